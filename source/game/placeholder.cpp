@@ -1,0 +1,4 @@
+namespace Vantorra
+{
+int GamePlaceholderForEmptyLibrary() { return 0; }
+}

@@ -1,0 +1,4 @@
+namespace Moravel
+{
+int PlaceholderForEmptyLibrary() { return 0; }
+}

@@ -1,0 +1,14 @@
+#include "support/test_paths.h"
+
+#include <cstdlib>
+
+namespace VantorraTest
+{
+
+std::string SourceDirectory()
+{
+    const char* dir = std::getenv("VANTORRA_SOURCE_DIR");
+    return dir ? std::string(dir) : std::string(".");
+}
+
+} // namespace VantorraTest
