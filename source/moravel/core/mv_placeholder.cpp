@@ -1,4 +1,0 @@
-namespace Moravel
-{
-int PlaceholderForEmptyLibrary() { return 0; }
-}

@@ -1,0 +1,1 @@
+#include "moravel/core/mv_types.h"
