@@ -20,7 +20,7 @@ std::string GetVersionNumberText()
 
 std::string GetVersionString()
 {
-    // Set only by special builds; ordinary builds carry no tag.
+    // The build tag stays empty in this edition.
     static const std::string sBuildTag;
     return GetVersionNumberText() + sBuildTag + "-internal2";
 }

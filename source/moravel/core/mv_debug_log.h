@@ -10,6 +10,9 @@
 // begins another entry (or reports an error) while it has one open gets a
 // nested entry: it is written out at its own EndEntry and the outer entry
 // carries on untouched, so re-entry never waits on the thread's own lock.
+// Prefer ScopedLogEntry over a bare BeginEntry/EndEntry pair: it also ends
+// the entry when an exception (such as a report in throw-on-error mode)
+// leaves the statement, which would otherwise keep the lock held.
 
 #include "moravel/core/mv_types.h"
 
