@@ -1,11 +1,9 @@
 #include "game/game_entry.h"
-
 #include "moravel/core/mv_unit_test.h"
 #include "support/log_capture.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -84,8 +82,8 @@ TEST(TestModeArgument, OnlyExactArgumentSelectsTestMode)
     };
     for (const Case& entry : cases)
     {
-        const bool selected = Vantorra::IsTestModeRequested(static_cast<int>(entry.arguments.size()),
-                                                            entry.arguments.data());
+        const bool selected =
+            Vantorra::IsTestModeRequested(static_cast<int>(entry.arguments.size()), entry.arguments.data());
         EXPECT_EQ(entry.testMode, selected) << entry.arguments.back();
     }
 }
