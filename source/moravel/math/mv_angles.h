@@ -11,9 +11,15 @@ namespace Math
 // The float nearest to pi.
 constexpr float Pi = 3.1415927f;
 
-constexpr float DegreesToRadians(float degrees) { return degrees * Pi / 180.0f; }
+constexpr float DegreesToRadians(float degrees)
+{
+    return degrees * Pi / 180.0f;
+}
 
-constexpr float RadiansToDegrees(float radians) { return 180.0f * radians / Pi; }
+constexpr float RadiansToDegrees(float radians)
+{
+    return 180.0f * radians / Pi;
+}
 
 } // namespace Math
 } // namespace Moravel

@@ -4,7 +4,7 @@
 // caller that survives the report carries on with the converted value. A floating value out of an integer
 // type's range is clamped to that range (NaN gives 0): converting it directly is undefined behaviour.
 
-#include "moravel/math/mv_math_report.h"
+#include "moravel/math/mv_math_checks.h"
 
 #include <cmath>
 #include <cstdint>
@@ -40,7 +40,8 @@ template <typename To, typename From> bool IsBelowRange(From value)
         }
         else if constexpr (std::numeric_limits<From>::lowest() < std::numeric_limits<To>::lowest())
         {
-            return static_cast<std::intmax_t>(value) < static_cast<std::intmax_t>(std::numeric_limits<To>::lowest());
+            return static_cast<std::intmax_t>(value) <
+                   static_cast<std::intmax_t>(std::numeric_limits<To>::lowest());
         }
     }
     return false;
@@ -114,7 +115,8 @@ template <typename To, typename From> To RangedCast(const From& value)
     }
     if (outside)
     {
-        Error::ReportError(__FILE__, __LINE__, "mvCastingError: Value is outside the range of the following cast.");
+        Error::ReportError(__FILE__, __LINE__,
+                           "mvCastingError: Value is outside the range of the following cast.");
     }
     return Implementation::ConvertValue<To>(value);
 }
@@ -123,7 +125,8 @@ template <typename To, typename From> To RangedCast(const From& value)
 // is not checked: an integer too large for To wraps as the ordinary conversion does.
 template <typename To, typename From> To UnsignedCast(const From& value)
 {
-    static_assert(std::is_integral_v<To> && std::is_unsigned_v<To>, "UnsignedCast converts to unsigned integers");
+    static_assert(std::is_integral_v<To> && std::is_unsigned_v<To>,
+                  "UnsignedCast converts to unsigned integers");
     static_assert(std::is_arithmetic_v<From>, "UnsignedCast converts numbers only");
 
     if constexpr (std::is_signed_v<From>)

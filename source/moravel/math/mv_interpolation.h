@@ -3,7 +3,7 @@
 // The easing curves behind every tween and cutscene move. The enumerator values are fixed: scripts name
 // the modes and behaviors store them.
 
-#include "moravel/math/mv_math_report.h"
+#include "moravel/math/mv_math_checks.h"
 #include "moravel/math/mv_vector.h"
 
 #include <algorithm>
@@ -48,11 +48,26 @@ namespace Implementation
 
 // The base curves, all in single precision. Exponential and Elastic keep their formulas at the ends
 // instead of being forced to 0 and 1.
-inline float SquaredCurve(float t) { return t * t; }
-inline float CubicCurve(float t) { return t * t * t; }
-inline float QuarticCurve(float t) { return t * t * t * t; }
-inline float QuinticCurve(float t) { return t * t * t * t * t; }
-inline float ExponentialCurve(float t) { return std::pow(2.0f, 10.0f * (t - 1.0f)); }
+inline float SquaredCurve(float t)
+{
+    return t * t;
+}
+inline float CubicCurve(float t)
+{
+    return t * t * t;
+}
+inline float QuarticCurve(float t)
+{
+    return t * t * t * t;
+}
+inline float QuinticCurve(float t)
+{
+    return t * t * t * t * t;
+}
+inline float ExponentialCurve(float t)
+{
+    return std::pow(2.0f, 10.0f * (t - 1.0f));
+}
 
 // The argument is formed in float; the cosine and the subtraction run in double and are narrowed.
 inline float SineCurve(float t)
@@ -79,9 +94,15 @@ inline float BounceCurve(float t)
     return std::min(std::min(first, second), std::min(third, fourth));
 }
 
-template <typename Curve> float EaseIn(Curve curve, float t) { return curve(t); }
+template <typename Curve> float EaseIn(Curve curve, float t)
+{
+    return curve(t);
+}
 
-template <typename Curve> float EaseOut(Curve curve, float t) { return 1.0f - curve(1.0f - t); }
+template <typename Curve> float EaseOut(Curve curve, float t)
+{
+    return 1.0f - curve(1.0f - t);
+}
 
 // The second half mirrors the first; 0.5 itself belongs to the second half.
 template <typename Curve> float EaseInOut(Curve curve, float t)
@@ -155,13 +176,17 @@ inline float Ease(InterpolationMode mode, float t)
     case InterpolationMode::InOutBounce:
         return EaseInOut(BounceCurve, t);
     }
-    Core::Error::ReportError(__FILE__, __LINE__, "mvInternalError: Unhandled case for InterpolationMode: %d\n",
+    Core::Error::ReportError(__FILE__, __LINE__,
+                             "mvInternalError: Unhandled case for InterpolationMode: %d\n",
                              static_cast<int>(mode));
     return 0.0f;
 }
 
 // The same eased fraction under the name the tweening code uses.
-inline float Interpolate(InterpolationMode mode, float t) { return Ease(mode, t); }
+inline float Interpolate(InterpolationMode mode, float t)
+{
+    return Ease(mode, t);
+}
 
 // start + (end - start) x the eased fraction, with the same fraction for every component.
 inline float Interpolate(float start, float end, float t, InterpolationMode mode)

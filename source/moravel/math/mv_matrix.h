@@ -5,7 +5,7 @@
 // floats in storage order are what OpenGL expects of a column-major matrix, so they are handed over as is.
 // A product A x B applies A first, then B. The 3x3 matrix serves the double-precision collision geometry.
 
-#include "moravel/math/mv_math_report.h"
+#include "moravel/math/mv_math_checks.h"
 #include "moravel/math/mv_vector.h"
 
 #include <cmath>
@@ -19,13 +19,14 @@ struct Matrix4
 {
     float m[16];
 
-    constexpr Matrix4() : m{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}
+    constexpr Matrix4()
+        : m{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}
     {
     }
 
     // Elements in storage order, row by row.
-    constexpr Matrix4(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7, float m8,
-                      float m9, float m10, float m11, float m12, float m13, float m14, float m15)
+    constexpr Matrix4(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7,
+                      float m8, float m9, float m10, float m11, float m12, float m13, float m14, float m15)
         : m{m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15}
     {
     }
@@ -49,7 +50,10 @@ inline bool operator==(const Matrix4& left, const Matrix4& right)
     }
     return true;
 }
-inline bool operator!=(const Matrix4& left, const Matrix4& right) { return !(left == right); }
+inline bool operator!=(const Matrix4& left, const Matrix4& right)
+{
+    return !(left == right);
+}
 
 // Nine values, element (row r, column c) at index 3r + c; identity by default.
 template <typename T> struct TypedMatrix3
@@ -70,17 +74,6 @@ using Matrix3 = TypedMatrix3<double>;
 
 namespace Implementation
 {
-
-// Reports a null pointer argument by name; true when the pointer may be used.
-inline bool CheckPointer(const void* pointer, const char* message)
-{
-    if (nullptr == pointer)
-    {
-        Core::Error::ReportError(__FILE__, __LINE__, "%s", message);
-        return false;
-    }
-    return true;
-}
 
 inline Matrix4 Multiply(const Matrix4& leftSide, const Matrix4& rightSide)
 {
@@ -106,21 +99,16 @@ inline Matrix4 Multiply(const Matrix4& leftSide, const Matrix4& rightSide)
 // report returns the product is still computed correctly from copies.
 inline void MultiplyMatrices(Matrix4* result, const Matrix4* leftSide, const Matrix4* rightSide)
 {
-    const bool valid =
-        Implementation::CheckPointer(result, "mvExternalError: Invalid parameter for result, expected valid pointer.") &
-        Implementation::CheckPointer(leftSide,
-                                     "mvExternalError: Invalid parameter for leftSide, expected valid pointer.") &
-        Implementation::CheckPointer(rightSide,
-                                     "mvExternalError: Invalid parameter for rightSide, expected valid pointer.");
-    if (!valid)
+    if (!Implementation::CheckPointers(
+            {{result, "result"}, {leftSide, "leftSide"}, {rightSide, "rightSide"}}))
     {
         return;
     }
     if (result == leftSide || result == rightSide)
     {
-        Core::Error::ReportError(
-            __FILE__, __LINE__,
-            "mvExternalError: Invalid parameter; expected result to be different than leftSide and rightSide");
+        Core::Error::ReportError(__FILE__, __LINE__,
+                                 "mvExternalError: Invalid parameter; expected result to be different than "
+                                 "leftSide and rightSide");
     }
     *result = Implementation::Multiply(*leftSide, *rightSide);
 }
@@ -128,40 +116,35 @@ inline void MultiplyMatrices(Matrix4* result, const Matrix4* leftSide, const Mat
 // p x M with w = 1 and no perspective division.
 inline void TransformPoint(Vector3* result, const Vector3* input, const Matrix4* matrix)
 {
-    const bool valid =
-        Implementation::CheckPointer(result, "mvExternalError: Invalid parameter for result, expected valid pointer.") &
-        Implementation::CheckPointer(input, "mvExternalError: Invalid parameter for input, expected valid pointer.") &
-        Implementation::CheckPointer(matrix, "mvExternalError: Invalid parameter for matrix, expected valid pointer.");
-    if (!valid)
+    if (!Implementation::CheckPointers({{result, "result"}, {input, "input"}, {matrix, "matrix"}}))
     {
         return;
     }
     if (result == input)
     {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter; expected result to be different than inputVector");
+        Core::Error::ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Invalid parameter; expected result to be different than inputVector");
     }
     const Vector3 p = *input;
     const float* m = matrix->m;
-    *result = Vector3(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
-                      p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
+    *result =
+        Vector3(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
 }
 
 // As TransformPoint without the translation: for directions and offsets.
 inline void TransformDirection(Vector3* result, const Vector3* input, const Matrix4* matrix)
 {
-    const bool valid =
-        Implementation::CheckPointer(result, "mvExternalError: Invalid parameter for result, expected valid pointer.") &
-        Implementation::CheckPointer(input, "mvExternalError: Invalid parameter for input, expected valid pointer.") &
-        Implementation::CheckPointer(matrix, "mvExternalError: Invalid parameter for matrix, expected valid pointer.");
-    if (!valid)
+    if (!Implementation::CheckPointers({{result, "result"}, {input, "input"}, {matrix, "matrix"}}))
     {
         return;
     }
     if (result == input)
     {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter; expected result to be different than inputVector");
+        Core::Error::ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Invalid parameter; expected result to be different than inputVector");
     }
     const Vector3 p = *input;
     const float* m = matrix->m;
@@ -173,40 +156,36 @@ inline void TransformDirection(Vector3* result, const Vector3* input, const Matr
 template <typename T>
 void TransformByMatrix3(TypedVector3<T>* result, const TypedMatrix3<T>* matrix, const TypedVector3<T>* input)
 {
-    const bool valid =
-        Implementation::CheckPointer(result, "mvExternalError: Invalid parameter for result, expected valid pointer.") &
-        Implementation::CheckPointer(matrix, "mvExternalError: Invalid parameter for matrix, expected valid pointer.") &
-        Implementation::CheckPointer(input, "mvExternalError: Invalid parameter for input, expected valid pointer.");
-    if (!valid)
+    if (!Implementation::CheckPointers({{result, "result"}, {matrix, "matrix"}, {input, "input"}}))
     {
         return;
     }
     if (result == input)
     {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter; expected result to be different than inputVector.");
+        Core::Error::ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Invalid parameter; expected result to be different than inputVector.");
     }
     const TypedVector3<T> v = *input;
     const TypedMatrix3<T>& a = *matrix;
-    *result = TypedVector3<T>(a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z, a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
+    *result = TypedVector3<T>(a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z,
+                              a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,
                               a(2, 0) * v.x + a(2, 1) * v.y + a(2, 2) * v.z);
 }
 
-// Inverse of a rotation-and-translation transform: the rotation is transposed and the translation turned back.
-// Scale or shear gives a wrong inverse; use ComputeInverse for those.
+// Inverse of a rotation-and-translation transform: the rotation is transposed and the translation turned
+// back. Scale or shear gives a wrong inverse; use ComputeInverse for those.
 inline void ComputeRigidInverse(Matrix4* result, const Matrix4* input)
 {
-    const bool valid =
-        Implementation::CheckPointer(result, "mvExternalError: Invalid parameter for result, expected valid pointer.") &
-        Implementation::CheckPointer(input, "mvExternalError: Invalid parameter for input, expected valid pointer.");
-    if (!valid)
+    if (!Implementation::CheckPointers({{result, "result"}, {input, "input"}}))
     {
         return;
     }
     if (result == input)
     {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter, expected result to be different than input.");
+        Core::Error::ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Invalid parameter, expected result to be different than input.");
     }
 
     const Matrix4 source = *input;
@@ -221,7 +200,8 @@ inline void ComputeRigidInverse(Matrix4* result, const Matrix4* input)
     }
     for (int j = 0; j < 3; ++j)
     {
-        inverse(3, j) = -(source.m[12] * source(j, 0) + source.m[13] * source(j, 1) + source.m[14] * source(j, 2));
+        inverse(3, j) =
+            -(source.m[12] * source(j, 0) + source.m[13] * source(j, 1) + source.m[14] * source(j, 2));
     }
     inverse.m[15] = source.m[15];
     *result = inverse;
@@ -231,10 +211,7 @@ inline void ComputeRigidInverse(Matrix4* result, const Matrix4* input)
 // matrix has no inverse (determinant 0 or not finite). The result may be the input.
 inline bool ComputeInverse(Matrix4* result, const Matrix4* input)
 {
-    const bool valid =
-        Implementation::CheckPointer(result, "mvExternalError: Invalid parameter for result, expected valid pointer.") &
-        Implementation::CheckPointer(input, "mvExternalError: Invalid parameter for input, expected valid pointer.");
-    if (!valid)
+    if (!Implementation::CheckPointers({{result, "result"}, {input, "input"}}))
     {
         return false;
     }

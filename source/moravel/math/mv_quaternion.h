@@ -41,12 +41,18 @@ inline Quaternion operator-(const Quaternion& left, const Quaternion& right)
 {
     return Quaternion(left.x - right.x, left.y - right.y, left.z - right.z, left.w - right.w);
 }
-inline Quaternion operator-(const Quaternion& value) { return Quaternion(-value.x, -value.y, -value.z, -value.w); }
+inline Quaternion operator-(const Quaternion& value)
+{
+    return Quaternion(-value.x, -value.y, -value.z, -value.w);
+}
 inline Quaternion operator*(const Quaternion& value, float scalar)
 {
     return Quaternion(value.x * scalar, value.y * scalar, value.z * scalar, value.w * scalar);
 }
-inline Quaternion operator*(float scalar, const Quaternion& value) { return value * scalar; }
+inline Quaternion operator*(float scalar, const Quaternion& value)
+{
+    return value * scalar;
+}
 
 inline float DotProduct(const Quaternion& left, const Quaternion& right)
 {

@@ -3,7 +3,7 @@
 // Two- and three-component vectors: plain values with component-wise arithmetic, plus the checked
 // pointer-style helpers (magnitude, normalise, cross product, angle) used by the 2D and 3D layers.
 
-#include "moravel/math/mv_math_report.h"
+#include "moravel/math/mv_math_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,9 +101,18 @@ template <typename T> TypedVector2<T> operator-(const TypedVector2<T>& value)
 {
     return TypedVector2<T>(-value.x, -value.y);
 }
-template <typename T> TypedVector2<T> operator*(TypedVector2<T> vector, T scalar) { return vector *= scalar; }
-template <typename T> TypedVector2<T> operator*(T scalar, TypedVector2<T> vector) { return vector *= scalar; }
-template <typename T> TypedVector2<T> operator/(TypedVector2<T> vector, T scalar) { return vector /= scalar; }
+template <typename T> TypedVector2<T> operator*(TypedVector2<T> vector, T scalar)
+{
+    return vector *= scalar;
+}
+template <typename T> TypedVector2<T> operator*(T scalar, TypedVector2<T> vector)
+{
+    return vector *= scalar;
+}
+template <typename T> TypedVector2<T> operator/(TypedVector2<T> vector, T scalar)
+{
+    return vector /= scalar;
+}
 
 // Component-wise product, used for scaling sizes by per-axis factors.
 template <typename T> TypedVector2<T> operator*(const TypedVector2<T>& left, const TypedVector2<T>& right)
@@ -132,9 +141,18 @@ template <typename T> TypedVector3<T> operator-(const TypedVector3<T>& value)
 {
     return TypedVector3<T>(-value.x, -value.y, -value.z);
 }
-template <typename T> TypedVector3<T> operator*(TypedVector3<T> vector, T scalar) { return vector *= scalar; }
-template <typename T> TypedVector3<T> operator*(T scalar, TypedVector3<T> vector) { return vector *= scalar; }
-template <typename T> TypedVector3<T> operator/(TypedVector3<T> vector, T scalar) { return vector /= scalar; }
+template <typename T> TypedVector3<T> operator*(TypedVector3<T> vector, T scalar)
+{
+    return vector *= scalar;
+}
+template <typename T> TypedVector3<T> operator*(T scalar, TypedVector3<T> vector)
+{
+    return vector *= scalar;
+}
+template <typename T> TypedVector3<T> operator/(TypedVector3<T> vector, T scalar)
+{
+    return vector /= scalar;
+}
 
 template <typename T> TypedVector3<T> operator*(const TypedVector3<T>& left, const TypedVector3<T>& right)
 {
@@ -162,10 +180,8 @@ template <typename T> T DotProduct(const TypedVector3<T>& left, const TypedVecto
 
 template <typename T> T Magnitude(const TypedVector2<T>* input)
 {
-    if (nullptr == input)
+    if (!Implementation::CheckPointers({{input, "input"}}))
     {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter for input, expected valid pointer.");
         return T(0);
     }
     return std::sqrt(DotProduct(*input, *input));
@@ -173,10 +189,8 @@ template <typename T> T Magnitude(const TypedVector2<T>* input)
 
 template <typename T> T Magnitude(const TypedVector3<T>* input)
 {
-    if (nullptr == input)
+    if (!Implementation::CheckPointers({{input, "input"}}))
     {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter for input, expected valid pointer.");
         return T(0);
     }
     return std::sqrt(DotProduct(*input, *input));
@@ -185,19 +199,10 @@ template <typename T> T Magnitude(const TypedVector3<T>* input)
 // A vector too short to have a meaningful direction normalises to zero rather than to infinities.
 template <typename T> void Normalize(TypedVector3<T>* result, const TypedVector3<T>* input)
 {
-    if (nullptr == result)
-    {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter for result, expected valid pointer.");
-    }
-    if (nullptr == input)
-    {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter for input, expected valid pointer.");
-    }
-
+    const bool valid = Implementation::CheckPointers({{result, "result"}, {input, "input"}});
+    // Measured even when result is null, so a null input is reported a second time here as well.
     const T magnitude = Magnitude(input);
-    if (nullptr == result || nullptr == input)
+    if (!valid)
     {
         return;
     }
@@ -215,25 +220,8 @@ template <typename T> void Normalize(TypedVector3<T>* result, const TypedVector3
 template <typename T>
 void CrossProduct(TypedVector3<T>* result, const TypedVector3<T>* leftSide, const TypedVector3<T>* rightSide)
 {
-    bool valid = true;
-    if (nullptr == result)
-    {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter for result, expected valid pointer.");
-        valid = false;
-    }
-    if (nullptr == leftSide)
-    {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter for leftSide, expected valid pointer.");
-        valid = false;
-    }
-    if (nullptr == rightSide)
-    {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "mvExternalError: Invalid parameter for rightSide, expected valid pointer.");
-        valid = false;
-    }
+    const bool valid =
+        Implementation::CheckPointers({{result, "result"}, {leftSide, "leftSide"}, {rightSide, "rightSide"}});
     if (leftSide == rightSide)
     {
         Core::Error::ReportError(
@@ -242,8 +230,9 @@ void CrossProduct(TypedVector3<T>* result, const TypedVector3<T>* leftSide, cons
     }
     if (result == leftSide || result == rightSide)
     {
-        Core::Error::ReportError(__FILE__, __LINE__,
-                                 "Invalid parameter; expected result to be different than leftSide and rightSide");
+        Core::Error::ReportError(
+            __FILE__, __LINE__,
+            "Invalid parameter; expected result to be different than leftSide and rightSide");
     }
     if (!valid)
     {
