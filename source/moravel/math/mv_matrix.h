@@ -207,8 +207,9 @@ inline void ComputeRigidInverse(Matrix4* result, const Matrix4* input)
     *result = inverse;
 }
 
-// General inverse by cofactors over the determinant. Returns false, leaving the result untouched, when the
-// matrix has no inverse (determinant 0 or not finite). The result may be the input.
+// General inverse by cofactors over the determinant. A matrix too close to singular (absolute determinant
+// 1e-5 or less, or not finite) has no usable inverse: the result then receives the input itself and false
+// is returned, so a caller such as the node tree goes on with the matrix unchanged. The result may be the input.
 inline bool ComputeInverse(Matrix4* result, const Matrix4* input)
 {
     if (!Implementation::CheckPointers({{result, "result"}, {input, "input"}}))
@@ -252,8 +253,9 @@ inline bool ComputeInverse(Matrix4* result, const Matrix4* input)
             a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
 
     const float determinant = a[0] * c[0] + a[1] * c[4] + a[2] * c[8] + a[3] * c[12];
-    if (determinant == 0.0f || !std::isfinite(determinant))
+    if (!(std::abs(determinant) > 0.00001f) || !std::isfinite(determinant))
     {
+        *result = *input;
         return false;
     }
     const float scale = 1.0f / determinant;
