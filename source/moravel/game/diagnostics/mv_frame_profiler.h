@@ -66,7 +66,7 @@ public:
         HistoryCount = 4,
     };
 
-    static const size_t kHistoryLength = 100;
+    static constexpr size_t kHistoryLength = 100;
 
     FrameProfiler();
     ~FrameProfiler() override;

@@ -159,6 +159,8 @@ void RequestFile(const std::string& filters, const std::string& startFolder, con
 
 bool IsFileRequestOpen() { return sFileRequest.open; }
 
+void CancelFileRequest() { sFileRequest = FileRequest(); }
+
 void DestroyImGuiGraphicsObjects() { mvImplementation::ImGuiRenderer::DestroyGraphicsObjects(); }
 
 const Graphics::TextureHandle& GetImGuiFontTexture() { return sFontTexture; }

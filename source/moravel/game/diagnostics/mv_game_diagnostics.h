@@ -43,6 +43,8 @@ bool IsCapturingInput();
 // with the chosen path. `filters` is a NUL-separated extension list ended by an empty one.
 void RequestFile(const std::string& filters, const std::string& startFolder, const FileRequestCallback& callback);
 bool IsFileRequestOpen();
+// Drops a pending request without calling back.
+void CancelFileRequest();
 
 // Deletes the GL objects the ImGui renderer keeps; call before the GL context goes away.
 void DestroyImGuiGraphicsObjects();
