@@ -17,6 +17,8 @@ GraphicsContextScope::GraphicsContextScope(TestGLContext::Profile profile)
     : mContext(SharedGLContext(profile)), mWasThrowing(Error::IsThrowOnErrorEnabled())
 {
     Error::EnableThrowOnError();
+    // Errors an earlier test provoked on purpose stay with that test.
+    TestGLContext::TakeGLError();
     Renderer::SetLegacyOpenGL(profile == TestGLContext::Profile::Legacy);
     Renderer::InitializeBasicRenderer();
     Moravel::Graphics::theTextureManager.CreateGraphicsContext();
