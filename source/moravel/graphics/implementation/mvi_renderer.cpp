@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 namespace mvImplementation
@@ -21,7 +20,6 @@ namespace
 {
 
 using Moravel::Core::Error::ReportError;
-
 
 // A vertex array over one buffer that batches are appended to; the buffer is orphaned and
 // refilled from the start only when full, so a batch costs one small copy and one draw.
@@ -53,7 +51,8 @@ struct RendererState
     Matrix4 viewToProjection;
     Matrix4 objectToView;
     Matrix4 objectToProjection;
-    std::deque<Matrix4> matrixStack;
+    // A vector rather than a deque: popping never frees, so steady frames do not allocate.
+    std::vector<Matrix4> matrixStack;
 };
 
 const size_t kStreamBufferBytes = 256 * 1024;
