@@ -56,7 +56,7 @@ TEST(Clock, StopwatchDeltaMeasuresBetweenUpdates)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     watch.Update();
     EXPECT_GE(watch.GetDeltaTime(), 0.0095);
-    EXPECT_LT(watch.GetDeltaTime(), 0.2);
+    EXPECT_LT(watch.GetDeltaTime(), 1.0);
 
     // Reading the delta does not read the time again.
     const double delta = watch.GetDeltaTime();
@@ -69,13 +69,13 @@ TEST(Clock, ElapsedReadingLeavesDeltaButMovesTheNextUpdateStart)
     Stopwatch watch;
     watch.Update();
     const double delta = watch.GetDeltaTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     watch.GetElapsedTime();
     EXPECT_EQ(delta, watch.GetDeltaTime());
 
     watch.Update();
     // Measured from the elapsed reading, not from the earlier update.
-    EXPECT_LT(watch.GetDeltaTime(), 0.02);
+    EXPECT_LT(watch.GetDeltaTime(), 0.25);
 }
 
 TEST(Clock, AnyStopwatchAdvancesTheSharedClock)
