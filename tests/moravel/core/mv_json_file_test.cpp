@@ -344,6 +344,7 @@ TEST(JsonFile, EveryValueKindSurvivesSaveAndLoad)
         {"text", "line\nbreak \"quoted\" \xC3\xA9 \\ / \x01"},
         {"list", ArrayOf({1, 2.5f, "three", ArrayOf({false}), DynamicStructure{{"inner", 7}}})},
         {"nested", DynamicStructure{{"deeper", DynamicStructure{{"deepest", "end"}}}}},
+        {"nil", DynamicStructure()},
     };
     for (bool pretty : {true, false})
     {
@@ -351,6 +352,30 @@ TEST(JsonFile, EveryValueKindSurvivesSaveAndLoad)
         ASSERT_TRUE(SaveJsonFile(path, value, pretty));
         const DynamicStructure back = LoadJsonFile(path);
         EXPECT_TRUE(back == value) << DynamicStructure::ToJsonString(back, true);
+    }
+}
+
+TEST(JsonFile, ValuesJsonCannotHoldComeBackInTheirSpecifiedForm)
+{
+    struct Loss
+    {
+        DynamicStructure written;
+        DynamicStructure readBack;
+    };
+    const Loss losses[] = {
+        {DynamicStructure((int64_t{1} << 33) + 5), DynamicStructure(5)},
+        {DynamicStructure(int64_t{-2147483649}), DynamicStructure(2147483647)},
+        {DynamicStructure(0.000004f), DynamicStructure(0.0f)},
+        {DynamicStructure(0.123456f), DynamicStructure(0.12346f)},
+        {DynamicStructure::EmptyArray(), DynamicStructure()},
+        {DynamicStructure{{"list", DynamicStructure::EmptyArray()}}, DynamicStructure{{"list", DynamicStructure()}}},
+    };
+    for (const Loss& loss : losses)
+    {
+        const std::string text = DynamicStructure::ToJsonString(loss.written, true);
+        const DynamicStructure back = ParseJson(text);
+        EXPECT_EQ(loss.readBack.GetValueType(), back.GetValueType()) << text;
+        EXPECT_TRUE(back == loss.readBack) << text;
     }
 }
 
