@@ -31,8 +31,8 @@ void LoadLogChannelSettings()
         const int level = static_cast<int>(channel->GetMember("level").GetInteger(true));
         if (level < 0 || level > 5)
         {
-            Error::ReportError(__FILE__, __LINE__, "%s (Expected: %d <= _value(%d)_ <= %d", "Level out of range", 0,
-                               level, 5);
+            Error::ReportError(__FILE__, __LINE__, "%s (Expected: %d <= _value(%d)_ <= %d",
+                               "Level out of range", 0, level, 5);
         }
         DebugLogger::Get().SetChannelLevel(name, level);
     }
