@@ -151,6 +151,11 @@ namespace mvImplementation
 
 FileReplaceResult ReplaceFileContents(const String& path, const char* bytes, size_t size)
 {
+    // No file name: there is nothing a temporary file could be renamed to.
+    if (path.empty() || path.back() == '/')
+    {
+        return FileReplaceResult::OpenFailed;
+    }
     const String target = ResolveTarget(path);
     String temporaryPath;
     const int fd = CreateTemporaryFile(target, temporaryPath);

@@ -86,4 +86,6 @@ TEST(FileContents, FailedWriteReturnsFalseAndKeepsTheOldFile)
 
     EXPECT_FALSE(WriteFileContents(folder.File("no/such/folder.txt"), "x"));
     EXPECT_FALSE(WriteFileContents(folder.Path(), "x"));
+    EXPECT_FALSE(WriteFileContents(folder.Path() + "/", "x"));
+    EXPECT_FALSE(WriteFileContents("", "x"));
 }
