@@ -6,6 +6,7 @@
 
 #include "moravel/application/mv_application_handler_interface.h"
 #include "moravel/application/mv_window_properties.h"
+#include "moravel/core/mv_noncopyable.h"
 #include "moravel/core/mv_types.h"
 
 #include <string>
@@ -15,13 +16,11 @@ namespace Moravel
 namespace Application
 {
 
-class RealtimeApplication
+class RealtimeApplication : private Core::Noncopyable
 {
 public:
     explicit RealtimeApplication(ApplicationHandlerInterface& handler);
     virtual ~RealtimeApplication();
-    RealtimeApplication(const RealtimeApplication&) = delete;
-    RealtimeApplication& operator=(const RealtimeApplication&) = delete;
 
     void Open();
     void Run();

@@ -105,7 +105,7 @@ TEST_F(ApplicationDialogTest, CheckboxKeepsStateAndNameApart)
               mReports.Messages()[0]);
     EXPECT_EQ("1Music", Control(0).value);
 
-    mReports.Clear();
+    mReports.Forget();
     mDialog.SetValueAsFloat(5, 1.0f);
     ASSERT_EQ(1u, mReports.Messages().size());
     EXPECT_EQ("mvExternalError: Value cannot be set as float for type: (2)", mReports.Messages()[0]);
@@ -270,7 +270,7 @@ TEST(SystemDialogRegistry, QueriesOnMissingDialogReportAndAnswerEmpty)
         "mvInternalError: Trying to count controls for dialog that does not exist: 60000"};
     EXPECT_EQ(expected, reports.Messages());
 
-    reports.Clear();
+    reports.Forget();
     mvImplementation::DialogRectangle rectangle;
     int extra = 0;
     mvImplementation::ComputeDialogSize(rectangle, extra, missing);
@@ -307,14 +307,14 @@ TEST(DialogValueEncoding, DropdownRoundTripAndMalformedTexts)
     ASSERT_EQ(1u, reports.Messages().size());
     EXPECT_EQ("mvInternalError: Expected to find delimiter to separate first dropdown option.", reports.Messages()[0]);
 
-    reports.Clear();
+    reports.Forget();
     mvImplementation::DecodeDropdownValue("5", index, items);
     EXPECT_EQ(5, index);
     EXPECT_EQ(std::vector<std::string>({"5"}), items);
     EXPECT_EQ(2u, reports.Messages().size());
     EXPECT_EQ("mvInternalError: Expected to find delimiter to separate selectedIndex.", reports.Messages()[0]);
 
-    reports.Clear();
+    reports.Forget();
     EXPECT_EQ("0::a:b", mvImplementation::EncodeDropdownValue(0, {"", "a:b"}));
     const std::vector<std::string> expected = {
         "mvExternalError: Expected each value to be a valid, non empty string.",

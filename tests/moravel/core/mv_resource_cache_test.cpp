@@ -212,13 +212,13 @@ TEST(ResourceCacheTest, BadHandlesAreReportedAndTouchNoSlot)
     const Cache& constant = cache;
     EXPECT_EQ("", constant.GetResource(beyond));
     EXPECT_EQ((Messages{kInvalidAccess, kOutOfRangeAccess, kOutOfRangeAccess}), reports.Messages());
-    reports.Clear();
+    reports.Forget();
 
     // Writing through the scratch value of a bad handle leaves the cache alone.
     cache.GetResource(beyond) = "scribble";
     EXPECT_EQ("live", cache.GetResource(live));
     EXPECT_EQ("", cache.GetResource(beyond));
-    reports.Clear();
+    reports.Forget();
 
     cache.IncrementReference(beyond);
     EXPECT_FALSE(cache.DecrementReference(Handle::InvalidHandle()));
