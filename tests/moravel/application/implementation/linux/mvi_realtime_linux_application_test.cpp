@@ -380,6 +380,63 @@ TEST(LinuxWindow, DeleteWindowMessageClosesBeforeTheNextUpdate)
         });
 }
 
+TEST(LinuxWindow, PingIsAnsweredOnTheRootWindow)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            const Window root = DefaultRootWindow(user.Get());
+            XSelectInput(user.Get(), root, SubstructureNotifyMask);
+            const Window window = user.FindWindow("Moravel Project");
+            ASSERT_NE(0u, window);
+            const Atom protocols = XInternAtom(user.Get(), "WM_PROTOCOLS", False);
+            const Atom ping = XInternAtom(user.Get(), "_NET_WM_PING", False);
+
+            bool answered = false;
+            std::vector<ScriptStep> steps = {
+                {"ping",
+                 [&]
+                 {
+                     XEvent event = {};
+                     event.xclient.type = ClientMessage;
+                     event.xclient.window = window;
+                     event.xclient.message_type = protocols;
+                     event.xclient.format = 32;
+                     event.xclient.data.l[0] = static_cast<long>(ping);
+                     event.xclient.data.l[1] = 1234;
+                     event.xclient.data.l[2] = static_cast<long>(window);
+                     XSendEvent(user.Get(), window, False, NoEventMask, &event);
+                     user.Sync();
+                 },
+                 [&]
+                 {
+                     user.Sync();
+                     while (XPending(user.Get()) != 0)
+                     {
+                         XEvent event;
+                         XNextEvent(user.Get(), &event);
+                         answered = answered || (event.type == ClientMessage && event.xclient.window == root &&
+                                                 event.xclient.message_type == protocols &&
+                                                 static_cast<Atom>(event.xclient.data.l[0]) == ping &&
+                                                 event.xclient.data.l[1] == 1234);
+                     }
+                     return answered;
+                 }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_TRUE(answered);
+        });
+}
+
 TEST(LinuxWindow, InterruptSignalClosesBeforeTheNextUpdate)
 {
     RunInOwnProcess(
