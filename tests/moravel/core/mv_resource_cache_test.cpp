@@ -235,15 +235,11 @@ TEST(ResourceCacheTest, BadHandlesAreReportedAndTouchNoSlot)
 
 TEST(ResourceCacheTest, BadHandleThrowsInThrowOnErrorMode)
 {
-    const bool wasThrowing = Error::IsThrowOnErrorEnabled();
-    Error::EnableThrowOnError();
     Cache cache;
-    EXPECT_THROW(cache.GetResource(Handle::InvalidHandle()), std::runtime_error);
-    EXPECT_THROW(cache.DestroyResource(Handle(0)), std::runtime_error);
-    if (!wasThrowing)
-    {
-        Error::DisableThrowOnError();
-    }
+    EXPECT_EQ(kInvalidAccess,
+              VantorraTest::FirstReportOf([&cache] { cache.GetResource(Handle::InvalidHandle()); }));
+    EXPECT_EQ("mvExternalError: Attempting to destroy a resource with an out-of-bounds handle.",
+              VantorraTest::FirstReportOf([&cache] { cache.DestroyResource(Handle(0)); }));
 }
 
 } // namespace

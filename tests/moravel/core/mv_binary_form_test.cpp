@@ -1,8 +1,8 @@
 #include "moravel/core/mv_binary_form.h"
 #include "moravel/core/mv_dynamic_structure.h"
 
-#include "support/report_recorder.h"
 #include "support/data_fixtures.h"
+#include "support/report_recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "moravel/core/mv_binary_file_contents.h"
 
+#include "support/data_fixtures.h"
 #include "support/file_size_limit.h"
-#include "support/temporary_folder.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 using Moravel::Core::ReadBinaryFileContents;
 using Moravel::Core::ReadFileContents;
 using Moravel::Core::WriteFileContents;
-using VantorraTest::TemporaryFolder;
+using VantorraTest::ScratchFolder;
 
 namespace
 {
@@ -26,17 +27,11 @@ void WriteWholeFile(const std::string& path, const std::string& contents)
     file << contents;
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 TEST(FileContents, ReadsEveryByteAndTrimsOnRequest)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("shader.vert");
     const std::string text = std::string("void main()\0{}", 14) + "  \t\n\n";
     WriteWholeFile(path, text);
@@ -49,7 +44,7 @@ TEST(FileContents, ReadsEveryByteAndTrimsOnRequest)
 
 TEST(FileContents, UnopenableFileGivesAnEmptyResult)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     EXPECT_EQ("", ReadFileContents(folder.File("missing.txt"), false));
     EXPECT_TRUE(ReadBinaryFileContents(folder.File("missing.bin")).empty());
     EXPECT_EQ("", ReadFileContents(folder.Path(), true));
@@ -57,7 +52,7 @@ TEST(FileContents, UnopenableFileGivesAnEmptyResult)
 
 TEST(FileContents, ReadsFromAPipe)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("pipe");
     ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
     std::thread writer([&] { WriteWholeFile(path, "streamed"); });
@@ -67,20 +62,20 @@ TEST(FileContents, ReadsFromAPipe)
 
 TEST(FileContents, WriteCreatesOrReplaces)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("pending.zip");
     EXPECT_TRUE(WriteFileContents(path, "first, longer text"));
-    EXPECT_EQ("first, longer text", ReadWholeFile(path));
+    EXPECT_EQ("first, longer text", VantorraTest::ReadTextFile(path));
     EXPECT_TRUE(WriteFileContents(path, "second"));
-    EXPECT_EQ("second", ReadWholeFile(path));
+    EXPECT_EQ("second", VantorraTest::ReadTextFile(path));
     EXPECT_TRUE(WriteFileContents(path, ""));
-    EXPECT_EQ("", ReadWholeFile(path));
-    EXPECT_EQ(std::vector<std::string>{"pending.zip"}, folder.Entries());
+    EXPECT_EQ("", VantorraTest::ReadTextFile(path));
+    EXPECT_EQ(std::vector<std::string>{"pending.zip"}, VantorraTest::FolderEntries(folder.Path()));
 }
 
 TEST(FileContents, FailedWriteReturnsFalseAndKeepsTheOldFile)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("pending.zip");
     WriteWholeFile(path, "old queue");
     {
@@ -88,8 +83,8 @@ TEST(FileContents, FailedWriteReturnsFalseAndKeepsTheOldFile)
         ASSERT_TRUE(limit.IsActive());
         EXPECT_FALSE(WriteFileContents(path, std::string(8192, 'n')));
     }
-    EXPECT_EQ("old queue", ReadWholeFile(path));
-    EXPECT_EQ(std::vector<std::string>{"pending.zip"}, folder.Entries());
+    EXPECT_EQ("old queue", VantorraTest::ReadTextFile(path));
+    EXPECT_EQ(std::vector<std::string>{"pending.zip"}, VantorraTest::FolderEntries(folder.Path()));
 
     EXPECT_FALSE(WriteFileContents(folder.File("no/such/folder.txt"), "x"));
     EXPECT_FALSE(WriteFileContents(folder.Path(), "x"));

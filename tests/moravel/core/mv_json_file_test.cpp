@@ -2,8 +2,8 @@
 
 #include "support/data_fixtures.h"
 #include "support/file_size_limit.h"
+#include "support/log_capture.h"
 #include "support/report_recorder.h"
-#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,11 @@ using Moravel::Core::SaveJsonFile;
 using VantorraTest::FileSizeLimitScope;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
-using VantorraTest::TemporaryFolder;
+using VantorraTest::ScratchFolder;
 using VantorraTest::ThrowOnErrorScope;
 
 namespace
 {
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 void WriteWholeFile(const std::string& path, const std::string& contents)
 {
@@ -80,24 +74,23 @@ DynamicStructure AllKinds()
 
 TEST(JsonWriter, PrettyOutputMatchesTheFixtureByteForByte)
 {
-    TemporaryFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
+    ScratchFolder folder;
 
     const std::string channels = folder.File("channels.json");
     ASSERT_TRUE(SaveJsonFile(channels, ChannelSettings(), true));
-    EXPECT_EQ(ReadWholeFile(VantorraTest::DataFixturePath("channels_pretty.json")), ReadWholeFile(channels));
+    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("channels_pretty.json")), VantorraTest::ReadTextFile(channels));
 
     const std::string allKinds = folder.File("all_kinds.json");
     ASSERT_TRUE(SaveJsonFile(allKinds, AllKinds(), true));
-    EXPECT_EQ(ReadWholeFile(VantorraTest::DataFixturePath("all_kinds_pretty.json")), ReadWholeFile(allKinds));
+    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("all_kinds_pretty.json")), VantorraTest::ReadTextFile(allKinds));
 }
 
 TEST(JsonWriter, CompactOutputMatchesTheFixtureByteForByte)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("channels.json");
     ASSERT_TRUE(SaveJsonFile(path, ChannelSettings(), false));
-    EXPECT_EQ(ReadWholeFile(VantorraTest::DataFixturePath("channels_compact.json")), ReadWholeFile(path));
+    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("channels_compact.json")), VantorraTest::ReadTextFile(path));
 }
 
 TEST(JsonWriter, ScalarsAndEmptyContainers)
@@ -127,7 +120,7 @@ TEST(JsonWriter, ScalarsAndEmptyContainers)
 
 TEST(JsonWriter, WriteJsonFollowsTheLastChosenMode)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const DynamicStructure value{{"a", 1}};
     ASSERT_TRUE(SaveJsonFile(folder.File("compact.json"), value, false));
     std::ostringstream compact;
@@ -202,9 +195,9 @@ TEST(JsonWriter, NonFiniteFloatsAreWrittenAsZeroWithAWarning)
     value["ninf"] = -std::numeric_limits<float>::infinity();
     value["kept"] = 2.0f;
 
-    testing::internal::CaptureStdout();
+    VantorraTest::StandardOutputCapture output;
     const std::string text = DynamicStructure::ToJsonString(value, false);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = output.Finish();
 
     EXPECT_EQ("{ \"inf\":0.00000, \"kept\":2.00000, \"nan\":0.00000, \"ninf\":0.00000 }", text);
     EXPECT_NE(std::string::npos, log.find("mvDataWarning:"));
@@ -306,7 +299,7 @@ TEST(JsonParse, DeepNestingReadsAsNilWithoutExhaustingTheStack)
 
 TEST(JsonFile, MissingFileReportsWithTheSystemReason)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("absent.json");
     EXPECT_EQ("Was unable to load json file: " + path + "\n\tbecause: No such file or directory",
               FirstReportOf([&] { LoadJsonFile(path); }));
@@ -318,7 +311,7 @@ TEST(JsonFile, MissingFileReportsWithTheSystemReason)
 
 TEST(JsonFile, ZeroByteEndsTheText)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string after = folder.File("after.json");
     WriteWholeFile(after, std::string("{\"a\":1}\0garbage", 15));
     EXPECT_TRUE(LoadJsonFile(after) == (DynamicStructure{{"a", 1}}));
@@ -330,7 +323,7 @@ TEST(JsonFile, ZeroByteEndsTheText)
 
 TEST(JsonFile, UnparsableFileIsNilWithoutReport)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("broken.json");
     WriteWholeFile(path, "{\"channels\": [");
     ReportRecorder reports;
@@ -341,7 +334,7 @@ TEST(JsonFile, UnparsableFileIsNilWithoutReport)
 
 TEST(JsonFile, EveryValueKindSurvivesSaveAndLoad)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     DynamicStructure value{
         {"integer", -2147483647 - 1},
         {"float", 1234.5f},
@@ -376,7 +369,7 @@ TEST(JsonFile, FixturesReadBackAsTheirValues)
 
 TEST(JsonSave, UnopenableTargetReportsAndReturnsFalse)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("missing-folder/settings.json");
     EXPECT_EQ("mvDataError: Was unable to open file \"" + path + "\" for writing.",
               FirstReportOf([&] { SaveJsonFile(path, DynamicStructure(1), true); }));
@@ -388,7 +381,7 @@ TEST(JsonSave, UnopenableTargetReportsAndReturnsFalse)
 
 TEST(JsonSave, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("user_settings.cfg");
     const std::string old = "{\n\t\"volume\":1\n}\n";
     WriteWholeFile(path, old);
@@ -404,8 +397,8 @@ TEST(JsonSave, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     ASSERT_EQ(1u, reports.Messages().size());
     EXPECT_EQ("mvDataError: Was unable to write file \"" + path + "\"; it was left unchanged.",
               reports.Messages()[0]);
-    EXPECT_EQ(old, ReadWholeFile(path));
-    EXPECT_EQ(std::vector<std::string>{"user_settings.cfg"}, folder.Entries());
+    EXPECT_EQ(old, VantorraTest::ReadTextFile(path));
+    EXPECT_EQ(std::vector<std::string>{"user_settings.cfg"}, VantorraTest::FolderEntries(folder.Path()));
 
     // Once writing works again the same save replaces the file.
     EXPECT_TRUE(SaveJsonFile(path, large, true));
@@ -414,7 +407,7 @@ TEST(JsonSave, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 
 TEST(JsonSave, TargetThatCannotBeReplacedStaysAsItWas)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("occupied");
     ASSERT_EQ(0, mkdir(path.c_str(), 0755));
     WriteWholeFile(path + "/keep", "kept");
@@ -422,13 +415,13 @@ TEST(JsonSave, TargetThatCannotBeReplacedStaysAsItWas)
     ReportRecorder reports;
     EXPECT_FALSE(SaveJsonFile(path, DynamicStructure(1), true));
     EXPECT_EQ(1u, reports.Messages().size());
-    EXPECT_EQ("kept", ReadWholeFile(path + "/keep"));
-    EXPECT_EQ(std::vector<std::string>{"occupied"}, folder.Entries());
+    EXPECT_EQ("kept", VantorraTest::ReadTextFile(path + "/keep"));
+    EXPECT_EQ(std::vector<std::string>{"occupied"}, VantorraTest::FolderEntries(folder.Path()));
 }
 
 TEST(JsonSave, ReplacingKeepsPermissionsAndWritesThroughLinks)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string path = folder.File("profile.json");
     WriteWholeFile(path, "old");
     ASSERT_EQ(0, chmod(path.c_str(), 0640));
@@ -436,7 +429,7 @@ TEST(JsonSave, ReplacingKeepsPermissionsAndWritesThroughLinks)
     struct stat info;
     ASSERT_EQ(0, stat(path.c_str(), &info));
     EXPECT_EQ(0640u, info.st_mode & 0777u);
-    EXPECT_EQ("2\n", ReadWholeFile(path));
+    EXPECT_EQ("2\n", VantorraTest::ReadTextFile(path));
 
     const std::string link = folder.File("link.json");
     ASSERT_EQ(0, symlink(path.c_str(), link.c_str()));
@@ -444,7 +437,7 @@ TEST(JsonSave, ReplacingKeepsPermissionsAndWritesThroughLinks)
     struct stat linkInfo;
     ASSERT_EQ(0, lstat(link.c_str(), &linkInfo));
     EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
-    EXPECT_EQ("3\n", ReadWholeFile(path));
+    EXPECT_EQ("3\n", VantorraTest::ReadTextFile(path));
 }
 
 struct DirectoryCase
@@ -475,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(JsonPath, ResolvePrefersTheNameThenTheBaseFolder)
 {
-    TemporaryFolder folder;
+    ScratchFolder folder;
     const std::string sheet = folder.File("sheet.json");
     const std::string image = folder.File("image.png");
     WriteWholeFile(sheet, "{}");

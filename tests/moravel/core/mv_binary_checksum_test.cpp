@@ -1,6 +1,6 @@
 #include "moravel/core/mv_binary_checksum.h"
 
-#include "support/temporary_folder.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(Crc32, ContinuingOverTheSecondHalfEqualsTheWhole)
 
 TEST(Crc32, FileChecksumMatchesTheBufferChecksum)
 {
-    VantorraTest::TemporaryFolder folder;
+    VantorraTest::ScratchFolder folder;
     std::vector<uint8> bytes;
     for (int i = 0; i < 200000; ++i)
     {
