@@ -6,7 +6,12 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -135,6 +140,63 @@ bool WindowScript::Advance()
     return false;
 }
 
+// A private Xvfb for one window test. Tests run in parallel share the
+// outer X server, where their pointer and key events would reach each
+// other's windows; a server of their own keeps them apart.
+class PrivateXServer
+{
+public:
+    PrivateXServer() : mPid(-1)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+        {
+            ADD_FAILURE() << "cannot make a pipe for Xvfb";
+            return;
+        }
+        mPid = fork();
+        if (mPid == 0)
+        {
+            // The server goes down with the test process, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n')
+        {
+            number += c;
+        }
+        close(ready[0]);
+        if (mPid < 0 || number.empty())
+        {
+            ADD_FAILURE() << "Xvfb did not start";
+            return;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    ~PrivateXServer()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+private:
+    pid_t mPid;
+};
+
 // The child's failed checks are not reported by the parent; they are
 // written to standard error, which the parent shows when the child fails.
 void ExitWithChildResult()
@@ -158,7 +220,13 @@ void RunInOwnProcess(const std::function<void()>& body)
 {
     EXPECT_EXIT(
         {
-            body();
+            {
+                PrivateXServer server;
+                if (!::testing::Test::HasFailure())
+                {
+                    body();
+                }
+            }
             ExitWithChildResult();
         },
         ::testing::ExitedWithCode(0), "");

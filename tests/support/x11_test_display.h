@@ -69,7 +69,8 @@ private:
 };
 
 // Runs body in a child process of its own (one application may be opened
-// per process) and expects it to finish without a failed check.
+// per process) with an X server of its own, and expects it to finish
+// without a failed check.
 void RunInOwnProcess(const std::function<void()>& body);
 
 } // namespace VantorraTest
