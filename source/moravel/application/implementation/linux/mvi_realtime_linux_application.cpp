@@ -166,6 +166,32 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     return best != -1;
 }
 
+// A refused context request arrives as an X error, which by default ends
+// the process; it is caught here so the caller can fall back instead.
+bool sContextRequestFailed = false;
+
+int OnContextRequestError(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    sContextRequestFailed = true;
+    return 0;
+}
+
+GLXContext CreateContextCatchingErrors(GLXFBConfig configuration, const int* attributes)
+{
+    sContextRequestFailed = false;
+    XSync(sState.display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(OnContextRequestError);
+    GLXContext context = glXCreateContextAttribsARB(sState.display, configuration, nullptr, True, attributes);
+    XSync(sState.display, False);
+    XSetErrorHandler(previous);
+    if (sContextRequestFailed && context != nullptr)
+    {
+        glXDestroyContext(sState.display, context);
+        context = nullptr;
+    }
+    return context;
+}
+
 bool TryGLContext(const GLContextRequest& request, GLXFBConfig configuration)
 {
     LogInternal(3, "mvi_linux TryGLContext Start.\n");
@@ -186,7 +212,7 @@ bool TryGLContext(const GLContextRequest& request, GLXFBConfig configuration)
         LogInternal(2, "mvInternalError: Was unable to find/use glXCreateContextAttribsARB function.");
         return false;
     }
-    GLXContext context = glXCreateContextAttribsARB(sState.display, configuration, nullptr, True, attributes);
+    GLXContext context = CreateContextCatchingErrors(configuration, attributes);
     if (context == nullptr)
     {
         return false;

@@ -178,6 +178,37 @@ TEST(LinuxWindow, OpensACoreContextLogsItAndClosesInOrder)
         });
 }
 
+TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
+{
+    RunInOwnProcess(
+        []
+        {
+            // Mesa then offers nothing newer than 3.1, so both 3.2 requests
+            // are refused (as X errors, which must not end the program).
+            setenv("MESA_GL_VERSION_OVERRIDE", "3.1", 1);
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            WindowScript script({{"three frames", [] {}, [&handler] { return handler.mUpdates >= 3; }}});
+            handler.mScript = &script;
+            RealtimeApplication application(handler);
+
+            VantorraTest::StandardOutputCapture capture;
+            application.Open();
+            const std::string log = capture.Finish();
+            const std::string attempt = "mvi_linux TryGLContext Start.\n";
+            const size_t first = log.find(attempt);
+            ASSERT_NE(std::string::npos, first);
+            EXPECT_NE(std::string::npos, log.find(attempt, first + 1));
+            EXPECT_NE(std::string::npos, log.find("mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy "
+                                                  "OpenGL which may not be fully supported.\n"));
+            EXPECT_LT(handler.mMajor * 10 + handler.mMinor, 32);
+
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_EQ(3, handler.mUpdates);
+        });
+}
+
 TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
 {
     RunInOwnProcess(
