@@ -557,6 +557,51 @@ TEST(LinuxWindow, NewPropertiesRebuildWindowAndContext)
         });
 }
 
+TEST(LinuxWindow, ResizeReachesTheHandlerAndAMoveDoesNot)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            const Window window = glXGetCurrentDrawable();
+            ASSERT_NE(0u, window);
+
+            GLint viewport[4] = {};
+            std::vector<ScriptStep> steps = {
+                {"move", [&] { XMoveWindow(user.Get(), window, 300, 200); user.Sync(); },
+                 [&]
+                 {
+                     XWindowAttributes attributes;
+                     XGetWindowAttributes(user.Get(), window, &attributes);
+                     return attributes.x == 300 && handler.mUpdates > 5;
+                 }},
+                {"resize", [&] { XResizeWindow(user.Get(), window, 500, 260); user.Sync(); },
+                 [&]
+                 {
+                     glGetIntegerv(GL_VIEWPORT, viewport);
+                     return Moravel::Graphics::ScreenWidth() == 500;
+                 }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_EQ(std::vector<std::string>({"properties", "create", "open", "resized 500x260", "close", "destroy"}),
+                      WithoutUpdates(handler.mCalls));
+            EXPECT_EQ(260, Moravel::Graphics::ScreenHeight());
+            EXPECT_EQ(500, viewport[2]);
+            EXPECT_EQ(260, viewport[3]);
+            // Resizes by the window system leave the stored record alone: it is
+            // still the default, as SetWindowProperties was never called.
+            EXPECT_EQ(1280, application.GetWindowProperties().width);
+        });
+}
+
 TEST(LinuxWindow, FixedSizeWindowCarriesEqualSizeHints)
 {
     RunInOwnProcess(
