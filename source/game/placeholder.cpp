@@ -1,4 +1,0 @@
-namespace Vantorra
-{
-int GamePlaceholderForEmptyLibrary() { return 0; }
-}

@@ -1,0 +1,67 @@
+#include "support/log_capture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <stdexcept>
+
+namespace VantorraTest
+{
+
+ScratchFolder::ScratchFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantorra_test_XXXXXX").string();
+    if (nullptr == mkdtemp(pattern.data()))
+    {
+        throw std::runtime_error("cannot create a scratch folder");
+    }
+    mPath = pattern;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(mPath, ignored);
+}
+
+std::string ScratchFolder::File(const std::string& name) const
+{
+    return mPath + "/" + name;
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+StandardOutputCapture::StandardOutputCapture() : mActive(true)
+{
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+}
+
+StandardOutputCapture::~StandardOutputCapture()
+{
+    if (mActive)
+    {
+        Finish();
+    }
+}
+
+std::string StandardOutputCapture::Finish()
+{
+    mActive = false;
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace VantorraTest

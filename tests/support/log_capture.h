@@ -1,0 +1,49 @@
+#pragma once
+
+// Helpers for tests of the log, the error report and the test runner: a
+// private scratch folder, whole-file reads and captured standard output.
+
+#include <string>
+
+namespace VantorraTest
+{
+
+// A fresh folder below the system temporary folder, removed with its
+// contents when the object goes.
+class ScratchFolder
+{
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder's path followed by "/" and the name.
+    std::string File(const std::string& name) const;
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Captures everything written to standard output (stdio and file
+// descriptor 1) from construction until Finish.
+class StandardOutputCapture
+{
+public:
+    StandardOutputCapture();
+    ~StandardOutputCapture();
+    StandardOutputCapture(const StandardOutputCapture&) = delete;
+    StandardOutputCapture& operator=(const StandardOutputCapture&) = delete;
+
+    std::string Finish();
+
+private:
+    bool mActive;
+};
+
+} // namespace VantorraTest
