@@ -113,11 +113,11 @@ void AudioPlayer::Play(const std::shared_ptr<AudioData>& audioData, bool looping
 
 void AudioPlayer::Play(bool looping)
 {
-    mLooping = looping;
     if (!mAudioData)
     {
         return;
     }
+    mLooping = looping;
     const bool sourceLoops = looping && !mAudioData->IsStreaming();
     alSourcei(mSource, AL_LOOPING, sourceLoops ? AL_TRUE : AL_FALSE);
     MV_CHECK_OPENAL_ERROR();

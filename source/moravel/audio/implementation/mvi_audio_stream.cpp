@@ -1,7 +1,6 @@
 #include "moravel/audio/implementation/mvi_audio_stream.h"
 
 #include "moravel/audio/implementation/mvi_audio_data.h"
-#include "moravel/core/mv_defines.h"
 #include "moravel/core/mv_error_report.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -29,6 +28,7 @@ AudioStream::AudioStream(const AudioData& audioData)
     mBufferBytes = mFramesPerBuffer * audioData.GetChannels() * bytesPerSample;
     mSamples.assign(mBufferBytes, 0);
     stb_vorbis_seek_start(mDecoder);
+    mPosition = 0;
 }
 
 AudioStream::~AudioStream()
@@ -37,6 +37,12 @@ AudioStream::~AudioStream()
     {
         stb_vorbis_close(mDecoder);
     }
+}
+
+void AudioStream::SeekTo(uint32 frame)
+{
+    stb_vorbis_seek(mDecoder, frame);
+    mPosition = frame;
 }
 
 void AudioStream::ClearSamples()
@@ -67,14 +73,12 @@ uint32 AudioStream::Decode(const AudioData& audioData, uint32 framesRequested, b
 
         uint32 framesToDecode = framesRequested;
         bool loopEndReached = false;
-        if (loopPoints)
+        // The frames handed out so far give the position: the decoder's own sample
+        // offset runs up to one packet ahead of them and would cut loops short.
+        if (loopPoints && mPosition < loopEnd && loopEnd - mPosition <= framesRequested)
         {
-            const uint32 current = Moravel::Core::UnsignedCast<uint32>(stb_vorbis_get_sample_offset(mDecoder));
-            if (current < loopEnd && loopEnd - current <= framesRequested)
-            {
-                framesToDecode = loopEnd - current;
-                loopEndReached = true;
-            }
+            framesToDecode = static_cast<uint32>(loopEnd - mPosition);
+            loopEndReached = true;
         }
 
         const int shorts = static_cast<int>(uint64(framesToDecode) * channels * bytesPerSample / 2);
@@ -88,9 +92,10 @@ uint32 AudioStream::Decode(const AudioData& audioData, uint32 framesRequested, b
         }
         if (frames > 0)
         {
+            mPosition += static_cast<uint32>(frames);
             if (looping && (static_cast<uint32>(frames) < framesToDecode || loopEndReached))
             {
-                stb_vorbis_seek(mDecoder, loopPoints ? loopStart : 0);
+                SeekTo(loopPoints ? loopStart : 0);
             }
             return static_cast<uint32>(frames) * channels * bytesPerSample;
         }
@@ -98,7 +103,7 @@ uint32 AudioStream::Decode(const AudioData& audioData, uint32 framesRequested, b
         {
             return 0;
         }
-        stb_vorbis_seek(mDecoder, loopPoints ? loopStart : 0);
+        SeekTo(loopPoints ? loopStart : 0);
         --attempts;
     }
 }

@@ -41,7 +41,11 @@ public:
     int mCurrent = 0;
 
 private:
+    void SeekTo(Moravel::Core::uint32 frame);
+
     stb_vorbis* mDecoder = nullptr;
+    // The next frame Decode hands out.
+    Moravel::Core::uint64 mPosition = 0;
     std::vector<Moravel::Core::uint8> mSamples;
     Moravel::Core::uint32 mFramesPerBuffer = 0;
     Moravel::Core::uint32 mBufferBytes = 0;
