@@ -3,29 +3,29 @@
 namespace VantorraTest
 {
 
-ReportRecorder::ReportRecorder()
+AudioReportRecorder::AudioReportRecorder()
 {
     Moravel::Core::Error::AddErrorHandler(this);
 }
 
-ReportRecorder::~ReportRecorder()
+AudioReportRecorder::~AudioReportRecorder()
 {
     Moravel::Core::Error::RemoveErrorHandler(this);
 }
 
-void ReportRecorder::OnErrorFired(const std::string& message)
+void AudioReportRecorder::OnErrorFired(const std::string& message)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mMessages.push_back(message);
 }
 
-std::vector<std::string> ReportRecorder::Messages() const
+std::vector<std::string> AudioReportRecorder::Messages() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
     return mMessages;
 }
 
-int ReportRecorder::Count(const std::string& text) const
+int AudioReportRecorder::Count(const std::string& text) const
 {
     std::lock_guard<std::mutex> lock(mMutex);
     int count = 0;

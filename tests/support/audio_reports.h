@@ -11,13 +11,14 @@
 namespace VantorraTest
 {
 
-// Registers itself as an error handler for its lifetime and keeps every message,
-// so a test can check reports after which the code carries on.
-class ReportRecorder : public Moravel::Core::Error::ErrorHandlerInterface
+// Registers itself as an error handler for its lifetime and keeps every message, so
+// a test can check reports after which the code carries on. Reports may come from
+// the audio thread as well.
+class AudioReportRecorder : public Moravel::Core::Error::ErrorHandlerInterface
 {
 public:
-    ReportRecorder();
-    ~ReportRecorder() override;
+    AudioReportRecorder();
+    ~AudioReportRecorder() override;
     void OnErrorFired(const std::string& message) override;
 
     std::vector<std::string> Messages() const;

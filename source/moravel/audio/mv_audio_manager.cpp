@@ -7,7 +7,7 @@
 #include "moravel/audio/implementation/mvi_openal_check.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/math/mv_random_numbers.h"
+#include "moravel/core/mv_random_numbers.h"
 
 #include <algorithm>
 

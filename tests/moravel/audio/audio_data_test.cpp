@@ -85,7 +85,7 @@ TEST_F(AudioDataTest, ReadsAnOddSizedFormatChunkAndGoesOnAtTheNextHeader)
 {
     std::vector<std::uint8_t> format = FormatBody(1, 2, 22050, 16);
     format.push_back(0);  // 17 bytes, then a pad byte
-    ReportRecorder reports;
+    AudioReportRecorder reports;
     const std::string path =
         WriteWav("long_format.wav", WavImage({Chunk("fmt ", format), Chunk("data", SampleBytes(ShortTone(2)))}));
     AudioData data(path, false);
@@ -116,7 +116,7 @@ TEST_F(AudioDataTest, ChunkSizesLargerThanTheFileAreReportedNotFollowed)
         SCOPED_TRACE(c.name);
         const std::string path = WriteWav("broken.wav", WavImage(c.chunks));
         EXPECT_EQ(ReportFrom([&] { AudioData data(path, false); }), c.report);
-        ReportRecorder reports;
+        AudioReportRecorder reports;
         AudioData data(path, false);
         EXPECT_FALSE(data.IsLoaded());
         EXPECT_EQ(data.GetBuffer(), 0u);
@@ -159,7 +159,7 @@ TEST_F(AudioDataTest, UnplayableFormatsAreRejectedAsDataErrors)
         EXPECT_NE(report.find(c.report), std::string::npos) << report;
 
         // When the report returns, the sound is not loaded and nothing reaches OpenAL.
-        ReportRecorder reports;
+        AudioReportRecorder reports;
         AudioData data(path, false);
         EXPECT_FALSE(data.IsLoaded());
         EXPECT_EQ(data.GetBuffer(), 0u);
@@ -181,7 +181,7 @@ TEST_F(AudioDataTest, EveryTruncationOfAWavImageIsHandled)
 {
     const std::vector<std::uint8_t> image =
         WavImage({Chunk("LIST", {1, 2, 3}), Chunk("fmt ", FormatBody(1, 1, 22050, 16)), Chunk("data", {1, 2, 3, 4})});
-    ReportRecorder reports;
+    AudioReportRecorder reports;
     for (std::size_t size = 1; size < image.size(); ++size)
     {
         const std::vector<std::uint8_t> cut(image.begin(), image.begin() + static_cast<long>(size));
@@ -270,7 +270,7 @@ TEST_F(AudioDataTest, OggWithMoreThanTwoChannelsIsRejected)
     const std::string ogg = MakeOgg(mFolder, "surround", SineWave(440.0, 0.2, 22050, 3, 0.5), 22050, 3);
     EXPECT_EQ(ReportFrom([&] { AudioData data(ogg, false); }),
               "mvExternalError: Audio file \"" + ogg + "\" is not a mono or stereo OGG file.");
-    ReportRecorder reports;
+    AudioReportRecorder reports;
     AudioData data(ogg, false);
     EXPECT_FALSE(data.IsLoaded());
     EXPECT_EQ(data.GetBuffer(), 0u);

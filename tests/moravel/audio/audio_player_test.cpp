@@ -127,7 +127,7 @@ TEST_F(AudioPlayerTest, ShortFadesReachTheirTargetAtTheNextPass)
 TEST_F(AudioPlayerTest, VolumeAndPitchOutOfRangeAreReportedAndApplied)
 {
     AudioPlayer player(1);
-    ReportRecorder reports;
+    AudioReportRecorder reports;
     player.SetVolume(1.5f);
     EXPECT_EQ(reports.Count("mvExternalError: Expected volume to remain within range: (0.0f <= volume <= 1.0f)."), 1);
     EXPECT_FLOAT_EQ(player.GetVolume(), 1.5f);

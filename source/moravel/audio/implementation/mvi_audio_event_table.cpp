@@ -1,7 +1,7 @@
 #include "moravel/audio/implementation/mvi_audio_event_table.h"
 
 #include "moravel/core/mv_error_report.h"
-#include "moravel/math/mv_random_numbers.h"
+#include "moravel/core/mv_random_numbers.h"
 
 using Moravel::Core::Error::ReportError;
 
