@@ -184,7 +184,13 @@ bool LoadEvents(AudioManager& manager, std::unique_lock<std::mutex>& lock, const
         context.eventName = event.GetMember("name").GetString(true);
         const AudioEventSource record = ReadEventRecord(event, context);
 
+        // The JSON reader turns an empty list into Nil: "source": [] is an event without
+        // sources, while a missing "source" is an error.
         const DynamicStructure& source = event.GetMember("source");
+        if (source.IsNil() && event.HasMember("source"))
+        {
+            continue;
+        }
         if (source.IsNil())
         {
             ReportError(__FILE__, __LINE__,
