@@ -24,15 +24,16 @@ void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int by
 
 } // namespace
 
-std::vector<std::int16_t> SineWave(double frequency, double seconds, std::uint32_t rate, std::uint32_t channels,
-                                   double amplitude)
+std::vector<std::int16_t> SineWave(double frequency, double seconds, std::uint32_t rate,
+                                   std::uint32_t channels, double amplitude)
 {
     const std::size_t frames = static_cast<std::size_t>(seconds * rate);
     std::vector<std::int16_t> samples;
     samples.reserve(frames * channels);
     for (std::size_t i = 0; i < frames; ++i)
     {
-        const double value = amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / rate);
+        const double value =
+            amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / rate);
         for (std::uint32_t c = 0; c < channels; ++c)
         {
             samples.push_back(static_cast<std::int16_t>(std::lround(value)));
@@ -46,7 +47,8 @@ void Append(std::vector<std::int16_t>& destination, const std::vector<std::int16
     destination.insert(destination.end(), source.begin(), source.end());
 }
 
-std::vector<std::uint8_t> FormatBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits)
+std::vector<std::uint8_t> FormatBody(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                                     std::uint16_t bits)
 {
     std::vector<std::uint8_t> body;
     const std::uint32_t blockAlign = channels * (bits / 8u);
@@ -95,7 +97,8 @@ std::vector<std::uint8_t> WavImage(const std::vector<WavChunk>& chunks)
     return image;
 }
 
-std::vector<std::uint8_t> PcmWav(const std::vector<std::int16_t>& samples, std::uint32_t rate, std::uint16_t channels)
+std::vector<std::uint8_t> PcmWav(const std::vector<std::int16_t>& samples, std::uint32_t rate,
+                                 std::uint16_t channels)
 {
     return WavImage({Chunk("fmt ", FormatBody(1, channels, rate, 16)), Chunk("data", SampleBytes(samples))});
 }
@@ -132,8 +135,8 @@ bool EncodeOgg(const std::string& wavPath, const std::string& oggPath)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string MakeOgg(const ScratchFolder& folder, const std::string& name, const std::vector<std::int16_t>& samples,
-                    std::uint32_t rate, std::uint16_t channels)
+std::string MakeOgg(const ScratchFolder& folder, const std::string& name,
+                    const std::vector<std::int16_t>& samples, std::uint32_t rate, std::uint16_t channels)
 {
     const std::string wavPath = folder.File(name + ".source.wav");
     const std::string oggPath = folder.File(name + ".ogg");

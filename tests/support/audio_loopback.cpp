@@ -4,7 +4,6 @@
 
 #include <AL/al.h>
 #include <AL/alext.h>
-
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -16,7 +15,8 @@ namespace
 
 LPALCLOOPBACKOPENDEVICESOFT LoopbackOpen()
 {
-    return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    return reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
 }
 
 LPALCRENDERSAMPLESSOFT RenderSamples()
@@ -33,8 +33,13 @@ LoopbackAudio::LoopbackAudio()
         throw std::runtime_error("ALC_SOFT_loopback is not available");
     }
     mDevice = LoopbackOpen()(nullptr);
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, kLoopbackRate, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 kLoopbackRate,
+                                 0};
     ALCcontext* context = mDevice ? alcCreateContext(mDevice, attributes) : nullptr;
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE)
     {
@@ -98,13 +103,15 @@ double Rms(const std::vector<float>& samples, std::size_t firstFrame, std::size_
     return count ? std::sqrt(sum / count) : 0.0;
 }
 
-double ToneLevel(const std::vector<float>& samples, double frequency, std::size_t firstFrame, std::size_t frameCount)
+double ToneLevel(const std::vector<float>& samples, double frequency, std::size_t firstFrame,
+                 std::size_t frameCount)
 {
     const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / kLoopbackRate);
     double previous = 0.0;
     double beforePrevious = 0.0;
     std::size_t used = 0;
-    for (std::size_t frame = firstFrame; frame < firstFrame + frameCount && frame * 2 < samples.size(); ++frame)
+    for (std::size_t frame = firstFrame; frame < firstFrame + frameCount && frame * 2 < samples.size();
+         ++frame)
     {
         const double current = samples[frame * 2] + coefficient * previous - beforePrevious;
         beforePrevious = previous;
@@ -115,7 +122,8 @@ double ToneLevel(const std::vector<float>& samples, double frequency, std::size_
     {
         return 0.0;
     }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     return 2.0 * std::sqrt(std::fmax(power, 0.0)) / used;
 }
 

@@ -5,7 +5,6 @@
 // runs the audio thread's update pass itself, 100 ms at a time, deterministically.
 
 #include <AL/alc.h>
-
 #include <cstddef>
 #include <vector>
 
@@ -41,7 +40,8 @@ private:
 double Rms(const std::vector<float>& samples);
 double Rms(const std::vector<float>& samples, std::size_t firstFrame, std::size_t frameCount);
 // Amplitude of one frequency in a stretch of the mix (left channel), by Goertzel's method.
-double ToneLevel(const std::vector<float>& samples, double frequency, std::size_t firstFrame, std::size_t frameCount);
+double ToneLevel(const std::vector<float>& samples, double frequency, std::size_t firstFrame,
+                 std::size_t frameCount);
 // The first and last frame whose left or right sample exceeds the threshold
 // (both 0 when none does).
 struct AudibleSpan

@@ -52,7 +52,8 @@ ThrowOnErrorScope::~ThrowOnErrorScope()
 int CountOccurrences(const std::string& output, const std::string& text)
 {
     int count = 0;
-    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+    for (std::size_t at = output.find(text); at != std::string::npos;
+         at = output.find(text, at + text.size()))
     {
         ++count;
     }

@@ -43,8 +43,7 @@ private:
 
 // Runs the work in throw-on-error mode and returns the message of the report it
 // raised, or an empty text when it raised none.
-template <typename Work>
-std::string ReportFrom(Work work)
+template <typename Work> std::string ReportFrom(Work work)
 {
     ThrowOnErrorScope scope;
     try

@@ -23,7 +23,12 @@ constexpr double kPi = 3.14159265358979323846;
 // A struck bell: a few inharmonic partials, the higher ones dying away faster.
 double BellTone(double frequency, double t)
 {
-    struct Partial { double ratio; double level; double decay; };
+    struct Partial
+    {
+        double ratio;
+        double level;
+        double decay;
+    };
     static const Partial partials[] = {
         {1.0, 1.00, 2.6}, {2.0, 0.45, 4.0}, {2.76, 0.30, 5.5}, {4.07, 0.12, 8.0}, {5.40, 0.06, 11.0}};
     if (t < 0.0)
@@ -42,8 +47,14 @@ double BellTone(double frequency, double t)
 std::vector<std::int16_t> SynthesiseChime()
 {
     // A rising major arpeggio (E5, G#5, B5) resolving on E6.
-    struct Note { double start; double frequency; double level; };
-    static const Note notes[] = {{0.00, 659.26, 0.55}, {0.16, 830.61, 0.50}, {0.32, 987.77, 0.50}, {0.50, 1318.51, 0.65}};
+    struct Note
+    {
+        double start;
+        double frequency;
+        double level;
+    };
+    static const Note notes[] = {
+        {0.00, 659.26, 0.55}, {0.16, 830.61, 0.50}, {0.32, 987.77, 0.50}, {0.50, 1318.51, 0.65}};
 
     const std::size_t count = static_cast<std::size_t>(kDurationSeconds * kSampleRate);
     std::vector<double> mix(count, 0.0);
@@ -93,12 +104,12 @@ std::vector<std::uint8_t> BuildWavImage(const std::vector<std::int16_t>& samples
     PutTag(image, "WAVE");
     PutTag(image, "fmt ");
     PutLittleEndian(image, 16, 4);
-    PutLittleEndian(image, 1, 2);              // PCM
-    PutLittleEndian(image, 1, 2);              // mono
+    PutLittleEndian(image, 1, 2); // PCM
+    PutLittleEndian(image, 1, 2); // mono
     PutLittleEndian(image, kSampleRate, 4);
     PutLittleEndian(image, kSampleRate * 2, 4); // byte rate
-    PutLittleEndian(image, 2, 2);              // block align
-    PutLittleEndian(image, 16, 2);             // bits per sample
+    PutLittleEndian(image, 2, 2);               // block align
+    PutLittleEndian(image, 16, 2);              // bits per sample
     PutTag(image, "data");
     PutLittleEndian(image, dataSize, 4);
     for (std::int16_t sample : samples)

@@ -23,9 +23,7 @@ using Lock = std::unique_lock<std::mutex>;
 
 } // namespace
 
-AudioController::AudioController(const AudioHandle& audioHandle) : mHandle(audioHandle), mChannel(0)
-{
-}
+AudioController::AudioController(const AudioHandle& audioHandle) : mHandle(audioHandle), mChannel(0) {}
 
 AudioController::AudioController(const AudioHandle& audioHandle, Core::uint32 channel)
     : mHandle(audioHandle), mChannel(channel)

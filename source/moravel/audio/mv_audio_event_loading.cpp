@@ -1,10 +1,9 @@
 // Loading, unloading and querying of event tables: the audio manager's side of the
 // event table file. Loading releases the audio lock around each sound file it loads.
 
-#include "moravel/audio/mv_audio_manager.h"
-
 #include "moravel/audio/implementation/mvi_audio_event_table.h"
 #include "moravel/audio/implementation/mvi_audio_state.h"
+#include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_dynamic_structure.h"
 #include "moravel/core/mv_error_report.h"
@@ -62,19 +61,22 @@ std::string NormalizeRootPath(const DynamicStructure& value)
     return path;
 }
 
-uint32 ReadLoopValue(const DynamicStructure& owner, const char* key, uint32 fallback, const EventContext& context)
+uint32 ReadLoopValue(const DynamicStructure& owner, const char* key, uint32 fallback,
+                     const EventContext& context)
 {
     const std::string message = "mvDataError: \"" + std::string(key) + "\" Out of Range on Table: \"" +
                                 context.tableName + "\" for event: \"" + context.eventName + "\"";
-    return owner.GetMember(key).GetIntegerInRangeWithDefault<uint32>(message, fallback, 0,
-                                                                     std::numeric_limits<uint32>::max(), true);
+    return owner.GetMember(key).GetIntegerInRangeWithDefault<uint32>(
+        message, fallback, 0, std::numeric_limits<uint32>::max(), true);
 }
 
 void WarnAboutLoopPoints(const AudioEventSource& record, const EventContext& context)
 {
     if (record.mEndLoop != record.mStartLoop && !record.mStreaming)
     {
-        LogInternal(2, "mvDataWarning: Loop points are only available on streaming audio. Table: \"%s\" for event: \"%s\"\n",
+        LogInternal(2,
+                    "mvDataWarning: Loop points are only available on streaming audio. Table: \"%s\" for "
+                    "event: \"%s\"\n",
                     context.tableName.c_str(), context.eventName.c_str());
     }
 }
@@ -114,8 +116,10 @@ AudioEventSource ReadSourceStructure(const DynamicStructure& source, const Audio
     const char* eventName = context.eventName.c_str();
     if (!source.GetMember("file").IsString())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: EventTable \"%s\" for Event \"%s\" expected source to contain a member \"file\"",
-                    tableName, eventName);
+        ReportError(
+            __FILE__, __LINE__,
+            "mvDataError: EventTable \"%s\" for Event \"%s\" expected source to contain a member \"file\"",
+            tableName, eventName);
     }
     file = source.GetMember("file").GetString(true);
     for (const char* flag : {"looping", "music", "streaming"})
@@ -123,7 +127,8 @@ AudioEventSource ReadSourceStructure(const DynamicStructure& source, const Audio
         if (!source.GetMember(flag).IsNil())
         {
             LogInternal(2,
-                        "mvDataWarning: EventTable \"%s\" for Event \"%s\" has unsupported usage. \"%s\" is not supported as a per file option.\n",
+                        "mvDataWarning: EventTable \"%s\" for Event \"%s\" has unsupported usage. \"%s\" is "
+                        "not supported as a per file option.\n",
                         tableName, eventName, flag);
         }
     }
@@ -153,15 +158,17 @@ void ReleaseTableSources(AudioEventTable& table)
 
 // Loads one source's file with the lock released (the sound cache takes it itself)
 // and adds the source to the table.
-void LoadEventSourceFile(AudioManager& manager, std::unique_lock<std::mutex>& lock, const std::string& filePath,
-                                AudioEventSource record, AudioEventTable& table, const EventContext& context)
+void LoadEventSourceFile(AudioManager& manager, std::unique_lock<std::mutex>& lock,
+                         const std::string& filePath, AudioEventSource record, AudioEventTable& table,
+                         const EventContext& context)
 {
     lock.unlock();
     const AudioHandle handle = manager.CreateSoundFromFile(filePath, record.mStreaming);
     lock.lock();
     if (handle == AudioHandle::InvalidHandle())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Expected to load audio file: \"%s\" on Table: \"%s\" for event: \"%s\"",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Expected to load audio file: \"%s\" on Table: \"%s\" for event: \"%s\"",
                     filePath.c_str(), context.tableName.c_str(), context.eventName.c_str());
         return;
     }
@@ -171,13 +178,14 @@ void LoadEventSourceFile(AudioManager& manager, std::unique_lock<std::mutex>& lo
 
 // Reads every event into the table; false after a structural error in the file.
 bool LoadEvents(AudioManager& manager, std::unique_lock<std::mutex>& lock, const DynamicStructure& events,
-                       AudioEventTable& table, EventContext& context)
+                AudioEventTable& table, EventContext& context)
 {
     for (const DynamicStructure& event : events.GetArray())
     {
         if (event.GetMember("name").IsNil())
         {
-            ReportError(__FILE__, __LINE__, "mvDataError: Expected each audio_event object to have a \"name\". Table: \"%s\"",
+            ReportError(__FILE__, __LINE__,
+                        "mvDataError: Expected each audio_event object to have a \"name\". Table: \"%s\"",
                         context.jsonFile.c_str());
             return false;
         }
@@ -194,13 +202,15 @@ bool LoadEvents(AudioManager& manager, std::unique_lock<std::mutex>& lock, const
         if (source.IsNil())
         {
             ReportError(__FILE__, __LINE__,
-                        "mvDataError: Expected each audio_event object to have a \"source\". Table: \"%s\" for event: \"%s\"",
+                        "mvDataError: Expected each audio_event object to have a \"source\". Table: \"%s\" "
+                        "for event: \"%s\"",
                         context.jsonFile.c_str(), context.eventName.c_str());
             return false;
         }
         if (!source.IsArray())
         {
-            LoadEventSourceFile(manager, lock, context.rootPath + source.GetString(true), record, table, context);
+            LoadEventSourceFile(manager, lock, context.rootPath + source.GetString(true), record, table,
+                                context);
             continue;
         }
         for (const DynamicStructure& element : source.GetArray())
@@ -213,7 +223,8 @@ bool LoadEvents(AudioManager& manager, std::unique_lock<std::mutex>& lock, const
             }
             else
             {
-                LoadEventSourceFile(manager, lock, context.rootPath + element.GetString(true), record, table, context);
+                LoadEventSourceFile(manager, lock, context.rootPath + element.GetString(true), record, table,
+                                    context);
             }
         }
     }
@@ -238,7 +249,8 @@ bool AudioManager::LoadEventTable(const std::string& tableName, const std::strin
     const DynamicStructure data = Core::LoadJsonFile(jsonFile);
     if (data.IsNil() || !data.IsStructure())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Expected event table data to be a structure of information. Table: \"%s\"",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Expected event table data to be a structure of information. Table: \"%s\"",
                     jsonFile.c_str());
         return false;
     }
@@ -246,13 +258,14 @@ bool AudioManager::LoadEventTable(const std::string& tableName, const std::strin
     const DynamicStructure& version = data.GetMember("version");
     if (version.IsNil() || version.GetIntegerWithDefault(0, true) != kEventTableVersion)
     {
-        LogInternal(2, "mvDataWarning: EventTable file: \"%s\" is older or newer than version: %d\n", jsonFile.c_str(),
-                    static_cast<int>(kEventTableVersion));
+        LogInternal(2, "mvDataWarning: EventTable file: \"%s\" is older or newer than version: %d\n",
+                    jsonFile.c_str(), static_cast<int>(kEventTableVersion));
     }
     const DynamicStructure& events = data.GetMember("audio_events");
     if (events.IsNil() || !events.IsArray())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Expected event table to have an array named: audio_events. Table: \"%s\"",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Expected event table to have an array named: audio_events. Table: \"%s\"",
                     jsonFile.c_str());
         return false;
     }
@@ -301,7 +314,8 @@ void AudioManager::UnloadEventTable(const std::string& tableName)
     auto found = theAudioState->mEventTables.find(tableName);
     if (found == theAudioState->mEventTables.end())
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: EventTable \"%s\" is not loaded.", tableName.c_str());
+        ReportError(__FILE__, __LINE__, "mvExternalError: EventTable \"%s\" is not loaded.",
+                    tableName.c_str());
         return;
     }
     ReleaseTableSources(*found->second);

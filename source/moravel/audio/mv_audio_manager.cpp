@@ -55,8 +55,9 @@ AudioManager::AudioManager()
 {
     if (theAudioState != nullptr)
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvError: There are more than one AudioManager objects in existence. There can only be one.");
+        ReportError(
+            __FILE__, __LINE__,
+            "mvError: There are more than one AudioManager objects in existence. There can only be one.");
     }
     mState = new mvImplementation::AudioState();
     theAudioState = mState;
@@ -141,7 +142,8 @@ AudioController AudioManager::PlayEvent(const std::string& tableName, const std:
     auto table = theAudioState->mEventTables.find(tableName);
     if (table == theAudioState->mEventTables.end())
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: No audio table with name \"%s\" exists, was it loaded or misspelled?",
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: No audio table with name \"%s\" exists, was it loaded or misspelled?",
                     tableName.c_str());
         return kNoController;
     }
@@ -245,9 +247,8 @@ std::size_t AudioManager::ComputeMemoryUsage() const
     }
     std::size_t total = 0;
     theAudioState->mSoundCache.ForEachResource(
-        [&total](mvImplementation::CachedAudioData& sound, const AudioHandle&) {
-            total += sound.mAudioData ? sound.mAudioData->GetDataSize() : 0;
-        });
+        [&total](mvImplementation::CachedAudioData& sound, const AudioHandle&)
+        { total += sound.mAudioData ? sound.mAudioData->GetDataSize() : 0; });
     for (const mvImplementation::AudioPlayerEntry& entry : theAudioState->mPlayers)
     {
         total += entry.mPlayer->ComputeMemoryUsage();

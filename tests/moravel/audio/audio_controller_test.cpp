@@ -6,7 +6,6 @@
 #include "support/audio_reports.h"
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 
 using Moravel::Audio::AudioController;
@@ -119,7 +118,7 @@ TEST_F(AudioControllerTest, PlayAfterStopStartsANewPlayer)
     AudioController sound = theAudioManager.PlaySound(LoadTone("hum.wav", 440.0, 1.0), true, false);
     const Moravel::Core::uint32 stoppedChannel = sound.GetChannel();
     sound.Stop();
-    sound.Play(false);  // before the audio thread removed the stopped player
+    sound.Play(false); // before the audio thread removed the stopped player
     EXPECT_NE(sound.GetChannel(), stoppedChannel);
     EXPECT_GT(Rms(mAudio.Step()), 0.05);
     EXPECT_EQ(PlayerCount(), 1u);
@@ -163,8 +162,9 @@ TEST_F(AudioControllerTest, VolumePitchAndFadesGoToThePlayer)
 TEST_F(AudioControllerTest, ReversedLoopPointsAreReported)
 {
     AudioController sound = theAudioManager.PlaySound(LoadTone("hum.wav", 440.0, 1.0), true, false);
-    EXPECT_EQ(ReportFrom([&] { sound.SetLoopPoints(10, 5); }),
-              "mvExternalError: endSample should be greater than startSample, or equal to loop entire audio.");
+    EXPECT_EQ(
+        ReportFrom([&] { sound.SetLoopPoints(10, 5); }),
+        "mvExternalError: endSample should be greater than startSample, or equal to loop entire audio.");
     EXPECT_EQ(ReportFrom([&] { sound.SetLoopPoints(5, 5); }), "");
     EXPECT_EQ(ReportFrom([&] { sound.SetLoopPoints(5, 10); }), "");
 }
@@ -175,14 +175,16 @@ TEST_F(AudioControllerTest, ALoopPointSetOnAPlayingStreamTakesEffectAtTheNextRef
     std::vector<std::int16_t> sound = SineWave(600.0, 0.5, kLoopbackRate, 1, 0.5);
     Append(sound, SineWave(1500.0, 1.0, kLoopbackRate, 1, 0.5));
     Append(sound, std::vector<std::int16_t>(kLoopbackRate, 0));
-    const AudioHandle music = theAudioManager.CreateSoundFromFile(MakeOgg(mFolder, "music", sound, kLoopbackRate, 1), true);
+    const AudioHandle music =
+        theAudioManager.CreateSoundFromFile(MakeOgg(mFolder, "music", sound, kLoopbackRate, 1), true);
     AudioController controller = theAudioManager.PlaySound(music, true, true);
     controller.SetLoopPoints(kLoopbackRate / 2, kLoopbackRate * 3 / 2);
     const std::vector<float> mix = mAudio.Run(4.0);
     for (int block = 8; block < 40; ++block)
     {
         SCOPED_TRACE(testing::Message() << "block " << block);
-        EXPECT_GT(ToneLevel(mix, 1500.0, static_cast<std::size_t>(block) * kFramesPerStep, kFramesPerStep), 0.2);
+        EXPECT_GT(ToneLevel(mix, 1500.0, static_cast<std::size_t>(block) * kFramesPerStep, kFramesPerStep),
+                  0.2);
     }
 }
 

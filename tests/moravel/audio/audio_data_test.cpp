@@ -5,9 +5,8 @@
 #include "support/audio_reports.h"
 
 #include <AL/al.h>
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 
 using mvImplementation::AudioData;
@@ -44,14 +43,17 @@ TEST_F(AudioDataTest, LoadsPcmWavFilesIntoOneBuffer)
         std::uint16_t bits;
         ALenum format;
     };
-    const Case cases[] = {
-        {1, 16, AL_FORMAT_MONO16}, {2, 16, AL_FORMAT_STEREO16}, {1, 8, AL_FORMAT_MONO8}, {2, 8, AL_FORMAT_STEREO8}};
+    const Case cases[] = {{1, 16, AL_FORMAT_MONO16},
+                          {2, 16, AL_FORMAT_STEREO16},
+                          {1, 8, AL_FORMAT_MONO8},
+                          {2, 8, AL_FORMAT_STEREO8}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits");
         std::vector<std::uint8_t> samples(c.channels * (c.bits / 8) * 1000, 0x40);
-        const std::string path =
-            WriteWav("tone.wav", WavImage({Chunk("fmt ", FormatBody(1, c.channels, 22050, c.bits)), Chunk("data", samples)}));
+        const std::string path = WriteWav(
+            "tone.wav",
+            WavImage({Chunk("fmt ", FormatBody(1, c.channels, 22050, c.bits)), Chunk("data", samples)}));
         AudioData data(path, false);
         EXPECT_TRUE(data.IsLoaded());
         EXPECT_FALSE(data.IsStreaming());
@@ -71,9 +73,9 @@ TEST_F(AudioDataTest, SkipsUnknownChunksAndHonoursPadBytes)
 {
     // An odd-sized chunk is followed by one pad byte before the next chunk header.
     const std::vector<std::uint8_t> samples = SampleBytes(ShortTone(1));
-    const std::string path = WriteWav("padded.wav", WavImage({Chunk("LIST", {1, 2, 3}),
-                                                              Chunk("fmt ", FormatBody(1, 1, 22050, 16)),
-                                                              Chunk("junk", {9}), Chunk("data", samples)}));
+    const std::string path =
+        WriteWav("padded.wav", WavImage({Chunk("LIST", {1, 2, 3}), Chunk("fmt ", FormatBody(1, 1, 22050, 16)),
+                                         Chunk("junk", {9}), Chunk("data", samples)}));
     AudioData data(path, false);
     EXPECT_TRUE(data.IsLoaded());
     EXPECT_EQ(data.GetChannels(), 1u);
@@ -84,10 +86,10 @@ TEST_F(AudioDataTest, SkipsUnknownChunksAndHonoursPadBytes)
 TEST_F(AudioDataTest, ReadsAnOddSizedFormatChunkAndGoesOnAtTheNextHeader)
 {
     std::vector<std::uint8_t> format = FormatBody(1, 2, 22050, 16);
-    format.push_back(0);  // 17 bytes, then a pad byte
+    format.push_back(0); // 17 bytes, then a pad byte
     AudioReportRecorder reports;
-    const std::string path =
-        WriteWav("long_format.wav", WavImage({Chunk("fmt ", format), Chunk("data", SampleBytes(ShortTone(2)))}));
+    const std::string path = WriteWav(
+        "long_format.wav", WavImage({Chunk("fmt ", format), Chunk("data", SampleBytes(ShortTone(2)))}));
     AudioData data(path, false);
     EXPECT_EQ(reports.Count("Expected \"fmt \" sub-chunk size to be 16 bytes."), 1);
     EXPECT_TRUE(data.IsLoaded());
@@ -104,11 +106,14 @@ TEST_F(AudioDataTest, ChunkSizesLargerThanTheFileAreReportedNotFollowed)
         const char* report;
     };
     const Case cases[] = {
-        {"skipped chunk", {WavChunk{"LIST", {1, 2}, 0x7FFFFFF0u, true}, Chunk("fmt ", FormatBody(1, 1, 22050, 16))},
+        {"skipped chunk",
+         {WavChunk{"LIST", {1, 2}, 0x7FFFFFF0u, true}, Chunk("fmt ", FormatBody(1, 1, 22050, 16))},
          "mvExternalError: Was unable to find 'fmt ' chunk in wave file."},
-        {"format chunk", {WavChunk{"fmt ", FormatBody(1, 1, 22050, 16), 0xFFFFFFF0u, true}},
+        {"format chunk",
+         {WavChunk{"fmt ", FormatBody(1, 1, 22050, 16), 0xFFFFFFF0u, true}},
          "Expected \"fmt \" sub-chunk size to be 16 bytes."},
-        {"no data chunk", {Chunk("fmt ", FormatBody(1, 1, 22050, 16)), WavChunk{"LIST", {}, 0xFFFFFFFFu, true}},
+        {"no data chunk",
+         {Chunk("fmt ", FormatBody(1, 1, 22050, 16)), WavChunk{"LIST", {}, 0xFFFFFFFFu, true}},
          "mvExternalError: Was unable to find data chunk in wave file."},
     };
     for (const Case& c : cases)
@@ -126,9 +131,10 @@ TEST_F(AudioDataTest, ChunkSizesLargerThanTheFileAreReportedNotFollowed)
 TEST_F(AudioDataTest, DataChunkClaimingMoreThanTheFileHoldsIsCutToWholeFrames)
 {
     std::vector<std::uint8_t> samples = SampleBytes(ShortTone(2));
-    samples.push_back(7);  // a stray byte: not a whole stereo frame
+    samples.push_back(7); // a stray byte: not a whole stereo frame
     const std::string path = WriteWav(
-        "claims_more.wav", WavImage({Chunk("fmt ", FormatBody(1, 2, 22050, 16)), WavChunk{"data", samples, 1u << 30, false}}));
+        "claims_more.wav",
+        WavImage({Chunk("fmt ", FormatBody(1, 2, 22050, 16)), WavChunk{"data", samples, 1u << 30, false}}));
     AudioData data(path, false);
     EXPECT_TRUE(data.IsLoaded());
     EXPECT_EQ(data.GetDataSize(), samples.size() - 1);
@@ -144,8 +150,8 @@ TEST_F(AudioDataTest, UnplayableFormatsAreRejectedAsDataErrors)
         const char* report;
     };
     const Case cases[] = {
-        {FormatBody(3, 1, 22050, 32), "is not an uncompressed PCM WAV file (format tag 3)."},  // IEEE float
-        {FormatBody(2, 1, 22050, 4), "is not an uncompressed PCM WAV file (format tag 2)."},   // ADPCM
+        {FormatBody(3, 1, 22050, 32), "is not an uncompressed PCM WAV file (format tag 3)."}, // IEEE float
+        {FormatBody(2, 1, 22050, 4), "is not an uncompressed PCM WAV file (format tag 2)."},  // ADPCM
         {FormatBody(1, 1, 22050, 24), "is not a 8bit or 16bit WAV file."},
         {FormatBody(1, 3, 22050, 16), "is not a mono or stereo WAV file."},
         {FormatBody(1, 0, 22050, 16), "is not a mono or stereo WAV file."},
@@ -153,7 +159,8 @@ TEST_F(AudioDataTest, UnplayableFormatsAreRejectedAsDataErrors)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.report);
-        const std::string path = WriteWav("unplayable.wav", WavImage({Chunk("fmt ", c.format), Chunk("data", samples)}));
+        const std::string path =
+            WriteWav("unplayable.wav", WavImage({Chunk("fmt ", c.format), Chunk("data", samples)}));
         const std::string report = ReportFrom([&] { AudioData data(path, false); });
         EXPECT_EQ(report.rfind("mvDataError: Audio file \"" + path + "\"", 0), 0u) << report;
         EXPECT_NE(report.find(c.report), std::string::npos) << report;
@@ -169,9 +176,11 @@ TEST_F(AudioDataTest, UnplayableFormatsAreRejectedAsDataErrors)
 
 TEST_F(AudioDataTest, FilesThatAreNotWavOrMissingAreReported)
 {
-    const std::string text = WriteWav("notes.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'});
+    const std::string text =
+        WriteWav("notes.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!'});
     EXPECT_EQ(ReportFrom([&] { AudioData data(text, false); }),
-              "mvExternalError: Failed to process audio file, \"" + text + "\", audio file is not a supported WAV file.");
+              "mvExternalError: Failed to process audio file, \"" + text +
+                  "\", audio file is not a supported WAV file.");
     const std::string missing = mFolder.File("missing.wav");
     EXPECT_EQ(ReportFrom([&] { AudioData data(missing, false); }),
               "mvExternalError: Failed to load audio file, \"" + missing + "\".");
@@ -179,8 +188,8 @@ TEST_F(AudioDataTest, FilesThatAreNotWavOrMissingAreReported)
 
 TEST_F(AudioDataTest, EveryTruncationOfAWavImageIsHandled)
 {
-    const std::vector<std::uint8_t> image =
-        WavImage({Chunk("LIST", {1, 2, 3}), Chunk("fmt ", FormatBody(1, 1, 22050, 16)), Chunk("data", {1, 2, 3, 4})});
+    const std::vector<std::uint8_t> image = WavImage(
+        {Chunk("LIST", {1, 2, 3}), Chunk("fmt ", FormatBody(1, 1, 22050, 16)), Chunk("data", {1, 2, 3, 4})});
     AudioReportRecorder reports;
     for (std::size_t size = 1; size < image.size(); ++size)
     {
@@ -191,7 +200,7 @@ TEST_F(AudioDataTest, EveryTruncationOfAWavImageIsHandled)
         // Once the data chunk's header is there, the whole frames that follow load.
         EXPECT_EQ(fromFile.IsLoaded(), size >= image.size() - 4) << size;
         EXPECT_LE(fromFile.GetDataSize(), 4u);
-        EXPECT_FALSE(fromMemory.IsLoaded()) << size;  // the LIST chunk cannot be skipped in memory
+        EXPECT_FALSE(fromMemory.IsLoaded()) << size; // the LIST chunk cannot be skipped in memory
     }
 }
 
@@ -206,8 +215,8 @@ TEST_F(AudioDataTest, MemoryImagesNeedTheFormatAndDataChunksFirst)
     EXPECT_NE(data.GetBuffer(), 0u);
 
     // The same sound with a LIST chunk first loads from a file but not from memory.
-    const std::vector<std::uint8_t> listed =
-        WavImage({Chunk("LIST", {1, 2, 3, 4}), Chunk("fmt ", FormatBody(1, 1, 22050, 16)), Chunk("data", samples)});
+    const std::vector<std::uint8_t> listed = WavImage(
+        {Chunk("LIST", {1, 2, 3, 4}), Chunk("fmt ", FormatBody(1, 1, 22050, 16)), Chunk("data", samples)});
     EXPECT_TRUE(AudioData(WriteWav("listed.wav", listed), false).IsLoaded());
     EXPECT_EQ(ReportFrom([&] { AudioData inMemory(listed.data(), listed.size()); }),
               "mvExternalError: Was unable to find 'fmt ' chunk in wave file.");
@@ -248,7 +257,8 @@ TEST_F(AudioDataTest, OnlyALowerCaseOggInTheNameSelectsTheOggDecoder)
     // An OGG named ".OGG" is read as WAV and is not one.
     const std::string capital = mFolder.File("TONE.OGG");
     std::filesystem::copy_file(ogg, capital);
-    EXPECT_NE(ReportFrom([&] { AudioData data(capital, false); }).find("is not a supported WAV file."), std::string::npos);
+    EXPECT_NE(ReportFrom([&] { AudioData data(capital, false); }).find("is not a supported WAV file."),
+              std::string::npos);
 
     // ".ogg" inside the name, before another ending, is taken as OGG.
     const std::string inside = mFolder.File("tone.ogg.sound");
@@ -262,7 +272,8 @@ TEST_F(AudioDataTest, StreamingAWavFileIsReported)
 {
     const std::string wav = WriteWav("tone.wav", PcmWav(ShortTone(1), 22050, 1));
     EXPECT_EQ(ReportFrom([&] { AudioData data(wav, true); }),
-              "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"" + wav + "\".");
+              "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"" + wav +
+                  "\".");
 }
 
 TEST_F(AudioDataTest, OggWithMoreThanTwoChannelsIsRejected)
@@ -289,7 +300,7 @@ TEST(OpenALErrorNames, NameEveryErrorCode)
 
 TEST_F(AudioDataTest, OpenALErrorsAreReportedWithTheCheckLocation)
 {
-    alSourcePlay(0xDEAD);  // no such source
+    alSourcePlay(0xDEAD); // no such source
     const std::string report = ReportFrom([] { mvImplementation::CheckOpenALError("player.cpp", 42); });
     EXPECT_EQ(report, "ERROR: AL_INVALID_NAME from:    File: player.cpp : Line: 42");
     EXPECT_EQ(ReportFrom([] { mvImplementation::CheckOpenALError("player.cpp", 43); }), "");
@@ -301,11 +312,13 @@ TEST(AudioDataWithoutDevice, BufferedSoundsLoadSilentlyWithoutAContext)
     ScratchFolder folder;
     const std::string path = folder.File("tone.wav");
     WriteFile(path, PcmWav(ShortTone(1), 22050, 1));
-    const std::string report = ReportFrom([&] {
-        AudioData data(path, false);
-        EXPECT_TRUE(data.IsLoaded());
-        EXPECT_EQ(data.GetBuffer(), 0u);
-    });
+    const std::string report = ReportFrom(
+        [&]
+        {
+            AudioData data(path, false);
+            EXPECT_TRUE(data.IsLoaded());
+            EXPECT_EQ(data.GetBuffer(), 0u);
+        });
     EXPECT_EQ(report, "");
 }
 

@@ -5,10 +5,9 @@
 #include "support/audio_loopback.h"
 #include "support/audio_reports.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <mutex>
 
 using Moravel::Audio::AudioController;
@@ -37,7 +36,8 @@ std::vector<AudioEventSource> SourcesOf(const std::string& table, const std::str
 bool IsCached(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
-    return mvImplementation::theAudioState->mSoundCache.GetResourceHandle(path) != AudioHandle::InvalidHandle();
+    return mvImplementation::theAudioState->mSoundCache.GetResourceHandle(path) !=
+           AudioHandle::InvalidHandle();
 }
 
 class AudioEventTableTest : public ::testing::Test
@@ -50,14 +50,12 @@ protected:
         WriteTone("c.wav", 1300.0);
     }
 
-    void TearDown() override
-    {
-        theAudioManager.SetMusicVolume(1.0f);
-    }
+    void TearDown() override { theAudioManager.SetMusicVolume(1.0f); }
 
     void WriteTone(const std::string& name, double frequency)
     {
-        WriteFile(mFolder.File(name), PcmWav(SineWave(frequency, 0.5, kLoopbackRate, 1, 0.5), kLoopbackRate, 1));
+        WriteFile(mFolder.File(name),
+                  PcmWav(SineWave(frequency, 0.5, kLoopbackRate, 1, 0.5), kLoopbackRate, 1));
     }
 
     // Writes a table whose "root_path" is the scratch folder unless the text sets its own.
@@ -99,14 +97,15 @@ TEST_F(AudioEventTableTest, EventsPlayWithVolumeAndPitchInsideTheirRanges)
         lowestVolume = std::min(lowestVolume, hit.GetVolume());
         highestVolume = std::max(highestVolume, hit.GetVolume());
     }
-    EXPECT_GT(highestVolume - lowestVolume, 0.1f);  // really drawn, not fixed
+    EXPECT_GT(highestVolume - lowestVolume, 0.1f); // really drawn, not fixed
     EXPECT_GT(Rms(mAudio.Step()), 0.05);
     theAudioManager.UnloadEventTable("game");
 }
 
 TEST_F(AudioEventTableTest, NarrowRangesUseThePlainValuesWithoutARandomDraw)
 {
-    const std::string table = WriteTable("table.json", R"({ "name": "plain", "source": "a.wav", "volume": 0.4, "pitch": 1.2 },
+    const std::string table =
+        WriteTable("table.json", R"({ "name": "plain", "source": "a.wav", "volume": 0.4, "pitch": 1.2 },
         { "name": "narrow", "source": "a.wav", "volume": 0.6, "min_volume": 0.5, "max_volume": 0.51 })");
     ASSERT_TRUE(theAudioManager.LoadEventTable("game", table));
     std::srand(3);
@@ -123,7 +122,8 @@ TEST_F(AudioEventTableTest, NarrowRangesUseThePlainValuesWithoutARandomDraw)
 
 TEST_F(AudioEventTableTest, AnEventWithSeveralSourcesPicksRandNumberModuloTheirCount)
 {
-    const std::string table = WriteTable("table.json", R"({ "name": "step", "source": ["a.wav", "b.wav", "c.wav"] })");
+    const std::string table =
+        WriteTable("table.json", R"({ "name": "step", "source": ["a.wav", "b.wav", "c.wav"] })");
     ASSERT_TRUE(theAudioManager.LoadEventTable("game", table));
     const std::vector<AudioEventSource> sources = SourcesOf("game", "step");
     ASSERT_EQ(sources.size(), 3u);
@@ -143,11 +143,13 @@ TEST_F(AudioEventTableTest, AnEventWithSeveralSourcesPicksRandNumberModuloTheirC
 
 TEST_F(AudioEventTableTest, AnOlderOrMissingVersionIsAWarningAndTheTableLoads)
 {
-    for (const std::string& head : {std::string("\"version\": 1,"), std::string("\"version\": 3,"), std::string()})
+    for (const std::string& head :
+         {std::string("\"version\": 1,"), std::string("\"version\": 3,"), std::string()})
     {
         SCOPED_TRACE(head);
-        const std::string table = WriteTable("old.json", R"({ "name": "hit", "source": ")" + mFolder.File("a.wav") + "\" }",
-                                             head.empty() ? "\"root_path\": \"\"," : head);
+        const std::string table =
+            WriteTable("old.json", R"({ "name": "hit", "source": ")" + mFolder.File("a.wav") + "\" }",
+                       head.empty() ? "\"root_path\": \"\"," : head);
         StandardOutputCapture capture;
         EXPECT_TRUE(theAudioManager.LoadEventTable("old", table));
         EXPECT_EQ(CountOccurrences(capture.Finish(), "mvDataWarning: EventTable file: \"" + table +
@@ -171,10 +173,10 @@ TEST_F(AudioEventTableTest, TheRootPathIsNormalisedBeforeItPrefixesEveryFile)
         std::string file;
     };
     const Case cases[] = {
-        {backslashed + "\\", "a.wav"},    // folders separated by backslashes
-        {mFolder.Path(), "b.wav"},        // a '/' is added
-        {mFolder.Path() + "/", "c.wav"},  // already ends in '/'
-        {"", mFolder.File("a.wav")},      // no prefix
+        {backslashed + "\\", "a.wav"},   // folders separated by backslashes
+        {mFolder.Path(), "b.wav"},       // a '/' is added
+        {mFolder.Path() + "/", "c.wav"}, // already ends in '/'
+        {"", mFolder.File("a.wav")},     // no prefix
     };
     for (const Case& c : cases)
     {
@@ -184,8 +186,9 @@ TEST_F(AudioEventTableTest, TheRootPathIsNormalisedBeforeItPrefixesEveryFile)
         {
             jsonRoot += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
         }
-        const std::string table = WriteTable("rooted.json", "{ \"name\": \"hit\", \"source\": \"" + c.file + "\" }",
-                                             "\"version\": 2, \"root_path\": \"" + jsonRoot + "\",");
+        const std::string table =
+            WriteTable("rooted.json", "{ \"name\": \"hit\", \"source\": \"" + c.file + "\" }",
+                       "\"version\": 2, \"root_path\": \"" + jsonRoot + "\",");
         ASSERT_TRUE(theAudioManager.LoadEventTable("rooted", table));
         const std::string expected = c.rootPath.empty() ? c.file : mFolder.Path() + "/" + c.file;
         EXPECT_TRUE(IsCached(expected)) << expected;
@@ -212,7 +215,8 @@ TEST_F(AudioEventTableTest, EventsWithTheSameNameJoinAndAnEmptySourceListMakesNo
 
 TEST_F(AudioEventTableTest, PlayingAnUnknownEventOrTableIsReported)
 {
-    ASSERT_TRUE(theAudioManager.LoadEventTable("game", WriteTable("table.json", R"({ "name": "silent", "source": [] })")));
+    ASSERT_TRUE(theAudioManager.LoadEventTable(
+        "game", WriteTable("table.json", R"({ "name": "silent", "source": [] })")));
     EXPECT_EQ(ReportFrom([] { theAudioManager.PlayEvent("game", "silent"); }),
               "mvExternalError: AudioEvent with name \"silent\" does not exist in table.");
     EXPECT_EQ(ReportFrom([] { theAudioManager.PlayEvent("gmae", "silent"); }),
@@ -226,7 +230,8 @@ TEST_F(AudioEventTableTest, PlayingAnUnknownEventOrTableIsReported)
 TEST_F(AudioEventTableTest, OneFileNamedByTwoTablesIsLoadedOnceAndOutlivesOneOfThem)
 {
     const std::string first = WriteTable("first.json", R"({ "name": "hit", "source": "a.wav" })");
-    const std::string second = WriteTable("second.json", R"({ "name": "bump", "source": ["a.wav", "b.wav"] })");
+    const std::string second =
+        WriteTable("second.json", R"({ "name": "bump", "source": ["a.wav", "b.wav"] })");
     ASSERT_TRUE(theAudioManager.LoadEventTable("first", first));
     ASSERT_TRUE(theAudioManager.LoadEventTable("second", second));
     EXPECT_EQ(SourcesOf("first", "hit")[0].mHandle, SourcesOf("second", "bump")[0].mHandle);
@@ -252,14 +257,16 @@ TEST_F(AudioEventTableTest, UnsupportedSettingsAreWarnedAboutAndTheEventsValuesA
     StandardOutputCapture capture;
     ASSERT_TRUE(theAudioManager.LoadEventTable("game", table));
     const std::string output = capture.Finish();
-    EXPECT_EQ(CountOccurrences(output, "mvDataWarning: Loop points are only available on streaming audio. Table: \"game\" "
-                                       "for event: \"engine\""),
+    EXPECT_EQ(CountOccurrences(
+                  output, "mvDataWarning: Loop points are only available on streaming audio. Table: \"game\" "
+                          "for event: \"engine\""),
               1);
     for (const char* flag : {"looping", "music"})
     {
-        EXPECT_EQ(CountOccurrences(output, std::string("mvDataWarning: EventTable \"game\" for Event \"engine\" has "
-                                                       "unsupported usage. \"") +
-                                               flag + "\" is not supported as a per file option."),
+        EXPECT_EQ(CountOccurrences(output,
+                                   std::string("mvDataWarning: EventTable \"game\" for Event \"engine\" has "
+                                               "unsupported usage. \"") +
+                                       flag + "\" is not supported as a per file option."),
                   1)
             << flag;
     }
@@ -268,7 +275,7 @@ TEST_F(AudioEventTableTest, UnsupportedSettingsAreWarnedAboutAndTheEventsValuesA
     EXPECT_TRUE(sources[0].mLooping);
     EXPECT_FALSE(sources[0].mMusic);
     EXPECT_FLOAT_EQ(sources[0].mVolume, 0.5f);
-    EXPECT_FLOAT_EQ(sources[0].mPitch, 1.25f);  // a number written as text is converted
+    EXPECT_FLOAT_EQ(sources[0].mPitch, 1.25f); // a number written as text is converted
     EXPECT_EQ(sources[0].mStartLoop, 1000u);
     EXPECT_EQ(sources[0].mEndLoop, 2000u);
     theAudioManager.UnloadEventTable("game");
@@ -276,17 +283,21 @@ TEST_F(AudioEventTableTest, UnsupportedSettingsAreWarnedAboutAndTheEventsValuesA
 
 TEST_F(AudioEventTableTest, LoopValuesOutsideTheUnsignedRangeAreReported)
 {
-    const std::string table = WriteTable("table.json", R"({ "name": "engine", "streaming": true, "start_loop": -5,
+    const std::string table =
+        WriteTable("table.json", R"({ "name": "engine", "streaming": true, "start_loop": -5,
         "source": "a.wav" })");
     AudioReportRecorder reports;
     theAudioManager.LoadEventTable("game", table);
-    EXPECT_GE(reports.Count("mvDataError: \"start_loop\" Out of Range on Table: \"game\" for event: \"engine\""), 1);
+    EXPECT_GE(
+        reports.Count("mvDataError: \"start_loop\" Out of Range on Table: \"game\" for event: \"engine\""),
+        1);
     theAudioManager.UnloadEventTable("game");
 }
 
 TEST_F(AudioEventTableTest, MusicEventsFollowTheMusicVolume)
 {
-    const std::string table = WriteTable("table.json", R"({ "name": "theme", "music": true, "looping": true, "source": "a.wav" },
+    const std::string table =
+        WriteTable("table.json", R"({ "name": "theme", "music": true, "looping": true, "source": "a.wav" },
         { "name": "click", "looping": true, "source": "b.wav" })");
     ASSERT_TRUE(theAudioManager.LoadEventTable("game", table));
     theAudioManager.PlayEvent("game", "theme");
@@ -305,7 +316,8 @@ TEST_F(AudioEventTableTest, AStreamingEventLoopsBetweenItsLoopPoints)
     Append(sound, SineWave(1500.0, 0.5, kLoopbackRate, 1, 0.5));
     Append(sound, std::vector<std::int16_t>(kLoopbackRate, 0));
     MakeOgg(mFolder, "music", sound, kLoopbackRate, 1);
-    const std::string table = WriteTable("table.json", R"({ "name": "music", "streaming": true, "looping": true,
+    const std::string table =
+        WriteTable("table.json", R"({ "name": "music", "streaming": true, "looping": true,
         "music": true, "start_loop": 22050, "end_loop": 44100, "source": "music.ogg" })");
     StandardOutputCapture capture;
     ASSERT_TRUE(theAudioManager.LoadEventTable("game", table));
@@ -314,7 +326,9 @@ TEST_F(AudioEventTableTest, AStreamingEventLoopsBetweenItsLoopPoints)
     const std::vector<float> mix = mAudio.Run(3.0);
     for (int block = 6; block < 30; ++block)
     {
-        EXPECT_GT(ToneLevel(mix, 1500.0, static_cast<std::size_t>(block) * kFramesPerStep, kFramesPerStep), 0.2) << block;
+        EXPECT_GT(ToneLevel(mix, 1500.0, static_cast<std::size_t>(block) * kFramesPerStep, kFramesPerStep),
+                  0.2)
+            << block;
     }
     EXPECT_FALSE(music.IsComplete());
     theAudioManager.UnloadEventTable("game");
@@ -340,20 +354,25 @@ TEST_F(AudioEventTableTest, StructuralErrorsLeaveNoTableAndReleaseItsSounds)
     struct Case
     {
         std::string name;
-        std::string text;  // whole file
+        std::string text; // whole file
         std::string report;
     };
     const std::string root = "\"version\": 2, \"root_path\": \"" + mFolder.Path() + "\"";
     const Case cases[] = {
-        {"no name", "{" + root + R"(, "audio_events": [{ "name": "hit", "source": "a.wav" }, { "source": "b.wav" }] })",
+        {"no name",
+         "{" + root + R"(, "audio_events": [{ "name": "hit", "source": "a.wav" }, { "source": "b.wav" }] })",
          "mvDataError: Expected each audio_event object to have a \"name\". Table: \""},
-        {"no source", "{" + root + R"(, "audio_events": [{ "name": "hit", "source": "a.wav" }, { "name": "bump" }] })",
+        {"no source",
+         "{" + root + R"(, "audio_events": [{ "name": "hit", "source": "a.wav" }, { "name": "bump" }] })",
          "mvDataError: Expected each audio_event object to have a \"source\". Table: \""},
-        {"no events", "{" + root + R"(, "events": [] })", "mvDataError: Expected event table to have an array named: audio_events."},
+        {"no events", "{" + root + R"(, "events": [] })",
+         "mvDataError: Expected event table to have an array named: audio_events."},
         {"events not an array", "{" + root + R"(, "audio_events": "a.wav" })",
          "mvDataError: Expected event table to have an array named: audio_events."},
-        {"not a structure", R"([1, 2, 3])", "mvDataError: Expected event table data to be a structure of information."},
-        {"not JSON", R"({ "audio_events": [ )", "mvDataError: Expected event table data to be a structure of information."},
+        {"not a structure", R"([1, 2, 3])",
+         "mvDataError: Expected event table data to be a structure of information."},
+        {"not JSON", R"({ "audio_events": [ )",
+         "mvDataError: Expected event table data to be a structure of information."},
     };
     for (const Case& c : cases)
     {
@@ -380,7 +399,8 @@ TEST_F(AudioEventTableTest, AMissingTableFileIsReported)
 
 TEST_F(AudioEventTableTest, ASourceFileThatFailsToLoadIsReportedAndSkipped)
 {
-    const std::string table = WriteTable("table.json", R"({ "name": "hit", "source": ["missing.wav", "a.wav"] })");
+    const std::string table =
+        WriteTable("table.json", R"({ "name": "hit", "source": ["missing.wav", "a.wav"] })");
     AudioReportRecorder reports;
     EXPECT_TRUE(theAudioManager.LoadEventTable("game", table));
     EXPECT_EQ(reports.Count("mvDataError: Expected to load audio file: \"" + mFolder.File("missing.wav") +
@@ -407,8 +427,8 @@ TEST(AudioEventTableSetters, ActOnTheLastSourceOfAnEvent)
     table.SetLooping("hit", true);
     table.SetMusic("hit", true);
     table.SetStreaming("hit", true);
-    table.SetVolume("hit", 0.9f, 0.2f, 0.6f);  // kept inside the range
-    table.SetPitch("hit", 3.0f, -1.0f, 4.0f);  // a negative bound stands for the pitch
+    table.SetVolume("hit", 0.9f, 0.2f, 0.6f); // kept inside the range
+    table.SetPitch("hit", 3.0f, -1.0f, 4.0f); // a negative bound stands for the pitch
     const std::vector<AudioEventSource>& sources = table.GetEvents().at("hit");
     EXPECT_FALSE(sources[0].mLooping);
     EXPECT_FLOAT_EQ(sources[0].mVolume, 1.0f);

@@ -8,7 +8,6 @@
 #include "support/audio_reports.h"
 
 #include <gtest/gtest.h>
-
 #include <mutex>
 
 using Moravel::Audio::AudioController;
@@ -90,7 +89,10 @@ TEST_F(AudioManagerTest, TheThirtyThirdSoundIsRefusedWithAWarning)
     const std::string output = capture.Finish();
     EXPECT_EQ(refused.GetHandle(), AudioHandle::InvalidHandle());
     EXPECT_EQ(refused.GetChannel(), 0u);
-    EXPECT_EQ(CountOccurrences(output, "mvExternalWarning: Attempting to play more than maximum of 32 sounds simultaneously."), 1);
+    EXPECT_EQ(
+        CountOccurrences(
+            output, "mvExternalWarning: Attempting to play more than maximum of 32 sounds simultaneously."),
+        1);
     EXPECT_EQ(PlayerCount(), 32u);
 
     mAudio.Step();
@@ -121,7 +123,8 @@ TEST_F(AudioManagerTest, OneSoundPerPathUntilEveryReferenceIsDestroyed)
 
 TEST_F(AudioManagerTest, TheFirstLoadDecidesWhetherASoundStreams)
 {
-    const std::string ogg = MakeOgg(mFolder, "music", SineWave(440.0, 0.5, kLoopbackRate, 1, 0.5), kLoopbackRate, 1);
+    const std::string ogg =
+        MakeOgg(mFolder, "music", SineWave(440.0, 0.5, kLoopbackRate, 1, 0.5), kLoopbackRate, 1);
     const AudioHandle buffered = theAudioManager.CreateSoundFromFile(ogg, false);
     EXPECT_EQ(theAudioManager.CreateSoundFromFile(ogg, true), buffered);
     std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
@@ -190,7 +193,7 @@ TEST_F(AudioManagerTest, MasterVolumesAreClampedAndEndRunningFades)
     sound.FadeVolume(1000, 0.0f);
     mAudio.Step();
     EXPECT_NEAR(sound.GetVolume(), 0.9f, 1e-5);
-    theAudioManager.SetMusicVolume(1.0f);  // touches every player, music or not
+    theAudioManager.SetMusicVolume(1.0f); // touches every player, music or not
     mAudio.Run(0.3);
     EXPECT_NEAR(sound.GetVolume(), 0.9f, 1e-5);
 }
@@ -219,7 +222,8 @@ TEST_F(AudioManagerTest, MemoryUsageCountsLoadedSoundsAndPlayers)
     const std::size_t toneBytes = (kLoopbackRate / 2) * 2;
     EXPECT_EQ(theAudioManager.ComputeMemoryUsage(), withJingle + toneBytes);
     theAudioManager.PlaySound(tone, true, false);
-    EXPECT_EQ(theAudioManager.ComputeMemoryUsage(), withJingle + toneBytes + sizeof(mvImplementation::AudioPlayer));
+    EXPECT_EQ(theAudioManager.ComputeMemoryUsage(),
+              withJingle + toneBytes + sizeof(mvImplementation::AudioPlayer));
     theAudioManager.DestroySound(tone);
     EXPECT_EQ(theAudioManager.ComputeMemoryUsage(), withJingle);
 }

@@ -6,14 +6,12 @@
 #include "support/audio_reports.h"
 
 #define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
-
 #include <AL/al.h>
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
+#include <stb/stb_vorbis.h>
 
 using mvImplementation::AudioData;
 using mvImplementation::AudioPlayer;
@@ -65,7 +63,7 @@ protected:
 TEST_F(AudioPlayerTest, ABufferedSoundIsAudibleAndFinishes)
 {
     AudioPlayer player(1);
-    EXPECT_TRUE(player.IsComplete());  // nothing queued, not looping
+    EXPECT_TRUE(player.IsComplete()); // nothing queued, not looping
     player.Play(LoadWav("beep.wav", SineWave(440.0, 0.25, kLoopbackRate, 1, 0.5)), false);
     EXPECT_FALSE(player.IsComplete());
     const std::vector<float> mix = Run(player, 5);
@@ -94,9 +92,9 @@ TEST_F(AudioPlayerTest, AFadeStepsTheVolumeEveryPeriodAndLowersTheLevel)
     {
         EXPECT_LT(levels[i], levels[i - 1]) << "block " << i;
     }
-    Step(player);  // OpenAL glides to the last gain within this block
+    Step(player); // OpenAL glides to the last gain within this block
     EXPECT_LT(Rms(Step(player)), 1e-4);
-    EXPECT_FALSE(player.IsComplete());  // still looping, silently
+    EXPECT_FALSE(player.IsComplete()); // still looping, silently
 }
 
 TEST_F(AudioPlayerTest, SettingTheVolumeEndsAFadeAndAZeroFadeChangesNothing)
@@ -129,12 +127,15 @@ TEST_F(AudioPlayerTest, VolumeAndPitchOutOfRangeAreReportedAndApplied)
     AudioPlayer player(1);
     AudioReportRecorder reports;
     player.SetVolume(1.5f);
-    EXPECT_EQ(reports.Count("mvExternalError: Expected volume to remain within range: (0.0f <= volume <= 1.0f)."), 1);
+    EXPECT_EQ(
+        reports.Count("mvExternalError: Expected volume to remain within range: (0.0f <= volume <= 1.0f)."),
+        1);
     EXPECT_FLOAT_EQ(player.GetVolume(), 1.5f);
 
     player.SetPitch(2.0f);
     EXPECT_FLOAT_EQ(player.GetPitch(), 2.0f);
-    EXPECT_EQ(ReportFrom([&] { player.SetPitch(-1.0f); }), "mvExternalError: Expected pitch to remain a positive value.");
+    EXPECT_EQ(ReportFrom([&] { player.SetPitch(-1.0f); }),
+              "mvExternalError: Expected pitch to remain a positive value.");
     // Past the report, OpenAL refuses the value and the check reports that too.
     player.SetPitch(-1.0f);
     EXPECT_EQ(reports.Count("ERROR: AL_INVALID_VALUE from:"), 1);
@@ -251,14 +252,15 @@ TEST_F(AudioPlayerTest, AStoppedPlayerReleasesItsSoundAndCannotBeReplayed)
     player.Stop();
     EXPECT_FALSE(player.HasAudioData());
     EXPECT_TRUE(player.IsComplete());
-    player.Play(true);  // nothing to play: must not touch the released sound
+    player.Play(true); // nothing to play: must not touch the released sound
     EXPECT_LT(Rms(Run(player, 3)), 1e-4);
     EXPECT_TRUE(player.IsComplete());
 }
 
 TEST_F(AudioPlayerTest, AStreamWhoseFileVanishedEndsQuietly)
 {
-    const std::string ogg = MakeOgg(mFolder, "gone", SineWave(500.0, 1.0, kLoopbackRate, 1, 0.5), kLoopbackRate, 1);
+    const std::string ogg =
+        MakeOgg(mFolder, "gone", SineWave(500.0, 1.0, kLoopbackRate, 1, 0.5), kLoopbackRate, 1);
     auto data = std::make_shared<AudioData>(ogg, true);
     std::filesystem::remove(ogg);
     AudioPlayer player(1);

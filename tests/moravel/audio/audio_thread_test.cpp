@@ -4,14 +4,13 @@
 #include "support/audio_files.h"
 #include "support/audio_reports.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
@@ -30,8 +29,7 @@ std::size_t PlayerCount()
 }
 
 // Polls until the condition holds or the time runs out.
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit)
+template <typename Condition> bool WaitFor(Condition condition, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition())
@@ -67,8 +65,8 @@ protected:
     std::string WriteTable(const std::string& name, const std::string& events)
     {
         const std::string path = mFolder.File(name);
-        std::ofstream(path) << "{ \"version\": 2, \"root_path\": \"" << mFolder.Path() << "\", \"audio_events\": ["
-                            << events << "] }";
+        std::ofstream(path) << "{ \"version\": 2, \"root_path\": \"" << mFolder.Path()
+                            << "\", \"audio_events\": [" << events << "] }";
         return path;
     }
 
@@ -101,13 +99,16 @@ TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
 TEST_F(AudioThreadTest, ClosingWarnsAboutEachLoadedTableInNameOrderAndUnloadsIt)
 {
     mvImplementation::StartAudioThread();
-    ASSERT_TRUE(theAudioManager.LoadEventTable("zeta", WriteTable("zeta.json", R"({ "name": "z", "source": "beep.wav" })")));
-    ASSERT_TRUE(theAudioManager.LoadEventTable("alpha", WriteTable("alpha.json", R"({ "name": "a", "source": "hum.wav" })")));
+    ASSERT_TRUE(theAudioManager.LoadEventTable(
+        "zeta", WriteTable("zeta.json", R"({ "name": "z", "source": "beep.wav" })")));
+    ASSERT_TRUE(theAudioManager.LoadEventTable(
+        "alpha", WriteTable("alpha.json", R"({ "name": "a", "source": "hum.wav" })")));
     theAudioManager.PlayEvent("alpha", "a");
     StandardOutputCapture capture;
     mvImplementation::JoinAudioThread();
     const std::string output = capture.Finish();
-    const std::size_t alpha = output.find("mvWarning: EventTable \"alpha\" was not unloaded before shutdown.");
+    const std::size_t alpha =
+        output.find("mvWarning: EventTable \"alpha\" was not unloaded before shutdown.");
     const std::size_t zeta = output.find("mvWarning: EventTable \"zeta\" was not unloaded before shutdown.");
     ASSERT_NE(alpha, std::string::npos);
     ASSERT_NE(zeta, std::string::npos);
@@ -121,13 +122,15 @@ TEST_F(AudioThreadTest, ClosingWarnsAboutEachLoadedTableInNameOrderAndUnloadsIt)
 // lock; a path that took it twice would deadlock, which the time limit catches.
 TEST_F(AudioThreadTest, AudioCallsFromSeveralThreadsWhileSoundsPlayAndFade)
 {
-    const std::string table = WriteTable("table.json", R"({ "name": "beep", "source": "beep.wav", "min_pitch": 0.5, "max_pitch": 2.0 },
+    const std::string table = WriteTable(
+        "table.json", R"({ "name": "beep", "source": "beep.wav", "min_pitch": 0.5, "max_pitch": 2.0 },
         { "name": "hum", "looping": true, "source": ["hum.wav", "beep.wav"], "min_volume": 0.1, "max_volume": 0.9 })");
     AudioReportRecorder reports;
     mvImplementation::StartAudioThread();
     ASSERT_TRUE(theAudioManager.LoadEventTable("shared", table));
 
-    auto worker = [&](int id) {
+    auto worker = [&](int id)
+    {
         for (int round = 0; round < 25; ++round)
         {
             const std::string name = "table" + std::to_string(id);
@@ -143,27 +146,30 @@ TEST_F(AudioThreadTest, AudioCallsFromSeveralThreadsWhileSoundsPlayAndFade)
             theAudioManager.UnloadEventTable(name);
         }
     };
-    auto run = std::async(std::launch::async, [&] {
-        std::vector<std::thread> threads;
-        for (int id = 0; id < 4; ++id)
-        {
-            threads.emplace_back(worker, id);
-        }
-        for (int round = 0; round < 25; ++round)
-        {
-            const AudioHandle hum = theAudioManager.CreateSoundFromFile(mFolder.File("hum.wav"), false);
-            theAudioManager.PlaySound(hum, true, true).FadeVolume(300, 0.0f);
-            theAudioManager.PauseAllSounds();
-            theAudioManager.ResumeAllSounds();
-            theAudioManager.ComputeMemoryUsage();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            theAudioManager.DestroySound(hum);
-        }
-        for (std::thread& thread : threads)
-        {
-            thread.join();
-        }
-    });
+    auto run = std::async(std::launch::async,
+                          [&]
+                          {
+                              std::vector<std::thread> threads;
+                              for (int id = 0; id < 4; ++id)
+                              {
+                                  threads.emplace_back(worker, id);
+                              }
+                              for (int round = 0; round < 25; ++round)
+                              {
+                                  const AudioHandle hum =
+                                      theAudioManager.CreateSoundFromFile(mFolder.File("hum.wav"), false);
+                                  theAudioManager.PlaySound(hum, true, true).FadeVolume(300, 0.0f);
+                                  theAudioManager.PauseAllSounds();
+                                  theAudioManager.ResumeAllSounds();
+                                  theAudioManager.ComputeMemoryUsage();
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                  theAudioManager.DestroySound(hum);
+                              }
+                              for (std::thread& thread : threads)
+                              {
+                                  thread.join();
+                              }
+                          });
     if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
     {
         ADD_FAILURE() << "audio calls deadlocked";
@@ -207,8 +213,10 @@ TEST_F(AudioThreadTest, WithoutAnAudioDeviceTheGameRunsSilently)
             mvImplementation::JoinAudioThread();
             const std::string output = capture.Finish();
             std::fprintf(stderr, "silent=%d warned=%d joined=%d complete=%d\n", silent ? 1 : 0,
-                         CountOccurrences(output, "mvWarning: AudioManager could not create the default audio device."),
-                         CountOccurrences(output, "Audio: The audio thread has now joined."), beep.IsComplete() ? 1 : 0);
+                         CountOccurrences(
+                             output, "mvWarning: AudioManager could not create the default audio device."),
+                         CountOccurrences(output, "Audio: The audio thread has now joined."),
+                         beep.IsComplete() ? 1 : 0);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "silent=1 warned=1 joined=1 complete=1");

@@ -2,11 +2,10 @@
 #include "moravel/audio/implementation/mvi_jingle.h"
 #include "support/audio_reports.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 using mvImplementation::theJingleImage;
@@ -18,7 +17,8 @@ namespace
 std::uint32_t Read32(std::size_t offset)
 {
     return std::uint32_t(theJingleImage[offset]) | (std::uint32_t(theJingleImage[offset + 1]) << 8) |
-           (std::uint32_t(theJingleImage[offset + 2]) << 16) | (std::uint32_t(theJingleImage[offset + 3]) << 24);
+           (std::uint32_t(theJingleImage[offset + 2]) << 16) |
+           (std::uint32_t(theJingleImage[offset + 3]) << 24);
 }
 
 std::uint16_t Read16(std::size_t offset)
@@ -41,12 +41,12 @@ TEST(Jingle, IsAPlainMonoSixteenBitWavImage)
     EXPECT_EQ(Tag(8), "WAVE");
     EXPECT_EQ(Tag(12), "fmt ");
     EXPECT_EQ(Read32(16), 16u);
-    EXPECT_EQ(Read16(20), 1u);          // PCM
-    EXPECT_EQ(Read16(22), 1u);          // mono
-    EXPECT_EQ(Read32(24), 44100u);      // samples per second
-    EXPECT_EQ(Read32(28), 44100u * 2);  // bytes per second
-    EXPECT_EQ(Read16(32), 2u);          // block align
-    EXPECT_EQ(Read16(34), 16u);         // bits per sample
+    EXPECT_EQ(Read16(20), 1u);         // PCM
+    EXPECT_EQ(Read16(22), 1u);         // mono
+    EXPECT_EQ(Read32(24), 44100u);     // samples per second
+    EXPECT_EQ(Read32(28), 44100u * 2); // bytes per second
+    EXPECT_EQ(Read16(32), 2u);         // block align
+    EXPECT_EQ(Read16(34), 16u);        // bits per sample
     EXPECT_EQ(Tag(36), "data");
     EXPECT_EQ(Read32(40), theJingleImageSize - 44);
     const double seconds = (theJingleImageSize - 44) / (44100.0 * 2);
@@ -68,13 +68,15 @@ TEST(Jingle, IsAudibleWithoutClippingAndEndsInSilence)
 
 TEST(Jingle, LoadsThroughTheMemoryReader)
 {
-    const std::string report = VantorraTest::ReportFrom([] {
-        mvImplementation::AudioData data(theJingleImage, theJingleImageSize);
-        EXPECT_TRUE(data.IsLoaded());
-        EXPECT_EQ(data.GetChannels(), 1u);
-        EXPECT_EQ(data.GetFrequency(), 44100u);
-        EXPECT_EQ(data.GetDataSize(), theJingleImageSize - 44);
-    });
+    const std::string report = VantorraTest::ReportFrom(
+        []
+        {
+            mvImplementation::AudioData data(theJingleImage, theJingleImageSize);
+            EXPECT_TRUE(data.IsLoaded());
+            EXPECT_EQ(data.GetChannels(), 1u);
+            EXPECT_EQ(data.GetFrequency(), 44100u);
+            EXPECT_EQ(data.GetDataSize(), theJingleImageSize - 44);
+        });
     EXPECT_EQ(report, "");
 }
 

@@ -8,12 +8,11 @@
 #include <AL/al.h>
 
 #define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <stb/stb_vorbis.h>
 #include <streambuf>
 
 using Moravel::Core::uint32;
@@ -58,9 +57,10 @@ AudioData::AudioData(const std::string& filePath, bool streaming) : mFilePath(fi
     {
         if (!InitializeFromOgg(true))
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"%s\".",
-                        filePath.c_str());
+            ReportError(
+                __FILE__, __LINE__,
+                "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"%s\".",
+                filePath.c_str());
             return;
         }
         mLoaded = true;
@@ -70,7 +70,8 @@ AudioData::AudioData(const std::string& filePath, bool streaming) : mFilePath(fi
     std::ifstream file(filePath, std::ios::binary);
     if (!file)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Failed to load audio file, \"%s\".", filePath.c_str());
+        ReportError(__FILE__, __LINE__, "mvExternalError: Failed to load audio file, \"%s\".",
+                    filePath.c_str());
         return;
     }
     mSourceSize = StreamSize(file);
@@ -97,7 +98,8 @@ AudioData::AudioData(const void* fileData, const std::size_t& fileSize)
 {
     if (fileData == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Invalid file data, expected valid memory buffer containing file.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Invalid file data, expected valid memory buffer containing file.");
         return;
     }
     if (fileSize == 0)
@@ -139,7 +141,8 @@ bool AudioData::InitializeFromStream(std::istream& input, bool streaming)
     }
     if (streaming)
     {
-        ReportError(__FILE__, __LINE__, "mvError: Moravel does not support streaming from WAV files, use OGG compression.");
+        ReportError(__FILE__, __LINE__,
+                    "mvError: Moravel does not support streaming from WAV files, use OGG compression.");
         mStreaming = false;
     }
     Moravel::Core::LogInternal(3, "mvAudio: Initializing buffered audio from WAV.\n");
@@ -196,7 +199,8 @@ bool AudioData::InitializeFromOgg(bool streaming)
     }
     if (mChannels != 1 && mChannels != 2)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Audio file \"%s\" is not a mono or stereo OGG file.",
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Audio file \"%s\" is not a mono or stereo OGG file.",
                     mFilePath.c_str());
         return false;
     }
@@ -235,7 +239,8 @@ void AudioData::UploadSamples()
 {
     if (!HasAudioContext())
     {
-        Moravel::Core::LogInternal(3, "mvInfo: No audio device is open; \"%s\" stays silent.\n", mFilePath.c_str());
+        Moravel::Core::LogInternal(3, "mvInfo: No audio device is open; \"%s\" stays silent.\n",
+                                   mFilePath.c_str());
         mSamples = std::vector<Moravel::Core::uint8>();
         return;
     }

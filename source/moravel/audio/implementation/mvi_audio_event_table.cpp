@@ -32,7 +32,8 @@ AudioEventTable::~AudioEventTable()
     {
         try
         {
-            ReportError(__FILE__, __LINE__, "mvInternalError: This should have already been cleaned up by AudioManager.");
+            ReportError(__FILE__, __LINE__,
+                        "mvInternalError: This should have already been cleaned up by AudioManager.");
         }
         catch (const std::exception&)
         {
@@ -88,7 +89,8 @@ void AudioEventTable::SetStreaming(const std::string& eventName, bool streaming)
     }
 }
 
-void AudioEventTable::SetVolume(const std::string& eventName, float volume, float minimumVolume, float maximumVolume)
+void AudioEventTable::SetVolume(const std::string& eventName, float volume, float minimumVolume,
+                                float maximumVolume)
 {
     AudioEventSource* source = FindLastSource(eventName);
     if (source == nullptr)
@@ -111,7 +113,8 @@ void AudioEventTable::SetVolume(const std::string& eventName, float volume, floa
     }
 }
 
-void AudioEventTable::SetPitch(const std::string& eventName, float pitch, float minimumPitch, float maximumPitch)
+void AudioEventTable::SetPitch(const std::string& eventName, float pitch, float minimumPitch,
+                               float maximumPitch)
 {
     AudioEventSource* source = FindLastSource(eventName);
     if (source == nullptr)
@@ -140,7 +143,8 @@ const AudioEventSource& AudioEventTable::GetEvent(const std::string& eventName) 
     const std::vector<AudioEventSource>& sources = found->second;
     if (sources.empty())
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: AudioEvent with name \"%s\" does not contain any audio handles.",
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: AudioEvent with name \"%s\" does not contain any audio handles.",
                     eventName.c_str());
         return NoSource();
     }

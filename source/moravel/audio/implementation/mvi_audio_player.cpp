@@ -49,6 +49,11 @@ AudioPlayer::AudioPlayer(const uint32& channel) : mChannel(channel)
 
 AudioPlayer::~AudioPlayer()
 {
+    // The context goes before the players only when a lookup outlived the device.
+    if (!HasAudioContext())
+    {
+        return;
+    }
     alDeleteSources(1, &mSource);
     MV_CHECK_OPENAL_ERROR_QUIETLY();
     if (mStream)
@@ -58,7 +63,8 @@ AudioPlayer::~AudioPlayer()
     }
     if (alGetError() != AL_NO_ERROR)
     {
-        Moravel::Core::LogInternal(2, "mvInternalWarning: Failed to delete source/buffer IDs for audio player.");
+        Moravel::Core::LogInternal(2,
+                                   "mvInternalWarning: Failed to delete source/buffer IDs for audio player.");
     }
 }
 
@@ -179,7 +185,8 @@ void AudioPlayer::SetVolume(float volume)
 {
     if (volume < 0.0f || volume > 1.0f)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected volume to remain within range: (0.0f <= volume <= 1.0f).");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected volume to remain within range: (0.0f <= volume <= 1.0f).");
     }
     ApplyGain(volume);
     mFadeDuration = 0;
@@ -257,8 +264,9 @@ void AudioPlayer::Update()
             MV_CHECK_OPENAL_ERROR();
             if (mStream && buffer != mStream->mBuffers[mStream->mCurrent])
             {
-                ReportError(__FILE__, __LINE__,
-                            "mvInternalError: Buffers out of sync, modifying buffer that is being processed.");
+                ReportError(
+                    __FILE__, __LINE__,
+                    "mvInternalError: Buffers out of sync, modifying buffer that is being processed.");
             }
             FillStreamBuffer();
         }
@@ -341,8 +349,8 @@ void AudioPlayer::FillStreamBuffer()
         FillStreamBuffer();
     }
 
-    const uint32 bytes = mStream->Decode(*mAudioData, mStream->GetFramesPerBuffer(), mLooping, mLoopStart, mLoopEnd,
-                                         kStreamAttempts);
+    const uint32 bytes = mStream->Decode(*mAudioData, mStream->GetFramesPerBuffer(), mLooping, mLoopStart,
+                                         mLoopEnd, kStreamAttempts);
     if (bytes == 0 && !mLooping)
     {
         mStreamEnded = true;
@@ -363,7 +371,8 @@ bool AudioPlayer::CreateStream()
     if (!stream->IsOpen())
     {
         // The file vanished or changed since it was loaded: end this sound quietly.
-        Moravel::Core::LogInternal(2, "mvWarning: Could not open \"%s\" for streaming; the sound is skipped.\n",
+        Moravel::Core::LogInternal(2,
+                                   "mvWarning: Could not open \"%s\" for streaming; the sound is skipped.\n",
                                    mAudioData->GetFilePath().c_str());
         mLooping = false;
         mAudioData.reset();
@@ -380,7 +389,8 @@ uint32 AudioPlayer::ComputeMemoryUsage() const
 {
     if (mStream)
     {
-        return 3u * mStream->GetBufferBytes() + static_cast<uint32>(sizeof(AudioPlayer) + sizeof(AudioStream));
+        return 3u * mStream->GetBufferBytes() +
+               static_cast<uint32>(sizeof(AudioPlayer) + sizeof(AudioStream));
     }
     return static_cast<uint32>(sizeof(AudioPlayer));
 }

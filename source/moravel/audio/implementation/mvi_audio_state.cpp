@@ -35,7 +35,8 @@ uint32 NextChannelIdentifier()
     if (++theAudioState->mChannelCounter == 0)
     {
         theAudioState->mChannelCounter = 1;
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "mvInternalError: Audio Channel Identifier Rolled Over.");
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "mvInternalError: Audio Channel Identifier Rolled Over.");
     }
     return theAudioState->mChannelCounter;
 }
@@ -80,7 +81,8 @@ void ReleaseSoundReference(const AudioHandle& handle)
     std::vector<AudioPlayerEntry>& players = theAudioState->mPlayers;
     std::vector<AudioPlayerEntry> released;
     auto keep = std::stable_partition(players.begin(), players.end(),
-                                      [&handle](const AudioPlayerEntry& entry) { return !(entry.mHandle == handle); });
+                                      [&handle](const AudioPlayerEntry& entry)
+                                      { return !(entry.mHandle == handle); });
     std::move(keep, players.end(), std::back_inserter(released));
     players.erase(keep, players.end());
     // Releasing a player deletes its source, which silences it.
@@ -92,15 +94,16 @@ bool CanStartPlayer()
 {
     if (theAudioState->mPlayers.size() >= kMaximumPlayers)
     {
-        Moravel::Core::LogInternal(2, "mvExternalWarning: Attempting to play more than maximum of %d sounds simultaneously.\n",
-                                   static_cast<int>(kMaximumPlayers));
+        Moravel::Core::LogInternal(
+            2, "mvExternalWarning: Attempting to play more than maximum of %d sounds simultaneously.\n",
+            static_cast<int>(kMaximumPlayers));
         return false;
     }
     return true;
 }
 
-std::shared_ptr<AudioPlayer> StartPlayer(const AudioHandle& handle, const CachedAudioData& sound, bool looping,
-                                         bool isMusic, uint32 loopStart, uint32 loopEnd)
+std::shared_ptr<AudioPlayer> StartPlayer(const AudioHandle& handle, const CachedAudioData& sound,
+                                         bool looping, bool isMusic, uint32 loopStart, uint32 loopEnd)
 {
     auto player = std::make_shared<AudioPlayer>(NextChannelIdentifier());
     theAudioState->mPlayers.push_back(AudioPlayerEntry{player, handle});

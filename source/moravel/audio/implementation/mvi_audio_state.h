@@ -10,7 +10,6 @@
 #include "moravel/core/mv_types.h"
 
 #include <AL/alc.h>
-
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,8 +77,8 @@ void ReleaseSoundReference(const Moravel::Audio::AudioHandle& handle);
 // False, with the warning, when the maximum number of players exists already.
 bool CanStartPlayer();
 // Starts a player for a cached sound under the next channel identifier.
-std::shared_ptr<AudioPlayer> StartPlayer(const Moravel::Audio::AudioHandle& handle, const CachedAudioData& sound,
-                                         bool looping, bool isMusic, Moravel::Core::uint32 loopStart,
-                                         Moravel::Core::uint32 loopEnd);
+std::shared_ptr<AudioPlayer> StartPlayer(const Moravel::Audio::AudioHandle& handle,
+                                         const CachedAudioData& sound, bool looping, bool isMusic,
+                                         Moravel::Core::uint32 loopStart, Moravel::Core::uint32 loopEnd);
 
 } // namespace mvImplementation

@@ -4,9 +4,8 @@
 #include "moravel/core/mv_error_report.h"
 
 #define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
-
 #include <algorithm>
+#include <stb/stb_vorbis.h>
 
 using Moravel::Core::uint32;
 using Moravel::Core::uint64;
@@ -67,7 +66,8 @@ uint32 AudioStream::Decode(const AudioData& audioData, uint32 framesRequested, b
         }
         if (attempts <= 0)
         {
-            ReportError(__FILE__, __LINE__, "mvInternalError: Streaming Audio, perhaps buffer size is too large?");
+            ReportError(__FILE__, __LINE__,
+                        "mvInternalError: Streaming Audio, perhaps buffer size is too large?");
             return 0;
         }
 
@@ -86,8 +86,9 @@ uint32 AudioStream::Decode(const AudioData& audioData, uint32 framesRequested, b
             mDecoder, static_cast<int>(channels), reinterpret_cast<short*>(mSamples.data()), shorts);
         if (frames < 0)
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvInternalError: This was unexpected, and breaks assumption for audio warning below.");
+            ReportError(
+                __FILE__, __LINE__,
+                "mvInternalError: This was unexpected, and breaks assumption for audio warning below.");
             return 0;
         }
         if (frames > 0)

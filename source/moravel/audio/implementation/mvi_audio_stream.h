@@ -29,8 +29,9 @@ public:
     // Decodes up to framesRequested frames into the sample buffer and returns the
     // bytes placed there. A looping stream jumps back to loopStart (or frame 0 when
     // there are no loop points) at the loop end or the end of the file.
-    Moravel::Core::uint32 Decode(const AudioData& audioData, Moravel::Core::uint32 framesRequested, bool looping,
-                                 Moravel::Core::uint32 loopStart, Moravel::Core::uint32 loopEnd, int attempts);
+    Moravel::Core::uint32 Decode(const AudioData& audioData, Moravel::Core::uint32 framesRequested,
+                                 bool looping, Moravel::Core::uint32 loopStart, Moravel::Core::uint32 loopEnd,
+                                 int attempts);
 
     Moravel::Core::uint32 GetFramesPerBuffer() const { return mFramesPerBuffer; }
     Moravel::Core::uint32 GetBufferBytes() const { return mBufferBytes; }

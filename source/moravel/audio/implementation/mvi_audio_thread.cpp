@@ -10,7 +10,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-
 #include <chrono>
 #include <exception>
 #include <future>
@@ -32,8 +31,7 @@ bool theAudioThreadRunFlag = false;
 std::promise<void>* theDeviceOpened = nullptr;
 
 // A report raised on the audio thread in throw-on-error mode must not end the process.
-template <typename Work>
-void RunGuarded(const char* what, Work work)
+template <typename Work> void RunGuarded(const char* what, Work work)
 {
     try
     {
@@ -77,9 +75,7 @@ void JoinAudioThread()
     LogInternal(3, "Audio: The audio thread has now joined.\n");
 }
 
-void UpdateAudio()
-{
-}
+void UpdateAudio() {}
 
 void AudioThreadMain()
 {
@@ -146,11 +142,13 @@ void PrepareOpenedDevice()
 
     if (!(theJingleHandle == AudioHandle::InvalidHandle()))
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "mvInternalError: AudioManager already created Jingle audio!");
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "mvInternalError: AudioManager already created Jingle audio!");
     }
     // The empty name keeps the jingle out of name lookups.
     auto jingle = std::make_shared<AudioData>(theJingleImage, theJingleImageSize);
-    theJingleHandle = theAudioState->mSoundCache.CreateResource(CachedAudioData{std::string(), jingle}, std::string());
+    theJingleHandle =
+        theAudioState->mSoundCache.CreateResource(CachedAudioData{std::string(), jingle}, std::string());
 }
 
 void CloseAudioDevice()

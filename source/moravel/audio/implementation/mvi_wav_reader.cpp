@@ -135,7 +135,8 @@ bool ReadFormatChunk(BoundedReader& reader, uint32 chunkSize, uint8 (&body)[kFor
 {
     if (chunkSize != kFormatBodySize)
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Expected \"fmt \" sub-chunk size to be 16 bytes.");
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Expected \"fmt \" sub-chunk size to be 16 bytes.");
     }
     std::memset(body, 0, sizeof(body));
     if (chunkSize > reader.Remaining())
@@ -181,11 +182,13 @@ bool ReadWavHeader(std::istream& input, uint64 sourceSize, const std::string& na
     BoundedReader reader(input, sourceSize);
 
     uint8 riff[12];
-    if (!reader.Read(riff, sizeof(riff)) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    if (!reader.Read(riff, sizeof(riff)) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0)
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Failed to process audio file, \"%s\", audio file is not a supported WAV file.",
-                    name.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Failed to process audio file, \"%s\", audio file is not a supported WAV file.",
+            name.c_str());
         return false;
     }
 
@@ -217,9 +220,9 @@ bool ReadWavHeader(std::istream& input, uint64 sourceSize, const std::string& na
     dataSize -= dataSize % frameBytes;
     if (dataSize != header.size)
     {
-        Moravel::Core::LogInternal(2,
-                                   "mvDataWarning: Audio file \"%s\" claims %u bytes of samples; %u are used.\n",
-                                   name.c_str(), static_cast<unsigned>(header.size), static_cast<unsigned>(dataSize));
+        Moravel::Core::LogInternal(
+            2, "mvDataWarning: Audio file \"%s\" claims %u bytes of samples; %u are used.\n", name.c_str(),
+            static_cast<unsigned>(header.size), static_cast<unsigned>(dataSize));
     }
     format.dataSize = static_cast<uint32>(dataSize);
     return true;
