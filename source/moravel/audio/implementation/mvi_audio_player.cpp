@@ -58,7 +58,7 @@ AudioPlayer::~AudioPlayer()
     MV_CHECK_OPENAL_ERROR_QUIETLY();
     if (mStream)
     {
-        alDeleteBuffers(2, mStream->mBuffers);
+        alDeleteBuffers(2, mStream->GetBuffers());
         MV_CHECK_OPENAL_ERROR_QUIETLY();
     }
     if (alGetError() != AL_NO_ERROR)
@@ -89,7 +89,7 @@ void AudioPlayer::Play(const std::shared_ptr<AudioData>& audioData, bool looping
     if (mStream)
     {
         // A stream belongs to the data it was opened on.
-        alDeleteBuffers(2, mStream->mBuffers);
+        alDeleteBuffers(2, mStream->GetBuffers());
         MV_CHECK_OPENAL_ERROR();
         mStream.reset();
     }
@@ -262,7 +262,7 @@ void AudioPlayer::Update()
             ALuint buffer = 0;
             alSourceUnqueueBuffers(mSource, 1, &buffer);
             MV_CHECK_OPENAL_ERROR();
-            if (mStream && buffer != mStream->mBuffers[mStream->mCurrent])
+            if (mStream && buffer != mStream->GetCurrentBuffer())
             {
                 ReportError(
                     __FILE__, __LINE__,
@@ -355,13 +355,13 @@ void AudioPlayer::FillStreamBuffer()
     {
         mStreamEnded = true;
     }
-    ALuint buffer = mStream->mBuffers[mStream->mCurrent];
+    ALuint buffer = mStream->GetCurrentBuffer();
     alBufferData(buffer, mAudioData->GetFormat(), mStream->GetSamples(), static_cast<ALsizei>(bytes),
                  static_cast<ALsizei>(mAudioData->GetFrequency()));
     MV_CHECK_OPENAL_ERROR();
     alSourceQueueBuffers(mSource, 1, &buffer);
     MV_CHECK_OPENAL_ERROR();
-    mStream->mCurrent = 1 - mStream->mCurrent;
+    mStream->PassTurn();
     mStream->ClearSamples();
 }
 
@@ -378,9 +378,8 @@ bool AudioPlayer::CreateStream()
         mAudioData.reset();
         return false;
     }
-    alGenBuffers(2, stream->mBuffers);
+    alGenBuffers(2, stream->GetBuffers());
     MV_CHECK_OPENAL_ERROR();
-    stream->mCurrent = 0;
     mStream = std::move(stream);
     return true;
 }

@@ -38,8 +38,11 @@ public:
     const Moravel::Core::uint8* GetSamples() const { return mSamples.data(); }
     void ClearSamples();
 
-    Moravel::Core::uint32 mBuffers[2] = {0, 0};
-    int mCurrent = 0;
+    // The two OpenAL buffer names, generated and deleted by the player.
+    Moravel::Core::uint32* GetBuffers() { return mBuffers; }
+    // The buffer to fill next; the turn passes to the other one after each fill.
+    Moravel::Core::uint32 GetCurrentBuffer() const { return mBuffers[mCurrent]; }
+    void PassTurn() { mCurrent = 1 - mCurrent; }
 
 private:
     void SeekTo(Moravel::Core::uint32 frame);
@@ -50,6 +53,8 @@ private:
     std::vector<Moravel::Core::uint8> mSamples;
     Moravel::Core::uint32 mFramesPerBuffer = 0;
     Moravel::Core::uint32 mBufferBytes = 0;
+    Moravel::Core::uint32 mBuffers[2] = {0, 0};
+    int mCurrent = 0;
 };
 
 } // namespace mvImplementation
