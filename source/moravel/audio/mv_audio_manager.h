@@ -73,4 +73,8 @@ void JoinAudioThread();
 // Called once per fixed simulation step; the audio thread does the updating.
 void UpdateAudio();
 
+// The built-in start-up chime, created each time the audio thread opens the device;
+// the invalid handle until then.
+extern Moravel::Audio::AudioHandle theJingleHandle;
+
 } // namespace mvImplementation

@@ -6,6 +6,7 @@
 
 #include "moravel/audio/mv_audio_controller.h"
 #include "moravel/audio/mv_audio_handle.h"
+#include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_resource_cache.h"
 #include "moravel/core/mv_types.h"
 
@@ -60,8 +61,6 @@ struct AudioState
 extern AudioState* theAudioState;
 // Guards all audio state; not recursive.
 extern std::mutex AudioMutex;
-// The built-in chime, created when the device opens.
-extern Moravel::Audio::AudioHandle theJingleHandle;
 
 void AudioThreadMain();
 void OpenAudioDevice();
