@@ -58,6 +58,7 @@ public:
 
     const std::vector<std::string>& Messages() const { return mMessages; }
     void Forget() { mMessages.clear(); }
+    void Clear() { mMessages.clear(); }
 
 private:
     bool mWasThrowing;
