@@ -193,8 +193,10 @@ unsigned TestGLContext::TakeGLError()
 
 TestGLContext& SharedGLContext(TestGLContext::Profile profile)
 {
-    static std::map<TestGLContext::Profile, std::unique_ptr<TestGLContext>> sContexts;
-    std::unique_ptr<TestGLContext>& slot = sContexts[profile];
+    // Kept to the very end of the process: closing the display unloads the GL driver, after
+    // which the leak checker can no longer tell the driver's own allocations apart.
+    static auto* sContexts = new std::map<TestGLContext::Profile, std::unique_ptr<TestGLContext>>();
+    std::unique_ptr<TestGLContext>& slot = (*sContexts)[profile];
     if (!slot)
     {
         slot.reset(new TestGLContext(profile));

@@ -7,9 +7,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 namespace mvImplementation
@@ -21,7 +21,15 @@ namespace
 
 using Moravel::Core::Error::ReportError;
 
-static_assert(sizeof(Matrix4) == 16 * sizeof(float), "Matrix4 is sixteen floats, handed to GL as they lie");
+// A vertex array over one buffer that batches are appended to; the buffer is orphaned and
+// refilled from the start only when full, so a batch costs one small copy and one draw.
+struct StreamBuffer
+{
+    GLuint vertexArray = 0;
+    GLuint buffer = 0;
+    size_t capacity = 0;
+    size_t offset = 0;
+};
 
 struct RendererState
 {
@@ -33,34 +41,26 @@ struct RendererState
     GLuint fragmentShader = 0;
     // Our own program's uniform location, so the common case skips the name lookup.
     GLint objectToProjectionLocation = -1;
-    // One vertex array and one streaming buffer serve every batch of the context.
-    GLuint vertexArray2D = 0;
-    GLuint vertexBuffer2D = 0;
-    GLuint vertexArray3D = 0;
-    GLuint vertexBuffer3D = 0;
-    Matrix4 objectToWorld = Identity();
-    Matrix4 worldToView = Identity();
-    Matrix4 viewToProjection = Identity();
-    Matrix4 objectToView = Identity();
-    Matrix4 objectToProjection = Identity();
-    std::deque<Matrix4> matrixStack;
-
-    static Matrix4 Identity()
-    {
-        Matrix4 identity;
-        float* m = reinterpret_cast<float*>(&identity);
-        for (int i = 0; i < 16; ++i)
-        {
-            m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-        }
-        return identity;
-    }
+    // While our own program is current, the transform reaches it right before the next draw:
+    // every matrix change of a graphic's transform then costs no GL call of its own.
+    bool objectToProjectionPending = false;
+    StreamBuffer stream2D;
+    StreamBuffer stream3D;
+    Matrix4 objectToWorld;
+    Matrix4 worldToView;
+    Matrix4 viewToProjection;
+    Matrix4 objectToView;
+    Matrix4 objectToProjection;
+    // A vector rather than a deque: popping never frees, so steady frames do not allocate.
+    std::vector<Matrix4> matrixStack;
 };
+
+const size_t kStreamBufferBytes = 256 * 1024;
 
 RendererState sState;
 
-float* Elements(Matrix4& matrix) { return reinterpret_cast<float*>(&matrix); }
-const float* Elements(const Matrix4& matrix) { return reinterpret_cast<const float*>(&matrix); }
+float* Elements(Matrix4& matrix) { return matrix.m; }
+const float* Elements(const Matrix4& matrix) { return matrix.m; }
 
 Matrix4 Product(const Matrix4& left, const Matrix4& right)
 {
@@ -103,7 +103,7 @@ Matrix4 RotationMatrix(float degrees, float ax, float ay, float az)
     const float x = axis[0];
     const float y = axis[1];
     const float z = axis[2];
-    Matrix4 rotation = RendererState::Identity();
+    Matrix4 rotation = Matrix4::Identity();
     float* m = Elements(rotation);
     m[0] = l * x * x + c;
     m[1] = l * x * y - s * z;
@@ -129,19 +129,26 @@ void Compose(const Matrix4& transform)
     SetObjectToWorld(Product(transform, sState.objectToWorld));
 }
 
-GLint ObjectToProjectionLocation()
+GLint CurrentProgram()
 {
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    if (0 == program)
+    return program;
+}
+
+void UploadObjectToProjection(GLint location)
+{
+    glUniformMatrix4fv(location, 1, GL_TRUE, Elements(sState.objectToProjection));
+}
+
+// Hands a pending transform to our program when it is the one about to draw.
+void FlushObjectToProjection()
+{
+    if (sState.objectToProjectionPending && static_cast<GLuint>(CurrentProgram()) == sState.program)
     {
-        return -1;
+        UploadObjectToProjection(sState.objectToProjectionLocation);
+        sState.objectToProjectionPending = false;
     }
-    if (static_cast<GLuint>(program) == sState.program)
-    {
-        return sState.objectToProjectionLocation;
-    }
-    return glGetUniformLocation(static_cast<GLuint>(program), "uObjectToProjection");
 }
 
 GLuint CompileShader(GLenum stage, const char* source)
@@ -156,63 +163,95 @@ GLuint CompileShader(GLenum stage, const char* source)
     return shader;
 }
 
-template <typename Vertex> void UploadVertices(GLuint vertexArray, GLuint buffer, const Vertex* vertices, unsigned count)
-{
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    // Orphan and refill: the driver hands out fresh storage while earlier draws still read the old.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(Vertex), vertices, GL_STREAM_DRAW);
-}
+template <typename Vertex> void DescribeVertex();
 
-void EndBatch()
+template <> void DescribeVertex<Vertex2D>()
 {
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-}
-
-void CreateBatchObjects()
-{
-    glGenVertexArrays(1, &sState.vertexArray2D);
-    glGenBuffers(1, &sState.vertexBuffer2D);
-    Moravel::Core::LogInternal(5, "mviTrace: Generating buffer: %d\n", sState.vertexBuffer2D);
-    glBindVertexArray(sState.vertexArray2D);
-    glBindBuffer(GL_ARRAY_BUFFER, sState.vertexBuffer2D);
     const GLsizei stride = sizeof(Vertex2D);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, x)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, u)));
     for (GLuint attribute = 0; attribute < 3; ++attribute)
     {
         glEnableVertexAttribArray(attribute);
     }
+}
 
-    glGenVertexArrays(1, &sState.vertexArray3D);
-    glGenBuffers(1, &sState.vertexBuffer3D);
-    Moravel::Core::LogInternal(5, "mviTrace: Generating buffer 3D: %d\n", sState.vertexBuffer3D);
-    glBindVertexArray(sState.vertexArray3D);
-    glBindBuffer(GL_ARRAY_BUFFER, sState.vertexBuffer3D);
-    const GLsizei stride3D = sizeof(Vertex3D);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride3D, reinterpret_cast<void*>(offsetof(Vertex3D, x)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride3D, reinterpret_cast<void*>(offsetof(Vertex3D, nx)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride3D,
-                          reinterpret_cast<void*>(offsetof(Vertex3D, color)));
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride3D, reinterpret_cast<void*>(offsetof(Vertex3D, u)));
+template <> void DescribeVertex<Vertex3D>()
+{
+    const GLsizei stride = sizeof(Vertex3D);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, x)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, nx)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, color)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, u)));
     for (GLuint attribute = 0; attribute < 4; ++attribute)
     {
         glEnableVertexAttribArray(attribute);
     }
-    EndBatch();
 }
 
-void DeleteBatchObjects()
+template <typename Vertex> void CreateStream(StreamBuffer& stream, const char* traceFormat)
 {
-    glDeleteBuffers(1, &sState.vertexBuffer2D);
-    glDeleteVertexArrays(1, &sState.vertexArray2D);
-    glDeleteBuffers(1, &sState.vertexBuffer3D);
-    glDeleteVertexArrays(1, &sState.vertexArray3D);
-    sState.vertexBuffer2D = sState.vertexArray2D = 0;
-    sState.vertexBuffer3D = sState.vertexArray3D = 0;
+    glGenVertexArrays(1, &stream.vertexArray);
+    glGenBuffers(1, &stream.buffer);
+    Moravel::Core::LogInternal(5, traceFormat, stream.buffer);
+    glBindVertexArray(stream.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+    stream.capacity = kStreamBufferBytes - kStreamBufferBytes % sizeof(Vertex);
+    stream.offset = 0;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.capacity), nullptr, GL_STREAM_DRAW);
+    DescribeVertex<Vertex>();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+void DeleteStream(StreamBuffer& stream)
+{
+    glDeleteBuffers(1, &stream.buffer);
+    glDeleteVertexArrays(1, &stream.vertexArray);
+    stream = StreamBuffer();
+}
+
+// Binding a vertex array makes the driver revalidate every attribute, so the stream stays
+// bound from one batch to the next and is bound again only when someone else bound theirs.
+void BindStream(const StreamBuffer& stream)
+{
+    GLint vertexArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    if (static_cast<GLuint>(vertexArray) != stream.vertexArray)
+    {
+        glBindVertexArray(stream.vertexArray);
+    }
+    GLint buffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    if (static_cast<GLuint>(buffer) != stream.buffer)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+    }
+}
+
+void UnbindStreams()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+template <typename Vertex>
+void DrawFromStream(StreamBuffer& stream, const PrimitiveType& type, const Vertex* vertices, unsigned count)
+{
+    const size_t bytes = static_cast<size_t>(count) * sizeof(Vertex);
+    BindStream(stream);
+    if (stream.offset + bytes > stream.capacity)
+    {
+        // Fresh storage: draws still reading the old contents keep them.
+        stream.capacity = std::max(stream.capacity, bytes);
+        stream.offset = 0;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(stream.offset), static_cast<GLsizeiptr>(bytes), vertices);
+    FlushObjectToProjection();
+    glDrawArrays(ToGLMode(type), static_cast<GLint>(stream.offset / sizeof(Vertex)), static_cast<GLsizei>(count));
+    stream.offset += bytes;
 }
 
 void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
@@ -292,7 +331,9 @@ void InitializeBasicRenderer()
     }
     glUseProgram(sState.program);
     sState.objectToProjectionLocation = glGetUniformLocation(sState.program, "uObjectToProjection");
-    CreateBatchObjects();
+    sState.objectToProjectionPending = true;
+    CreateStream<Vertex2D>(sState.stream2D, "mviTrace: Generating buffer: %d\n");
+    CreateStream<Vertex3D>(sState.stream3D, "mviTrace: Generating buffer 3D: %d\n");
     sState.hasGraphicsContext = true;
 }
 
@@ -302,12 +343,15 @@ void CleanupBasicRenderer()
     if (!sState.legacy)
     {
         glUseProgram(0);
-        DeleteBatchObjects();
+        UnbindStreams();
+        DeleteStream(sState.stream2D);
+        DeleteStream(sState.stream3D);
         glDeleteProgram(sState.program);
         glDeleteShader(sState.fragmentShader);
         glDeleteShader(sState.vertexShader);
         sState.program = sState.fragmentShader = sState.vertexShader = 0;
         sState.objectToProjectionLocation = -1;
+        sState.objectToProjectionPending = false;
     }
     glFlush();
     glFinish();
@@ -354,7 +398,7 @@ void Begin2D()
     const float w = static_cast<float>(viewport[2]);
     const float h = static_cast<float>(viewport[3]);
 
-    Matrix4 projection = RendererState::Identity();
+    Matrix4 projection = Matrix4::Identity();
     float* m = Elements(projection);
     m[0] = 2.0f / w;
     m[5] = -2.0f / h;
@@ -366,8 +410,8 @@ void Begin2D()
     {
         SetViewToProjection(projection);
     }
-    sState.worldToView = RendererState::Identity();
-    SetObjectToWorld(RendererState::Identity());
+    sState.worldToView = Matrix4::Identity();
+    SetObjectToWorld(Matrix4::Identity());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -398,7 +442,10 @@ void End2D()
     if (sState.legacy)
     {
         glPopAttrib();
+        return;
     }
+    // Leave no vertex array of ours bound for code that runs after the 2D pass.
+    UnbindStreams();
 }
 
 void SetObjectToWorld(const Matrix4& objectToWorld)
@@ -411,10 +458,20 @@ void SetObjectToWorld(const Matrix4& objectToWorld)
         glLoadMatrixf(Elements(sState.objectToView));
         return;
     }
-    const GLint location = ObjectToProjectionLocation();
+    const GLint program = CurrentProgram();
+    if (0 == program)
+    {
+        return;
+    }
+    if (static_cast<GLuint>(program) == sState.program)
+    {
+        sState.objectToProjectionPending = true;
+        return;
+    }
+    const GLint location = glGetUniformLocation(static_cast<GLuint>(program), "uObjectToProjection");
     if (location >= 0)
     {
-        glUniformMatrix4fv(location, 1, GL_TRUE, Elements(sState.objectToProjection));
+        UploadObjectToProjection(location);
     }
 }
 
@@ -475,7 +532,7 @@ void Translate(float x, float y, float z)
         glTranslatef(x, y, z);
         return;
     }
-    Matrix4 translation = RendererState::Identity();
+    Matrix4 translation = Matrix4::Identity();
     float* m = Elements(translation);
     m[12] = x;
     m[13] = y;
@@ -492,7 +549,7 @@ void Scale(float x, float y, float z)
         glScalef(x, y, z);
         return;
     }
-    Matrix4 scale = RendererState::Identity();
+    Matrix4 scale = Matrix4::Identity();
     float* m = Elements(scale);
     m[0] = x;
     m[5] = y;
@@ -522,9 +579,7 @@ void RenderVertices(const PrimitiveType& type, const Vertex2D* vertices, unsigne
         glEnd();
         return;
     }
-    UploadVertices(sState.vertexArray2D, sState.vertexBuffer2D, vertices, count);
-    glDrawArrays(ToGLMode(type), 0, static_cast<GLsizei>(count));
-    EndBatch();
+    DrawFromStream(sState.stream2D, type, vertices, count);
 }
 
 void RenderVertices3D(const PrimitiveType& type, const Vertex3D* vertices, unsigned count)
@@ -547,9 +602,7 @@ void RenderVertices3D(const PrimitiveType& type, const Vertex3D* vertices, unsig
         glEnd();
         return;
     }
-    UploadVertices(sState.vertexArray3D, sState.vertexBuffer3D, vertices, count);
-    glDrawArrays(ToGLMode(type), 0, static_cast<GLsizei>(count));
-    EndBatch();
+    DrawFromStream(sState.stream3D, type, vertices, count);
 }
 
 void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32& colour, float leftU, float topV,
@@ -577,7 +630,7 @@ void SetColorMatrixMode(bool singleChannel)
     {
         return;
     }
-    Matrix4 colorMatrix = RendererState::Identity();
+    Matrix4 colorMatrix = Matrix4::Identity();
     float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (singleChannel)
     {
