@@ -1,13 +1,11 @@
-#include "moravel/core/mv_log_channel_settings.h"
-
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_log_channel_settings.h"
 #include "support/data_fixtures.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
