@@ -23,7 +23,10 @@ bool sToolsVisible = false;
 
 } // namespace
 
-DiagnosticToolInterface::DiagnosticToolInterface() : mEnabled(true) { ToolRegistry().push_back(this); }
+DiagnosticToolInterface::DiagnosticToolInterface() : mEnabled(true)
+{
+    ToolRegistry().push_back(this);
+}
 
 DiagnosticToolInterface::~DiagnosticToolInterface()
 {
@@ -45,9 +48,15 @@ void UpdateTools(float deltaTime)
     }
 }
 
-bool AreToolsVisible() { return sToolsVisible; }
+bool AreToolsVisible()
+{
+    return sToolsVisible;
+}
 
-void ToggleTools() { sToolsVisible = !sToolsVisible; }
+void ToggleTools()
+{
+    sToolsVisible = !sToolsVisible;
+}
 
 } // namespace Diagnostics
 } // namespace Game

@@ -1,12 +1,11 @@
 #include "moravel/game/diagnostics/mv_file_dialog.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <imgui.h>
 #include <sys/stat.h>
 
 namespace mvImplementation
@@ -47,11 +46,16 @@ char EntryType(const std::string& folder, const struct dirent& record)
 {
     switch (record.d_type)
     {
-    case DT_DIR: return 'd';
-    case DT_LNK: return 'l';
-    case DT_REG: return 'f';
-    case DT_UNKNOWN: break;
-    default: return '\0';
+    case DT_DIR:
+        return 'd';
+    case DT_LNK:
+        return 'l';
+    case DT_REG:
+        return 'f';
+    case DT_UNKNOWN:
+        break;
+    default:
+        return '\0';
     }
     struct stat status;
     const std::string path = folder + "/" + record.d_name;
@@ -259,7 +263,8 @@ void ScanDirectory(const std::string& folder)
             const char type = EntryType(scanned, *names[index]);
             if ('\0' != type)
             {
-                sState.entries.push_back(Entry{type, name, ('f' == type) ? ExtensionOf(name) : std::string()});
+                sState.entries.push_back(
+                    Entry{type, name, ('f' == type) ? ExtensionOf(name) : std::string()});
             }
         }
         free(names[index]);
@@ -322,15 +327,18 @@ std::string GetEntryLabel(const Entry& entry)
 {
     switch (entry.type)
     {
-    case 'd': return "[Dir] " + entry.name;
-    case 'l': return "[Link] " + entry.name;
+    case 'd':
+        return "[Dir] " + entry.name;
+    case 'l':
+        return "[Link] " + entry.name;
     case 'f':
         if (!sState.filter.empty() && entry.extension != sState.filter)
         {
             return std::string();
         }
         return "[File] " + entry.name;
-    default: return std::string();
+    default:
+        return std::string();
     }
 }
 
@@ -365,11 +373,26 @@ void ClickEntry(size_t index)
     SetFileName(entry.name);
 }
 
-const std::vector<std::string>& GetPathComponents() { return sState.pathComponents; }
-const std::vector<Entry>& GetEntries() { return sState.entries; }
-const std::string& GetSelectedName() { return sState.selectedName; }
-const char* GetFileNameBuffer() { return sState.fileName; }
-void SetFilter(const std::string& filter) { sState.filter = filter; }
+const std::vector<std::string>& GetPathComponents()
+{
+    return sState.pathComponents;
+}
+const std::vector<Entry>& GetEntries()
+{
+    return sState.entries;
+}
+const std::string& GetSelectedName()
+{
+    return sState.selectedName;
+}
+const char* GetFileNameBuffer()
+{
+    return sState.fileName;
+}
+void SetFilter(const std::string& filter)
+{
+    sState.filter = filter;
+}
 
 } // namespace FileDialog
 } // namespace mvImplementation
@@ -427,7 +450,10 @@ bool FileDialog(const char* id, const char* filters, std::string& folder, std::s
     return false;
 }
 
-bool IsFileDialogOk() { return sState.confirmed; }
+bool IsFileDialogOk()
+{
+    return sState.confirmed;
+}
 
 std::string GetSelectedFilePath()
 {
@@ -439,9 +465,15 @@ std::string GetSelectedFilePath()
     return path + GetFileNameWithFilter();
 }
 
-std::string GetCurrentDirectory() { return sState.currentPath; }
+std::string GetCurrentDirectory()
+{
+    return sState.currentPath;
+}
 
-std::string GetCurrentFilter() { return sState.filter; }
+std::string GetCurrentFilter()
+{
+    return sState.filter;
+}
 
 void ResetFileDialog()
 {

@@ -53,7 +53,10 @@ void AppendToHistory(std::vector<float>& history, float milliseconds)
     history.push_back(milliseconds);
 }
 
-float ToMilliseconds(Core::uint64 microseconds) { return static_cast<float>(microseconds) / 1000.0f; }
+float ToMilliseconds(Core::uint64 microseconds)
+{
+    return static_cast<float>(microseconds) / 1000.0f;
+}
 
 FrameProfiler theFrameProfiler;
 
@@ -95,13 +98,17 @@ void TimeProfiler::ResetStatistics()
     mSampleCount = 0;
 }
 
-FrameProfiler::FrameProfiler() : mSections{TimeProfiler("Simulate"), TimeProfiler("Update"), TimeProfiler("Render")}
+FrameProfiler::FrameProfiler()
+    : mSections{TimeProfiler("Simulate"), TimeProfiler("Update"), TimeProfiler("Render")}
 {
 }
 
 FrameProfiler::~FrameProfiler() {}
 
-FrameProfiler& FrameProfiler::GetInstance() { return theFrameProfiler; }
+FrameProfiler& FrameProfiler::GetInstance()
+{
+    return theFrameProfiler;
+}
 
 void FrameProfiler::BeginSection(unsigned section)
 {
@@ -160,7 +167,8 @@ void FrameProfiler::OnUpdate(float)
 
 void FrameProfiler::DrawStatistics()
 {
-    static const char* const kFormats[] = {"Simulate: %s ms", "Update: %s ms", "Render: %s ms", "Total: %s ms"};
+    static const char* const kFormats[] = {"Simulate: %s ms", "Update: %s ms", "Render: %s ms",
+                                           "Total: %s ms"};
     Core::uint64 total = 0;
     Core::uint64 maxima[HistoryCount];
     for (unsigned section = 0; section < SectionCount; ++section)
@@ -200,7 +208,8 @@ void FrameProfiler::DrawPlots()
 {
     static const char* const kLineNames[] = {"Simulate", "Update", "Render", "Total"};
     Plot::SetNextAxesLimits(99.0f, 0.0f, 0.0f, 10.0f, ImGuiCond_Always);
-    if (!Plot::BeginPlot("Performance", ImVec2(-1.0f, -1.0f), Plot::PlotFlags_NoTitle | Plot::PlotFlags_NoInputs))
+    if (!Plot::BeginPlot("Performance", ImVec2(-1.0f, -1.0f),
+                         Plot::PlotFlags_NoTitle | Plot::PlotFlags_NoInputs))
     {
         return;
     }

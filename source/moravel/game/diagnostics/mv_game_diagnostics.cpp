@@ -8,10 +8,9 @@
 #include "moravel/graphics/mv_texture_manager.h"
 #include "moravel/math/mv_casts.h"
 
+#include <cstring>
 #include <imgui.h>
 #include <imgui_internal.h>
-
-#include <cstring>
 
 namespace Moravel
 {
@@ -79,9 +78,15 @@ void ShowPendingFileRequest()
 
 } // namespace
 
-void SetDiagnosticSettingsPath(const std::string& path) { sSettingsPath = path; }
+void SetDiagnosticSettingsPath(const std::string& path)
+{
+    sSettingsPath = path;
+}
 
-const std::string& GetDiagnosticSettingsPath() { return sSettingsPath; }
+const std::string& GetDiagnosticSettingsPath()
+{
+    return sSettingsPath;
+}
 
 void SetupImGui()
 {
@@ -114,7 +119,10 @@ void ShutdownImGui()
     }
 }
 
-bool IsImGuiSetUp() { return nullptr != ImGui::GetCurrentContext(); }
+bool IsImGuiSetUp()
+{
+    return nullptr != ImGui::GetCurrentContext();
+}
 
 void BeginImGuiFrame(float deltaTime)
 {
@@ -143,13 +151,23 @@ void RenderImGui()
     }
 }
 
-bool IsCapturingMouse() { return IsImGuiSetUp() && ImGui::GetIO().WantCaptureMouse; }
+bool IsCapturingMouse()
+{
+    return IsImGuiSetUp() && ImGui::GetIO().WantCaptureMouse;
+}
 
-bool IsCapturingKeyboard() { return IsImGuiSetUp() && ImGui::GetIO().WantCaptureKeyboard; }
+bool IsCapturingKeyboard()
+{
+    return IsImGuiSetUp() && ImGui::GetIO().WantCaptureKeyboard;
+}
 
-bool IsCapturingInput() { return IsCapturingMouse() || IsCapturingKeyboard(); }
+bool IsCapturingInput()
+{
+    return IsCapturingMouse() || IsCapturingKeyboard();
+}
 
-void RequestFile(const std::string& filters, const std::string& startFolder, const FileRequestCallback& callback)
+void RequestFile(const std::string& filters, const std::string& startFolder,
+                 const FileRequestCallback& callback)
 {
     sFileRequest.open = true;
     sFileRequest.filters = filters;
@@ -157,13 +175,25 @@ void RequestFile(const std::string& filters, const std::string& startFolder, con
     sFileRequest.callback = callback;
 }
 
-bool IsFileRequestOpen() { return sFileRequest.open; }
+bool IsFileRequestOpen()
+{
+    return sFileRequest.open;
+}
 
-void CancelFileRequest() { sFileRequest = FileRequest(); }
+void CancelFileRequest()
+{
+    sFileRequest = FileRequest();
+}
 
-void DestroyImGuiGraphicsObjects() { mvImplementation::ImGuiRenderer::DestroyGraphicsObjects(); }
+void DestroyImGuiGraphicsObjects()
+{
+    mvImplementation::ImGuiRenderer::DestroyGraphicsObjects();
+}
 
-const Graphics::TextureHandle& GetImGuiFontTexture() { return sFontTexture; }
+const Graphics::TextureHandle& GetImGuiFontTexture()
+{
+    return sFontTexture;
+}
 
 } // namespace Diagnostics
 } // namespace Game

@@ -41,7 +41,8 @@ bool IsCapturingInput();
 
 // Shows the file dialog from the next frame until the user closes it; Ok calls the callback
 // with the chosen path. `filters` is a NUL-separated extension list ended by an empty one.
-void RequestFile(const std::string& filters, const std::string& startFolder, const FileRequestCallback& callback);
+void RequestFile(const std::string& filters, const std::string& startFolder,
+                 const FileRequestCallback& callback);
 bool IsFileRequestOpen();
 // Drops a pending request without calling back.
 void CancelFileRequest();

@@ -30,18 +30,12 @@ struct KeyCharacter
 
 // Keys that type a character; listed in the order their characters are added.
 const KeyCharacter kSymbolKeys[] = {
-    {Application::Space, ' ', ' '},
-    {Application::Period, '.', '.'},
-    {Application::NumpadPeriod, '.', '.'},
-    {Application::Minus, '-', '_'},
-    {Application::Plus, '=', '+'},
-    {Application::NumpadAdd, '+', '+'},
-    {Application::NumpadSubtract, '-', '-'},
-    {Application::NumpadMultiply, '*', '*'},
-    {Application::NumpadDivide, '/', '/'},
-    {Application::Slash, '/', '/'},
-    {Application::Backslash, '\\', '\\'},
-    {Application::LeftBracket, '[', '{'},
+    {Application::Space, ' ', ' '},          {Application::Period, '.', '.'},
+    {Application::NumpadPeriod, '.', '.'},   {Application::Minus, '-', '_'},
+    {Application::Plus, '=', '+'},           {Application::NumpadAdd, '+', '+'},
+    {Application::NumpadSubtract, '-', '-'}, {Application::NumpadMultiply, '*', '*'},
+    {Application::NumpadDivide, '/', '/'},   {Application::Slash, '/', '/'},
+    {Application::Backslash, '\\', '\\'},    {Application::LeftBracket, '[', '{'},
     {Application::RightBracket, ']', '}'},
 };
 
@@ -76,7 +70,10 @@ const NavigationKey kKeyMap[] = {
     {ImGuiKey_Z, Application::Z},
 };
 
-Key KeyAt(int code) { return static_cast<Key>(code); }
+Key KeyAt(int code)
+{
+    return static_cast<Key>(code);
+}
 
 void FeedMouse(ImGuiIO& io)
 {
@@ -148,7 +145,8 @@ std::string GetTypedCharacters()
 void FeedImGuiInput(ImGuiIO& io, float deltaTime)
 {
     io.ConfigWindowsMoveFromTitleBarOnly = true;
-    io.DisplaySize = ImVec2(static_cast<float>(Graphics::ScreenWidth()), static_cast<float>(Graphics::ScreenHeight()));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(Graphics::ScreenWidth()), static_cast<float>(Graphics::ScreenHeight()));
     io.DeltaTime = std::max(deltaTime, kSmallestDeltaTime);
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     FeedMouse(io);

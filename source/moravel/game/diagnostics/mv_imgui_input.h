@@ -5,7 +5,6 @@
 // keys pressed this frame, since the window code keeps key states rather than text.
 
 #include <imgui.h>
-
 #include <string>
 
 namespace Moravel

@@ -95,8 +95,9 @@ const PackedColour kPackedColours[] = {
 ImVec4 ColorFromARGB(unsigned argb)
 {
     const float scale = 1.0f / 255.0f;
-    return ImVec4(static_cast<float>((argb >> 16) & 0xFF) * scale, static_cast<float>((argb >> 8) & 0xFF) * scale,
-                  static_cast<float>(argb & 0xFF) * scale, static_cast<float>((argb >> 24) & 0xFF) * scale);
+    return ImVec4(static_cast<float>((argb >> 16) & 0xFF) * scale,
+                  static_cast<float>((argb >> 8) & 0xFF) * scale, static_cast<float>(argb & 0xFF) * scale,
+                  static_cast<float>((argb >> 24) & 0xFF) * scale);
 }
 
 void ApplyDiagnosticsStyle(ImGuiStyle& style)

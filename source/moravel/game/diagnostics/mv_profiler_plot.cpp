@@ -116,7 +116,8 @@ void DrawGrid(ImDrawList* drawList)
             const Range& range = context.current.y;
             std::snprintf(text, sizeof(text), "%g", range.minimum + t * (range.maximum - range.minimum));
             const ImVec2 textSize = ImGui::CalcTextSize(text);
-            drawList->AddText(ImVec2(context.areaMin.x - textSize.x - 4.0f, y - textSize.y * 0.5f), textColour, text);
+            drawList->AddText(ImVec2(context.areaMin.x - textSize.x - 4.0f, y - textSize.y * 0.5f),
+                              textColour, text);
         }
     }
 }
@@ -129,8 +130,8 @@ void DrawLegend(ImDrawList* drawList)
     const ImU32 textColour = ImGui::GetColorU32(ImGuiCol_Text);
     for (const LegendEntry& entry : context.legend)
     {
-        drawList->AddRectFilled(position, ImVec2(position.x + lineHeight * 0.6f, position.y + lineHeight * 0.6f),
-                                entry.colour);
+        drawList->AddRectFilled(
+            position, ImVec2(position.x + lineHeight * 0.6f, position.y + lineHeight * 0.6f), entry.colour);
         drawList->AddText(ImVec2(position.x + lineHeight, position.y - lineHeight * 0.2f), textColour,
                           entry.name.c_str());
         position.y += lineHeight;
@@ -139,11 +140,20 @@ void DrawLegend(ImDrawList* drawList)
 
 } // namespace
 
-void CreateContext() { sContext.reset(new PlotContext()); }
+void CreateContext()
+{
+    sContext.reset(new PlotContext());
+}
 
-void DestroyContext() { sContext.reset(); }
+void DestroyContext()
+{
+    sContext.reset();
+}
 
-bool HasContext() { return nullptr != sContext; }
+bool HasContext()
+{
+    return nullptr != sContext;
+}
 
 void SetNextAxesLimits(float xMin, float xMax, float yMin, float yMax, ImGuiCond condition)
 {
@@ -167,7 +177,8 @@ bool BeginPlot(const char* title, const ImVec2& size, int plotFlags)
     const ImGuiID id = ImGui::GetID(title);
     const bool known = context.limits.count(id) > 0;
     PlotLimits& limits = context.limits[id];
-    const bool always = ImGuiCond_None == context.nextCondition || 0 != (context.nextCondition & ImGuiCond_Always);
+    const bool always =
+        ImGuiCond_None == context.nextCondition || 0 != (context.nextCondition & ImGuiCond_Always);
     if (context.hasNextLimits && (always || !known))
     {
         limits = context.nextLimits;

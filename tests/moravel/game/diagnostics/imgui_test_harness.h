@@ -10,10 +10,9 @@
 #include "moravel/game/diagnostics/mv_imgui_style.h"
 #include "moravel/game/diagnostics/mv_profiler_plot.h"
 
+#include <functional>
 #include <imgui.h>
 #include <imgui_internal.h>
-
-#include <functional>
 #include <map>
 
 namespace DiagnosticsTest
@@ -88,7 +87,8 @@ public:
     }
 
     // Hovers the pointer over a window in a grid and notes where each item id is hovered first.
-    std::map<ImGuiID, ImVec2> MapItems(const char* windowName, const std::function<void()>& content, float step = 4.0f)
+    std::map<ImGuiID, ImVec2> MapItems(const char* windowName, const std::function<void()>& content,
+                                       float step = 4.0f)
     {
         std::map<ImGuiID, ImVec2> items;
         ImGuiWindow* window = ImGui::FindWindowByName(windowName);

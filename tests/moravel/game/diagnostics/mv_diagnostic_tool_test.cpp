@@ -1,9 +1,7 @@
 #include "moravel/game/diagnostics/mv_diagnostic_tool.h"
-
 #include "moravel/game/diagnostics/mv_frame_profiler.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -1,13 +1,11 @@
-#include "moravel/game/diagnostics/mv_file_dialog.h"
-
 #include "imgui_test_harness.h"
+#include "moravel/game/diagnostics/mv_file_dialog.h"
 #include "support/log_capture.h"
-
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,8 +145,9 @@ TEST(FileDialogNames, FilterIsAppendedUnlessTheNameEndsWithIt)
         const char* expected;
     };
     const Case cases[] = {
-        {"save", ".json", "save.json"},   {"save.json", ".json", "save.json"}, {"a", ".json", "a.json"},
-        {"json", ".json", "json.json"},   {"save.txt", "", "save.txt"},        {"save.JSON", ".json", "save.JSON.json"},
+        {"save", ".json", "save.json"}, {"save.json", ".json", "save.json"},
+        {"a", ".json", "a.json"},       {"json", ".json", "json.json"},
+        {"save.txt", "", "save.txt"},   {"save.JSON", ".json", "save.JSON.json"},
     };
     for (const Case& entry : cases)
     {
@@ -276,7 +275,8 @@ protected:
     // One frame's dialog; notes whether it closed.
     std::function<void()> DialogFrame(const char* filters, const std::string& fileName = "")
     {
-        return [this, filters, fileName]() {
+        return [this, filters, fileName]()
+        {
             std::string folder = mTree.Root();
             std::string name = fileName;
             if (!mClosed)

@@ -1,11 +1,9 @@
-#include "moravel/game/diagnostics/mv_frame_profiler.h"
-
 #include "imgui_test_harness.h"
-
-#include <gtest/gtest.h>
+#include "moravel/game/diagnostics/mv_frame_profiler.h"
 
 #include <array>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -136,17 +134,20 @@ TEST(FrameProfiler, HistoriesKeepTheLast100FramesTheWindowWasShown)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
             FrameProfiler::EndSection(section);
-            samples[section] = static_cast<float>(FrameProfiler::GetSection(section).GetLastSample()) / 1000.0f;
+            samples[section] =
+                static_cast<float>(FrameProfiler::GetSection(section).GetLastSample()) / 1000.0f;
             total += samples[section];
         }
         samples[FrameProfiler::TotalHistory] = total;
         expected.push_back(samples);
-        harness.Frame([]() {
-            if (Diagnostics::AreToolsVisible())
+        harness.Frame(
+            []()
             {
-                Diagnostics::UpdateTools(1.0f / 60.0f);
-            }
-        });
+                if (Diagnostics::AreToolsVisible())
+                {
+                    Diagnostics::UpdateTools(1.0f / 60.0f);
+                }
+            });
     }
     Diagnostics::ToggleTools();
 

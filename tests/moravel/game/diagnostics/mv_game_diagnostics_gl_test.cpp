@@ -1,7 +1,6 @@
-#include "moravel/game/diagnostics/mv_game_diagnostics.h"
-
 #include "imgui_test_harness.h"
 #include "moravel/game/diagnostics/implementation/mvi_imgui_renderer.h"
+#include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/log_capture.h"
@@ -59,8 +58,8 @@ struct GLState
         glGetIntegerv(GL_POLYGON_MODE, state.polygonMode);
         glGetIntegerv(GL_VIEWPORT, state.viewport);
         glGetIntegerv(GL_SCISSOR_BOX, state.scissorBox);
-        const GLenum blendQueries[] = {GL_BLEND_SRC_RGB,      GL_BLEND_DST_RGB,       GL_BLEND_SRC_ALPHA,
-                                       GL_BLEND_DST_ALPHA,    GL_BLEND_EQUATION_RGB,  GL_BLEND_EQUATION_ALPHA};
+        const GLenum blendQueries[] = {GL_BLEND_SRC_RGB,   GL_BLEND_DST_RGB,      GL_BLEND_SRC_ALPHA,
+                                       GL_BLEND_DST_ALPHA, GL_BLEND_EQUATION_RGB, GL_BLEND_EQUATION_ALPHA};
         for (int index = 0; index < 6; ++index)
         {
             glGetIntegerv(blendQueries[index], &state.blend[index]);
@@ -76,20 +75,22 @@ struct GLState
     auto Tie() const
     {
         return std::make_tuple(program, activeTexture, texture, arrayBuffer, vertexArray, polygonMode[0],
-                               polygonMode[1], viewport[0], viewport[1], viewport[2], viewport[3], scissorBox[0],
-                               scissorBox[1], scissorBox[2], scissorBox[3], blend[0], blend[1], blend[2], blend[3],
-                               blend[4], blend[5], enabled[0], enabled[1], enabled[2], enabled[3]);
+                               polygonMode[1], viewport[0], viewport[1], viewport[2], viewport[3],
+                               scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3], blend[0], blend[1],
+                               blend[2], blend[3], blend[4], blend[5], enabled[0], enabled[1], enabled[2],
+                               enabled[3]);
     }
     bool operator==(const GLState& other) const { return Tie() == other.Tie(); }
 };
 
 std::ostream& operator<<(std::ostream& stream, const GLState& state)
 {
-    return stream << "program " << state.program << " texture " << state.texture << " vao " << state.vertexArray
-                  << " buffer " << state.arrayBuffer << " viewport " << state.viewport[2] << "x" << state.viewport[3]
-                  << " scissor " << state.scissorBox[0] << "," << state.scissorBox[1] << " " << state.scissorBox[2]
-                  << "x" << state.scissorBox[3] << " blend " << int(state.enabled[0]) << " " << state.blend[0] << " "
-                  << state.blend[1] << " cull " << int(state.enabled[1]) << " depth " << int(state.enabled[2])
+    return stream << "program " << state.program << " texture " << state.texture << " vao "
+                  << state.vertexArray << " buffer " << state.arrayBuffer << " viewport " << state.viewport[2]
+                  << "x" << state.viewport[3] << " scissor " << state.scissorBox[0] << ","
+                  << state.scissorBox[1] << " " << state.scissorBox[2] << "x" << state.scissorBox[3]
+                  << " blend " << int(state.enabled[0]) << " " << state.blend[0] << " " << state.blend[1]
+                  << " cull " << int(state.enabled[1]) << " depth " << int(state.enabled[2])
                   << " scissor test " << int(state.enabled[3]);
 }
 
@@ -225,8 +226,9 @@ TEST_P(ImGuiRendering, ProfilerAndFileDialogDrawAndLeaveTheGLStateAsItWas)
     ASSERT_NE(nullptr, dialog);
 
     // Inside the window padding: the window background, dimmed or not by the modal's veil.
-    const Pixel profilerPixel = mContext->ReadPixel(static_cast<int>(profiler->Pos.x + profiler->Size.x - 5.0f),
-                                                    static_cast<int>(profiler->Pos.y + profiler->Size.y * 0.5f));
+    const Pixel profilerPixel =
+        mContext->ReadPixel(static_cast<int>(profiler->Pos.x + profiler->Size.x - 5.0f),
+                            static_cast<int>(profiler->Pos.y + profiler->Size.y * 0.5f));
     EXPECT_TRUE(IsGrey(profilerPixel, 0x32)) << Describe(profilerPixel);
     const Pixel dialogPixel = mContext->ReadPixel(static_cast<int>(dialog->Pos.x + 5.0f),
                                                   static_cast<int>(dialog->Pos.y + dialog->Size.y * 0.5f));
@@ -262,7 +264,8 @@ TEST_P(ImGuiRendering, ForeignTextureIdsAreReportedAndCallbacksRun)
     static int sCallbackCalls = 0;
     sCallbackCalls = 0;
     VantorraTest::ReportRecorder reports;
-    auto submit = []() {
+    auto submit = []()
+    {
         ImGui::SetNextWindowPos(ImVec2(20.0f, 20.0f));
         ImGui::Begin("Images");
         ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(7)), ImVec2(64.0f, 64.0f));
@@ -280,7 +283,8 @@ TEST_P(ImGuiRendering, ForeignTextureIdsAreReportedAndCallbacksRun)
     EXPECT_EQ(mBefore, mAfter);
     EXPECT_EQ(1, sCallbackCalls);
     ASSERT_EQ(1u, reports.Messages().size());
-    EXPECT_NE(std::string::npos, reports.Messages()[0].find("If more than one texture id is needed, see comment."));
+    EXPECT_NE(std::string::npos,
+              reports.Messages()[0].find("If more than one texture id is needed, see comment."));
 }
 
 TEST_P(ImGuiRendering, SettingsFileIsWrittenWhereImGuiWasSetUpToWriteIt)
@@ -292,8 +296,9 @@ TEST_P(ImGuiRendering, SettingsFileIsWrittenWhereImGuiWasSetUpToWriteIt)
     Diagnostics::ShutdownImGui();
     EXPECT_TRUE(VantorraTest::FileExists(mScratch.File("diagnostic_settings.txt")));
     EXPECT_FALSE(VantorraTest::FileExists(mScratch.File("elsewhere.txt")));
-    EXPECT_NE(std::string::npos,
-              VantorraTest::ReadTextFile(mScratch.File("diagnostic_settings.txt")).find("[Window][Profiler]"));
+    EXPECT_NE(
+        std::string::npos,
+        VantorraTest::ReadTextFile(mScratch.File("diagnostic_settings.txt")).find("[Window][Profiler]"));
     Diagnostics::SetDiagnosticSettingsPath(mScratch.File("diagnostic_settings.txt"));
     SetupImGuiOutsideLeakCheck();
 }

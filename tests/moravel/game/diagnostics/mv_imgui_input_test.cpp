@@ -1,9 +1,7 @@
+#include "imgui_test_harness.h"
 #include "moravel/game/diagnostics/mv_imgui_input.h"
 
-#include "imgui_test_harness.h"
-
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 
@@ -70,13 +68,15 @@ TEST(ImGuiInputCharacters, KeysPressedThisFrameTypeTheirCharacters)
     };
     for (const Case& entry : cases)
     {
-        EXPECT_EQ(entry.typed, TypedBy({entry.key}, entry.shift)) << "key " << entry.key << " shift " << entry.shift;
+        EXPECT_EQ(entry.typed, TypedBy({entry.key}, entry.shift))
+            << "key " << entry.key << " shift " << entry.shift;
     }
 }
 
 TEST(ImGuiInputCharacters, DigitsComeBeforeLettersAndSymbols)
 {
-    EXPECT_EQ("0011b-", TypedBy({App::Minus, App::B, App::Numpad1, App::Key1, App::Numpad0, App::Key0}, false));
+    EXPECT_EQ("0011b-",
+              TypedBy({App::Minus, App::B, App::Numpad1, App::Key1, App::Numpad0, App::Key0}, false));
 }
 
 TEST(ImGuiInputCharacters, AKeyHeldDownTypesOnlyOnce)
@@ -95,15 +95,17 @@ TEST(ImGuiInputFeed, FrameGetsDisplayMouseModifiersKeysAndText)
     ImGuiHarness harness(800, 600);
     ImGuiIO& io = ImGui::GetIO();
     float wheel = 0.0f;
-    harness.Frame([&wheel, &io]() { wheel = io.MouseWheel; }, []() {
-        Input::OnMouseMove(120, 45);
-        Input::OnMouseWheel(240);
-        Input::SetKeyDown(App::RightMouse);
-        Input::SetKeyDown(App::Control);
-        Input::SetKeyDown(App::Shift);
-        Input::SetKeyDown(App::A);
-        Input::SetKeyDown(App::Minus);
-    });
+    harness.Frame([&wheel, &io]() { wheel = io.MouseWheel; },
+                  []()
+                  {
+                      Input::OnMouseMove(120, 45);
+                      Input::OnMouseWheel(240);
+                      Input::SetKeyDown(App::RightMouse);
+                      Input::SetKeyDown(App::Control);
+                      Input::SetKeyDown(App::Shift);
+                      Input::SetKeyDown(App::A);
+                      Input::SetKeyDown(App::Minus);
+                  });
     EXPECT_EQ(800.0f, io.DisplaySize.x);
     EXPECT_EQ(600.0f, io.DisplaySize.y);
     EXPECT_FLOAT_EQ(1.0f / 60.0f, io.DeltaTime);
@@ -128,7 +130,8 @@ TEST(ImGuiInputFeed, FrameGetsDisplayMouseModifiersKeysAndText)
     // Text typed into a focused field arrives as the characters of the pressed keys.
     static char text[32] = "";
     static bool focused = false;
-    auto field = []() {
+    auto field = []()
+    {
         ImGui::Begin("Typing");
         if (!focused)
         {
@@ -140,11 +143,13 @@ TEST(ImGuiInputFeed, FrameGetsDisplayMouseModifiersKeysAndText)
     };
     harness.Frame(field, []() { Input::ClearInputState(); });
     harness.Frame(field);
-    harness.Frame(field, []() {
-        Input::SetKeyDown(App::Shift);
-        Input::SetKeyDown(App::A);
-        Input::SetKeyDown(App::Minus);
-    });
+    harness.Frame(field,
+                  []()
+                  {
+                      Input::SetKeyDown(App::Shift);
+                      Input::SetKeyDown(App::A);
+                      Input::SetKeyDown(App::Minus);
+                  });
     harness.Frame(field);
     EXPECT_STREQ("A_", text);
 }

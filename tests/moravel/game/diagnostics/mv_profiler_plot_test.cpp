@@ -1,6 +1,5 @@
-#include "moravel/game/diagnostics/mv_profiler_plot.h"
-
 #include "imgui_test_harness.h"
+#include "moravel/game/diagnostics/mv_profiler_plot.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +27,8 @@ void DrawPlot(PlotProbe& probe, float xMin, float xMax, ImGuiCond condition, int
     ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
     ImGui::Begin("PlotWindow");
     Plot::SetNextAxesLimits(xMin, xMax, 0.0f, 10.0f, condition);
-    probe.begun = Plot::BeginPlot("Performance", ImVec2(-1.0f, -1.0f), Plot::PlotFlags_NoTitle | Plot::PlotFlags_NoInputs);
+    probe.begun = Plot::BeginPlot("Performance", ImVec2(-1.0f, -1.0f),
+                                  Plot::PlotFlags_NoTitle | Plot::PlotFlags_NoInputs);
     if (probe.begun)
     {
         probe.frame = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
@@ -81,7 +81,8 @@ TEST(ProfilerPlot, FirstUseLimitsAreKeptAfterwards)
     PlotProbe first;
     PlotProbe second;
     harness.Frame([&first]() { DrawPlot(first, 0.0f, 99.0f, ImGuiCond_FirstUseEver, Plot::AxisFlags_None); });
-    harness.Frame([&second]() { DrawPlot(second, 0.0f, 198.0f, ImGuiCond_FirstUseEver, Plot::AxisFlags_None); });
+    harness.Frame([&second]()
+                  { DrawPlot(second, 0.0f, 198.0f, ImGuiCond_FirstUseEver, Plot::AxisFlags_None); });
     ASSERT_TRUE(first.begun && second.begun);
     EXPECT_FLOAT_EQ(first.oldestTop.x, second.oldestTop.x);
 }

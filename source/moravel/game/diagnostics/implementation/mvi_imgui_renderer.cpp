@@ -4,7 +4,6 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
-
 #include <cstddef>
 #include <vector>
 
@@ -97,7 +96,10 @@ struct Frame
     ImVec2 clipScale;
 };
 
-bool HasSamplerObjects() { return GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects; }
+bool HasSamplerObjects()
+{
+    return GLEW_VERSION_3_3 || GLEW_ARB_sampler_objects;
+}
 
 GLuint CompileStage(GLenum stage, const char* source)
 {
@@ -208,9 +210,11 @@ void RestoreState(const SavedState& saved, GLuint vertexBuffer)
     glDeleteBuffers(1, &vertexBuffer);
     glBindVertexArray(static_cast<GLuint>(saved.vertexArray));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(saved.arrayBuffer));
-    glBlendEquationSeparate(static_cast<GLenum>(saved.blendEquationRGB), static_cast<GLenum>(saved.blendEquationAlpha));
-    glBlendFuncSeparate(static_cast<GLenum>(saved.blendSourceRGB), static_cast<GLenum>(saved.blendDestinationRGB),
-                        static_cast<GLenum>(saved.blendSourceAlpha), static_cast<GLenum>(saved.blendDestinationAlpha));
+    glBlendEquationSeparate(static_cast<GLenum>(saved.blendEquationRGB),
+                            static_cast<GLenum>(saved.blendEquationAlpha));
+    glBlendFuncSeparate(
+        static_cast<GLenum>(saved.blendSourceRGB), static_cast<GLenum>(saved.blendDestinationRGB),
+        static_cast<GLenum>(saved.blendSourceAlpha), static_cast<GLenum>(saved.blendDestinationAlpha));
     SetEnabled(GL_BLEND, saved.blend);
     SetEnabled(GL_CULL_FACE, saved.cullFace);
     SetEnabled(GL_DEPTH_TEST, saved.depthTest);
@@ -245,8 +249,22 @@ void SetShaderState(const Frame& frame, const ImDrawData& drawData)
     const float bottom = top + drawData.DisplaySize.y;
     // Column-major orthographic projection from display pixels (origin top-left).
     const float projection[16] = {
-        2.0f / (right - left),           0.0f, 0.0f, 0.0f, 0.0f, 2.0f / (top - bottom), 0.0f, 0.0f, 0.0f, 0.0f, -1.0f,
-        0.0f, (right + left) / (left - right), (top + bottom) / (bottom - top), 0.0f, 1.0f,
+        2.0f / (right - left),
+        0.0f,
+        0.0f,
+        0.0f,
+        0.0f,
+        2.0f / (top - bottom),
+        0.0f,
+        0.0f,
+        0.0f,
+        0.0f,
+        -1.0f,
+        0.0f,
+        (right + left) / (left - right),
+        (top + bottom) / (bottom - top),
+        0.0f,
+        1.0f,
     };
     glUseProgram(sProgram.program);
     glUniformMatrix4fv(sProgram.projectionLocation, 1, GL_FALSE, projection);
@@ -256,10 +274,12 @@ void SetShaderState(const Frame& frame, const ImDrawData& drawData)
 void DescribeVertices()
 {
     const GLsizei stride = sizeof(ImDrawVert);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
     for (GLuint attribute = 0; attribute < 3; ++attribute)
     {
         glEnableVertexAttribArray(attribute);
@@ -327,8 +347,9 @@ void RenderWithShaders(ImDrawData& drawData, const Frame& frame, const TextureHa
         const ImDrawList& list = *drawData.CmdLists[listIndex];
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
                      list.VtxBuffer.Data, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx),
-                     list.IdxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx), list.IdxBuffer.Data,
+                     GL_STREAM_DRAW);
         for (const ImDrawCmd& command : list.CmdBuffer)
         {
             if (nullptr != command.UserCallback)
@@ -339,8 +360,9 @@ void RenderWithShaders(ImDrawData& drawData, const Frame& frame, const TextureHa
             BindCommandTexture(command, fontTexture);
             if (ApplyClipRectangle(frame, command))
             {
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), kIndexType,
-                               reinterpret_cast<void*>(static_cast<size_t>(command.IdxOffset) * sizeof(ImDrawIdx)));
+                glDrawElements(
+                    GL_TRIANGLES, static_cast<GLsizei>(command.ElemCount), kIndexType,
+                    reinterpret_cast<void*>(static_cast<size_t>(command.IdxOffset) * sizeof(ImDrawIdx)));
             }
         }
     }
@@ -478,7 +500,10 @@ void DestroyGraphicsObjects()
     }
 }
 
-bool HasShaderProgram() { return 0 != sProgram.program; }
+bool HasShaderProgram()
+{
+    return 0 != sProgram.program;
+}
 
 } // namespace ImGuiRenderer
 } // namespace mvImplementation

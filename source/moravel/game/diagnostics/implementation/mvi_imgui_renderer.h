@@ -2,7 +2,7 @@
 
 // Draws Dear ImGui's draw lists with OpenGL, with the font atlas kept by the texture manager.
 // On a 3.2 context the lists go through a small shader program of ours (fixed-function calls
-// do nothing there); on a legacy context through the fixed-function pipeline. Every piece of
+// do nothing there); on a legacy context through the fixed-function pipeline. All the
 // GL state it changes is put back afterwards, so the 2D renderer's state is unchanged. Main
 // thread only, with the GL context current.
 
