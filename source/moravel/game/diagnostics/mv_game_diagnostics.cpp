@@ -94,6 +94,9 @@ void SetupImGui()
     {
         return;
     }
+    // The profiler registers itself from a static initialiser; naming it here links it into
+    // every program that sets the diagnostics up, also from a static library.
+    FrameProfiler::GetInstance();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     sActiveIniFile = sSettingsPath;

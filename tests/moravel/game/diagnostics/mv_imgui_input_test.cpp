@@ -152,6 +152,30 @@ TEST(ImGuiInputFeed, FrameGetsDisplayMouseModifiersKeysAndText)
                   });
     harness.Frame(field);
     EXPECT_STREQ("A_", text);
+    EXPECT_TRUE(Diagnostics::IsCapturingKeyboard());
+    EXPECT_TRUE(Diagnostics::IsCapturingInput());
+}
+
+TEST(ImGuiInputFeed, PointerOverAWindowIsCapturedAndElsewhereNot)
+{
+    ImGuiHarness harness(800, 600);
+    auto window = []()
+    {
+        ImGui::SetNextWindowPos(ImVec2(100.0f, 100.0f));
+        ImGui::SetNextWindowSize(ImVec2(200.0f, 100.0f));
+        ImGui::Begin("Capture");
+        ImGui::End();
+    };
+    harness.Frame(window, []() { Input::OnMouseMove(150, 150); });
+    harness.Frame(window);
+    EXPECT_TRUE(Diagnostics::IsCapturingMouse());
+    EXPECT_FALSE(Diagnostics::IsCapturingKeyboard());
+    EXPECT_TRUE(Diagnostics::IsCapturingInput());
+
+    harness.Frame(window, []() { Input::OnMouseMove(600, 500); });
+    harness.Frame(window);
+    EXPECT_FALSE(Diagnostics::IsCapturingMouse());
+    EXPECT_FALSE(Diagnostics::IsCapturingInput());
 }
 
 TEST(ImGuiInputFeed, ZeroFrameTimeIsRaisedToAPositiveOne)

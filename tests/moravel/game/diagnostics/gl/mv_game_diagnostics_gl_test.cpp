@@ -1,4 +1,4 @@
-#include "imgui_test_harness.h"
+#include "moravel/game/diagnostics/imgui_test_harness.h"
 #include "moravel/game/diagnostics/implementation/mvi_imgui_renderer.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
@@ -10,9 +10,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
+// The software GL driver's compiled shader code allocates blocks the leak checker cannot
+// trace to any library, and the checker's exit-time walk of the driver's thread-local blocks
+// fails on this system's C library; address checking stays on for these tests.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
 
 #include <cstdint>
 #include <cstdlib>
@@ -108,19 +112,6 @@ TestGLContext& WideGLContext(TestGLContext::Profile profile)
     return *slot;
 }
 
-// Mesa's software mipmap generation keeps two small blocks for the life of the process; the
-// font texture is made with mipmaps, so its creation is left out of the leak check.
-void SetupImGuiOutsideLeakCheck()
-{
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_disable();
-#endif
-    Diagnostics::SetupImGui();
-#ifdef __SANITIZE_ADDRESS__
-    __lsan_enable();
-#endif
-}
-
 bool IsGrey(const Pixel& pixel, int level)
 {
     const int tolerance = 4;
@@ -150,7 +141,7 @@ protected:
         mvImplementation::SetScreenSize(kWidth, kHeight);
         ResetInput();
         Diagnostics::SetDiagnosticSettingsPath(mScratch.File("diagnostic_settings.txt"));
-        SetupImGuiOutsideLeakCheck();
+        Diagnostics::SetupImGui();
         ASSERT_TRUE(Diagnostics::IsImGuiSetUp());
     }
 
@@ -300,7 +291,7 @@ TEST_P(ImGuiRendering, SettingsFileIsWrittenWhereImGuiWasSetUpToWriteIt)
         std::string::npos,
         VantorraTest::ReadTextFile(mScratch.File("diagnostic_settings.txt")).find("[Window][Profiler]"));
     Diagnostics::SetDiagnosticSettingsPath(mScratch.File("diagnostic_settings.txt"));
-    SetupImGuiOutsideLeakCheck();
+    Diagnostics::SetupImGui();
 }
 
 TEST_P(ImGuiRendering, SavedPlacementOverridesTheProfilersFirstUsePlacement)
@@ -310,7 +301,7 @@ TEST_P(ImGuiRendering, SavedPlacementOverridesTheProfilersFirstUsePlacement)
         std::ofstream settings(mScratch.File("diagnostic_settings.txt"));
         settings << "[Window][Profiler]\nPos=100,200\nSize=300,250\nCollapsed=0\n\n";
     }
-    SetupImGuiOutsideLeakCheck();
+    Diagnostics::SetupImGui();
     Diagnostics::ToggleTools();
     RunFrame();
     ImGuiWindow* profiler = ImGui::FindWindowByName("Profiler");
@@ -338,7 +329,7 @@ TEST(ImGuiRenderingObjects, NoVertexArrayOrBufferIsLeftBehind)
     mvImplementation::SetScreenSize(kWidth, kHeight);
     VantorraTest::ScratchFolder scratch;
     Diagnostics::SetDiagnosticSettingsPath(scratch.File("diagnostic_settings.txt"));
-    SetupImGuiOutsideLeakCheck();
+    Diagnostics::SetupImGui();
     Diagnostics::ToggleTools();
 
     GLuint probe[2] = {0, 0};
