@@ -133,6 +133,11 @@ void BeginImGuiFrame(float deltaTime)
     {
         return;
     }
+    // A frame without a graphics context is begun and never rendered; it is closed here.
+    if (ImGui::GetCurrentContext()->WithinFrameScope)
+    {
+        ImGui::EndFrame();
+    }
     FeedImGuiInput(ImGui::GetIO(), deltaTime);
     ImGui::NewFrame();
     ShowPendingFileRequest();
@@ -148,7 +153,7 @@ void RenderImGui()
     }
     ImGui::Render();
     ImDrawData* drawData = ImGui::GetDrawData();
-    if (nullptr != drawData)
+    if (nullptr != drawData && mvImplementation::Renderer::HasGraphicsContext())
     {
         mvImplementation::ImGuiRenderer::RenderDrawData(*drawData, sFontTexture);
     }

@@ -178,6 +178,19 @@ TEST(ImGuiInputFeed, PointerOverAWindowIsCapturedAndElsewhereNot)
     EXPECT_FALSE(Diagnostics::IsCapturingInput());
 }
 
+TEST(ImGuiInputFeed, AFrameThatIsNeverRenderedIsClosedByTheNextOne)
+{
+    ImGuiHarness harness;
+    const int before = ImGui::GetFrameCount();
+    Input::UpdateInputState();
+    Diagnostics::BeginImGuiFrame(0.01f);
+    Diagnostics::BeginImGuiFrame(0.01f);
+    EXPECT_EQ(before + 2, ImGui::GetFrameCount());
+    // Without a graphics context the frame ends and nothing is drawn.
+    Diagnostics::RenderImGui();
+    EXPECT_FALSE(harness.Context()->WithinFrameScope);
+}
+
 TEST(ImGuiInputFeed, ZeroFrameTimeIsRaisedToAPositiveOne)
 {
     ImGuiHarness harness;
