@@ -1,0 +1,298 @@
+#include "moravel/graphics/mv_text_font.h"
+
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/mv_builtin_font.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <new>
+
+namespace Moravel
+{
+namespace Graphics
+{
+
+using Core::uint8;
+using Core::Error::ReportError;
+
+namespace
+{
+
+bool IsContinuation(unsigned char byte) { return 0x80 == (byte & 0xC0); }
+
+DecodedCharacter Invalid(const char* next) { return DecodedCharacter{kReplacementCharacter, next, false}; }
+
+// A measure in pixels as PixelSpace; values past the type are reported with the given text and
+// clamped, never wrapped.
+PixelSpace ToPixelSpace(double value, const char* message)
+{
+    if (value > 65535.0)
+    {
+        ReportError(__FILE__, __LINE__, "%s", message);
+        return 65535;
+    }
+    return (value > 0.0) ? static_cast<PixelSpace>(value) : 0;
+}
+
+PixelSpace PowerOfTwoAtLeast(PixelSpace value, int smallestExponent)
+{
+    for (int exponent = smallestExponent; exponent <= 15; ++exponent)
+    {
+        if ((1 << exponent) >= value)
+        {
+            return static_cast<PixelSpace>(1 << exponent);
+        }
+    }
+    return 0;
+}
+
+using FontTable = std::map<String, std::unique_ptr<TextFont>>;
+
+FontTable& FontRegistry()
+{
+    static FontTable* sRegistry = [] {
+        FontTable* table = new FontTable();
+        auto font = std::make_unique<TextFont>();
+        const uint8* begin = mvImplementation::kBuiltInFontData;
+        font->LoadFromMemory(std::vector<uint8>(begin, begin + mvImplementation::kBuiltInFontSize));
+        (*table)[BuiltInFontName] = std::move(font);
+        return table;
+    }();
+    return *sRegistry;
+}
+
+} // namespace
+
+DecodedCharacter DecodeUtf8(const char* position)
+{
+    const unsigned char lead = static_cast<unsigned char>(*position);
+    if (lead < 0x80)
+    {
+        // NUL included: the caller's loop ends on it.
+        return DecodedCharacter{lead, (0 == lead) ? position : position + 1, true};
+    }
+
+    int length = 0;
+    int codePoint = 0;
+    int smallest = 0;
+    if (0xC0 == (lead & 0xE0))
+    {
+        length = 2;
+        codePoint = lead & 0x1F;
+        smallest = 0x80;
+    }
+    else if (0xE0 == (lead & 0xF0))
+    {
+        length = 3;
+        codePoint = lead & 0x0F;
+        smallest = 0x800;
+    }
+    else if (0xF0 == (lead & 0xF8))
+    {
+        length = 4;
+        codePoint = lead & 0x07;
+        smallest = 0x10000;
+    }
+    else
+    {
+        // A stray continuation byte or a lead byte UTF-8 does not have.
+        return Invalid(position + 1);
+    }
+
+    const char* next = position + 1;
+    for (int i = 1; i < length; ++i, ++next)
+    {
+        // A missing continuation (a NUL or any other byte) ends the broken sequence before that byte.
+        if (!IsContinuation(static_cast<unsigned char>(*next)))
+        {
+            return Invalid(next);
+        }
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(*next) & 0x3F);
+    }
+    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    {
+        return Invalid(next);
+    }
+    return DecodedCharacter{codePoint, next, true};
+}
+
+bool IsValidUtf8(const String& text)
+{
+    for (const char* position = text.c_str(); 0 != *position;)
+    {
+        const DecodedCharacter character = DecodeUtf8(position);
+        if (!character.isValid)
+        {
+            return false;
+        }
+        position = character.next;
+    }
+    return true;
+}
+
+TextFont::TextFont() : mInfo(std::make_unique<stbtt_fontinfo>()), mPixelSize(25.0f), mScale(0.0f), mBaseline(0) {}
+
+TextFont::~TextFont() = default;
+
+bool TextFont::LoadFromMemory(std::vector<uint8> fontFileBytes)
+{
+    mData = std::move(fontFileBytes);
+    // stb_truetype trusts the table offsets it reads; a file too short for its own header is refused first.
+    if (mData.size() < 12 || 0 == stbtt_InitFont(mInfo.get(), mData.data(), 0))
+    {
+        mData.clear();
+        return false;
+    }
+    SetPixelSize(25.0f);
+    return true;
+}
+
+void TextFont::SetPixelSize(float pixelSize)
+{
+    if (!std::isfinite(pixelSize) || pixelSize <= 0.0f || mData.empty())
+    {
+        return;
+    }
+    // Larger sizes could not be laid out in a PixelSpace-sized texture anyway.
+    mPixelSize = std::min(pixelSize, 65535.0f);
+    mScale = stbtt_ScaleForMappingEmToPixels(mInfo.get(), mPixelSize);
+    int ascent = 0;
+    stbtt_GetFontVMetrics(mInfo.get(), &ascent, nullptr, nullptr);
+    mBaseline = static_cast<int>(static_cast<double>(ascent) * mScale + 1.0);
+}
+
+PixelSpace TextFont::GetLineHeight() const
+{
+    int ascent = 0;
+    int descent = 0;
+    int lineGap = 0;
+    stbtt_GetFontVMetrics(mInfo.get(), &ascent, &descent, &lineGap);
+    const double height = std::ceil(static_cast<double>(ascent - descent + lineGap) * mScale) + 1.0;
+    return ToPixelSpace(height, "mvInternalError: Text height is out of range of PixelSpace value, cast below.");
+}
+
+int TextFont::GlyphOf(int codePoint) const { return stbtt_FindGlyphIndex(mInfo.get(), codePoint); }
+
+float TextFont::GetAdvance(int codePoint, int previous) const
+{
+    const int glyph = GlyphOf(codePoint);
+    int advance = 0;
+    stbtt_GetGlyphHMetrics(mInfo.get(), glyph, &advance, nullptr);
+    if (0 != previous)
+    {
+        // Zero when the font has neither a kerning nor a positioning table.
+        advance += stbtt_GetGlyphKernAdvance(mInfo.get(), GlyphOf(previous), glyph);
+    }
+    return static_cast<float>(advance) * mScale;
+}
+
+PixelSpace TextFont::GetTextWidth(const String& text) const
+{
+    double width = 0.0;
+    int previous = 0;
+    for (const char* position = text.c_str(); 0 != *position;)
+    {
+        const DecodedCharacter character = DecodeUtf8(position);
+        width += GetAdvance(character.codePoint, previous);
+        previous = character.codePoint;
+        position = character.next;
+    }
+    return ToPixelSpace(std::ceil(width), "mvInternalError: Text width is out of range of PixelSpace value, cast below.");
+}
+
+std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, PixelSpace largestSide) const
+{
+    const PixelSpace width = GetTextWidth(text);
+    const PixelSpace height = GetLineHeight();
+    if (width > largestSide || height > largestSide)
+    {
+        Core::LogInternal(1, "mvDataWarning: Text of %d x %d pixels is larger than the largest text texture (%d pixels a "
+                             "side) and is cut to it.",
+                          width, height, largestSide);
+    }
+    layout.textWidth = std::min(width, largestSide);
+    layout.textHeight = std::min(height, largestSide);
+    layout.textureWidth = PowerOfTwoAtLeast(std::max<PixelSpace>(layout.textWidth, 1), 0);
+    layout.textureHeight = (layout.textHeight <= 1) ? 1 : PowerOfTwoAtLeast(layout.textHeight, 1);
+
+    std::vector<uint8> pixels;
+    try
+    {
+        pixels.assign(static_cast<size_t>(layout.textureWidth) * layout.textureHeight, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        ReportError(__FILE__, __LINE__, "mvError: Failed to create image for TextObject.");
+        return std::vector<uint8>();
+    }
+
+    float pen = 0.0f;
+    int penPixel = 0;
+    float fraction = 0.0f;
+    int previous = 0;
+    // No glyph starts more than a few ems left of its pen position, so past this the rest is cut.
+    const float lastPen = static_cast<float>(layout.textWidth) + 8.0f * mPixelSize;
+    for (const char* position = text.c_str(); 0 != *position && pen <= lastPen;)
+    {
+        const DecodedCharacter character = DecodeUtf8(position);
+        const int glyph = GlyphOf(character.codePoint);
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        stbtt_GetGlyphBitmapBoxSubpixel(mInfo.get(), glyph, mScale, mScale, fraction, 0.0f, &x0, &y0, &x1, &y1);
+        const int left = std::max(0, penPixel + x0);
+        const int top = std::max(0, mBaseline + y0);
+        // Glyphs are cut at the text's own size, so nothing is written outside the buffer.
+        if (left < layout.textWidth && top < layout.textHeight)
+        {
+            uint8* output = pixels.data() + static_cast<size_t>(top) * layout.textureWidth + left;
+            stbtt_MakeGlyphBitmapSubpixel(mInfo.get(), output, layout.textWidth - left, layout.textHeight - top,
+                                          layout.textureWidth, mScale, mScale, fraction, 0.0f, glyph);
+        }
+        pen += GetAdvance(character.codePoint, previous);
+        penPixel = static_cast<int>(pen);
+        fraction = pen - static_cast<float>(penPixel);
+        previous = character.codePoint;
+        position = character.next;
+    }
+    return pixels;
+}
+
+TextFont* GetFont(const String& fontFile)
+{
+    FontTable& registry = FontRegistry();
+    const auto found = registry.find(fontFile);
+    if (registry.end() != found)
+    {
+        return found->second.get();
+    }
+
+    std::unique_ptr<TextFont> font;
+    std::ifstream file(fontFile, std::ios::binary);
+    if (file)
+    {
+        std::vector<uint8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        font = std::make_unique<TextFont>();
+        if (!font->LoadFromMemory(std::move(bytes)))
+        {
+            font.reset();
+        }
+    }
+    TextFont* result = font.get();
+    registry[fontFile] = std::move(font);
+    if (nullptr == result)
+    {
+        ReportError(__FILE__, __LINE__, "mvExternalError: Was unable to load font from file: \"%s\"", fontFile.c_str());
+    }
+    return result;
+}
+
+} // namespace Graphics
+} // namespace Moravel
