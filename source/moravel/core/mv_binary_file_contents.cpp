@@ -1,0 +1,183 @@
+#include "moravel/core/mv_binary_file_contents.h"
+
+#include "moravel/core/mv_string_utilities.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Moravel
+{
+namespace Core
+{
+
+namespace
+{
+
+// Reads until the end of the file or the first read error; a folder gives nothing.
+template <typename Container>
+Container ReadWholeFile(const String& path)
+{
+    Container contents;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return contents;
+    }
+    // The size of a regular file only reserves room; what is read decides the result.
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    {
+        contents.reserve(static_cast<size_t>(info.st_size));
+    }
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (count <= 0)
+        {
+            break;
+        }
+        contents.insert(contents.end(), buffer, buffer + count);
+    }
+    close(fd);
+    return contents;
+}
+
+String FolderOf(const String& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == String::npos)
+    {
+        return ".";
+    }
+    return slash == 0 ? String("/") : path.substr(0, slash);
+}
+
+// A symbolic link is written through to the file it names, as truncating it in place would do.
+String ResolveTarget(const String& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+    {
+        return path;
+    }
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+    {
+        return path;
+    }
+    const String target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+int CreateTemporaryFile(const String& target, String& temporaryPath)
+{
+    static std::atomic<unsigned> sCounter{0};
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        temporaryPath = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(sCounter++);
+        const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+        {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+void SyncFolder(const String& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+String ReadFileContents(const String& path, bool trimTrailingWhitespace)
+{
+    String contents = ReadWholeFile<String>(path);
+    if (trimTrailingWhitespace)
+    {
+        TrimTrailingWhitespace(contents);
+    }
+    return contents;
+}
+
+std::vector<uint8> ReadBinaryFileContents(const String& path)
+{
+    return ReadWholeFile<std::vector<uint8>>(path);
+}
+
+bool WriteFileContents(const String& path, const String& text)
+{
+    return mvImplementation::ReplaceFileContents(path, text.data(), text.size()) ==
+           mvImplementation::FileReplaceResult::Replaced;
+}
+
+namespace mvImplementation
+{
+
+FileReplaceResult ReplaceFileContents(const String& path, const char* bytes, size_t size)
+{
+    const String target = ResolveTarget(path);
+    String temporaryPath;
+    const int fd = CreateTemporaryFile(target, temporaryPath);
+    if (fd < 0)
+    {
+        return FileReplaceResult::OpenFailed;
+    }
+
+    // Keep the permissions of the file being replaced; a new file gets the usual 0666 less umask.
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    {
+        fchmod(fd, old.st_mode & 07777);
+    }
+
+    bool written = WriteAll(fd, bytes, size) && fsync(fd) == 0;
+    written = (close(fd) == 0) && written;
+    if (!written || rename(temporaryPath.c_str(), target.c_str()) != 0)
+    {
+        unlink(temporaryPath.c_str());
+        return FileReplaceResult::WriteFailed;
+    }
+    SyncFolder(FolderOf(target));
+    return FileReplaceResult::Replaced;
+}
+
+} // namespace mvImplementation
+
+} // namespace Core
+} // namespace Moravel

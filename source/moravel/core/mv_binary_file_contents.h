@@ -1,0 +1,39 @@
+#pragma once
+
+// Whole-file reads and writes. Writes replace the target only once the new contents are
+// safely on disk, so a failed write never costs the old file.
+
+#include "moravel/core/mv_types.h"
+
+#include <vector>
+
+namespace Moravel
+{
+namespace Core
+{
+
+// The whole file; empty when it cannot be opened.
+String ReadFileContents(const String& path, bool trimTrailingWhitespace);
+std::vector<uint8> ReadBinaryFileContents(const String& path);
+
+// True only when the whole text reached the disk under the path.
+bool WriteFileContents(const String& path, const String& text);
+
+namespace mvImplementation
+{
+
+enum class FileReplaceResult
+{
+    Replaced,
+    OpenFailed,
+    WriteFailed,
+};
+
+// Writes the bytes to a new file in the target's folder, syncs it and renames it over the target.
+// On any failure the temporary file is removed and the target is left as it was.
+FileReplaceResult ReplaceFileContents(const String& path, const char* bytes, size_t size);
+
+} // namespace mvImplementation
+
+} // namespace Core
+} // namespace Moravel

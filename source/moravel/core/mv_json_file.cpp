@@ -1,0 +1,164 @@
+#include "moravel/core/mv_json_file.h"
+
+#include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/core/mv_error_report.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace Moravel
+{
+namespace Core
+{
+
+namespace
+{
+
+DynamicStructure ConvertParsed(const nlohmann::json& parsed, int depth)
+{
+    if (depth > kMaxJsonNestingDepth)
+    {
+        throw std::runtime_error("JSON document nested too deeply.");
+    }
+
+    DynamicStructure value;
+    switch (parsed.type())
+    {
+    case nlohmann::json::value_t::boolean:
+        value.SetBoolean(parsed.get<bool>(), true);
+        break;
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    {
+        // Integers keep their low 32 bits, read as a signed 32-bit value.
+        const uint64 bits = parsed.is_number_unsigned() ? parsed.get<uint64>()
+                                                        : static_cast<uint64>(parsed.get<int64>());
+        value.SetInteger(static_cast<int32>(static_cast<uint32>(bits)), true);
+        break;
+    }
+    case nlohmann::json::value_t::number_float:
+        value.SetFloat(static_cast<float>(parsed.get<double>()), true);
+        break;
+    case nlohmann::json::value_t::string:
+        value.SetString(parsed.get_ref<const std::string&>(), true);
+        break;
+    case nlohmann::json::value_t::array:
+        for (const nlohmann::json& element : parsed)
+        {
+            value.PushValue(ConvertParsed(element, depth + 1));
+        }
+        break;
+    case nlohmann::json::value_t::object:
+        for (const auto& member : parsed.items())
+        {
+            value.AddMember(member.key(), ConvertParsed(member.value(), depth + 1));
+        }
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+bool CanOpenForReading(const String& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+DynamicStructure LoadJsonFile(const String& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        const int error = errno;
+        Error::ReportError(__FILE__, __LINE__, "Was unable to load json file: %s\n\tbecause: %s", path.c_str(),
+                           Error::ErrnoToString(error).c_str());
+        return SharedNil();
+    }
+
+    // Read to the end; the size of a regular file only reserves room (pipes and folders have none).
+    String contents;
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    {
+        contents.reserve(static_cast<size_t>(info.st_size));
+    }
+    char buffer[65536];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+    {
+        contents.append(buffer, count);
+    }
+    std::fclose(file);
+
+    // A zero byte ends the text.
+    contents.resize(std::strlen(contents.c_str()));
+    return ParseJson(contents);
+}
+
+DynamicStructure ParseJson(const String& text)
+{
+    try
+    {
+        return ConvertParsed(nlohmann::json::parse(text), 0);
+    }
+    catch (const std::exception&)
+    {
+        return SharedNil();
+    }
+}
+
+bool SaveJsonFile(const String& path, const DynamicStructure& data, bool pretty)
+{
+    const String text = DynamicStructure::ToJsonString(data, pretty) + "\n";
+    switch (mvImplementation::ReplaceFileContents(path, text.data(), text.size()))
+    {
+    case mvImplementation::FileReplaceResult::Replaced:
+        return true;
+    case mvImplementation::FileReplaceResult::OpenFailed:
+        Error::ReportError(__FILE__, __LINE__, "mvDataError: Was unable to open file \"%s\" for writing.",
+                           path.c_str());
+        return false;
+    case mvImplementation::FileReplaceResult::WriteFailed:
+        Error::ReportError(__FILE__, __LINE__, "mvDataError: Was unable to write file \"%s\"; it was left unchanged.",
+                           path.c_str());
+        return false;
+    }
+    return false;
+}
+
+String DirectoryOfPath(const String& path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return separator == String::npos ? String() : path.substr(0, separator + 1);
+}
+
+bool DoesJsonFileExist(const String& path)
+{
+    return CanOpenForReading(path);
+}
+
+String ResolveJsonPath(const String& basePath, const String& name)
+{
+    if (CanOpenForReading(name))
+    {
+        return name;
+    }
+    const String besideBase = DirectoryOfPath(basePath) + name;
+    return CanOpenForReading(besideBase) ? besideBase : String();
+}
+
+} // namespace Core
+} // namespace Moravel

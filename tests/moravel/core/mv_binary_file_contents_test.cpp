@@ -1,0 +1,91 @@
+#include "moravel/core/mv_binary_file_contents.h"
+
+#include "support/data_fixtures.h"
+#include "support/file_size_limit.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <sys/stat.h>
+#include <vector>
+
+using Moravel::Core::ReadBinaryFileContents;
+using Moravel::Core::ReadFileContents;
+using Moravel::Core::WriteFileContents;
+using VantorraTest::ScratchFolder;
+
+namespace
+{
+
+void WriteWholeFile(const std::string& path, const std::string& contents)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << contents;
+}
+
+} // namespace
+
+TEST(FileContents, ReadsEveryByteAndTrimsOnRequest)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("shader.vert");
+    const std::string text = std::string("void main()\0{}", 14) + "  \t\n\n";
+    WriteWholeFile(path, text);
+
+    EXPECT_EQ(text, ReadFileContents(path, false));
+    EXPECT_EQ(std::string("void main()\0{}", 14), ReadFileContents(path, true));
+    const std::vector<uint8_t> bytes = ReadBinaryFileContents(path);
+    EXPECT_EQ(std::vector<uint8_t>(text.begin(), text.end()), bytes);
+}
+
+TEST(FileContents, UnopenableFileGivesAnEmptyResult)
+{
+    ScratchFolder folder;
+    EXPECT_EQ("", ReadFileContents(folder.File("missing.txt"), false));
+    EXPECT_TRUE(ReadBinaryFileContents(folder.File("missing.bin")).empty());
+    EXPECT_EQ("", ReadFileContents(folder.Path(), true));
+}
+
+TEST(FileContents, ReadsFromAPipe)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("pipe");
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    std::thread writer([&] { WriteWholeFile(path, "streamed"); });
+    EXPECT_EQ("streamed", ReadFileContents(path, false));
+    writer.join();
+}
+
+TEST(FileContents, WriteCreatesOrReplaces)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("pending.zip");
+    EXPECT_TRUE(WriteFileContents(path, "first, longer text"));
+    EXPECT_EQ("first, longer text", VantorraTest::ReadTextFile(path));
+    EXPECT_TRUE(WriteFileContents(path, "second"));
+    EXPECT_EQ("second", VantorraTest::ReadTextFile(path));
+    EXPECT_TRUE(WriteFileContents(path, ""));
+    EXPECT_EQ("", VantorraTest::ReadTextFile(path));
+    EXPECT_EQ(std::vector<std::string>{"pending.zip"}, VantorraTest::FolderEntries(folder.Path()));
+}
+
+TEST(FileContents, FailedWriteReturnsFalseAndKeepsTheOldFile)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("pending.zip");
+    WriteWholeFile(path, "old queue");
+    {
+        VantorraTest::FileSizeLimitScope limit(1024);
+        ASSERT_TRUE(limit.IsActive());
+        EXPECT_FALSE(WriteFileContents(path, std::string(8192, 'n')));
+    }
+    EXPECT_EQ("old queue", VantorraTest::ReadTextFile(path));
+    EXPECT_EQ(std::vector<std::string>{"pending.zip"}, VantorraTest::FolderEntries(folder.Path()));
+
+    EXPECT_FALSE(WriteFileContents(folder.File("no/such/folder.txt"), "x"));
+    EXPECT_FALSE(WriteFileContents(folder.Path(), "x"));
+}
