@@ -1,0 +1,62 @@
+#include "support/sprite_drawing.h"
+
+#include "moravel/graphics/implementation/mvi_renderer.h"
+
+#include <GL/glew.h>
+
+#include <vector>
+
+namespace VantorraTest
+{
+
+namespace Renderer = mvImplementation::Renderer;
+using Moravel::Graphics::theTextureManager;
+
+bool PrepareDrawing(std::string& reason)
+{
+    TestGLContext& context = SharedGLContext(TestGLContext::Profile::Core32);
+    if (!context.IsValid())
+    {
+        reason = context.Error();
+        return false;
+    }
+    if (!Renderer::HasGraphicsContext())
+    {
+        Renderer::SetLegacyOpenGL(false);
+        Renderer::InitializeBasicRenderer();
+        theTextureManager.CreateGraphicsContext();
+    }
+    return true;
+}
+
+Moravel::Graphics::TextureHandle MakeTexture(int width, int height,
+                                             const std::function<std::uint32_t(int, int)>& colour)
+{
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            pixels[static_cast<size_t>(y) * width + x] = colour(x, y);
+        }
+    }
+    return theTextureManager.CreateTextureFromPixelData(static_cast<Moravel::Graphics::PixelSpace>(width),
+                                                        static_cast<Moravel::Graphics::PixelSpace>(height),
+                                                        Moravel::Graphics::ColorARGB8, pixels.data(), false);
+}
+
+void BeginDrawing()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Renderer::Begin2D();
+}
+
+void EndDrawing()
+{
+    Renderer::End2D();
+    glFinish();
+}
+
+} // namespace VantorraTest
