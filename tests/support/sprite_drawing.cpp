@@ -3,6 +3,7 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
+#include <stb_image_write.h>
 
 #include <vector>
 
@@ -43,6 +44,25 @@ Moravel::Graphics::TextureHandle MakeTexture(int width, int height,
     return theTextureManager.CreateTextureFromPixelData(static_cast<Moravel::Graphics::PixelSpace>(width),
                                                         static_cast<Moravel::Graphics::PixelSpace>(height),
                                                         Moravel::Graphics::ColorARGB8, pixels.data(), false);
+}
+
+bool WritePngFile(const std::string& path, int width, int height,
+                  const std::function<std::uint32_t(int, int)>& colour)
+{
+    std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const std::uint32_t argb = colour(x, y);
+            unsigned char* pixel = &bytes[(static_cast<size_t>(y) * width + x) * 4];
+            pixel[0] = static_cast<unsigned char>(argb >> 16);
+            pixel[1] = static_cast<unsigned char>(argb >> 8);
+            pixel[2] = static_cast<unsigned char>(argb);
+            pixel[3] = static_cast<unsigned char>(argb >> 24);
+        }
+    }
+    return 0 != stbi_write_png(path.c_str(), width, height, 4, bytes.data(), width * 4);
 }
 
 void BeginDrawing()

@@ -22,6 +22,10 @@ bool PrepareDrawing(std::string& reason);
 Moravel::Graphics::TextureHandle MakeTexture(int width, int height,
                                              const std::function<std::uint32_t(int, int)>& colour);
 
+// Writes a PNG image file whose pixel (x, y) is colour(x, y) as 0xAARRGGBB; false when it cannot.
+bool WritePngFile(const std::string& path, int width, int height,
+                  const std::function<std::uint32_t(int, int)>& colour);
+
 // Clears to opaque black and begins 2D drawing; EndDrawing ends it.
 void BeginDrawing();
 void EndDrawing();
