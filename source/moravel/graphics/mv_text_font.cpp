@@ -8,8 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <map>
 #include <new>
 
@@ -52,6 +51,25 @@ PixelSpace PowerOfTwoAtLeast(PixelSpace value, int smallestExponent)
     return 0;
 }
 
+// False when the file cannot be opened or read (a folder, for one).
+bool ReadWholeFile(const String& path, std::vector<uint8>& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (nullptr == file)
+    {
+        return false;
+    }
+    uint8 chunk[16384];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+    {
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+    const bool failed = (0 != std::ferror(file));
+    std::fclose(file);
+    return !failed;
+}
+
 using FontTable = std::map<String, std::unique_ptr<TextFont>>;
 
 FontTable& FontRegistry()
@@ -68,6 +86,16 @@ FontTable& FontRegistry()
 }
 
 } // namespace
+
+TextLayout PlanTextTexture(PixelSpace textWidth, PixelSpace textHeight)
+{
+    TextLayout layout;
+    layout.textWidth = textWidth;
+    layout.textHeight = textHeight;
+    layout.textureWidth = PowerOfTwoAtLeast(std::max<PixelSpace>(textWidth, 1), 0);
+    layout.textureHeight = (textHeight <= 1) ? 1 : PowerOfTwoAtLeast(textHeight, 1);
+    return layout;
+}
 
 DecodedCharacter DecodeUtf8(const char* position)
 {
@@ -216,10 +244,7 @@ std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, P
                              "side) and is cut to it.",
                           width, height, largestSide);
     }
-    layout.textWidth = std::min(width, largestSide);
-    layout.textHeight = std::min(height, largestSide);
-    layout.textureWidth = PowerOfTwoAtLeast(std::max<PixelSpace>(layout.textWidth, 1), 0);
-    layout.textureHeight = (layout.textHeight <= 1) ? 1 : PowerOfTwoAtLeast(layout.textHeight, 1);
+    layout = PlanTextTexture(std::min(width, largestSide), std::min(height, largestSide));
 
     std::vector<uint8> pixels;
     try
@@ -275,10 +300,9 @@ TextFont* GetFont(const String& fontFile)
     }
 
     std::unique_ptr<TextFont> font;
-    std::ifstream file(fontFile, std::ios::binary);
-    if (file)
+    std::vector<uint8> bytes;
+    if (ReadWholeFile(fontFile, bytes))
     {
-        std::vector<uint8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         font = std::make_unique<TextFont>();
         if (!font->LoadFromMemory(std::move(bytes)))
         {

@@ -46,6 +46,10 @@ struct TextLayout
     PixelSpace textureHeight = 0;
 };
 
+// The texture sides for a text of that size: the smallest powers of two holding it (a height of
+// at least 2 gets a side of at least 2). Sides past 2^15 give 0; callers cut texts first.
+TextLayout PlanTextTexture(PixelSpace textWidth, PixelSpace textHeight);
+
 class TextFont
 {
 public:
