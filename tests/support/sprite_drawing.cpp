@@ -4,7 +4,6 @@
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
-
 #include <vector>
 
 namespace VantorraTest

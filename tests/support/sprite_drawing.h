@@ -33,12 +33,12 @@ void EndDrawing();
 } // namespace VantorraTest
 
 // Skips the test when no GL context can be had (no X server).
-#define VANTORRA_REQUIRE_DRAWING()                                                                                   \
-    do                                                                                                               \
-    {                                                                                                                \
-        std::string reason;                                                                                          \
-        if (!VantorraTest::PrepareDrawing(reason))                                                                   \
-        {                                                                                                            \
-            GTEST_SKIP() << reason;                                                                                  \
-        }                                                                                                            \
+#define VANTORRA_REQUIRE_DRAWING()                                                                           \
+    do                                                                                                       \
+    {                                                                                                        \
+        std::string reason;                                                                                  \
+        if (!VantorraTest::PrepareDrawing(reason))                                                           \
+        {                                                                                                    \
+            GTEST_SKIP() << reason;                                                                          \
+        }                                                                                                    \
     } while (false)

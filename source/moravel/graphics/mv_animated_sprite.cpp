@@ -44,7 +44,8 @@ AnimationSequence::AnimationSequence(const SpriteMap& spriteMap, const std::vect
     }
 }
 
-AnimationSequence::AnimationSequence(const SpriteMap& spriteMap, const size_t& startFrame, const size_t& frameCount)
+AnimationSequence::AnimationSequence(const SpriteMap& spriteMap, const size_t& startFrame,
+                                     const size_t& frameCount)
     : mTexture(spriteMap.GetTexture())
 {
     CheckSequenceTexture(mTexture);
@@ -59,7 +60,8 @@ void AnimationSequence::AddFrame(const SpriteFrame& frame)
 {
     if (!mTexture.IsValid())
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected texture handle to be valid before a frame is added.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected texture handle to be valid before a frame is added.");
     }
     else if (frame.texture != mTexture)
     {
@@ -69,12 +71,13 @@ void AnimationSequence::AddFrame(const SpriteFrame& frame)
     mFrames.push_back(frame);
 }
 
-void AnimationSequence::AddFrame(const PixelSpace& frameX, const PixelSpace& frameY, const PixelSpace& frameWidth,
-                                 const PixelSpace& frameHeight)
+void AnimationSequence::AddFrame(const PixelSpace& frameX, const PixelSpace& frameY,
+                                 const PixelSpace& frameWidth, const PixelSpace& frameHeight)
 {
     if (!mTexture.IsValid())
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected texture handle to be valid before a frame is added.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected texture handle to be valid before a frame is added.");
     }
     mFrames.push_back(SpriteFrame::CreateWith(mTexture, frameX, frameY, frameWidth, frameHeight));
 }
@@ -111,7 +114,8 @@ AnimatedSprite::AnimatedSprite(const String& spriteSheetName, const String& spri
 }
 
 AnimatedSprite::AnimatedSprite(const String& textureFile, const PixelSpace& frameX, const PixelSpace& frameY,
-                               const PixelSpace& frameWidth, const PixelSpace& frameHeight, const size_t& frameCount)
+                               const PixelSpace& frameWidth, const PixelSpace& frameHeight,
+                               const size_t& frameCount)
     : AnimatedSprite(Sprite(textureFile, frameX, frameY, frameWidth, frameHeight).GetSpriteFrame())
 {
     const SpriteFrame& frame = GetSpriteFrame();
@@ -143,7 +147,8 @@ AnimatedSprite::~AnimatedSprite() = default;
 void AnimatedSprite::CopyAnimationState(const AnimatedSprite& other)
 {
     // The copy points into its own table, never into the source's.
-    mCurrentSequence = (nullptr == other.mCurrentSequence) ? nullptr : FindSequence(other.mCurrentSequence->first);
+    mCurrentSequence =
+        (nullptr == other.mCurrentSequence) ? nullptr : FindSequence(other.mCurrentSequence->first);
     mFrameIndex = other.mFrameIndex;
     mTimePerFrame = other.mTimePerFrame;
     mTimeLeft = other.mTimeLeft;
@@ -166,11 +171,13 @@ void AnimatedSprite::AddSequence(const String& name, const AnimationSequence& se
     }
     if (nullptr != FindSequence(name))
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: A sequence with name \"%s\" already exists in this AnimatedSprite.",
-                    name.c_str());
         ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Expected not to find an AnimationSequence with name \"%s\" already existing.",
+                    "mvExternalError: A sequence with name \"%s\" already exists in this AnimatedSprite.",
                     name.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Expected not to find an AnimationSequence with name \"%s\" already existing.",
+            name.c_str());
     }
     if (sequence.GetFrameCount() > kMaximumFrameCount)
     {
@@ -185,16 +192,19 @@ void AnimatedSprite::AddSequence(const String& name, const AnimationSequence& se
         mCurrentSequence = FindSequence(currentName);
         if (nullptr == mCurrentSequence)
         {
-            ReportError(__FILE__, __LINE__, "mvInternalError: Expected to find the sequence by name to reset current.");
+            ReportError(__FILE__, __LINE__,
+                        "mvInternalError: Expected to find the sequence by name to reset current.");
         }
     }
 }
 
-void AnimatedSprite::AddSequence(const String& name, const SpriteMap& spriteMap, const std::vector<size_t>& frames)
+void AnimatedSprite::AddSequence(const String& name, const SpriteMap& spriteMap,
+                                 const std::vector<size_t>& frames)
 {
     if (spriteMap.GetTexture() != GetSpriteFrame().texture)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: SpriteMap Texture is different from AnimatedSprite texture.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: SpriteMap Texture is different from AnimatedSprite texture.");
     }
     AddSequence(name, AnimationSequence(spriteMap, frames));
 }
@@ -204,7 +214,8 @@ void AnimatedSprite::AddSequence(const String& name, const SpriteMap& spriteMap,
 {
     if (spriteMap.GetTexture() != GetSpriteFrame().texture)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: SpriteMap Texture is different from AnimatedSprite texture.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: SpriteMap Texture is different from AnimatedSprite texture.");
     }
     AddSequence(name, AnimationSequence(spriteMap, startFrame, frameCount));
 }
@@ -214,13 +225,15 @@ void AnimatedSprite::PlayAnimation(const String& name, bool looping, bool forwar
     const SequenceTable::value_type* sequence = FindSequence(name);
     if (nullptr == sequence)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected to find an animation named %s to play.", name.c_str());
+        ReportError(__FILE__, __LINE__, "mvExternalError: Expected to find an animation named %s to play.",
+                    name.c_str());
         return;
     }
     if (!(timePerFrame > 0.0f && timePerFrame <= 1.0f))
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Expected timePerFrame to be within range: (0.0f < timePerFrame <= 1.0)");
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Expected timePerFrame to be within range: (0.0f < timePerFrame <= 1.0)");
     }
 
     mCurrentSequence = sequence;
@@ -233,7 +246,10 @@ void AnimatedSprite::PlayAnimation(const String& name, bool looping, bool forwar
     mIsPlaying = true;
 }
 
-void AnimatedSprite::PlayAnimation(const String& name) { PlayAnimation(name, false, true, sDefaultTimePerFrame); }
+void AnimatedSprite::PlayAnimation(const String& name)
+{
+    PlayAnimation(name, false, true, sDefaultTimePerFrame);
+}
 
 void AnimatedSprite::StopAnimation()
 {
@@ -261,7 +277,10 @@ void AnimatedSprite::SetDefaultFrameRate(int framesPerSecond)
     sDefaultTimePerFrame = 1.0f / static_cast<float>(framesPerSecond);
 }
 
-float AnimatedSprite::GetDefaultTimePerFrame() { return sDefaultTimePerFrame; }
+float AnimatedSprite::GetDefaultTimePerFrame()
+{
+    return sDefaultTimePerFrame;
+}
 
 void AnimatedSprite::ShowFrame(const AnimationSequence& sequence)
 {
@@ -283,7 +302,8 @@ void AnimatedSprite::OnUpdate(float deltaTime)
     }
     if (nullptr == mCurrentSequence)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected mCurrentSequence to be a valid sequence when playing.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected mCurrentSequence to be a valid sequence when playing.");
         return;
     }
     mTimeLeft -= deltaTime;

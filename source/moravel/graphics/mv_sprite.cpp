@@ -15,16 +15,21 @@ using Core::Error::ReportError;
 namespace
 {
 
-float Ratio(float value, PixelSpace size) { return (0 == size) ? 0.0f : value / static_cast<float>(size); }
+float Ratio(float value, PixelSpace size)
+{
+    return (0 == size) ? 0.0f : value / static_cast<float>(size);
+}
 
 } // namespace
 
-SpriteFrame SpriteFrame::CreateWith(const TextureHandle& texture, const PixelSpace& frameX, const PixelSpace& frameY,
-                                    const PixelSpace& frameWidth, const PixelSpace& frameHeight)
+SpriteFrame SpriteFrame::CreateWith(const TextureHandle& texture, const PixelSpace& frameX,
+                                    const PixelSpace& frameY, const PixelSpace& frameWidth,
+                                    const PixelSpace& frameHeight)
 {
     if (!texture.IsValid())
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected texture handle to be valid when creating SpriteFrame.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected texture handle to be valid when creating SpriteFrame.");
     }
 
     // Asked every time rather than cached by handle: a freed slot is reused by the next texture, and a
@@ -38,7 +43,8 @@ SpriteFrame SpriteFrame::CreateWith(const TextureHandle& texture, const PixelSpa
 
     if (0 != frameWidth && frameWidth > textureWidth)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected frameWidth to be less than or equal to textureWidth");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected frameWidth to be less than or equal to textureWidth");
     }
     if (0 != frameHeight && frameHeight > textureHeight)
     {
@@ -92,11 +98,15 @@ SpriteFrame SpriteFrame::CreateWith(const TextureHandle& texture)
                       theTextureManager.GetTextureHeight(texture));
 }
 
-Sprite::Sprite(const SpriteFrame& frame) : mFrame(frame), mFlippedHorizontally(false), mFlippedVertically(false) {}
+Sprite::Sprite(const SpriteFrame& frame)
+    : mFrame(frame), mFlippedHorizontally(false), mFlippedVertically(false)
+{
+}
 
 Sprite::Sprite(const String& textureFile, const PixelSpace& frameX, const PixelSpace& frameY,
                const PixelSpace& frameWidth, const PixelSpace& frameHeight)
-    : Sprite(theTextureManager.CreateTextureFromFile(textureFile, true), frameX, frameY, frameWidth, frameHeight)
+    : Sprite(theTextureManager.CreateTextureFromFile(textureFile, true), frameX, frameY, frameWidth,
+             frameHeight)
 {
 }
 
@@ -130,14 +140,21 @@ void Sprite::SetSpriteFrame(const SpriteFrame& frame)
 {
     if (frame.texture != mFrame.texture)
     {
-        ReportError(__FILE__, __LINE__, "mvError: Expected the new sprite frame to have the same texture handle.");
+        ReportError(__FILE__, __LINE__,
+                    "mvError: Expected the new sprite frame to have the same texture handle.");
     }
     mFrame = frame;
 }
 
-PixelSpace Sprite::GetPixelWidth() const { return mFrame.GetPixelWidth(); }
+PixelSpace Sprite::GetPixelWidth() const
+{
+    return mFrame.GetPixelWidth();
+}
 
-PixelSpace Sprite::GetPixelHeight() const { return mFrame.GetPixelHeight(); }
+PixelSpace Sprite::GetPixelHeight() const
+{
+    return mFrame.GetPixelHeight();
+}
 
 void Sprite::OnRender()
 {

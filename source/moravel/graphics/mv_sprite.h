@@ -19,8 +19,9 @@ public:
     // The one way to build a frame from numbers. A width or height of 0 means the texture's.
     // A rectangle that does not fit on its texture is reported and then moved and shrunk onto
     // the texture, so drawing never samples outside it.
-    static SpriteFrame CreateWith(const TextureHandle& texture, const PixelSpace& frameX, const PixelSpace& frameY,
-                                  const PixelSpace& frameWidth, const PixelSpace& frameHeight);
+    static SpriteFrame CreateWith(const TextureHandle& texture, const PixelSpace& frameX,
+                                  const PixelSpace& frameY, const PixelSpace& frameWidth,
+                                  const PixelSpace& frameHeight);
     // The whole texture; for the invalid handle a 64 x 64 frame with coordinates 0 to 1.
     static SpriteFrame CreateWith(const TextureHandle& texture);
 

@@ -52,8 +52,8 @@ bool SpriteManager::AddSpriteSheet(const String& name, const SpriteSheet& sheet)
 {
     if (Registry().count(name) > 0)
     {
-        ReportError(__FILE__, __LINE__, "Attempting to add SpriteSheet \"%s\" which already exists in manager.",
-                    name.c_str());
+        ReportError(__FILE__, __LINE__,
+                    "Attempting to add SpriteSheet \"%s\" which already exists in manager.", name.c_str());
         return false;
     }
     Registry().emplace(name, sheet);
@@ -89,7 +89,8 @@ AnimatedSprite SpriteManager::GetAnimatedSprite(const String& sheetName, const S
     return sprite;
 }
 
-void SpriteManager::AddSpriteAnimations(const String& sheetName, const String& spriteName, AnimatedSprite& sprite)
+void SpriteManager::AddSpriteAnimations(const String& sheetName, const String& spriteName,
+                                        AnimatedSprite& sprite)
 {
     if (const SpriteSheet* sheet = FindSheet(sheetName))
     {
@@ -97,7 +98,8 @@ void SpriteManager::AddSpriteAnimations(const String& sheetName, const String& s
     }
 }
 
-void SpriteManager::AddSpriteAnimations(const SpriteSheet& sheet, const String& spriteName, AnimatedSprite& sprite)
+void SpriteManager::AddSpriteAnimations(const SpriteSheet& sheet, const String& spriteName,
+                                        AnimatedSprite& sprite)
 {
     for (const auto& animation : sheet.GetSpriteAnimations(spriteName))
     {
@@ -125,7 +127,8 @@ bool SpriteManager::LoadSpriteSheet(const String& sheetName, const String& fileP
     SpriteSheetLoadContext context;
     context.filePath = filePath;
     context.sheetName = sheetName;
-    context.version = ReadPixels(data.GetMember("version"), "mvDataError: SpriteSheet \"" + filePath + "\"version\"");
+    context.version =
+        ReadPixels(data.GetMember("version"), "mvDataError: SpriteSheet \"" + filePath + "\"version\"");
     if (2 != context.version)
     {
         Core::LogInternal(2, "mvDataWarning: SpriteSheet file: \"%s\" is older or newer than version: %d\n",
@@ -139,25 +142,28 @@ bool SpriteManager::LoadSpriteSheet(const String& sheetName, const String& fileP
         ReportError(__FILE__, __LINE__, "Was unable to load texture: %s\n", texturePath.c_str());
         return false;
     }
-    context.defaultWidth = ReadPixels(data.GetMember("sprite_width"), "mvDataError: \"sprite_width\" out of range.",
-                                      theTextureManager.GetTextureWidth(context.texture));
-    context.defaultHeight = ReadPixels(data.GetMember("sprite_height"),
-                                       "mvDataError: \"sprite_height\" out of range.",
-                                       theTextureManager.GetTextureHeight(context.texture));
+    context.defaultWidth =
+        ReadPixels(data.GetMember("sprite_width"), "mvDataError: \"sprite_width\" out of range.",
+                   theTextureManager.GetTextureWidth(context.texture));
+    context.defaultHeight =
+        ReadPixels(data.GetMember("sprite_height"), "mvDataError: \"sprite_height\" out of range.",
+                   theTextureManager.GetTextureHeight(context.texture));
 
     const DynamicStructure& sprites = data.GetMember("sprites");
     if (!sprites.IsArray())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Expected sprite sheet to have an array named: sprites. Sheet: \"%s\"",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Expected sprite sheet to have an array named: sprites. Sheet: \"%s\"",
                     filePath.c_str());
         return false;
     }
     const DynamicStructure& animations = data.GetMember("animations");
     if (!animations.IsNil() && !animations.IsArray())
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvDataError: \"animations\" must be an array if included in sprite sheet. Sheet: \"%s\",",
-                    filePath.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvDataError: \"animations\" must be an array if included in sprite sheet. Sheet: \"%s\",",
+            filePath.c_str());
         return false;
     }
 
@@ -198,7 +204,8 @@ bool SpriteManager::ParseSpriteMaps(SpriteSheetLoadContext& context, const Value
     if (!spriteMaps.IsArray())
     {
         ReportError(__FILE__, __LINE__,
-                    "mvDataError: \"spriteMaps\" must be an array if included in the sprite sheet. SpriteSheet: \"%s\".",
+                    "mvDataError: \"spriteMaps\" must be an array if included in the sprite sheet. "
+                    "SpriteSheet: \"%s\".",
                     context.filePath.c_str());
         return false;
     }
@@ -207,28 +214,32 @@ bool SpriteManager::ParseSpriteMaps(SpriteSheetLoadContext& context, const Value
     {
         if (!map.GetMember("name").IsString())
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvDataError: Expected each sprite map object to have a string \"name\". SpriteSheet: %s",
-                        context.filePath.c_str());
+            ReportError(
+                __FILE__, __LINE__,
+                "mvDataError: Expected each sprite map object to have a string \"name\". SpriteSheet: %s",
+                context.filePath.c_str());
             return false;
         }
         const String name = map.GetMember("name").GetString(true);
         if (context.spriteMaps.count(name) > 0)
         {
             ReportError(__FILE__, __LINE__,
-                        "mvDataError: Attempting to add SpriteMap \"%s\" which already exists. Make sure each map has a "
+                        "mvDataError: Attempting to add SpriteMap \"%s\" which already exists. Make sure "
+                        "each map has a "
                         "unique \"name\". SpriteSheet: \"%s\".",
                         name.c_str(), context.filePath.c_str());
             return false;
         }
 
-        const String suffix = " is out of range for SpriteMap \"" + name + "\" on SpriteSheet \"" + context.filePath + "\".";
+        const String suffix =
+            " is out of range for SpriteMap \"" + name + "\" on SpriteSheet \"" + context.filePath + "\".";
         for (const char* key : {"width", "height"})
         {
             if (map.GetMember(key).IsNil())
             {
                 ReportError(__FILE__, __LINE__,
-                            "mvDataError: Expected SpriteMap object to have a \"%s\". SpriteMap: \"%s\" on SpriteSheet: %s",
+                            "mvDataError: Expected SpriteMap object to have a \"%s\". SpriteMap: \"%s\" on "
+                            "SpriteSheet: %s",
                             key, name.c_str(), context.filePath.c_str());
             }
         }
@@ -236,8 +247,10 @@ bool SpriteManager::ParseSpriteMaps(SpriteSheetLoadContext& context, const Value
         const uint16 height = ReadPixels(map.GetMember("height"), "mvDataError: \"height\"" + suffix);
         const uint16 x = ReadPixels(map.GetMember("x"), "mvDataError: \"x\"" + suffix, 0);
         const uint16 y = ReadPixels(map.GetMember("y"), "mvDataError: \"y\"" + suffix, 0);
-        const uint16 paddingX = ReadPixels(map.GetMember("padding_x"), "mvDataError: \"padding_x\"" + suffix, 0);
-        const uint16 paddingY = ReadPixels(map.GetMember("padding_y"), "mvDataError: \"padding_y\"" + suffix, 0);
+        const uint16 paddingX =
+            ReadPixels(map.GetMember("padding_x"), "mvDataError: \"padding_x\"" + suffix, 0);
+        const uint16 paddingY =
+            ReadPixels(map.GetMember("padding_y"), "mvDataError: \"padding_y\"" + suffix, 0);
         context.spriteMaps.emplace(name, SpriteMap(context.texture, width, height, paddingX, paddingY, x, y));
     }
     return true;
@@ -247,19 +260,22 @@ bool SpriteManager::ParseSprite(SpriteSheetLoadContext& context, SpriteSheet& sh
 {
     if (sprite.GetMember("name").IsNil())
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvDataError: Expected each sprite frame object to have a string, \"name\". SpriteSheet: \"%s\".",
-                    context.filePath.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvDataError: Expected each sprite frame object to have a string, \"name\". SpriteSheet: \"%s\".",
+            context.filePath.c_str());
         return false;
     }
     const String name = sprite.GetMember("name").GetString(true);
     if (name.empty())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Expected each sprite frame to have a name on SpriteSheet: \"%s\"",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Expected each sprite frame to have a name on SpriteSheet: \"%s\"",
                     context.filePath.c_str());
     }
 
-    const String suffix = " is out of range for SpriteFrame \"" + name + "\" on SpriteSheet \"" + context.filePath + "\".";
+    const String suffix =
+        " is out of range for SpriteFrame \"" + name + "\" on SpriteSheet \"" + context.filePath + "\".";
     SpriteFrame frame;
     const DynamicStructure& mapName = sprite.GetMember("sprite_map");
     if (mapName.IsString())
@@ -267,9 +283,10 @@ bool SpriteManager::ParseSprite(SpriteSheetLoadContext& context, SpriteSheet& sh
         const auto map = context.spriteMaps.find(mapName.GetString(true));
         if (context.spriteMaps.end() == map)
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvDataError: Could not find SpriteMap, \"%s\" for SpriteFrame \"%s\" on SpriteSheet \"%s\".",
-                        mapName.GetString(true).c_str(), name.c_str(), context.filePath.c_str());
+            ReportError(
+                __FILE__, __LINE__,
+                "mvDataError: Could not find SpriteMap, \"%s\" for SpriteFrame \"%s\" on SpriteSheet \"%s\".",
+                mapName.GetString(true).c_str(), name.c_str(), context.filePath.c_str());
             return false;
         }
         const DynamicStructure& index = sprite.GetMember("map_index");
@@ -287,10 +304,11 @@ bool SpriteManager::ParseSprite(SpriteSheetLoadContext& context, SpriteSheet& sh
         }
         else
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvDataError: Could not create SpriteFrame, \"%s\" from SpriteMap, \"%s\" there was "
-                        "\"map_index\" or \"map_column\"/\"map_row\" not specified as Integers. SpriteSheet: \"%s\".",
-                        name.c_str(), map->first.c_str(), context.filePath.c_str());
+            ReportError(
+                __FILE__, __LINE__,
+                "mvDataError: Could not create SpriteFrame, \"%s\" from SpriteMap, \"%s\" there was "
+                "\"map_index\" or \"map_column\"/\"map_row\" not specified as Integers. SpriteSheet: \"%s\".",
+                name.c_str(), map->first.c_str(), context.filePath.c_str());
             return false;
         }
     }
@@ -298,7 +316,8 @@ bool SpriteManager::ParseSprite(SpriteSheetLoadContext& context, SpriteSheet& sh
     {
         const uint16 x = ReadPixels(sprite.GetMember("x"), "mvDataError: \"x\"" + suffix, 0);
         const uint16 y = ReadPixels(sprite.GetMember("y"), "mvDataError: \"y\"" + suffix, 0);
-        const uint16 width = ReadPixels(sprite.GetMember("width"), "mvDataError: \"width\"" + suffix, context.defaultWidth);
+        const uint16 width =
+            ReadPixels(sprite.GetMember("width"), "mvDataError: \"width\"" + suffix, context.defaultWidth);
         const uint16 height =
             ReadPixels(sprite.GetMember("height"), "mvDataError: \"height\"" + suffix, context.defaultHeight);
         frame = SpriteFrame::CreateWith(context.texture, x, y, width, height);
@@ -307,8 +326,8 @@ bool SpriteManager::ParseSprite(SpriteSheetLoadContext& context, SpriteSheet& sh
     return true;
 }
 
-bool SpriteManager::ParseAnimations(SpriteSheetLoadContext& context, SpriteSheet& sheet, const String& spriteName,
-                                    const Value& animations)
+bool SpriteManager::ParseAnimations(SpriteSheetLoadContext& context, SpriteSheet& sheet,
+                                    const String& spriteName, const Value& animations)
 {
     if (animations.IsNil())
     {
@@ -316,9 +335,10 @@ bool SpriteManager::ParseAnimations(SpriteSheetLoadContext& context, SpriteSheet
     }
     if (!animations.IsArray())
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvDataError: \"animations\" must be an array if included in sprite object. SpriteSheet: \"%s\"",
-                    context.sheetName.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvDataError: \"animations\" must be an array if included in sprite object. SpriteSheet: \"%s\"",
+            context.sheetName.c_str());
         return false;
     }
 
@@ -338,15 +358,17 @@ bool SpriteManager::ParseAnimations(SpriteSheetLoadContext& context, SpriteSheet
     return true;
 }
 
-bool SpriteManager::ParseAnimation(SpriteSheetLoadContext& context, SpriteSheet& sheet, const Value& animation,
-                                   std::vector<String>& names, const String& spriteName)
+bool SpriteManager::ParseAnimation(SpriteSheetLoadContext& context, SpriteSheet& sheet,
+                                   const Value& animation, std::vector<String>& names,
+                                   const String& spriteName)
 {
     if (animation.IsString())
     {
         if (spriteName.empty())
         {
             ReportError(__FILE__, __LINE__,
-                        "mvDataError: Expected named animationData only in a sprite frame animation array. SpriteSheet: "
+                        "mvDataError: Expected named animationData only in a sprite frame animation array. "
+                        "SpriteSheet: "
                         "\"%s\".",
                         context.filePath.c_str());
         }
@@ -356,20 +378,23 @@ bool SpriteManager::ParseAnimation(SpriteSheetLoadContext& context, SpriteSheet&
 
     if (animation.GetMember("name").IsNil())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Expected each animation object to have a name. Sheet: %s",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Expected each animation object to have a name. Sheet: %s",
                     context.filePath.c_str());
     }
     const String animationName = animation.GetMember("name").GetString(true);
     if (context.version > 1 && !animation.GetMember("frames").IsNil())
     {
-        Core::LogInternal(2, "mvDataWarning: \"frames\" has renamed to \"sequence\" and must be changed, the format is "
-                             "otherwise mostly compatible.");
+        Core::LogInternal(
+            2, "mvDataWarning: \"frames\" has renamed to \"sequence\" and must be changed, the format is "
+               "otherwise mostly compatible.");
     }
     const DynamicStructure& sequence = animation.GetMember("sequence");
     if (sequence.IsNil())
     {
         ReportError(__FILE__, __LINE__,
-                    "mvDataError: Expected each animation object to have \"sequence\". Animation: \"%s\" on SpriteSheet: "
+                    "mvDataError: Expected each animation object to have \"sequence\". Animation: \"%s\" on "
+                    "SpriteSheet: "
                     "\"%s\"",
                     animationName.c_str(), context.filePath.c_str());
     }
@@ -381,10 +406,11 @@ bool SpriteManager::ParseAnimation(SpriteSheetLoadContext& context, SpriteSheet&
         {
             if (!item.IsString())
             {
-                ReportError(__FILE__, __LINE__,
-                            "mvDataError: Expected each item in Animation \"%s\" sequence array to be strings. "
-                            "SpriteSheet: \"%s\"",
-                            animationName.c_str(), context.sheetName.c_str());
+                ReportError(
+                    __FILE__, __LINE__,
+                    "mvDataError: Expected each item in Animation \"%s\" sequence array to be strings. "
+                    "SpriteSheet: \"%s\"",
+                    animationName.c_str(), context.sheetName.c_str());
             }
             frames.AddFrame(sheet.GetSpriteFrame(item.GetString(true)));
         }
@@ -396,15 +422,18 @@ bool SpriteManager::ParseAnimation(SpriteSheetLoadContext& context, SpriteSheet&
         return ParseMappedSequence(context, sheet, sequence, animationName, spriteName);
     }
     ReportError(__FILE__, __LINE__,
-                "mvDataError: Expected animation \"%s\" to have a \"sequence\" array or mapped structure. SpriteSheet: %s",
+                "mvDataError: Expected animation \"%s\" to have a \"sequence\" array or mapped structure. "
+                "SpriteSheet: %s",
                 animationName.c_str(), context.filePath.c_str());
     return false;
 }
 
-bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteSheet& sheet, const Value& sequence,
-                                        const String& animationName, const String& spriteName)
+bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteSheet& sheet,
+                                        const Value& sequence, const String& animationName,
+                                        const String& spriteName)
 {
-    const String suffix = " is out of range for animation \"" + animationName + "\" on sheet \"" + context.filePath + "\".";
+    const String suffix =
+        " is out of range for animation \"" + animationName + "\" on sheet \"" + context.filePath + "\".";
     const DynamicStructure& mapName = sequence.GetMember("sprite_map");
 
     std::optional<SpriteMap> map;
@@ -413,9 +442,10 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
         const auto found = context.spriteMaps.find(mapName.GetString(true));
         if (context.spriteMaps.end() == found)
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvDataError: Could not find sprite map, \"%s\" for animation \"%s\" on sheet \"%s\".",
-                        mapName.GetString(true).c_str(), animationName.c_str(), context.filePath.c_str());
+            ReportError(
+                __FILE__, __LINE__,
+                "mvDataError: Could not find sprite map, \"%s\" for animation \"%s\" on sheet \"%s\".",
+                mapName.GetString(true).c_str(), animationName.c_str(), context.filePath.c_str());
             return false;
         }
         map.emplace(found->second);
@@ -428,26 +458,29 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
             {
                 if (sequence.GetMember(key).IsNil())
                 {
-                    ReportError(__FILE__, __LINE__,
-                                "mvDataError: Expected each global mapped animation object to have a %s. Animation: "
-                                "\"%s\" on Sheet: %s",
-                                key, animationName.c_str(), context.filePath.c_str());
+                    ReportError(
+                        __FILE__, __LINE__,
+                        "mvDataError: Expected each global mapped animation object to have a %s. Animation: "
+                        "\"%s\" on Sheet: %s",
+                        key, animationName.c_str(), context.filePath.c_str());
                 }
             }
         }
         const uint16 width =
             ReadPixels(sequence.GetMember("width"), "mvDataError: \"width\"" + suffix, context.defaultWidth);
-        const uint16 height =
-            ReadPixels(sequence.GetMember("height"), "mvDataError: \"height\"" + suffix, context.defaultHeight);
+        const uint16 height = ReadPixels(sequence.GetMember("height"), "mvDataError: \"height\"" + suffix,
+                                         context.defaultHeight);
         if (context.version > 1 && !sequence.GetMember("locationX").IsNil())
         {
-            Core::LogInternal(2, "mvDataWarning: \"locationX\" has renamed to \"x\" and now defaults to sprite frame "
-                                 "x. This value is ignored right now.");
+            Core::LogInternal(
+                2, "mvDataWarning: \"locationX\" has renamed to \"x\" and now defaults to sprite frame "
+                   "x. This value is ignored right now.");
         }
         if (context.version > 1 && !sequence.GetMember("locationY").IsNil())
         {
-            Core::LogInternal(2, "mvDataWarning: \"locationY\" has renamed to \"y\" and now defaults to sprite frame "
-                                 "y. This value is ignored right now.");
+            Core::LogInternal(
+                2, "mvDataWarning: \"locationY\" has renamed to \"y\" and now defaults to sprite frame "
+                   "y. This value is ignored right now.");
         }
         const uint16 x = ReadPixels(sequence.GetMember("x"), "mvDataError: \"x\"" + suffix, context.defaultX);
         const uint16 y = ReadPixels(sequence.GetMember("y"), "mvDataError: \"y\"" + suffix, context.defaultY);
@@ -460,14 +493,16 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
         if (sequence.GetMember("start").IsNil())
         {
             ReportError(__FILE__, __LINE__,
-                        "mvDataError: Expected each mapped animation object to have a start frame. Animation: \"%s\" on "
+                        "mvDataError: Expected each mapped animation object to have a start frame. "
+                        "Animation: \"%s\" on "
                         "Sheet: \"%s\"",
                         animationName.c_str(), context.filePath.c_str());
         }
         if (sequence.GetMember("count").IsNil())
         {
             ReportError(__FILE__, __LINE__,
-                        "mvDataError: Expected each mapped animation object to have a frame count. Animation: \"%s\" on "
+                        "mvDataError: Expected each mapped animation object to have a frame count. "
+                        "Animation: \"%s\" on "
                         "Sheet: \"%s\"",
                         animationName.c_str(), context.filePath.c_str());
         }
@@ -479,7 +514,8 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
 
     if (!frames.IsArray())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Expected mapped animation object with frames item being an array: %s",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Expected mapped animation object with frames item being an array: %s",
                     context.filePath.c_str());
     }
     std::vector<size_t> indices;
@@ -487,7 +523,8 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
     for (size_t i = 0; i < frames.GetArraySize(); ++i)
     {
         const String message = "mvDataError: \"frames\" array[" + std::to_string(i) + "] " + suffix;
-        indices.push_back(frames.GetArrayValue(i).GetIntegerInRange<Core::uint64>(message, 0, ~Core::uint64(0), true));
+        indices.push_back(
+            frames.GetArrayValue(i).GetIntegerInRange<Core::uint64>(message, 0, ~Core::uint64(0), true));
     }
     sheet.AddAnimation(spriteName, animationName, AnimationSequence(*map, indices));
     return true;

@@ -30,7 +30,8 @@ struct SpriteSheetLoadContext
     String sheetName;
     Core::uint16 version = 0;
     TextureHandle texture;
-    // Defaults of mapped animations: the sheet's, or while a sprite's animations are read, the sprite's rectangle.
+    // Defaults of mapped animations: the sheet's, or while a sprite's animations are read, the sprite's
+    // rectangle.
     Core::uint16 defaultX = 0;
     Core::uint16 defaultY = 0;
     Core::uint16 defaultWidth = 0;
@@ -51,8 +52,10 @@ public:
     static Sprite GetSprite(const String& sheetName, const String& spriteName);
     static AnimatedSprite GetAnimatedSprite(const String& sheetName, const String& spriteName);
     // Adds every animation of the sprite to the animated sprite, in name order.
-    static void AddSpriteAnimations(const String& sheetName, const String& spriteName, AnimatedSprite& sprite);
-    static void AddSpriteAnimations(const SpriteSheet& sheet, const String& spriteName, AnimatedSprite& sprite);
+    static void AddSpriteAnimations(const String& sheetName, const String& spriteName,
+                                    AnimatedSprite& sprite);
+    static void AddSpriteAnimations(const SpriteSheet& sheet, const String& spriteName,
+                                    AnimatedSprite& sprite);
     static TextureHandle GetSpriteSheetTexture(const String& sheetName);
 
 private:
@@ -67,8 +70,9 @@ private:
                                 const Value& animations);
     static bool ParseAnimation(SpriteSheetLoadContext& context, SpriteSheet& sheet, const Value& animation,
                                std::vector<String>& names, const String& spriteName);
-    static bool ParseMappedSequence(SpriteSheetLoadContext& context, SpriteSheet& sheet, const Value& sequence,
-                                    const String& animationName, const String& spriteName);
+    static bool ParseMappedSequence(SpriteSheetLoadContext& context, SpriteSheet& sheet,
+                                    const Value& sequence, const String& animationName,
+                                    const String& spriteName);
 };
 
 } // namespace Graphics

@@ -9,12 +9,13 @@ namespace Graphics
 
 using Core::Error::ReportError;
 
-SpriteMap::SpriteMap(const TextureHandle& texture, const PixelSpace& frameWidth, const PixelSpace& frameHeight,
-                     const PixelSpace& spacingX, const PixelSpace& spacingY, const PixelSpace& offsetX,
-                     const PixelSpace& offsetY)
+SpriteMap::SpriteMap(const TextureHandle& texture, const PixelSpace& frameWidth,
+                     const PixelSpace& frameHeight, const PixelSpace& spacingX, const PixelSpace& spacingY,
+                     const PixelSpace& offsetX, const PixelSpace& offsetY)
     : mTexture(texture), mTextureWidth(theTextureManager.GetTextureWidth(texture)),
       mTextureHeight(theTextureManager.GetTextureHeight(texture)), mFrameWidth(frameWidth),
-      mFrameHeight(frameHeight), mSpacingX(spacingX), mSpacingY(spacingY), mOffsetX(offsetX), mOffsetY(offsetY)
+      mFrameHeight(frameHeight), mSpacingX(spacingX), mSpacingY(spacingY), mOffsetX(offsetX),
+      mOffsetY(offsetY)
 {
     if (!mTexture.IsValid())
     {
@@ -22,11 +23,13 @@ SpriteMap::SpriteMap(const TextureHandle& texture, const PixelSpace& frameWidth,
     }
     if (mTextureWidth < mFrameWidth)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected texture width to be greater than frameWidth");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected texture width to be greater than frameWidth");
     }
     if (mTextureHeight < mFrameHeight)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected texture height to be greater than frameHeight");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected texture height to be greater than frameHeight");
     }
     if (0 == mFrameWidth || mFrameWidth > mTextureWidth)
     {
@@ -36,28 +39,32 @@ SpriteMap::SpriteMap(const TextureHandle& texture, const PixelSpace& frameWidth,
     }
     if (0 == mFrameHeight || mFrameHeight > mTextureHeight)
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Expected parameter frameHeight to be within range: (1 <= frameHeight <= "
-                    "textureHeight).");
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Expected parameter frameHeight to be within range: (1 <= frameHeight <= "
+            "textureHeight).");
     }
     if (static_cast<int>(mOffsetX) > static_cast<int>(mTextureWidth) - static_cast<int>(mFrameWidth))
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Expected parameter offsetX to allow enough room for at least one column of "
-                    "frames.");
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Expected parameter offsetX to allow enough room for at least one column of "
+            "frames.");
     }
     if (static_cast<int>(mOffsetY) > static_cast<int>(mTextureHeight) - static_cast<int>(mFrameHeight))
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Expected parameter offsetY to allow enough room for at least one row of "
-                    "frames.");
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Expected parameter offsetY to allow enough room for at least one row of "
+            "frames.");
     }
     for (const PixelSpace spacing : {mSpacingX, mSpacingY})
     {
         if (0 != spacing)
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvInternalError: Currently SpriteMap does not support spacing between the SpriteFrames.");
+            ReportError(
+                __FILE__, __LINE__,
+                "mvInternalError: Currently SpriteMap does not support spacing between the SpriteFrames.");
         }
     }
     if (0 == GetColumnCount())
@@ -125,11 +132,13 @@ SpriteFrame SpriteMap::GetSpriteFrame(const size_t& column, const size_t& row) c
     const bool yFits = (0 == stepY || row <= kLimit / stepY) && stepY * row + mOffsetY <= kLimit;
     if (!xFits)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected frameX value to fall within PixelSpace range.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected frameX value to fall within PixelSpace range.");
     }
     if (!yFits)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected frameY value to fall within PixelSpace range.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected frameY value to fall within PixelSpace range.");
     }
     const PixelSpace x = xFits ? static_cast<PixelSpace>(stepX * column + mOffsetX) : 65535;
     const PixelSpace y = yFits ? static_cast<PixelSpace>(stepY * row + mOffsetY) : 65535;

@@ -37,7 +37,8 @@ public:
 
     // Draws rows x columns cells from tiles (row by row) with their top-left corner at position;
     // a tile at or above the index count leaves its cell empty.
-    void RenderTileMap(const Core::uint16* tiles, size_t columns, size_t rows, const Math::Vector2& position) const;
+    void RenderTileMap(const Core::uint16* tiles, size_t columns, size_t rows,
+                       const Math::Vector2& position) const;
 
 private:
     void CheckTextureForCount() const;

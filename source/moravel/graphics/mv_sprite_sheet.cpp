@@ -14,7 +14,10 @@ namespace
 
 const SpriteSheet::AnimationTable kNoAnimations;
 
-const AnimationSequence& EmptySequence() { return AnimationSequence::Empty(); }
+const AnimationSequence& EmptySequence()
+{
+    return AnimationSequence::Empty();
+}
 
 } // namespace
 
@@ -24,18 +27,20 @@ void SpriteSheet::AddSprite(const String& name, const SpriteFrame& frame)
 {
     if (mSprites.count(name) > 0)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Attempting to add sprite frame %s which already exists on sprite sheet.",
-                    name.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Attempting to add sprite frame %s which already exists on sprite sheet.",
+            name.c_str());
     }
     if (!mTexture.IsValid())
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Cannot add sprite %s without setting a texture first.",
-                    name.c_str());
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Cannot add sprite %s without setting a texture first.", name.c_str());
     }
     if (frame.texture != mTexture)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Cannot add sprite %s with different texture than sheet.",
-                    name.c_str());
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Cannot add sprite %s with different texture than sheet.", name.c_str());
     }
     mSprites[name] = frame;
 }
@@ -45,8 +50,8 @@ const SpriteFrame& SpriteSheet::GetSpriteFrame(const String& name) const
     const auto found = mSprites.find(name);
     if (mSprites.end() == found)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Sprite with name %s does not exist on sprite sheet.",
-                    name.c_str());
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Sprite with name %s does not exist on sprite sheet.", name.c_str());
         static const SpriteFrame kEmptyFrame;
         return kEmptyFrame;
     }
@@ -61,7 +66,8 @@ void SpriteSheet::AddAnimation(const String& spriteName, const String& animation
         if (mAnimations.count(animationName) > 0)
         {
             ReportError(__FILE__, __LINE__,
-                        "mvExternalError: Attempting to add animation \"%s\" which already exists on SpriteSheet: \"%s\".",
+                        "mvExternalError: Attempting to add animation \"%s\" which already exists on "
+                        "SpriteSheet: \"%s\".",
                         animationName.c_str(), mName.c_str());
         }
         mAnimations.insert(AnimationTable::value_type(animationName, sequence));
@@ -71,10 +77,11 @@ void SpriteSheet::AddAnimation(const String& spriteName, const String& animation
     AnimationTable& spriteAnimations = mSpriteAnimations[spriteName];
     if (spriteAnimations.count(animationName) > 0)
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Attempting to add animation \"%s\" which already exists in sprite \"%s\" on "
-                    "SpriteSheet: \"%s\".",
-                    animationName.c_str(), spriteName.c_str(), mName.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Attempting to add animation \"%s\" which already exists in sprite \"%s\" on "
+            "SpriteSheet: \"%s\".",
+            animationName.c_str(), spriteName.c_str(), mName.c_str());
     }
     spriteAnimations.insert(AnimationTable::value_type(animationName, sequence));
 }
@@ -100,10 +107,11 @@ bool SpriteSheet::AddAnimationsToSprite(const String& spriteName, const std::vec
     }
     if (found != animationNames.size())
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Could not add animations to sprite with name \"%s\" because the animation(s) "
-                    "with name(s): %s do not exist on SpriteSheet: \"%s\"",
-                    spriteName.c_str(), missing.c_str(), mName.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Could not add animations to sprite with name \"%s\" because the animation(s) "
+            "with name(s): %s do not exist on SpriteSheet: \"%s\"",
+            spriteName.c_str(), missing.c_str(), mName.c_str());
     }
     return found == animationNames.size();
 }
@@ -113,7 +121,8 @@ const AnimationSequence& SpriteSheet::GetAnimation(const String& animationName) 
     const auto found = mAnimations.find(animationName);
     if (mAnimations.end() == found)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Animation with name \"%s\" does not exist in SpriteSheet: \"%s\".",
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Animation with name \"%s\" does not exist in SpriteSheet: \"%s\".",
                     animationName.c_str(), mName.c_str());
         return EmptySequence();
     }
@@ -126,17 +135,19 @@ const AnimationSequence& SpriteSheet::GetSpriteAnimation(const String& spriteNam
     const auto sprite = mSpriteAnimations.find(spriteName);
     if (mSpriteAnimations.end() == sprite)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Sprite with name \"%s\" does not exist in SpriteSheet: \"%s\"",
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Sprite with name \"%s\" does not exist in SpriteSheet: \"%s\"",
                     spriteName.c_str(), mName.c_str());
         return EmptySequence();
     }
     const auto found = sprite->second.find(animationName);
     if (sprite->second.end() == found)
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Animation with name \"%s\" does not exist on the sprite with name: \"%s\" in "
-                    "SpriteSheet: \"%s\".",
-                    animationName.c_str(), spriteName.c_str(), mName.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Animation with name \"%s\" does not exist on the sprite with name: \"%s\" in "
+            "SpriteSheet: \"%s\".",
+            animationName.c_str(), spriteName.c_str(), mName.c_str());
         return EmptySequence();
     }
     return found->second;

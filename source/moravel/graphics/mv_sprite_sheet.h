@@ -33,7 +33,8 @@ public:
 
     // An empty spriteName adds to the sheet's own animations. A repeated name is reported and the
     // first sequence stays.
-    void AddAnimation(const String& spriteName, const String& animationName, const AnimationSequence& sequence);
+    void AddAnimation(const String& spriteName, const String& animationName,
+                      const AnimationSequence& sequence);
     // Copies the named sheet animations into the sprite; false (after one report naming every
     // missing animation) unless all were found.
     bool AddAnimationsToSprite(const String& spriteName, const std::vector<String>& animationNames);

@@ -6,7 +6,6 @@
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -78,7 +77,8 @@ void Text::ReleaseTexture()
     {
         return;
     }
-    mvImplementation::ReleaseTextureMemory(static_cast<Core::uint32>(mTexture->textureWidth) * mTexture->textureHeight);
+    mvImplementation::ReleaseTextureMemory(static_cast<Core::uint32>(mTexture->textureWidth) *
+                                           mTexture->textureHeight);
     glDeleteTextures(1, &mTexture->glName);
     mTexture.reset();
 }
@@ -111,13 +111,17 @@ void Text::SetText(const String& text, const String& fontFile, float pixelSize)
     }
     if (!IsValidUtf8(mText))
     {
-        Core::LogInternal(1, "mvDataWarning: Text is not valid UTF-8; its broken bytes are shown as replacement "
-                             "characters.");
+        Core::LogInternal(1,
+                          "mvDataWarning: Text is not valid UTF-8; its broken bytes are shown as replacement "
+                          "characters.");
     }
     BuildTexture();
 }
 
-void Text::SetText(const String& text) { SetText(text, mFontName, mPixelSize); }
+void Text::SetText(const String& text)
+{
+    SetText(text, mFontName, mPixelSize);
+}
 
 void Text::BuildTexture()
 {
@@ -155,10 +159,11 @@ void Text::BuildTexture()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     const GLenum format = (Renderer::IsLegacyOpenGL() || Renderer::IsOpenGLES()) ? GL_ALPHA : GL_RED;
-    mvImplementation::AddTextureMemory(static_cast<Core::uint32>(record->textureWidth) * record->textureHeight);
+    mvImplementation::AddTextureMemory(static_cast<Core::uint32>(record->textureWidth) *
+                                       record->textureHeight);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), record->textureWidth, record->textureHeight, 0, format,
-                 GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), record->textureWidth, record->textureHeight, 0,
+                 format, GL_UNSIGNED_BYTE, pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     mTexture = std::move(record);
 }
@@ -175,9 +180,15 @@ void Text::SetColor(const Color& top, const Color& bottom)
     mBottomColor = bottom;
 }
 
-PixelSpace Text::GetPixelWidth() const { return mTexture ? mTexture->textWidth : 0; }
+PixelSpace Text::GetPixelWidth() const
+{
+    return mTexture ? mTexture->textWidth : 0;
+}
 
-PixelSpace Text::GetPixelHeight() const { return mTexture ? mTexture->textHeight : 0; }
+PixelSpace Text::GetPixelHeight() const
+{
+    return mTexture ? mTexture->textHeight : 0;
+}
 
 void Text::OnRender()
 {
@@ -193,8 +204,8 @@ void Text::OnRender()
     const Core::uint32 bottom = mBottomColor.GetColorABGR();
     const float width = static_cast<float>(mTexture->textWidth);
     const float height = static_cast<float>(mTexture->textHeight);
-    Renderer::RenderQuad(Math::Vector2{0.0f, 0.0f}, Math::Vector2{width, height}, top, top, bottom, bottom, 0.0f, 0.0f,
-                         width / static_cast<float>(mTexture->textureWidth),
+    Renderer::RenderQuad(Math::Vector2{0.0f, 0.0f}, Math::Vector2{width, height}, top, top, bottom, bottom,
+                         0.0f, 0.0f, width / static_cast<float>(mTexture->textureWidth),
                          height / static_cast<float>(mTexture->textureHeight));
     Renderer::SetColorMatrixMode(false);
 }

@@ -4,13 +4,12 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/mv_builtin_font.h"
 
-#include <stb_truetype.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <new>
+#include <stb_truetype.h>
 
 namespace Moravel
 {
@@ -23,9 +22,15 @@ using Core::Error::ReportError;
 namespace
 {
 
-bool IsContinuation(unsigned char byte) { return 0x80 == (byte & 0xC0); }
+bool IsContinuation(unsigned char byte)
+{
+    return 0x80 == (byte & 0xC0);
+}
 
-DecodedCharacter Invalid(const char* next) { return DecodedCharacter{kReplacementCharacter, next, false}; }
+DecodedCharacter Invalid(const char* next)
+{
+    return DecodedCharacter{kReplacementCharacter, next, false};
+}
 
 // A measure in pixels as PixelSpace; values past the type are reported with the given text and
 // clamped, never wrapped.
@@ -74,7 +79,8 @@ using FontTable = std::map<String, std::unique_ptr<TextFont>>;
 
 FontTable& FontRegistry()
 {
-    static FontTable* sRegistry = [] {
+    static FontTable* sRegistry = []
+    {
         FontTable* table = new FontTable();
         auto font = std::make_unique<TextFont>();
         const uint8* begin = mvImplementation::kBuiltInFontData;
@@ -164,7 +170,10 @@ bool IsValidUtf8(const String& text)
     return true;
 }
 
-TextFont::TextFont() : mInfo(std::make_unique<stbtt_fontinfo>()), mPixelSize(25.0f), mScale(0.0f), mBaseline(0) {}
+TextFont::TextFont()
+    : mInfo(std::make_unique<stbtt_fontinfo>()), mPixelSize(25.0f), mScale(0.0f), mBaseline(0)
+{
+}
 
 TextFont::~TextFont() = default;
 
@@ -202,10 +211,14 @@ PixelSpace TextFont::GetLineHeight() const
     int lineGap = 0;
     stbtt_GetFontVMetrics(mInfo.get(), &ascent, &descent, &lineGap);
     const double height = std::ceil(static_cast<double>(ascent - descent + lineGap) * mScale) + 1.0;
-    return ToPixelSpace(height, "mvInternalError: Text height is out of range of PixelSpace value, cast below.");
+    return ToPixelSpace(height,
+                        "mvInternalError: Text height is out of range of PixelSpace value, cast below.");
 }
 
-int TextFont::GlyphOf(int codePoint) const { return stbtt_FindGlyphIndex(mInfo.get(), codePoint); }
+int TextFont::GlyphOf(int codePoint) const
+{
+    return stbtt_FindGlyphIndex(mInfo.get(), codePoint);
+}
 
 float TextFont::GetAdvance(int codePoint, int previous) const
 {
@@ -231,7 +244,8 @@ PixelSpace TextFont::GetTextWidth(const String& text) const
         previous = character.codePoint;
         position = character.next;
     }
-    return ToPixelSpace(std::ceil(width), "mvInternalError: Text width is out of range of PixelSpace value, cast below.");
+    return ToPixelSpace(std::ceil(width),
+                        "mvInternalError: Text width is out of range of PixelSpace value, cast below.");
 }
 
 std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, PixelSpace largestSide) const
@@ -240,9 +254,11 @@ std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, P
     const PixelSpace height = GetLineHeight();
     if (width > largestSide || height > largestSide)
     {
-        Core::LogInternal(1, "mvDataWarning: Text of %d x %d pixels is larger than the largest text texture (%d pixels a "
-                             "side) and is cut to it.",
-                          width, height, largestSide);
+        Core::LogInternal(
+            1,
+            "mvDataWarning: Text of %d x %d pixels is larger than the largest text texture (%d pixels a "
+            "side) and is cut to it.",
+            width, height, largestSide);
     }
     layout = PlanTextTexture(std::min(width, largestSide), std::min(height, largestSide));
 
@@ -271,15 +287,17 @@ std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, P
         int y0 = 0;
         int x1 = 0;
         int y1 = 0;
-        stbtt_GetGlyphBitmapBoxSubpixel(mInfo.get(), glyph, mScale, mScale, fraction, 0.0f, &x0, &y0, &x1, &y1);
+        stbtt_GetGlyphBitmapBoxSubpixel(mInfo.get(), glyph, mScale, mScale, fraction, 0.0f, &x0, &y0, &x1,
+                                        &y1);
         const int left = std::max(0, penPixel + x0);
         const int top = std::max(0, mBaseline + y0);
         // Glyphs are cut at the text's own size, so nothing is written outside the buffer.
         if (left < layout.textWidth && top < layout.textHeight)
         {
             uint8* output = pixels.data() + static_cast<size_t>(top) * layout.textureWidth + left;
-            stbtt_MakeGlyphBitmapSubpixel(mInfo.get(), output, layout.textWidth - left, layout.textHeight - top,
-                                          layout.textureWidth, mScale, mScale, fraction, 0.0f, glyph);
+            stbtt_MakeGlyphBitmapSubpixel(mInfo.get(), output, layout.textWidth - left,
+                                          layout.textHeight - top, layout.textureWidth, mScale, mScale,
+                                          fraction, 0.0f, glyph);
         }
         pen += GetAdvance(character.codePoint, previous);
         penPixel = static_cast<int>(pen);
@@ -313,7 +331,8 @@ TextFont* GetFont(const String& fontFile)
     registry[fontFile] = std::move(font);
     if (nullptr == result)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Was unable to load font from file: \"%s\"", fontFile.c_str());
+        ReportError(__FILE__, __LINE__, "mvExternalError: Was unable to load font from file: \"%s\"",
+                    fontFile.c_str());
     }
     return result;
 }

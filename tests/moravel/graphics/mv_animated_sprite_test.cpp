@@ -1,11 +1,9 @@
 #include "moravel/graphics/mv_animated_sprite.h"
-
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -20,7 +18,8 @@ using Moravel::Graphics::TextureHandle;
 using Moravel::Graphics::theTextureManager;
 using VantorraTest::ReportRecorder;
 
-const std::string kFrameIndex = "mvExternalError: Expected frameIndex to be within range: (0 <= frameIndex < frameCount";
+const std::string kFrameIndex =
+    "mvExternalError: Expected frameIndex to be within range: (0 <= frameIndex < frameCount";
 
 class AnimatedSpriteTest : public ::testing::Test
 {
@@ -52,7 +51,8 @@ protected:
     }
     static int ShownFrame(const AnimatedSprite& sprite)
     {
-        return static_cast<int>(sprite.GetSpriteFrame().x) / 8 + 8 * (static_cast<int>(sprite.GetSpriteFrame().y) / 8);
+        return static_cast<int>(sprite.GetSpriteFrame().x) / 8 +
+               8 * (static_cast<int>(sprite.GetSpriteFrame().y) / 8);
     }
     // The frame shown after each of the updates, as frame indices.
     static std::vector<int> Play(AnimatedSprite& sprite, int updates, float deltaTime)
@@ -218,24 +218,37 @@ TEST_F(AnimatedSpriteTest, FailedPlaysAndAdds)
         bool keepsFrame;
     };
     const std::vector<FailureCase> cases = {
-        {"unknown name", [](AnimatedSprite& sprite) { sprite.PlayAnimation("fly"); },
-         {"mvExternalError: Expected to find an animation named fly to play."}, true},
-        {"time per frame out of range", [](AnimatedSprite& sprite) { sprite.PlayAnimation("walk", true, true, 0.0f); },
-         {"mvExternalError: Expected timePerFrame to be within range: (0.0f < timePerFrame <= 1.0)"}, false},
-        {"empty name", [this](AnimatedSprite& sprite) { sprite.AddSequence("", SequenceOf(1)); },
-         {"mvExternalError: Expected sequenceName to not be an empty string."}, true},
-        {"empty sequence keeps the frame", [this](AnimatedSprite& sprite) {
+        {"unknown name",
+         [](AnimatedSprite& sprite) { sprite.PlayAnimation("fly"); },
+         {"mvExternalError: Expected to find an animation named fly to play."},
+         true},
+        {"time per frame out of range",
+         [](AnimatedSprite& sprite) { sprite.PlayAnimation("walk", true, true, 0.0f); },
+         {"mvExternalError: Expected timePerFrame to be within range: (0.0f < timePerFrame <= 1.0)"},
+         false},
+        {"empty name",
+         [this](AnimatedSprite& sprite) { sprite.AddSequence("", SequenceOf(1)); },
+         {"mvExternalError: Expected sequenceName to not be an empty string."},
+         true},
+        {"empty sequence keeps the frame",
+         [this](AnimatedSprite& sprite)
+         {
              sprite.AddSequence("none", AnimationSequence(mTexture));
              sprite.PlayAnimation("none", true, true, 0.1f);
              sprite.Update(0.2f);
          },
-         {kFrameIndex, kFrameIndex}, true},
-        {"map of another texture", [](AnimatedSprite& sprite) {
-             const TextureHandle other = VantorraTest::MakeTexture(8, 8, [](int, int) { return 0xFFFFFFFFu; });
+         {kFrameIndex, kFrameIndex},
+         true},
+        {"map of another texture",
+         [](AnimatedSprite& sprite)
+         {
+             const TextureHandle other =
+                 VantorraTest::MakeTexture(8, 8, [](int, int) { return 0xFFFFFFFFu; });
              sprite.AddSequence("other", SpriteMap(other, 8, 8, 0, 0, 0, 0), 0, 1);
              theTextureManager.DestroyTexture(other);
          },
-         {"mvExternalError: SpriteMap Texture is different from AnimatedSprite texture."}, true},
+         {"mvExternalError: SpriteMap Texture is different from AnimatedSprite texture."},
+         true},
     };
     for (const FailureCase& test : cases)
     {

@@ -1,13 +1,11 @@
 #include "moravel/graphics/mv_sprite_manager.h"
-
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -44,7 +42,8 @@ protected:
     std::string WriteSheet(const std::string& name, const std::string& body)
     {
         const std::string path = mFolder.File(name + ".json");
-        std::ofstream(path) << "{ \"texture\": \"" << mImage << "\"" << (body.empty() ? "" : ", ") << body << " }";
+        std::ofstream(path) << "{ \"texture\": \"" << mImage << "\"" << (body.empty() ? "" : ", ") << body
+                            << " }";
         return path;
     }
 
@@ -97,12 +96,8 @@ TEST_F(SpriteManagerTest, ReadsMapsSpritesAndAnimations)
         float x, y, width, height;
     };
     const std::vector<SpriteCase> cases = {
-        {"hero", 4, 8, 12, 6},
-        {"default_size", 16, 16, 16, 16},
-        {"coin", 16, 16, 16, 16},
-        {"gem", 48, 32, 16, 16},
-        {"both", 56, 32, 8, 8},
-        {"walker", 0, 48, 8, 8},
+        {"hero", 4, 8, 12, 6},   {"default_size", 16, 16, 16, 16}, {"coin", 16, 16, 16, 16},
+        {"gem", 48, 32, 16, 16}, {"both", 56, 32, 8, 8},           {"walker", 0, 48, 8, 8},
     };
     for (const SpriteCase& test : cases)
     {
@@ -177,7 +172,8 @@ TEST_F(SpriteManagerTest, SpriteFromTheSheetDrawsItsRectangle)
     sprite.Render();
     VantorraTest::EndDrawing();
 
-    VantorraTest::TestGLContext& context = VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
+    VantorraTest::TestGLContext& context =
+        VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
     // "hero" is the 12 x 6 rectangle at (4, 8); flipped, its right column shows first.
     for (int i = 0; i < 12; i += 4)
     {
@@ -199,7 +195,8 @@ TEST_F(SpriteManagerTest, AnimatedSpriteFromATextureFilePlaysAutomatically)
         shown.emplace_back(sprite.GetSpriteFrame().x, sprite.GetSpriteFrame().y);
         sprite.Update(1.0f);
     }
-    const std::vector<std::pair<float, float>> expected = {{0, 16}, {16, 16}, {32, 16}, {48, 16}, {0, 32}, {16, 32}};
+    const std::vector<std::pair<float, float>> expected = {{0, 16},  {16, 16}, {32, 16},
+                                                           {48, 16}, {0, 32},  {16, 32}};
     EXPECT_EQ(expected, shown);
     EXPECT_FLOAT_EQ(0.0f, sprite.GetSpriteFrame().x) << "loops back to the first frame";
     theTextureManager.DestroyTexture(sprite.GetSpriteFrame().GetTexture());
@@ -215,7 +212,10 @@ struct FileCase
     std::function<std::vector<std::string>(const std::string&)> reports;
 };
 
-std::vector<std::string> None(const std::string&) { return {}; }
+std::vector<std::string> None(const std::string&)
+{
+    return {};
+}
 
 TEST_F(SpriteManagerTest, FileFaultsAndTheirReports)
 {
@@ -223,39 +223,49 @@ TEST_F(SpriteManagerTest, FileFaultsAndTheirReports)
     const std::vector<FileCase> cases = {
         {"a version 1 file loads", R"("version": 1, "sprites": [ )" + hero + " ]", true, None},
         {"a sheet without sprites array", R"("version": 2, "sprites": { "name": "hero" })", false,
-         [](const std::string& path) {
+         [](const std::string& path)
+         {
              return std::vector<std::string>{
-                 "mvDataError: Expected sprite sheet to have an array named: sprites. Sheet: \"" + path + "\""};
+                 "mvDataError: Expected sprite sheet to have an array named: sprites. Sheet: \"" + path +
+                 "\""};
          }},
         {"sheet animations given as an object",
          R"("version": 2, "sprites": [ )" + hero + R"( ], "animations": { "name": "a" })", false,
-         [](const std::string& path) {
-             return std::vector<std::string>{"mvDataError: \"animations\" must be an array if included in sprite "
-                                             "sheet. Sheet: \"" +
-                                             path + "\","};
+         [](const std::string& path)
+         {
+             return std::vector<std::string>{
+                 "mvDataError: \"animations\" must be an array if included in sprite "
+                 "sheet. Sheet: \"" +
+                 path + "\","};
          }},
         {"sprite maps given as an object",
          R"("version": 2, "sprite_maps": { "name": "grid" }, "sprites": [ )" + hero + " ]", false,
-         [](const std::string& path) {
-             return std::vector<std::string>{"mvDataError: \"spriteMaps\" must be an array if included in the sprite "
-                                             "sheet. SpriteSheet: \"" +
-                                             path + "\"."};
+         [](const std::string& path)
+         {
+             return std::vector<std::string>{
+                 "mvDataError: \"spriteMaps\" must be an array if included in the sprite "
+                 "sheet. SpriteSheet: \"" +
+                 path + "\"."};
          }},
         {"map padding is kept but reported",
          R"("version": 2, "sprite_maps": [ { "name": "grid", "width": 16, "height": 16, "padding_x": 2 } ], )"
-         R"("sprites": [ )" + hero + " ]",
+         R"("sprites": [ )" +
+             hero + " ]",
          true,
-         [](const std::string&) {
+         [](const std::string&)
+         {
              return std::vector<std::string>{
                  "mvInternalError: Currently SpriteMap does not support spacing between the SpriteFrames."};
          }},
         {"a numeric string is read as a rectangle's number",
-         R"("version": 2, "sprites": [ { "name": "hero", "x": "12", "width": 8, "height": 8 } ])", true, None},
+         R"("version": 2, "sprites": [ { "name": "hero", "x": "12", "width": 8, "height": 8 } ])", true,
+         None},
         {"a map index written as a string is refused",
          R"("version": 2, "sprite_maps": [ { "name": "grid", "width": 16, "height": 16 } ], )"
          R"("sprites": [ { "name": "coin", "sprite_map": "grid", "map_index": "5" } ])",
          true,
-         [](const std::string& path) {
+         [](const std::string& path)
+         {
              return std::vector<std::string>{
                  "mvDataError: Could not create SpriteFrame, \"coin\" from SpriteMap, \"grid\" there was "
                  "\"map_index\" or \"map_column\"/\"map_row\" not specified as Integers. SpriteSheet: \"" +
@@ -264,9 +274,11 @@ TEST_F(SpriteManagerTest, FileFaultsAndTheirReports)
          }},
         {"a negative width gives both range reports",
          R"("version": 2, "sprites": [ { "name": "hero", "width": -1, "height": 8 } ])", true,
-         [](const std::string& path) {
+         [](const std::string& path)
+         {
              const std::string prefix =
-                 "mvDataError: \"width\" is out of range for SpriteFrame \"hero\" on SpriteSheet \"" + path + "\".";
+                 "mvDataError: \"width\" is out of range for SpriteFrame \"hero\" on SpriteSheet \"" + path +
+                 "\".";
              return std::vector<std::string>{
                  prefix + " (Expected _value(-1) to be greater than 0 for unsigned ranges.",
                  prefix + " (Expected: 0 <= _value(-1)_ <= 65535",
@@ -275,7 +287,8 @@ TEST_F(SpriteManagerTest, FileFaultsAndTheirReports)
          }},
         {"a rectangle outside the texture is reported",
          R"("version": 2, "sprites": [ { "name": "hero", "x": 60, "width": 16, "height": 8 } ])", true,
-         [](const std::string&) {
+         [](const std::string&)
+         {
              return std::vector<std::string>{
                  "mvExternalError: Expected frameX location to allow frame (width) to fit on texture."};
          }},
@@ -283,23 +296,28 @@ TEST_F(SpriteManagerTest, FileFaultsAndTheirReports)
          R"("version": 2, "sprites": [ { "name": "hero", "animations": [ "a", "spin", "c" ] } ], )"
          R"("animations": [ { "name": "spin", "sequence": [ "hero" ] } ])",
          true,
-         [](const std::string&) {
-             return std::vector<std::string>{"mvExternalError: Could not add animations to sprite with name \"hero\" "
-                                             "because the animation(s) with name(s): \"a\" \"c\" do not exist on "
-                                             "SpriteSheet: \"SHEET\""};
+         [](const std::string&)
+         {
+             return std::vector<std::string>{
+                 "mvExternalError: Could not add animations to sprite with name \"hero\" "
+                 "because the animation(s) with name(s): \"a\" \"c\" do not exist on "
+                 "SpriteSheet: \"SHEET\""};
          }},
         {"a repeated sheet animation keeps the first",
-         R"("version": 2, "sprites": [ )" + hero + R"( ], "animations": [ { "name": "spin", "sequence": [ "hero" ] },)"
-         R"( { "name": "spin", "sequence": [ "hero", "hero" ] } ])",
+         R"("version": 2, "sprites": [ )" + hero +
+             R"( ], "animations": [ { "name": "spin", "sequence": [ "hero" ] },)"
+             R"( { "name": "spin", "sequence": [ "hero", "hero" ] } ])",
          true,
-         [](const std::string&) {
+         [](const std::string&)
+         {
              return std::vector<std::string>{
                  "mvExternalError: Attempting to add animation \"spin\" which already exists on SpriteSheet: "
                  "\"SHEET\"."};
          }},
         {"an animation without a sequence fails the sheet",
          R"("version": 2, "sprites": [ { "name": "hero", "animations": [ { "name": "idle" } ] } ])", false,
-         [](const std::string& path) {
+         [](const std::string& path)
+         {
              return std::vector<std::string>{
                  "mvDataError: Expected each animation object to have \"sequence\". Animation: \"idle\" on "
                  "SpriteSheet: \"" +
@@ -312,23 +330,27 @@ TEST_F(SpriteManagerTest, FileFaultsAndTheirReports)
          R"("version": 2, "sprites": [ )" + hero +
              R"( ], "animations": [ { "name": "spin", "sequence": { "sprite_map": "none", "start": 0, "count": 1 } } ])",
          true,
-         [](const std::string& path) {
-             return std::vector<std::string>{"mvDataError: Could not find sprite map, \"none\" for animation \"spin\" "
-                                             "on sheet \"" +
-                                             path + "\"."};
+         [](const std::string& path)
+         {
+             return std::vector<std::string>{
+                 "mvDataError: Could not find sprite map, \"none\" for animation \"spin\" "
+                 "on sheet \"" +
+                 path + "\"."};
          }},
         {"a sheet's mapped animation without a size",
          R"("version": 2, "sprite_width": 16, "sprite_height": 16, "sprites": [ )" + hero +
              R"( ], "animations": [ { "name": "spin", "sequence": { "frames": [ 1 ] } } ])",
          true,
-         [](const std::string& path) {
-             return std::vector<std::string>{
-                 "mvDataError: Expected each global mapped animation object to have a width. Animation: \"spin\" on "
-                 "Sheet: " +
-                     path,
-                 "mvDataError: Expected each global mapped animation object to have a height. Animation: \"spin\" on "
-                 "Sheet: " +
-                     path};
+         [](const std::string& path)
+         {
+             return std::vector<std::string>{"mvDataError: Expected each global mapped animation object to "
+                                             "have a width. Animation: \"spin\" on "
+                                             "Sheet: " +
+                                                 path,
+                                             "mvDataError: Expected each global mapped animation object to "
+                                             "have a height. Animation: \"spin\" on "
+                                             "Sheet: " +
+                                                 path};
          }},
     };
     for (const FileCase& test : cases)
@@ -384,11 +406,13 @@ TEST_F(SpriteManagerTest, VersionAndRenamedMemberWarnings)
     };
     const std::string body = R"("sprites": [ { "name": "hero", "animations": [
         { "name": "idle", "frames": 1, "sequence": { "locationX": 1, "locationY": 1, "start": 0, "count": 1 } } ] } ])";
-    for (const WarningCase test : {WarningCase{1, true, false}, WarningCase{2, false, true}, WarningCase{3, true, true}})
+    for (const WarningCase test :
+         {WarningCase{1, true, false}, WarningCase{2, false, true}, WarningCase{3, true, true}})
     {
         SCOPED_TRACE(test.version);
         const std::string name = UniqueName();
-        const std::string path = WriteSheet(name, "\"version\": " + std::to_string(test.version) + ", " + body);
+        const std::string path =
+            WriteSheet(name, "\"version\": " + std::to_string(test.version) + ", " + body);
         ReportRecorder reports;
         VantorraTest::StandardOutputCapture output;
         EXPECT_TRUE(SpriteManager::LoadSpriteSheet(name, path));
@@ -397,13 +421,15 @@ TEST_F(SpriteManagerTest, VersionAndRenamedMemberWarnings)
         const std::string versionWarning =
             "mvDataWarning: SpriteSheet file: \"" + path + "\" is older or newer than version: 2";
         EXPECT_EQ(test.versionWarning, std::string::npos != log.find(versionWarning)) << log;
-        for (const char* renamed :
-             {"mvDataWarning: \"frames\" has renamed to \"sequence\" and must be changed, the format is otherwise "
-              "mostly compatible.",
-              "mvDataWarning: \"locationX\" has renamed to \"x\" and now defaults to sprite frame x. This value is "
-              "ignored right now.",
-              "mvDataWarning: \"locationY\" has renamed to \"y\" and now defaults to sprite frame y. This value is "
-              "ignored right now."})
+        for (const char* renamed : {"mvDataWarning: \"frames\" has renamed to \"sequence\" and must be "
+                                    "changed, the format is otherwise "
+                                    "mostly compatible.",
+                                    "mvDataWarning: \"locationX\" has renamed to \"x\" and now defaults to "
+                                    "sprite frame x. This value is "
+                                    "ignored right now.",
+                                    "mvDataWarning: \"locationY\" has renamed to \"y\" and now defaults to "
+                                    "sprite frame y. This value is "
+                                    "ignored right now."})
         {
             EXPECT_EQ(test.renamedWarnings, std::string::npos != log.find(renamed)) << renamed;
         }
@@ -432,7 +458,8 @@ TEST_F(SpriteManagerTest, UnusableFilesAndNames)
     ASSERT_TRUE(SpriteManager::LoadSpriteSheet(name, path));
     reports.Clear();
     EXPECT_FALSE(SpriteManager::LoadSpriteSheet(name, path));
-    EXPECT_EQ(std::vector<std::string>{"Attempting to add SpriteSheet \"" + name + "\" which already exists in manager."},
+    EXPECT_EQ(std::vector<std::string>{"Attempting to add SpriteSheet \"" + name +
+                                       "\" which already exists in manager."},
               reports.Messages());
 
     reports.Clear();

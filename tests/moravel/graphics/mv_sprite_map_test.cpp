@@ -1,10 +1,8 @@
 #include "moravel/graphics/mv_sprite_map.h"
-
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -22,11 +20,12 @@ const std::string kOffsetX =
 const std::string kColumns = "mvInternalError: Expected GetColumnCount() to return at least 1.";
 const std::string kRows = "mvInternalError: Expected GetRowCount() to return at least 1.";
 const std::string kIndices = "mvInternalError: Expected GetIndexCount() to return at least 1.";
-const std::string kSpacing = "mvInternalError: Currently SpriteMap does not support spacing between the SpriteFrames.";
+const std::string kSpacing =
+    "mvInternalError: Currently SpriteMap does not support spacing between the SpriteFrames.";
 const std::string kWidthRange =
     "mvExternalError: Expected parameter frameWidth to be within range: (1 <= frameWidth <= textureWidth).";
-const std::string kHeightRange =
-    "mvExternalError: Expected parameter frameHeight to be within range: (1 <= frameHeight <= textureHeight).";
+const std::string kHeightRange = "mvExternalError: Expected parameter frameHeight to be within range: (1 <= "
+                                 "frameHeight <= textureHeight).";
 
 class SpriteMapTest : public ::testing::Test
 {
@@ -85,8 +84,8 @@ TEST_F(SpriteMapTest, IndicesRunRowByRow)
         size_t index;
         float x, y;
     };
-    for (const IndexCase test : {IndexCase{0, 0, 0}, IndexCase{7, 224, 0}, IndexCase{8, 0, 32}, IndexCase{9, 32, 32},
-                                 IndexCase{31, 224, 96}})
+    for (const IndexCase test : {IndexCase{0, 0, 0}, IndexCase{7, 224, 0}, IndexCase{8, 0, 32},
+                                 IndexCase{9, 32, 32}, IndexCase{31, 224, 96}})
     {
         SCOPED_TRACE(test.index);
         const SpriteFrame frame = map.GetSpriteFrame(test.index);
@@ -105,9 +104,10 @@ TEST_F(SpriteMapTest, IndexPastTheGridIsReportedByTheFrame)
     const SpriteMap map(mTexture, 32, 32, 0, 0, 0, 0);
     ReportRecorder reports;
     const SpriteFrame frame = map.GetSpriteFrame(32);
-    EXPECT_EQ(std::vector<std::string>{
-                  "mvExternalError: Expected frameY location to allow frame (height) to fit on texture."},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "mvExternalError: Expected frameY location to allow frame (height) to fit on texture."},
+        reports.Messages());
     EXPECT_LE(frame.GetBottomTexCoord(), 1.0f);
 }
 
@@ -118,14 +118,16 @@ TEST_F(SpriteMapTest, PositionsBeyondPixelSpaceAreReportedNotWrapped)
     // 2048 * 32 = 65536 would wrap to 0 as a 16-bit value and silently pick the first column.
     const SpriteFrame frame = map.GetSpriteFrame(size_t(2048), size_t(0));
     ASSERT_GE(reports.Messages().size(), 2u);
-    EXPECT_EQ("mvInternalError: Expected frameX value to fall within PixelSpace range.", reports.Messages()[0]);
+    EXPECT_EQ("mvInternalError: Expected frameX value to fall within PixelSpace range.",
+              reports.Messages()[0]);
     EXPECT_EQ("mvExternalError: Expected frameX location to allow frame (width) to fit on texture.",
               reports.Messages()[1]);
     EXPECT_NE(0.0f, frame.x);
 
     reports.Clear();
     map.GetSpriteFrame(~size_t(0), ~size_t(0));
-    EXPECT_EQ("mvInternalError: Expected frameY value to fall within PixelSpace range.", reports.Messages().at(1));
+    EXPECT_EQ("mvInternalError: Expected frameY value to fall within PixelSpace range.",
+              reports.Messages().at(1));
 }
 
 TEST_F(SpriteMapTest, ZeroSizedMapAnswersWithoutDividingByZero)
@@ -143,26 +145,28 @@ TEST_F(SpriteMapTest, InvalidTextureIsReported)
     ReportRecorder reports;
     const SpriteMap map(TextureHandle(), 16, 16, 0, 0, 0, 0);
     ASSERT_FALSE(reports.Messages().empty());
-    EXPECT_EQ("mvExternalError: Expected parameter texture to be a valid texture.", reports.Messages().front());
+    EXPECT_EQ("mvExternalError: Expected parameter texture to be a valid texture.",
+              reports.Messages().front());
     reports.Clear();
     map.GetColumnCount();
-    EXPECT_EQ(std::vector<std::string>{
-                  "mvInternalError: Expected parameter texture to be a valid texture at this point."},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "mvInternalError: Expected parameter texture to be a valid texture at this point."},
+        reports.Messages());
 }
 
 TEST_F(SpriteMapTest, TileMapDrawsKnownTilesAndSkipsTheRest)
 {
-    const TextureHandle tiles = VantorraTest::MakeTexture(16, 8, [](int x, int) {
-        return x < 8 ? 0xFFFF0000u : 0xFF00FF00u;
-    });
+    const TextureHandle tiles =
+        VantorraTest::MakeTexture(16, 8, [](int x, int) { return x < 8 ? 0xFFFF0000u : 0xFF00FF00u; });
     const SpriteMap map(tiles, 8, 8, 0, 0, 0, 0);
     const Moravel::Core::uint16 cells[4] = {1, 0, 65535, 1};
     VantorraTest::BeginDrawing();
     map.RenderTileMap(cells, 2, 2, Moravel::Math::Vector2{40.0f, 40.0f});
     VantorraTest::EndDrawing();
 
-    VantorraTest::TestGLContext& context = VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
+    VantorraTest::TestGLContext& context =
+        VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
     EXPECT_EQ(255, context.ReadPixel(44, 44).green);
     EXPECT_EQ(255, context.ReadPixel(52, 44).red);
     const VantorraTest::Pixel empty = context.ReadPixel(44, 52);

@@ -1,10 +1,8 @@
 #include "moravel/graphics/mv_sprite_sheet.h"
-
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -43,7 +41,8 @@ protected:
         AnimationSequence sequence(mTexture);
         for (int i = 0; i < frames; ++i)
         {
-            sequence.AddFrame(SpriteFrame::CreateWith(mTexture, static_cast<Moravel::Graphics::PixelSpace>(i * 8), 0, 8, 8));
+            sequence.AddFrame(SpriteFrame::CreateWith(
+                mTexture, static_cast<Moravel::Graphics::PixelSpace>(i * 8), 0, 8, 8));
         }
         return sequence;
     }
@@ -63,10 +62,14 @@ TEST_F(SpriteSheetTest, AddSpriteChecks)
     };
     const std::vector<AddCase> cases = {
         {"a frame of the sheet's texture", true, false, {}},
-        {"a sheet without texture", false, false,
+        {"a sheet without texture",
+         false,
+         false,
          {"mvExternalError: Cannot add sprite hero without setting a texture first.",
           "mvExternalError: Cannot add sprite hero with different texture than sheet."}},
-        {"a frame of another texture", true, true,
+        {"a frame of another texture",
+         true,
+         true,
          {"mvExternalError: Cannot add sprite hero with different texture than sheet."}},
     };
     for (const AddCase& test : cases)
@@ -74,7 +77,8 @@ TEST_F(SpriteSheetTest, AddSpriteChecks)
         SCOPED_TRACE(test.what);
         SpriteSheet sheet(test.sheetHasTexture ? mTexture : TextureHandle(), "characters");
         ReportRecorder reports;
-        sheet.AddSprite("hero", SpriteFrame::CreateWith(test.frameOfOtherTexture ? mOther : mTexture, 0, 0, 8, 8));
+        sheet.AddSprite("hero",
+                        SpriteFrame::CreateWith(test.frameOfOtherTexture ? mOther : mTexture, 0, 0, 8, 8));
         EXPECT_EQ(test.reports, reports.Messages());
         EXPECT_TRUE(sheet.HasSprite("hero"));
     }
@@ -86,9 +90,10 @@ TEST_F(SpriteSheetTest, RepeatedSpriteIsReportedAndReplaced)
     sheet.AddSprite("hero", SpriteFrame::CreateWith(mTexture, 0, 0, 8, 8));
     ReportRecorder reports;
     sheet.AddSprite("hero", SpriteFrame::CreateWith(mTexture, 16, 0, 8, 8));
-    EXPECT_EQ(std::vector<std::string>{
-                  "mvExternalError: Attempting to add sprite frame hero which already exists on sprite sheet."},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "mvExternalError: Attempting to add sprite frame hero which already exists on sprite sheet."},
+        reports.Messages());
     EXPECT_FLOAT_EQ(16.0f, sheet.GetSpriteFrame("hero").x);
 }
 
@@ -97,8 +102,9 @@ TEST_F(SpriteSheetTest, UnknownSpriteIsReportedWithAnEmptyFrame)
     SpriteSheet sheet(mTexture);
     ReportRecorder reports;
     const SpriteFrame& frame = sheet.GetSpriteFrame("ghost");
-    EXPECT_EQ(std::vector<std::string>{"mvExternalError: Sprite with name ghost does not exist on sprite sheet."},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{"mvExternalError: Sprite with name ghost does not exist on sprite sheet."},
+        reports.Messages());
     EXPECT_FALSE(frame.GetTexture().IsValid());
 }
 
@@ -110,10 +116,11 @@ TEST_F(SpriteSheetTest, RepeatedAnimationKeepsTheFirst)
     ReportRecorder reports;
     sheet.AddAnimation("", "walk", SequenceOf(5));
     sheet.AddAnimation("hero", "run", SequenceOf(5));
-    const std::vector<std::string> expected = {
-        "mvExternalError: Attempting to add animation \"walk\" which already exists on SpriteSheet: \"characters\".",
-        "mvExternalError: Attempting to add animation \"run\" which already exists in sprite \"hero\" on SpriteSheet: "
-        "\"characters\"."};
+    const std::vector<std::string> expected = {"mvExternalError: Attempting to add animation \"walk\" which "
+                                               "already exists on SpriteSheet: \"characters\".",
+                                               "mvExternalError: Attempting to add animation \"run\" which "
+                                               "already exists in sprite \"hero\" on SpriteSheet: "
+                                               "\"characters\"."};
     EXPECT_EQ(expected, reports.Messages());
     EXPECT_EQ(2u, sheet.GetAnimation("walk").GetFrameCount());
     EXPECT_EQ(3u, sheet.GetSpriteAnimation("hero", "run").GetFrameCount());
@@ -125,10 +132,12 @@ TEST_F(SpriteSheetTest, AnimationsToSpriteListsEveryMissingName)
     sheet.AddAnimation("", "b", SequenceOf(2));
     ReportRecorder reports;
     EXPECT_FALSE(sheet.AddAnimationsToSprite("hero", {"a", "b", "c"}));
-    EXPECT_EQ(std::vector<std::string>{"mvExternalError: Could not add animations to sprite with name \"hero\" because "
-                                       "the animation(s) with name(s): \"a\" \"c\" do not exist on SpriteSheet: "
-                                       "\"characters\""},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "mvExternalError: Could not add animations to sprite with name \"hero\" because "
+            "the animation(s) with name(s): \"a\" \"c\" do not exist on SpriteSheet: "
+            "\"characters\""},
+        reports.Messages());
     ASSERT_EQ(1u, sheet.GetSpriteAnimations("hero").size());
     EXPECT_EQ(2u, sheet.GetSpriteAnimations("hero").at("b").GetFrameCount());
 
@@ -150,8 +159,10 @@ TEST_F(SpriteSheetTest, LookupsOfUnknownAnimations)
         std::string report;
     };
     const std::vector<LookupCase> cases = {
-        {"", "fly", "mvExternalError: Animation with name \"fly\" does not exist in SpriteSheet: \"characters\"."},
-        {"nobody", "run", "mvExternalError: Sprite with name \"nobody\" does not exist in SpriteSheet: \"characters\""},
+        {"", "fly",
+         "mvExternalError: Animation with name \"fly\" does not exist in SpriteSheet: \"characters\"."},
+        {"nobody", "run",
+         "mvExternalError: Sprite with name \"nobody\" does not exist in SpriteSheet: \"characters\""},
         {"hero", "fly",
          "mvExternalError: Animation with name \"fly\" does not exist on the sprite with name: \"hero\" in "
          "SpriteSheet: \"characters\"."},
@@ -160,8 +171,9 @@ TEST_F(SpriteSheetTest, LookupsOfUnknownAnimations)
     {
         SCOPED_TRACE(test.report);
         ReportRecorder reports;
-        const AnimationSequence& sequence = (0 == *test.sprite) ? sheet.GetAnimation(test.animation)
-                                                                : sheet.GetSpriteAnimation(test.sprite, test.animation);
+        const AnimationSequence& sequence = (0 == *test.sprite)
+                                                ? sheet.GetAnimation(test.animation)
+                                                : sheet.GetSpriteAnimation(test.sprite, test.animation);
         EXPECT_EQ(std::vector<std::string>{test.report}, reports.Messages());
         EXPECT_EQ(0u, sequence.GetFrameCount());
     }

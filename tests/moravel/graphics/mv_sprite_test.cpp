@@ -1,11 +1,9 @@
 #include "moravel/graphics/mv_sprite.h"
-
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -19,10 +17,14 @@ using Moravel::Graphics::TextureHandle;
 using Moravel::Graphics::theTextureManager;
 using VantorraTest::ReportRecorder;
 
-const std::string kFrameX = "mvExternalError: Expected frameX location to allow frame (width) to fit on texture.";
-const std::string kFrameY = "mvExternalError: Expected frameY location to allow frame (height) to fit on texture.";
-const std::string kFrameWidth = "mvExternalError: Expected frameWidth to be less than or equal to textureWidth";
-const std::string kFrameHeight = "mvExternalError: Expected frameHeight to be less than or equal to textureHeight";
+const std::string kFrameX =
+    "mvExternalError: Expected frameX location to allow frame (width) to fit on texture.";
+const std::string kFrameY =
+    "mvExternalError: Expected frameY location to allow frame (height) to fit on texture.";
+const std::string kFrameWidth =
+    "mvExternalError: Expected frameWidth to be less than or equal to textureWidth";
+const std::string kFrameHeight =
+    "mvExternalError: Expected frameHeight to be less than or equal to textureHeight";
 
 struct FrameCase
 {
@@ -144,10 +146,14 @@ TEST_F(SpriteFrameTest, ReusedTextureSlotGivesTheNewTextureSize)
 // Texel (x, y) of the 128 x 64 test texture: red counts columns, green counts rows.
 std::uint32_t TexelColour(int x, int y)
 {
-    return 0xFF000000u | (static_cast<std::uint32_t>(x * 2) << 16) | (static_cast<std::uint32_t>(y * 4) << 8) | 0x40u;
+    return 0xFF000000u | (static_cast<std::uint32_t>(x * 2) << 16) |
+           (static_cast<std::uint32_t>(y * 4) << 8) | 0x40u;
 }
 
-bool IsNear(int expected, int actual) { return std::abs(expected - actual) <= 3; }
+bool IsNear(int expected, int actual)
+{
+    return std::abs(expected - actual) <= 3;
+}
 
 class SpriteDrawingTest : public ::testing::Test
 {
@@ -176,22 +182,26 @@ protected:
     template <typename TexelX, typename TexelY>
     void ExpectQuad(int left, int top, int width, int height, TexelX texelX, TexelY texelY)
     {
-        VantorraTest::TestGLContext& context = VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
+        VantorraTest::TestGLContext& context =
+            VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
         for (int j = 0; j < height; j += 5)
         {
             for (int i = 0; i < width; i += 3)
             {
                 const VantorraTest::Pixel pixel = context.ReadPixel(left + i, top + j);
                 const std::uint32_t texel = TexelColour(texelX(i), texelY(j));
-                EXPECT_TRUE(IsNear((texel >> 16) & 0xFF, pixel.red) && IsNear((texel >> 8) & 0xFF, pixel.green))
-                    << "at quad pixel " << i << ", " << j << ": got " << int(pixel.red) << ", " << int(pixel.green);
+                EXPECT_TRUE(IsNear((texel >> 16) & 0xFF, pixel.red) &&
+                            IsNear((texel >> 8) & 0xFF, pixel.green))
+                    << "at quad pixel " << i << ", " << j << ": got " << int(pixel.red) << ", "
+                    << int(pixel.green);
             }
         }
         for (const auto& outside : {std::make_pair(left - 1, top), std::make_pair(left + width, top),
                                     std::make_pair(left, top - 1), std::make_pair(left, top + height)})
         {
             const VantorraTest::Pixel pixel = context.ReadPixel(outside.first, outside.second);
-            EXPECT_EQ(0, pixel.red + pixel.green + pixel.blue) << "outside at " << outside.first << ", " << outside.second;
+            EXPECT_EQ(0, pixel.red + pixel.green + pixel.blue)
+                << "outside at " << outside.first << ", " << outside.second;
         }
     }
 
@@ -205,7 +215,8 @@ TEST_F(SpriteDrawingTest, FrameLandsAtThePositionWithEveryFlip)
         bool horizontal;
         bool vertical;
     };
-    for (const FlipCase flip : {FlipCase{false, false}, FlipCase{true, false}, FlipCase{false, true}, FlipCase{true, true}})
+    for (const FlipCase flip :
+         {FlipCase{false, false}, FlipCase{true, false}, FlipCase{false, true}, FlipCase{true, true}})
     {
         SCOPED_TRACE(testing::Message() << "flipped " << flip.horizontal << ", " << flip.vertical);
         Sprite sprite(mTexture, 32, 0, 32, 16);
@@ -241,8 +252,9 @@ TEST_F(SpriteDrawingTest, FrameOfAnotherTextureIsReportedAndShown)
     Sprite sprite(mTexture, 0, 0, 16, 16);
     ReportRecorder reports;
     sprite.SetSpriteFrame(SpriteFrame::CreateWith(other));
-    EXPECT_EQ(std::vector<std::string>{"mvError: Expected the new sprite frame to have the same texture handle."},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{"mvError: Expected the new sprite frame to have the same texture handle."},
+        reports.Messages());
     EXPECT_EQ(other, sprite.GetSpriteFrame().GetTexture());
     EXPECT_EQ(8, sprite.GetPixelWidth());
     theTextureManager.DestroyTexture(other);

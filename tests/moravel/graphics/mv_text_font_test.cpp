@@ -1,14 +1,12 @@
 #include "moravel/graphics/mv_text_font.h"
-
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -42,10 +40,16 @@ TEST(Utf8Decoding, Characters)
         {"three bytes", "\xE2\x82\xAC", 0x20AC, 3, true},
         {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4, true},
         {"the end of the text", "", 0, 0, true},
-        {"a stray continuation byte", "\x80" "A", kReplacementCharacter, 1, false},
+        {"a stray continuation byte",
+         "\x80"
+         "A",
+         kReplacementCharacter, 1, false},
         {"a lead byte UTF-8 lacks", "\xF8\x80\x80\x80", kReplacementCharacter, 1, false},
         {"cut short by the end", "\xE2\x82", kReplacementCharacter, 2, false},
-        {"cut short by a plain character", "\xE2\x82" "A", kReplacementCharacter, 2, false},
+        {"cut short by a plain character",
+         "\xE2\x82"
+         "A",
+         kReplacementCharacter, 2, false},
         {"an overlong slash", "\xC0\xAF", kReplacementCharacter, 2, false},
         {"a surrogate", "\xED\xA0\x80", kReplacementCharacter, 3, false},
         {"past U+10FFFF", "\xF4\x90\x80\x80", kReplacementCharacter, 4, false},
@@ -90,9 +94,9 @@ TEST(TextTexturePlan, PowersOfTwo)
     {
         int textWidth, textHeight, textureWidth, textureHeight;
     };
-    for (const PlanCase test : {PlanCase{100, 30, 128, 32}, PlanCase{1, 1, 1, 1}, PlanCase{129, 2, 256, 2},
-                                PlanCase{0, 0, 1, 1}, PlanCase{2, 3, 2, 4}, PlanCase{32768, 32768, 32768, 32768},
-                                PlanCase{32769, 40, 0, 64}})
+    for (const PlanCase test :
+         {PlanCase{100, 30, 128, 32}, PlanCase{1, 1, 1, 1}, PlanCase{129, 2, 256, 2}, PlanCase{0, 0, 1, 1},
+          PlanCase{2, 3, 2, 4}, PlanCase{32768, 32768, 32768, 32768}, PlanCase{32769, 40, 0, 64}})
     {
         SCOPED_TRACE(testing::Message() << test.textWidth << " x " << test.textHeight);
         const TextLayout layout = PlanTextTexture(test.textWidth, test.textHeight);
@@ -130,8 +134,9 @@ TEST(FontRegistry, UnreadableFontsAreReportedOnce)
         SCOPED_TRACE(path);
         ReportRecorder reports;
         EXPECT_EQ(nullptr, GetFont(path));
-        EXPECT_EQ(std::vector<std::string>{"mvExternalError: Was unable to load font from file: \"" + path + "\""},
-                  reports.Messages());
+        EXPECT_EQ(
+            std::vector<std::string>{"mvExternalError: Was unable to load font from file: \"" + path + "\""},
+            reports.Messages());
         reports.Clear();
         EXPECT_EQ(nullptr, GetFont(path));
         EXPECT_TRUE(reports.Messages().empty());
@@ -245,9 +250,10 @@ TEST(FontRasterising, WidthsBeyondPixelSpaceAreReported)
     font->SetPixelSize(1000.0f);
     ReportRecorder reports;
     EXPECT_EQ(65535, font->GetTextWidth(std::string(200, 'W')));
-    EXPECT_EQ(std::vector<std::string>{
-                  "mvInternalError: Text width is out of range of PixelSpace value, cast below."},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "mvInternalError: Text width is out of range of PixelSpace value, cast below."},
+        reports.Messages());
 }
 
 TEST(FontRasterising, InvalidBytesMeasureAsReplacementCharacters)
@@ -255,7 +261,10 @@ TEST(FontRasterising, InvalidBytesMeasureAsReplacementCharacters)
     TextFont* font = GetFont(BuiltInFontName);
     ASSERT_NE(nullptr, font);
     font->SetPixelSize(30.0f);
-    EXPECT_EQ(font->GetTextWidth("\xEF\xBF\xBD" "ab\xEF\xBF\xBD"), font->GetTextWidth("\x80" "ab\xC3"));
+    EXPECT_EQ(font->GetTextWidth("\xEF\xBF\xBD"
+                                 "ab\xEF\xBF\xBD"),
+              font->GetTextWidth("\x80"
+                                 "ab\xC3"));
 }
 
 } // namespace

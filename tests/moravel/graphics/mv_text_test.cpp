@@ -1,5 +1,4 @@
 #include "moravel/graphics/mv_text.h"
-
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
@@ -7,7 +6,6 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +24,10 @@ VantorraTest::TestGLContext& Context()
     return VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
 }
 
-std::string CourierPath() { return VantorraTest::SourceDirectory() + "/data/courier-prime-bold-italic.ttf"; }
+std::string CourierPath()
+{
+    return VantorraTest::SourceDirectory() + "/data/courier-prime-bold-italic.ttf";
+}
 
 // Writes a marker texel into a text's texture: it survives exactly as long as the texture is not rebuilt.
 void MarkTexture(const Text& text)
@@ -211,7 +212,8 @@ TEST_F(TextTest, DrawsOnlyInsideItsBox)
         {
             const std::uint8_t* pixel = &pixels[(static_cast<size_t>(y) * Context().Width() + x) * 4];
             const bool lit = pixel[0] + pixel[1] + pixel[2] > 0;
-            const bool inBox = x >= 30 && y >= 50 && x < 30 + text.GetPixelWidth() && y < 50 + text.GetPixelHeight();
+            const bool inBox =
+                x >= 30 && y >= 50 && x < 30 + text.GetPixelWidth() && y < 50 + text.GetPixelHeight();
             if (lit && !inBox)
             {
                 ADD_FAILURE() << "lit outside the text at " << x << ", " << y;

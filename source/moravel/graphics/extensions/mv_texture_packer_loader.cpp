@@ -21,10 +21,11 @@ bool AddTexturePackerFrame(SpriteSheet& sheet, const DynamicStructure& element, 
 {
     if (!element.GetMember("filename").IsString())
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvDataError: Expected each frame object in the TexturePacker SpriteSheet: \"%s\" to contain a "
-                    "\"filename\" string.",
-                    jsonFile.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvDataError: Expected each frame object in the TexturePacker SpriteSheet: \"%s\" to contain a "
+            "\"filename\" string.",
+            jsonFile.c_str());
         return false;
     }
     const String name = element.GetMember("filename").GetString(true);
@@ -32,7 +33,8 @@ bool AddTexturePackerFrame(SpriteSheet& sheet, const DynamicStructure& element, 
     if (!rectangle.IsStructure())
     {
         ReportError(__FILE__, __LINE__,
-                    "mvDataError: frame object \"%s\" does not contain a \"frame\" structure. TexturePacker SpriteSheet: "
+                    "mvDataError: frame object \"%s\" does not contain a \"frame\" structure. TexturePacker "
+                    "SpriteSheet: "
                     "\"%s\".",
                     name.c_str(), jsonFile.c_str());
         return false;
@@ -49,9 +51,11 @@ bool AddTexturePackerFrame(SpriteSheet& sheet, const DynamicStructure& element, 
     if (element.GetMember("rotated").GetBooleanWithDefault(false, true) ||
         element.GetMember("trimmed").GetBooleanWithDefault(false, true))
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: rotated or trimmed sprites are not supported at this time.");
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: rotated or trimmed sprites are not supported at this time.");
     }
-    sheet.AddSprite(name, SpriteFrame::CreateWith(sheet.GetTexture(), values[0], values[1], values[2], values[3]));
+    sheet.AddSprite(name,
+                    SpriteFrame::CreateWith(sheet.GetTexture(), values[0], values[1], values[2], values[3]));
     return true;
 }
 
@@ -63,18 +67,20 @@ bool LoadTexturePackerSpriteSheet(const String& sheetName, const String& jsonFil
     const DynamicStructure& meta = data.GetMember("meta");
     if (!meta.IsStructure() || !meta.GetMember("image").IsString())
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvDataError: Expected TexturePacker SpriteSheet: \"%s\" to contain an structure named \"meta\" "
-                    "with an \"image\" string.",
-                    jsonFile.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvDataError: Expected TexturePacker SpriteSheet: \"%s\" to contain an structure named \"meta\" "
+            "with an \"image\" string.",
+            jsonFile.c_str());
         return false;
     }
     const DynamicStructure& frames = data.GetMember("frames");
     if (!frames.IsArray())
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvDataError: Expected TexturePacker SpriteSheet: \"%s\" to contain an array named \"frames\".",
-                    jsonFile.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "mvDataError: Expected TexturePacker SpriteSheet: \"%s\" to contain an array named \"frames\".",
+            jsonFile.c_str());
         return false;
     }
 
@@ -82,7 +88,8 @@ bool LoadTexturePackerSpriteSheet(const String& sheetName, const String& jsonFil
     const TextureHandle texture = theTextureManager.CreateTextureFromFile(imagePath, true);
     if (!texture.IsValid())
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Could not load image \"%s\" from TexturePacker SpriteSheet \"%s\".",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Could not load image \"%s\" from TexturePacker SpriteSheet \"%s\".",
                     imagePath.c_str(), jsonFile.c_str());
         return false;
     }

@@ -1,14 +1,12 @@
 #include "moravel/graphics/extensions/mv_texture_packer_loader.h"
-
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +22,9 @@ using VantorraTest::ReportRecorder;
 
 std::string Element(const std::string& name, int x, int y, int w, int h, const std::string& extra = "")
 {
-    return "{ \"filename\": \"" + name + "\", \"frame\": { \"x\": " + std::to_string(x) + ", \"y\": " +
-           std::to_string(y) + ", \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + " }" + extra + " }";
+    return "{ \"filename\": \"" + name + "\", \"frame\": { \"x\": " + std::to_string(x) +
+           ", \"y\": " + std::to_string(y) + ", \"w\": " + std::to_string(w) +
+           ", \"h\": " + std::to_string(h) + " }" + extra + " }";
 }
 
 class TexturePackerTest : public ::testing::Test
@@ -47,7 +46,8 @@ protected:
     }
     static std::string Sheet(const std::string& frames)
     {
-        return R"({ "meta": { "image": "sheet.png", "size": { "w": 64, "h": 32 } }, "frames": [ )" + frames + " ] }";
+        return R"({ "meta": { "image": "sheet.png", "size": { "w": 64, "h": 32 } }, "frames": [ )" + frames +
+               " ] }";
     }
     static std::string UniqueName()
     {
@@ -95,8 +95,9 @@ TEST_F(TexturePackerTest, RotatedFramesAreReportedAndKeptUnrotated)
     const std::string path = WriteJson(Sheet(Element("turned", 0, 0, 16, 8, ", \"rotated\": true")));
     ReportRecorder reports;
     EXPECT_TRUE(LoadTexturePackerSpriteSheet(name, path));
-    EXPECT_EQ(std::vector<std::string>{"mvDataError: rotated or trimmed sprites are not supported at this time."},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{"mvDataError: rotated or trimmed sprites are not supported at this time."},
+        reports.Messages());
     EXPECT_FLOAT_EQ(16.0f, SpriteManager::GetSpriteFrame(name, "turned").width);
 }
 
@@ -111,30 +112,38 @@ TEST_F(TexturePackerTest, FaultyFilesRegisterNothing)
     };
     const std::vector<FaultCase> cases = {
         {"no meta", R"({ "frames": [ { "filename": "a" } ] })",
-         [](const std::string& path) {
-             return std::vector<std::string>{"mvDataError: Expected TexturePacker SpriteSheet: \"" + path +
-                                             "\" to contain an structure named \"meta\" with an \"image\" string."};
+         [](const std::string& path)
+         {
+             return std::vector<std::string>{
+                 "mvDataError: Expected TexturePacker SpriteSheet: \"" + path +
+                 "\" to contain an structure named \"meta\" with an \"image\" string."};
          }},
         {"image not a string", R"({ "meta": { "image": 5 }, "frames": [ { "filename": "a" } ] })",
-         [](const std::string& path) {
-             return std::vector<std::string>{"mvDataError: Expected TexturePacker SpriteSheet: \"" + path +
-                                             "\" to contain an structure named \"meta\" with an \"image\" string."};
+         [](const std::string& path)
+         {
+             return std::vector<std::string>{
+                 "mvDataError: Expected TexturePacker SpriteSheet: \"" + path +
+                 "\" to contain an structure named \"meta\" with an \"image\" string."};
          }},
         // The JSON reader gives an empty array as nothing at all, so an empty list counts as missing.
         {"no frames", R"({ "meta": { "image": "sheet.png" }, "frames": [ ] })",
-         [](const std::string& path) {
+         [](const std::string& path)
+         {
              return std::vector<std::string>{"mvDataError: Expected TexturePacker SpriteSheet: \"" + path +
                                              "\" to contain an array named \"frames\"."};
          }},
         {"third element without frame",
          Sheet(Element("a", 0, 0, 8, 8) + ", " + Element("b", 8, 0, 8, 8) + R"(, { "filename": "c" })"),
-         [](const std::string& path) {
-             return std::vector<std::string>{"mvDataError: frame object \"c\" does not contain a \"frame\" structure. "
-                                             "TexturePacker SpriteSheet: \"" +
-                                             path + "\"."};
+         [](const std::string& path)
+         {
+             return std::vector<std::string>{
+                 "mvDataError: frame object \"c\" does not contain a \"frame\" structure. "
+                 "TexturePacker SpriteSheet: \"" +
+                 path + "\"."};
          }},
         {"element without filename", Sheet(R"({ "frame": { "x": 0, "y": 0, "w": 1, "h": 1 } })"),
-         [](const std::string& path) {
+         [](const std::string& path)
+         {
              return std::vector<std::string>{"mvDataError: Expected each frame object in the TexturePacker "
                                              "SpriteSheet: \"" +
                                              path + "\" to contain a \"filename\" string."};
@@ -150,7 +159,8 @@ TEST_F(TexturePackerTest, FaultyFilesRegisterNothing)
         EXPECT_EQ(test.reports(path), reports.Messages());
         reports.Clear();
         EXPECT_FALSE(SpriteManager::GetSpriteSheetTexture(name).IsValid());
-        EXPECT_EQ(std::vector<std::string>{"SpriteSheet with name " + name + " does not exist."}, reports.Messages());
+        EXPECT_EQ(std::vector<std::string>{"SpriteSheet with name " + name + " does not exist."},
+                  reports.Messages());
     }
 }
 
@@ -177,12 +187,18 @@ TEST_F(TexturePackerTest, RectanglesOutsideTheTextureAreReportedAndKeptOnIt)
     };
     const std::string prefix = "mvDataError: \"x\" for frame \"f\" on TexturePacker SpriteSheet: \"";
     const std::vector<RectangleCase> cases = {
-        {"past the right edge", R"({ "x": 60, "y": 0, "w": 16, "h": 8 })",
-         {"mvExternalError: Expected frameX location to allow frame (width) to fit on texture."}, 48, 16},
-        {"x of -1 wraps and is moved back", R"({ "x": -1, "y": 0, "w": 8, "h": 8 })",
-         {"(Expected _value(-1) to be greater than 0 for unsigned ranges.", "(Expected: 0 <= _value(-1)_ <= 65535",
+        {"past the right edge",
+         R"({ "x": 60, "y": 0, "w": 16, "h": 8 })",
+         {"mvExternalError: Expected frameX location to allow frame (width) to fit on texture."},
+         48,
+         16},
+        {"x of -1 wraps and is moved back",
+         R"({ "x": -1, "y": 0, "w": 8, "h": 8 })",
+         {"(Expected _value(-1) to be greater than 0 for unsigned ranges.",
+          "(Expected: 0 <= _value(-1)_ <= 65535",
           "mvExternalError: Expected frameX location to allow frame (width) to fit on texture."},
-         56, 8},
+         56,
+         8},
         {"a numeric string is read as its number", R"({ "x": "8", "y": 0, "w": 8, "h": 8 })", {}, 8, 8},
     };
     for (const RectangleCase& test : cases)
@@ -214,7 +230,8 @@ TEST_F(TexturePackerTest, TakenNameStillAnswersTrueAndKeepsTheFirstSheet)
     ASSERT_TRUE(LoadTexturePackerSpriteSheet(name, WriteJson(Sheet(Element("first", 0, 0, 8, 8)))));
     ReportRecorder reports;
     EXPECT_TRUE(LoadTexturePackerSpriteSheet(name, WriteJson(Sheet(Element("second", 0, 0, 8, 8)))));
-    EXPECT_EQ(std::vector<std::string>{"Attempting to add SpriteSheet \"" + name + "\" which already exists in manager."},
+    EXPECT_EQ(std::vector<std::string>{"Attempting to add SpriteSheet \"" + name +
+                                       "\" which already exists in manager."},
               reports.Messages());
     reports.Clear();
     SpriteManager::GetSpriteFrame(name, "first");
