@@ -64,6 +64,17 @@ bool WritePngFile(const std::string& path, int width, int height,
     return 0 != stbi_write_png(path.c_str(), width, height, 4, bytes.data(), width * 4);
 }
 
+std::string RepositoryFile(const std::string& relativePath)
+{
+    const std::string self = __FILE__;
+    const std::string suffix = "tests/support/sprite_drawing.cpp";
+    const std::string root = (self.size() >= suffix.size() &&
+                              0 == self.compare(self.size() - suffix.size(), suffix.size(), suffix))
+                                 ? self.substr(0, self.size() - suffix.size())
+                                 : std::string("./");
+    return root + relativePath;
+}
+
 void BeginDrawing()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -56,6 +56,77 @@ PixelSpace PowerOfTwoAtLeast(PixelSpace value, int smallestExponent)
     return 0;
 }
 
+Core::uint32 ReadBig32(const std::vector<uint8>& data, size_t at)
+{
+    return (Core::uint32(data[at]) << 24) | (Core::uint32(data[at + 1]) << 16) |
+           (Core::uint32(data[at + 2]) << 8) | Core::uint32(data[at + 3]);
+}
+
+Core::uint32 ReadBig16(const std::vector<uint8>& data, size_t at)
+{
+    return (Core::uint32(data[at]) << 8) | Core::uint32(data[at + 1]);
+}
+
+// stb_truetype follows the offsets of a font file without checking them, so a file that is no font,
+// or a cut-off one, is refused here first: the table directory, the tables it lists and the
+// character map's subtable list must all lie inside the file, and the tables the parser needs
+// must be there and long enough for the fields it reads.
+bool HasSoundTableDirectory(const std::vector<uint8>& data)
+{
+    if (data.size() < 12)
+    {
+        return false;
+    }
+    const Core::uint32 version = ReadBig32(data, 0);
+    if (0x00010000 != version && 0x74727565 != version && 0x4F54544F != version)
+    {
+        return false;
+    }
+    const size_t tableCount = ReadBig16(data, 4);
+    if (12 + 16 * tableCount > data.size())
+    {
+        return false;
+    }
+    std::map<String, std::pair<size_t, size_t>> tables;
+    for (size_t i = 0; i < tableCount; ++i)
+    {
+        const size_t record = 12 + 16 * i;
+        const size_t offset = ReadBig32(data, record + 8);
+        const size_t length = ReadBig32(data, record + 12);
+        if (offset > data.size() || length > data.size() - offset)
+        {
+            return false;
+        }
+        tables[String(reinterpret_cast<const char*>(&data[record]), 4)] = std::make_pair(offset, length);
+    }
+    const std::pair<const char*, size_t> required[] = {
+        {"cmap", 4}, {"head", 54}, {"hhea", 36}, {"hmtx", 0}, {"maxp", 6}};
+    for (const auto& table : required)
+    {
+        const auto found = tables.find(table.first);
+        if (tables.end() == found || found->second.second < table.second)
+        {
+            return false;
+        }
+    }
+    const bool outlines = (tables.count("glyf") > 0 && tables.count("loca") > 0) || tables.count("CFF ") > 0;
+    const size_t cmap = tables["cmap"].first;
+    const size_t cmapLength = tables["cmap"].second;
+    const size_t subtableCount = ReadBig16(data, cmap + 2);
+    if (!outlines || 4 + 8 * subtableCount > cmapLength)
+    {
+        return false;
+    }
+    for (size_t i = 0; i < subtableCount; ++i)
+    {
+        if (ReadBig32(data, cmap + 4 + 8 * i + 4) + size_t(4) > cmapLength)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 // False when the file cannot be opened or read (a folder, for one).
 bool ReadWholeFile(const String& path, std::vector<uint8>& bytes)
 {
@@ -180,8 +251,7 @@ TextFont::~TextFont() = default;
 bool TextFont::LoadFromMemory(std::vector<uint8> fontFileBytes)
 {
     mData = std::move(fontFileBytes);
-    // stb_truetype trusts the table offsets it reads; a file too short for its own header is refused first.
-    if (mData.size() < 12 || 0 == stbtt_InitFont(mInfo.get(), mData.data(), 0))
+    if (!HasSoundTableDirectory(mData) || 0 == stbtt_InitFont(mInfo.get(), mData.data(), 0))
     {
         mData.clear();
         return false;

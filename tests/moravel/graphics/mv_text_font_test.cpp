@@ -1,7 +1,7 @@
 #include "moravel/graphics/mv_text_font.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
-#include "support/test_paths.h"
+#include "support/sprite_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,7 @@ TEST(FontRegistry, BuiltInFontAndFilesAreLoadedOnce)
     ASSERT_NE(nullptr, builtIn);
     EXPECT_EQ(builtIn, GetFont(BuiltInFontName));
 
-    const std::string courier = VantorraTest::SourceDirectory() + "/data/courier-prime-bold-italic.ttf";
+    const std::string courier = VantorraTest::RepositoryFile("data/courier-prime-bold-italic.ttf");
     TextFont* file = GetFont(courier);
     ASSERT_NE(nullptr, file);
     EXPECT_EQ(file, GetFont(courier));
@@ -122,14 +122,34 @@ TEST(FontRegistry, BuiltInFontAndFilesAreLoadedOnce)
 TEST(FontRegistry, UnreadableFontsAreReportedOnce)
 {
     VantorraTest::ScratchFolder folder;
-    const std::string notAFont = folder.File("not_a_font.ttf");
+    const auto write = [&folder](const std::string& name, const std::string& bytes)
     {
-        std::FILE* file = std::fopen(notAFont.c_str(), "wb");
+        std::FILE* file = std::fopen(folder.File(name).c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return folder.File(name);
+    };
+    std::string courier;
+    {
+        std::FILE* file =
+            std::fopen(VantorraTest::RepositoryFile("data/courier-prime-bold-italic.ttf").c_str(), "rb");
         ASSERT_NE(nullptr, file);
-        std::fputs("this is no font", file);
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        {
+            courier.append(buffer, count);
+        }
         std::fclose(file);
     }
-    for (const std::string& path : {folder.File("missing.ttf"), notAFont, folder.Path()})
+    // A font whose table directory claims one table lying far past the end of the file.
+    const std::string pastTheEnd = std::string("\x00\x01\x00\x00\x00\x01\x00\x10\x00\x00\x00\x00", 12) +
+                                   "cmap" +
+                                   std::string("\x00\x00\x00\x00\x7F\x00\x00\x00\x00\x00\x10\x00", 12);
+    const std::vector<std::string> unreadable = {
+        folder.File("missing.ttf"), folder.Path(), write("not_a_font.ttf", "this is no font"),
+        write("truncated.ttf", courier.substr(0, 1500)), write("past_the_end.ttf", pastTheEnd)};
+    for (const std::string& path : unreadable)
     {
         SCOPED_TRACE(path);
         ReportRecorder reports;
@@ -167,7 +187,7 @@ TEST(FontMetrics, SizesScaleWithThePixelSize)
 
 TEST(FontMetrics, KerningPairsMeasureDifferentlyFromSeparateGlyphs)
 {
-    TextFont* font = GetFont(VantorraTest::SourceDirectory() + "/data/courier-prime-bold-italic.ttf");
+    TextFont* font = GetFont(VantorraTest::RepositoryFile("data/courier-prime-bold-italic.ttf"));
     TextFont* builtIn = GetFont(BuiltInFontName);
     ASSERT_NE(nullptr, font);
     int pairsFound = 0;

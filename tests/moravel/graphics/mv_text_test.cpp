@@ -2,7 +2,6 @@
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
-#include "support/test_paths.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ VantorraTest::TestGLContext& Context()
 
 std::string CourierPath()
 {
-    return VantorraTest::SourceDirectory() + "/data/courier-prime-bold-italic.ttf";
+    return VantorraTest::RepositoryFile("data/courier-prime-bold-italic.ttf");
 }
 
 // Writes a marker texel into a text's texture: it survives exactly as long as the texture is not rebuilt.
