@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the binary-form fixtures under tests/fixtures/data/.
+"""Writes the binary-form fixtures and the hostile reader inputs under tests/fixtures/data/.
 
 The encoder here is written on its own from the format description (tag byte, little-endian
 scalars, LEB128 string lengths with a terminator byte, 32-bit counts, members sorted by name),
@@ -65,10 +65,37 @@ ALL_KINDS = {
 }
 
 
+# Inputs that once could (or easily might) break a reader: they seed the fuzzers and are
+# replayed by the regression tests. Inputs the fuzzers find go into the same folder.
+def hostile_inputs():
+    whole = encode(ALL_KINDS)
+    return {
+        "deep_array.json": b"[" * 5000 + b"]" * 5000,
+        "deep_object.json": b'{"a":' * 3000 + b"1" + b"}" * 3000,
+        "null_elements.json": b'[1,null,{"a":[],"b":{}},[null]]',
+        "odd_member_names.json": b'{"q\\"uote":1,"back\\\\slash":2,"nul\\u0000":3,"\\u00e9":4}',
+        "huge_numbers.json": b"[1e38,1e39,-1e39,4294967296,-9223372036854775809,1e-50]",
+        "deep_array.bin": bytes([ARRAY, 1, 0, 0, 0]) * 5000 + bytes([NIL]),
+        "huge_count.bin": bytes([ARRAY, 0xFF, 0xFF, 0xFF, 0xFF, BOOLEAN, 1]),
+        "huge_member_count.bin": bytes([STRUCTURE, 0xFF, 0xFF, 0xFF, 0xFF]) + string_body("a") + bytes([NIL]),
+        "long_length.bin": bytes([STRING, 0x80, 0x80, 0x80, 0x80, 0x03]) + b"abc",
+        "over_long_length.bin": bytes([ARRAY, 2, 0, 0, 0, STRING, 0x80, 0x80, 0x80, 0x80, 0x04, 0, BOOLEAN, 1]),
+        "wide_length.bin": bytes([STRING, 0x81, 0x80, 0x80, 0x80, 0x10]) + b"q\x00",
+        "endless_varint.bin": bytes([STRING]) + b"\x80" * 64,
+        "truncated_all_kinds.bin": whole[: len(whole) // 2],
+        "unknown_tags.bin": bytes([ARRAY, 3, 0, 0, 0, 7, 0xFF, BOOLEAN, 2]),
+    }
+
+
 def main():
     folder = os.path.join("tests", "fixtures", "data")
     with open(os.path.join(folder, "all_kinds.bin"), "wb") as out:
         out.write(encode(ALL_KINDS))
+    hostile = os.path.join(folder, "hostile")
+    os.makedirs(hostile, exist_ok=True)
+    for name, data in hostile_inputs().items():
+        with open(os.path.join(hostile, name), "wb") as out:
+            out.write(data)
 
 
 if __name__ == "__main__":

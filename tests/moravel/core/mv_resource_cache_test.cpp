@@ -212,13 +212,13 @@ TEST(ResourceCacheTest, BadHandlesAreReportedAndTouchNoSlot)
     const Cache& constant = cache;
     EXPECT_EQ("", constant.GetResource(beyond));
     EXPECT_EQ((Messages{kInvalidAccess, kOutOfRangeAccess, kOutOfRangeAccess}), reports.Messages());
-    reports.Clear();
+    reports.Forget();
 
     // Writing through the scratch value of a bad handle leaves the cache alone.
     cache.GetResource(beyond) = "scribble";
     EXPECT_EQ("live", cache.GetResource(live));
     EXPECT_EQ("", cache.GetResource(beyond));
-    reports.Clear();
+    reports.Forget();
 
     cache.IncrementReference(beyond);
     EXPECT_FALSE(cache.DecrementReference(Handle::InvalidHandle()));
@@ -235,15 +235,11 @@ TEST(ResourceCacheTest, BadHandlesAreReportedAndTouchNoSlot)
 
 TEST(ResourceCacheTest, BadHandleThrowsInThrowOnErrorMode)
 {
-    const bool wasThrowing = Error::IsThrowOnErrorEnabled();
-    Error::EnableThrowOnError();
     Cache cache;
-    EXPECT_THROW(cache.GetResource(Handle::InvalidHandle()), std::runtime_error);
-    EXPECT_THROW(cache.DestroyResource(Handle(0)), std::runtime_error);
-    if (!wasThrowing)
-    {
-        Error::DisableThrowOnError();
-    }
+    EXPECT_EQ(kInvalidAccess,
+              VantorraTest::FirstReportOf([&cache] { cache.GetResource(Handle::InvalidHandle()); }));
+    EXPECT_EQ("mvExternalError: Attempting to destroy a resource with an out-of-bounds handle.",
+              VantorraTest::FirstReportOf([&cache] { cache.DestroyResource(Handle(0)); }));
 }
 
 } // namespace

@@ -162,21 +162,7 @@ TEST(FromStringTest, EmptyInputIsReportedAndGivesZero)
 
 TEST(FromStringTest, EmptyInputThrowsInThrowOnErrorMode)
 {
-    const bool wasThrowing = Error::IsThrowOnErrorEnabled();
-    Error::EnableThrowOnError();
-    try
-    {
-        FromString<int32>("");
-        ADD_FAILURE() << "expected a report";
-    }
-    catch (const std::runtime_error& error)
-    {
-        EXPECT_STREQ(kEmptyInputMessage, error.what());
-    }
-    if (!wasThrowing)
-    {
-        Error::DisableThrowOnError();
-    }
+    EXPECT_EQ(kEmptyInputMessage, VantorraTest::FirstReportOf([] { FromString<int32>(""); }));
 }
 
 } // namespace

@@ -205,23 +205,23 @@ TEST(ReplaceTest, BadParametersAreReportedInOrderAndTheCallGoesOn)
 
     EXPECT_EQ("Xabc", ReplaceFirst("abc", "", "X"));
     EXPECT_EQ(Messages{kEmptyTokenMessage}, reports.Messages());
-    reports.Clear();
+    reports.Forget();
 
     EXPECT_EQ("abc", ReplaceFirst("abc", "", ""));
     EXPECT_EQ((Messages{kEmptyTokenMessage, kIdenticalMessage}), reports.Messages());
-    reports.Clear();
+    reports.Forget();
 
     EXPECT_EQ("abcb", ReplaceFirst("abcb", "b", "b"));
     EXPECT_EQ(Messages{kIdenticalMessage}, reports.Messages());
-    reports.Clear();
+    reports.Forget();
 
     EXPECT_EQ("abc", ReplaceAll("abc", "", "X"));
     EXPECT_EQ(Messages{kEmptyTokenMessage}, reports.Messages());
-    reports.Clear();
+    reports.Forget();
 
     EXPECT_EQ("abc", ReplaceAll("abc", "", ""));
     EXPECT_EQ((Messages{kEmptyTokenMessage, kIdenticalMessage}), reports.Messages());
-    reports.Clear();
+    reports.Forget();
 
     EXPECT_EQ("bbb", ReplaceAll("bbb", "b", "b"));
     EXPECT_EQ(Messages{kIdenticalMessage}, reports.Messages());
