@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
+#include <stb_truetype.h>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,76 @@ TEST(FontRasterising, InvalidBytesMeasureAsReplacementCharacters)
                                  "ab\xEF\xBF\xBD"),
               font->GetTextWidth("\x80"
                                  "ab\xC3"));
+}
+
+TEST(FontRasterising, FirstGlyphLeftOfThePenIsShiftedNotCut)
+{
+    const std::string path = VantorraTest::RepositoryFile("data/courier-prime-bold-italic.ttf");
+    TextFont* font = GetFont(path);
+    ASSERT_NE(nullptr, font);
+    font->SetPixelSize(60.0f);
+
+    // Find a letter whose outline starts left of the pen, straight from the font file.
+    std::vector<unsigned char> bytes;
+    {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(nullptr, file);
+        unsigned char buffer[4096];
+        size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        {
+            bytes.insert(bytes.end(), buffer, buffer + count);
+        }
+        std::fclose(file);
+    }
+    stbtt_fontinfo info;
+    ASSERT_NE(0, stbtt_InitFont(&info, bytes.data(), 0));
+    char letter = 0;
+    for (const char candidate : std::string("jfypgJ"))
+    {
+        int x0 = 0;
+        stbtt_GetCodepointBitmapBox(&info, candidate, font->GetScale(), font->GetScale(), &x0, nullptr,
+                                    nullptr, nullptr);
+        if (x0 < 0)
+        {
+            letter = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(0, letter) << "no letter with a negative left bearing in the test font";
+
+    int x0 = 0;
+    int x1 = 0;
+    stbtt_GetCodepointBitmapBox(&info, letter, font->GetScale(), font->GetScale(), &x0, nullptr, &x1,
+                                nullptr);
+    const int halfWidth = (x1 - x0) / 2;
+    // Coverage of the left half of the glyph, from the first covered column on.
+    const auto leftHalf = [font, halfWidth](const std::string& text)
+    {
+        TextLayout layout;
+        const std::vector<Moravel::Core::uint8> pixels = font->Rasterize(text, layout, 32768);
+        std::vector<long> columns(layout.textureWidth, 0);
+        for (int y = 0; y < layout.textureHeight; ++y)
+        {
+            for (int x = 0; x < layout.textureWidth; ++x)
+            {
+                columns[x] += pixels[static_cast<size_t>(y) * layout.textureWidth + x];
+            }
+        }
+        const auto first = std::find_if(columns.begin(), columns.end(), [](long value) { return value > 0; });
+        long sum = 0;
+        for (auto column = first; column != columns.end() && column < first + halfWidth; ++column)
+        {
+            sum += *column;
+        }
+        return std::make_pair(static_cast<long>(first - columns.begin()), sum);
+    };
+    const auto alone = leftHalf(std::string(1, letter));
+    const auto afterSpaces = leftHalf(std::string("  ") + letter);
+    EXPECT_EQ(0, alone.first) << "the glyph starts at the first column";
+    EXPECT_NEAR(static_cast<double>(afterSpaces.second), static_cast<double>(alone.second),
+                afterSpaces.second * 0.02)
+        << "the glyph's left part is all there";
 }
 
 } // namespace
