@@ -26,6 +26,9 @@ namespace
 {
 
 const unsigned kMaximumStepsPerFrame = 5;
+// Frame times add up in float seconds, so a sum that is one step in exact arithmetic can come out
+// a hair above it; such a sum waits for the next frame like an exact one.
+const float kStepRoundingTolerance = 1e-6f;
 const unsigned kMaximumSceneChangesPerFrame = 10;
 
 GameScene* sCurrentScene = nullptr;
@@ -89,7 +92,13 @@ void GameScene::RunFrame(float deltaTime)
 
 void GameScene::PerformFrame(float deltaTime)
 {
-    Diagnostics::BeginImGuiFrame(deltaTime);
+    // Only a frame that renders may begin an ImGui frame: ImGui stops the program when a begun
+    // frame is never rendered.
+    const bool rendering = mvImplementation::Renderer::HasGraphicsContext();
+    if (rendering)
+    {
+        Diagnostics::BeginImGuiFrame(deltaTime);
+    }
 
     if (sReloadInterval >= 1.0f)
     {
@@ -114,7 +123,7 @@ void GameScene::PerformFrame(float deltaTime)
 
     Graphics::GetActiveCamera().Update(deltaTime);
 
-    if (mvImplementation::Renderer::HasGraphicsContext())
+    if (rendering && mvImplementation::Renderer::HasGraphicsContext())
     {
         RenderFrame(deltaTime);
     }
@@ -131,7 +140,8 @@ void GameScene::RunFixedSteps(float deltaTime)
     const float step = GameTimer::GetSecondsPerStep();
     mStepAccumulator += deltaTime;
     // Left-over time stays for later frames; it is never capped or dropped.
-    for (unsigned steps = 0; mStepAccumulator > step && steps < kMaximumStepsPerFrame; ++steps)
+    for (unsigned steps = 0; mStepAccumulator > step + kStepRoundingTolerance && steps < kMaximumStepsPerFrame;
+         ++steps)
     {
         mvImplementation::SimulateInputActions(step);
         Simulate();

@@ -208,10 +208,10 @@ TEST(EntityBehaviorStack, InactiveEntityNeitherSimulatesNorDeletesPoppedBehavior
 
 TEST(EntityBehaviorStack, PoppingAnEmptyStackIsReportedAndChangesNothing)
 {
+    Calls journal;
     Entity entity("car");
     EXPECT_EQ("mvExternalError: There is no behavior to pop off.", FirstReportOf([&] { entity.PopBehavior(); }));
 
-    Calls journal;
     JournalBehavior stranger(entity, "stranger", journal);
     EXPECT_EQ("mvExternalError: There is no behavior to pop off.",
               FirstReportOf([&] { entity.PopBehaviorIfTop(stranger); }));

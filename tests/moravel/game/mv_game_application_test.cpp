@@ -121,54 +121,60 @@ protected:
     }
 };
 
+void RunLogoThenSceneChild()
+{
+    VantorraTest::ScratchFolder folder;
+    Moravel::Core::DebugLogger::OpenLogFile(folder.File("log.txt"));
+    Calls journal;
+    JournalHandler attached(journal);
+    ClosingScene scene(journal);
+    {
+        GameApplication application(0, 0, 0, 0, false, &attached);
+        Check(Moravel::Graphics::ScreenWidth() == 1280 && Moravel::Graphics::ScreenHeight() == 720,
+              "the default window is 1280 x 720");
+        Check(!(mvImplementation::theJingleHandle == Moravel::Audio::AudioHandle::InvalidHandle()),
+              "the audio thread runs while the window is open");
+        Check(GameApplication::IsWindowFocused(), "focused once open");
+        application.RunGame(scene);
+        Check(GameApplication::GetFramesPerSecond() > 0, "frames were counted over the logo's 2.5 s");
+        Check(GameScene::GetCurrentScene() == nullptr, "the closed scene is no longer current");
+    }
+    const Calls expected{"SetApplication(app)", "OnCreateGraphicsContext", "OnWindowOpen",
+                         "scene.OnOpen",        "scene.MarkForClose",      "scene.OnUpdate",
+                         "scene.OnRender",      "scene.OnClose",           "OnWindowClose",
+                         "OnDestroyGraphicsContext", "SetApplication(null)"};
+    // The logo alone takes at least 50 passes (2.5 s at most 50 ms of steps a pass).
+    Check(attached.updates > 50, "passes forwarded: " + std::to_string(attached.updates));
+    Check(journal == expected, "hook order: " + testing::PrintToString(journal));
+    Moravel::Core::DebugLogger::CloseLogFile();
+    const std::string log = VantorraTest::ReadTextFile(folder.File("log.txt"));
+    Check(log.find("mvInfo: GameApplication marked for close, closing application window.") !=
+              std::string::npos,
+          "the closing line is logged");
+    EndChild();
+}
+
 TEST_F(GameApplicationTest, RunsTheLogoThenTheFirstSceneAndClosesInOrder)
 {
     EXPECT_EXIT(
-        {
-            VantorraTest::ScratchFolder folder;
-            Moravel::Core::DebugLogger::OpenLogFile(folder.File("log.txt"));
-            Calls journal;
-            JournalHandler attached(journal);
-            ClosingScene scene(journal);
-            {
-                GameApplication application(0, 0, 0, 0, false, &attached);
-                Check(Moravel::Graphics::ScreenWidth() == 1280 && Moravel::Graphics::ScreenHeight() == 720,
-                      "the default window is 1280 x 720");
-                Check(!(mvImplementation::theJingleHandle == Moravel::Audio::AudioHandle::InvalidHandle()),
-                      "the audio thread runs while the window is open");
-                Check(GameApplication::IsWindowFocused(), "focused once open");
-                application.RunGame(scene);
-                Check(GameApplication::GetFramesPerSecond() > 0, "frames were counted over the logo's 2.5 s");
-                Check(GameScene::GetCurrentScene() == nullptr, "the closed scene is no longer current");
-            }
-            const Calls expected{"SetApplication(app)", "OnCreateGraphicsContext", "OnWindowOpen",
-                                 "scene.OnOpen",        "scene.MarkForClose",      "scene.OnUpdate",
-                                 "scene.OnRender",      "scene.OnClose",           "OnWindowClose",
-                                 "OnDestroyGraphicsContext", "SetApplication(null)"};
-            // The logo alone takes at least 50 passes (2.5 s at most 50 ms of steps a pass).
-            Check(attached.updates > 50, "passes forwarded: " + std::to_string(attached.updates));
-            Check(journal == expected, "hook order: " + testing::PrintToString(journal));
-            Moravel::Core::DebugLogger::CloseLogFile();
-            const std::string log = VantorraTest::ReadTextFile(folder.File("log.txt"));
-            Check(log.find("mvInfo: GameApplication marked for close, closing application window.") !=
-                      std::string::npos,
-                  "the closing line is logged");
-            EndChild();
-        },
+        RunLogoThenSceneChild(),
         testing::ExitedWithCode(0), "");
+}
+
+void SecondApplicationChild()
+{
+    GameApplication first(0, 320, 200, 0, false, nullptr);
+    Check(Moravel::Graphics::ScreenWidth() == 320, "the given width is used");
+    const std::string report =
+        VantorraTest::FirstReportOf([] { GameApplication second(0, 320, 200, 0, false, nullptr); });
+    Check(report == "mvInternalError: GameApplication has already been set.", "report: " + report);
+    EndChild();
 }
 
 TEST_F(GameApplicationTest, ASecondApplicationIsReported)
 {
     EXPECT_EXIT(
-        {
-            GameApplication first(0, 320, 200, 0, false, nullptr);
-            Check(Moravel::Graphics::ScreenWidth() == 320, "the given width is used");
-            const std::string report =
-                VantorraTest::FirstReportOf([] { GameApplication second(0, 320, 200, 0, false, nullptr); });
-            Check(report == "mvInternalError: GameApplication has already been set.", "report: " + report);
-            EndChild();
-        },
+        SecondApplicationChild(),
         testing::ExitedWithCode(0), "");
 }
 
@@ -187,8 +193,13 @@ public:
 
 TEST_F(GameApplicationTest, AnErrorInASceneEndsTheProgramAfterTheErrorBlockReachedTheLog)
 {
+    // The child runs this test again from the start: it takes the parent's log path.
     VantorraTest::ScratchFolder folder;
-    const std::string logPath = folder.File("log.txt");
+    if (nullptr == std::getenv("VANTORRA_SCENE_ERROR_LOG"))
+    {
+        setenv("VANTORRA_SCENE_ERROR_LOG", folder.File("log.txt").c_str(), 1);
+    }
+    const std::string logPath = std::getenv("VANTORRA_SCENE_ERROR_LOG");
     EXPECT_EXIT(
         {
             Moravel::Core::DebugLogger::OpenLogFile(logPath);
@@ -200,6 +211,7 @@ TEST_F(GameApplicationTest, AnErrorInASceneEndsTheProgramAfterTheErrorBlockReach
         },
         testing::KilledBySignal(SIGABRT), "");
     const std::string log = VantorraTest::ReadTextFile(logPath);
+    unsetenv("VANTORRA_SCENE_ERROR_LOG");
     EXPECT_NE(std::string::npos, log.find("mvError: The scene failed on purpose.")) << log;
     EXPECT_NE(std::string::npos, log.find("scene_file.cpp")) << log;
     EXPECT_NE(std::string::npos, log.find("42")) << log;

@@ -100,6 +100,38 @@ TEST(DefaultScene, TheLogoFadesOverTheLast350Milliseconds)
     EXPECT_TRUE(first.opened);
 }
 
+TEST(DefaultScene, DrawsTheLogoInTheMiddleOfTheScreenUntilItHasFaded)
+{
+    VantorraTest::GraphicsContextScope graphics;
+    ASSERT_TRUE(graphics.Context().IsValid()) << graphics.Context().Error();
+    mvImplementation::SetScreenSize(256, 256);
+    ASSERT_EQ(nullptr, GameScene::GetCurrentScene());
+    FirstScene first;
+    DefaultScene& logo = GetDefaultScene();
+    logo.SetNextScene(first);
+
+    GameScene::RunFrame(0.0f);
+    const VantorraTest::Pixel centre = graphics.Context().ReadPixel(128, 128);
+    EXPECT_GT(centre.red, 200) << "the mark is white in the middle";
+    EXPECT_GT(centre.green, 200);
+    EXPECT_GT(centre.blue, 200);
+    const VantorraTest::Pixel disc = graphics.Context().ReadPixel(128, 40);
+    EXPECT_GT(disc.blue, disc.red + 40) << "the disc is blue";
+    const VantorraTest::Pixel corner = graphics.Context().ReadPixel(2, 2);
+    EXPECT_EQ(0, corner.red + corner.green + corner.blue) << "outside the ring the clear colour shows";
+
+    // Fully faded, nothing of the logo is drawn.
+    for (int step = 0; step < 250; ++step)
+    {
+        logo.Simulate();
+    }
+    logo.PerformFrame(0.0f);
+    const VantorraTest::Pixel faded = graphics.Context().ReadPixel(128, 128);
+    EXPECT_EQ(0, faded.red + faded.green + faded.blue);
+    GameScene::RunFrame(0.0f);
+    EXPECT_TRUE(first.opened);
+}
+
 size_t JinglePlayers()
 {
     std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
@@ -129,45 +161,9 @@ TEST(DefaultScene, TheJingleStartsOnThe25thStep)
     logo.Simulate();
     EXPECT_EQ(1u, JinglePlayers()) << "played once only";
     mvImplementation::JoinAudioThread();
-    logo.SetNextScene(first);
-    for (int step = 0; step < 250; ++step)
-    {
-        logo.Simulate();
-    }
-    GameScene::RunFrame(0.0f);
-    EXPECT_TRUE(first.opened);
-}
-
-TEST(DefaultScene, DrawsTheLogoInTheMiddleOfTheScreenUntilItHasFaded)
-{
-    VantorraTest::GraphicsContextScope graphics;
-    ASSERT_TRUE(graphics.Context().IsValid()) << graphics.Context().Error();
-    mvImplementation::SetScreenSize(256, 256);
-    ASSERT_EQ(nullptr, GameScene::GetCurrentScene());
-
-    GameScene::RunFrame(0.0f);
-    const VantorraTest::Pixel centre = graphics.Context().ReadPixel(128, 128);
-    EXPECT_GT(centre.red, 200) << "the mark is white in the middle";
-    EXPECT_GT(centre.green, 200);
-    EXPECT_GT(centre.blue, 200);
-    const VantorraTest::Pixel disc = graphics.Context().ReadPixel(128, 40);
-    EXPECT_GT(disc.blue, disc.red + 40) << "the disc is blue";
-    const VantorraTest::Pixel corner = graphics.Context().ReadPixel(2, 2);
-    EXPECT_EQ(0, corner.red + corner.green + corner.blue) << "outside the ring the clear colour shows";
-
-    // Fully faded, nothing of the logo is drawn.
-    FirstScene first;
-    DefaultScene& logo = GetDefaultScene();
-    logo.SetNextScene(first);
-    for (int step = 0; step < 250; ++step)
-    {
-        logo.Simulate();
-    }
-    logo.PerformFrame(0.0f);
-    const VantorraTest::Pixel faded = graphics.Context().ReadPixel(128, 128);
-    EXPECT_EQ(0, faded.red + faded.green + faded.blue);
-    GameScene::RunFrame(0.0f);
-    EXPECT_TRUE(first.opened);
+    // The join empties the sound cache but leaves the jingle's handle set; later logo runs in this
+    // process must find no jingle rather than a stale handle.
+    mvImplementation::theJingleHandle = Moravel::Audio::AudioHandle::InvalidHandle();
 }
 
 } // namespace

@@ -38,6 +38,8 @@ void DefaultScene::SetNextScene(GameScene& scene)
     mNextScene = &scene;
     mDisplayTimer = GameTimer(kDisplayMilliseconds);
     mSoundTimer = GameTimer(kSoundMilliseconds);
+    // A logo that faded out for an earlier hand-over shows again.
+    mColor = Color(Moravel::Graphics::White);
 }
 
 void DefaultScene::OnUpdate(float deltaTime) { (void)deltaTime; }
@@ -70,7 +72,7 @@ void DefaultScene::OnRender()
 {
     // Made at the first render and kept for the whole run.
     static const Moravel::Graphics::TextureHandle logo = Moravel::Graphics::theTextureManager.CreateTextureFromFileData(
-        theLogoImage, Moravel::Math::RangedCast<int>(theLogoImageSize), true);
+        theLogoImage, Moravel::Core::RangedCast<int>(theLogoImageSize), true);
 
     Moravel::Graphics::Sprite sprite(logo, 0, 0, 0, 0);
     sprite.SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});

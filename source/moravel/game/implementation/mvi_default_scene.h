@@ -18,7 +18,8 @@ public:
     DefaultScene();
     ~DefaultScene() override;
 
-    // Remembers the scene to show after the logo and starts the logo's two countdowns.
+    // Remembers the scene to show after the logo, starts the logo's two countdowns and shows the
+    // logo opaque again.
     void SetNextScene(Moravel::Game::GameScene& scene);
 
     void OnUpdate(float deltaTime) override;
