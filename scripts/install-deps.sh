@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libx11-dev libxtst-dev libgl-dev zlib1g-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils x11-apps imagemagick
   fonts-dejavu-core libgtest-dev python3 vorbis-tools
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev openssl
 )
 
 missing=()

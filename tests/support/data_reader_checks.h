@@ -36,7 +36,8 @@ inline std::string CheckBinaryReader(const std::uint8_t* data, std::size_t size)
     }
     std::ostringstream second;
     reread.WriteBinary(second);
-    return second.str() == first.str() ? std::string() : "the binary form changed when read and written again";
+    return second.str() == first.str() ? std::string()
+                                       : "the binary form changed when read and written again";
 }
 
 // Whatever the parser makes of the text writes out as JSON that parses back to the same text,
@@ -44,7 +45,8 @@ inline std::string CheckBinaryReader(const std::uint8_t* data, std::size_t size)
 inline std::string CheckJsonReader(const std::uint8_t* data, std::size_t size)
 {
     using Moravel::Core::DynamicStructure;
-    const DynamicStructure value = Moravel::Core::ParseJson(std::string(reinterpret_cast<const char*>(data), size));
+    const DynamicStructure value =
+        Moravel::Core::ParseJson(std::string(reinterpret_cast<const char*>(data), size));
     for (bool pretty : {false, true})
     {
         const std::string written = DynamicStructure::ToJsonString(value, pretty);

@@ -13,7 +13,8 @@ namespace
 
 const std::array<uint32, 256>& CrcTable()
 {
-    static const std::array<uint32, 256> table = [] {
+    static const std::array<uint32, 256> table = []
+    {
         std::array<uint32, 256> entries{};
         for (uint32 index = 0; index < 256; ++index)
         {

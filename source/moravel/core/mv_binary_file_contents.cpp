@@ -18,8 +18,7 @@ namespace
 {
 
 // Reads until the end of the file or the first read error; a folder gives nothing.
-template <typename Container>
-Container ReadWholeFile(const String& path)
+template <typename Container> Container ReadWholeFile(const String& path)
 {
     Container contents;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -85,7 +84,8 @@ int CreateTemporaryFile(const String& target, String& temporaryPath)
     for (int attempt = 0; attempt < 16; ++attempt)
     {
         temporaryPath = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(sCounter++);
-        const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd =
+            open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
         {
             return fd;
@@ -151,6 +151,11 @@ namespace mvImplementation
 
 FileReplaceResult ReplaceFileContents(const String& path, const char* bytes, size_t size)
 {
+    // No file name: there is nothing a temporary file could be renamed to.
+    if (path.empty() || path.back() == '/')
+    {
+        return FileReplaceResult::OpenFailed;
+    }
     const String target = ResolveTarget(path);
     String temporaryPath;
     const int fd = CreateTemporaryFile(target, temporaryPath);

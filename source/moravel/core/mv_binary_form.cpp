@@ -1,7 +1,7 @@
 #include "moravel/core/mv_binary_form.h"
 
-#include "moravel/math/mv_casts.h"
 #include "moravel/core/mv_dynamic_structure.h"
+#include "moravel/math/mv_casts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,8 +16,7 @@ namespace Core
 namespace
 {
 
-template <typename T>
-void WriteLittleEndian(std::ostream& stream, T value)
+template <typename T> void WriteLittleEndian(std::ostream& stream, T value)
 {
     char bytes[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i)
@@ -28,8 +27,7 @@ void WriteLittleEndian(std::ostream& stream, T value)
 }
 
 // False, with the stream failed, when the input ends before all the bytes are there.
-template <typename T>
-bool ReadLittleEndian(std::istream& stream, T& value)
+template <typename T> bool ReadLittleEndian(std::istream& stream, T& value)
 {
     unsigned char bytes[sizeof(T)];
     stream.read(reinterpret_cast<char*>(bytes), sizeof(T));

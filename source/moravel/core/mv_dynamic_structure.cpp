@@ -66,7 +66,10 @@ DynamicStructure::DynamicStructure(int32 value) : mValueType(IntegerType), mInte
 
 DynamicStructure::DynamicStructure(int64 value) : mValueType(IntegerType), mInteger(value) {}
 
-DynamicStructure::DynamicStructure(uint64 value) : mValueType(IntegerType), mInteger(static_cast<int64>(value)) {}
+DynamicStructure::DynamicStructure(uint64 value)
+    : mValueType(IntegerType), mInteger(static_cast<int64>(value))
+{
+}
 
 DynamicStructure::DynamicStructure(float value) : mValueType(FloatType), mInteger(0)
 {
@@ -78,11 +81,14 @@ DynamicStructure::DynamicStructure(bool value) : mValueType(BooleanType), mInteg
     mBoolean = value ? 1 : 0;
 }
 
-DynamicStructure::DynamicStructure(const String& value) : mValueType(StringType), mString(new String(value)) {}
+DynamicStructure::DynamicStructure(const String& value) : mValueType(StringType), mString(new String(value))
+{
+}
 
 DynamicStructure::DynamicStructure(const char* value) : mValueType(StringType), mString(new String(value)) {}
 
-DynamicStructure::DynamicStructure(std::initializer_list<MemberPair> members) : mValueType(NilType), mInteger(0)
+DynamicStructure::DynamicStructure(std::initializer_list<MemberPair> members)
+    : mValueType(NilType), mInteger(0)
 {
     for (const MemberPair& member : members)
     {
@@ -221,7 +227,8 @@ void DynamicStructure::SetFloat(float value, bool implicitTypeChange)
 {
     if (!implicitTypeChange && !IsNil() && !IsFloat())
     {
-        Error::ReportError(__FILE__, __LINE__, "Expected NilType or FloatType types in order to set a float value.\n");
+        Error::ReportError(__FILE__, __LINE__,
+                           "Expected NilType or FloatType types in order to set a float value.\n");
     }
     Clear();
     mValueType = FloatType;
@@ -475,12 +482,14 @@ const DynamicStructure& DynamicStructure::GetArrayValue(uint64 index) const
 {
     if (!IsArray())
     {
-        Error::ReportError(__FILE__, __LINE__, "mvExternalError: Expected this DynamicStructure to be an ArrayType.\n");
+        Error::ReportError(__FILE__, __LINE__,
+                           "mvExternalError: Expected this DynamicStructure to be an ArrayType.\n");
         return SharedNil();
     }
     if (index >= mArray->size())
     {
-        Error::ReportError(__FILE__, __LINE__, "mvExternalError: Expected index to be in bounds of array size.\n");
+        Error::ReportError(__FILE__, __LINE__,
+                           "mvExternalError: Expected index to be in bounds of array size.\n");
         return SharedNil();
     }
     return (*mArray)[index];
@@ -490,12 +499,14 @@ DynamicStructure& DynamicStructure::GetArrayValue(uint64 index)
 {
     if (!IsArray())
     {
-        Error::ReportError(__FILE__, __LINE__, "mvExternalError: Expected this DynamicStructure to be an ArrayType.\n");
+        Error::ReportError(__FILE__, __LINE__,
+                           "mvExternalError: Expected this DynamicStructure to be an ArrayType.\n");
         return ScratchValue();
     }
     if (index >= mArray->size())
     {
-        Error::ReportError(__FILE__, __LINE__, "mvExternalError: Expected index to be in bounds of array size.\n");
+        Error::ReportError(__FILE__, __LINE__,
+                           "mvExternalError: Expected index to be in bounds of array size.\n");
         return ScratchValue();
     }
     return (*mArray)[index];
@@ -513,7 +524,8 @@ DynamicStructure& DynamicStructure::PushValue(DynamicStructure&& value)
     {
         Error::ReportError(__FILE__, __LINE__,
                            "mvExternalError: Expected this DynamicStructure to be NilType or ArrayType.");
-        Error::ReportError(__FILE__, __LINE__, "mvExternalError: Expected this DynamicStructure to be an ArrayType.\n");
+        Error::ReportError(__FILE__, __LINE__,
+                           "mvExternalError: Expected this DynamicStructure to be an ArrayType.\n");
         return ScratchValue();
     }
     if (value.IsNil())
@@ -559,7 +571,8 @@ bool DynamicStructure::HasMember(const String& name) const
     }
     if (!IsStructure())
     {
-        Error::ReportError(__FILE__, __LINE__, "mvError: Expected this DynamicStructure to be a StructureType.\n");
+        Error::ReportError(__FILE__, __LINE__,
+                           "mvError: Expected this DynamicStructure to be a StructureType.\n");
         return false;
     }
     return mStructure->find(name) != mStructure->end();
@@ -601,9 +614,10 @@ DynamicStructure& DynamicStructure::AddMember(const String& name, DynamicStructu
     const auto found = mStructure->find(name);
     if (found != mStructure->end())
     {
-        Error::ReportError(__FILE__, __LINE__,
-                           "mvExternalError: Expected not to find a member with name \"%s\" already existing.",
-                           name.c_str());
+        Error::ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Expected not to find a member with name \"%s\" already existing.",
+            name.c_str());
         return found->second;
     }
     return mStructure->emplace(name, std::move(taken)).first->second;

@@ -35,8 +35,8 @@ DynamicStructure ConvertParsed(const nlohmann::json& parsed, int depth)
     case nlohmann::json::value_t::number_unsigned:
     {
         // Integers keep their low 32 bits, read as a signed 32-bit value.
-        const uint64 bits = parsed.is_number_unsigned() ? parsed.get<uint64>()
-                                                        : static_cast<uint64>(parsed.get<int64>());
+        const uint64 bits =
+            parsed.is_number_unsigned() ? parsed.get<uint64>() : static_cast<uint64>(parsed.get<int64>());
         value.SetInteger(static_cast<int32>(static_cast<uint32>(bits)), true);
         break;
     }
@@ -83,8 +83,8 @@ DynamicStructure LoadJsonFile(const String& path)
     if (file == nullptr)
     {
         const int error = errno;
-        Error::ReportError(__FILE__, __LINE__, "Was unable to load json file: %s\n\tbecause: %s", path.c_str(),
-                           Error::ErrnoToString(error).c_str());
+        Error::ReportError(__FILE__, __LINE__, "Was unable to load json file: %s\n\tbecause: %s",
+                           path.c_str(), Error::ErrnoToString(error).c_str());
         return SharedNil();
     }
 
@@ -132,7 +132,8 @@ bool SaveJsonFile(const String& path, const DynamicStructure& data, bool pretty)
                            path.c_str());
         return false;
     case mvImplementation::FileReplaceResult::WriteFailed:
-        Error::ReportError(__FILE__, __LINE__, "mvDataError: Was unable to write file \"%s\"; it was left unchanged.",
+        Error::ReportError(__FILE__, __LINE__,
+                           "mvDataError: Was unable to write file \"%s\"; it was left unchanged.",
                            path.c_str());
         return false;
     }

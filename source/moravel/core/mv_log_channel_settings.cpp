@@ -28,13 +28,13 @@ void LoadLogChannelSettings()
             continue;
         }
         const String name = channel->GetMember("name").GetString(true);
-        const int level = static_cast<int>(channel->GetMember("level").GetInteger(true));
+        const int64 level = channel->GetMember("level").GetInteger(true);
         if (level < 0 || level > 5)
         {
             Error::ReportError(__FILE__, __LINE__, "%s (Expected: %d <= _value(%d)_ <= %d", "Level out of range", 0,
-                               level, 5);
+                               static_cast<int>(level), 5);
         }
-        DebugLogger::Get().SetChannelLevel(name, level);
+        DebugLogger::Get().SetChannelLevel(name, static_cast<int>(level));
     }
 }
 
@@ -46,6 +46,16 @@ bool SaveLogChannelSettings(const LogChannelLevels& channels)
         list.PushValue(DynamicStructure{{"name", channel.first}, {"level", channel.second}});
     }
     return SaveJsonFile(kLogChannelSettingsFile, DynamicStructure{{"channels", list}}, true);
+}
+
+void DebugLogger::LoadSettings()
+{
+    LoadLogChannelSettings();
+}
+
+void DebugLogger::SaveSettings()
+{
+    SaveLogChannelSettings(GetChannelLevels());
 }
 
 } // namespace Core

@@ -1,10 +1,8 @@
 #include "moravel/core/mv_binary_checksum.h"
-
 #include "support/log_capture.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,16 +1,14 @@
 #include "moravel/core/mv_binary_file_contents.h"
-
 #include "support/data_fixtures.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using Moravel::Core::ReadBinaryFileContents;
@@ -88,4 +86,6 @@ TEST(FileContents, FailedWriteReturnsFalseAndKeepsTheOldFile)
 
     EXPECT_FALSE(WriteFileContents(folder.File("no/such/folder.txt"), "x"));
     EXPECT_FALSE(WriteFileContents(folder.Path(), "x"));
+    EXPECT_FALSE(WriteFileContents(folder.Path() + "/", "x"));
+    EXPECT_FALSE(WriteFileContents("", "x"));
 }

@@ -1,18 +1,16 @@
 #include "moravel/core/mv_binary_form.h"
 #include "moravel/core/mv_dynamic_structure.h"
-
 #include "support/data_fixtures.h"
 #include "support/report_recorder.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 using Moravel::Core::DynamicStructure;
@@ -128,7 +126,8 @@ TEST(BinaryVarUInt, StopsAtTheEndOfInput)
     EXPECT_TRUE(empty.fail());
 
     // Groups past the 64th bit are read and dropped.
-    std::istringstream overlong(Bytes({0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}) + "x");
+    std::istringstream overlong(
+        Bytes({0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}) + "x");
     EXPECT_EQ(1u, ReadVarUInt(overlong));
     EXPECT_EQ('x', overlong.get());
 }
@@ -155,24 +154,24 @@ TEST_P(BinaryForm, EncodesAsSpecifiedAndReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BinaryForm,
-    ::testing::Values(
-        EncodingCase{"Nil", DynamicStructure(), Bytes({0x00})},
-        EncodingCase{"IntegerOne", DynamicStructure(1), Bytes({0x01, 1, 0, 0, 0, 0, 0, 0, 0})},
-        EncodingCase{"IntegerMinusTwo", DynamicStructure(-2),
-                     Bytes({0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
-        EncodingCase{"Float", DynamicStructure(1.0f), Bytes({0x02, 0x00, 0x00, 0x80, 0x3F})},
-        EncodingCase{"BooleanTrue", DynamicStructure(true), Bytes({0x03, 0x01})},
-        EncodingCase{"BooleanFalse", DynamicStructure(false), Bytes({0x03, 0x00})},
-        EncodingCase{"EmptyString", DynamicStructure(""), Bytes({0x04, 0x00, 0x00})},
-        EncodingCase{"String", DynamicStructure("ab"), Bytes({0x04, 0x02, 'a', 'b', 0x00})},
-        EncodingCase{"StringWithZeroByte", DynamicStructure(std::string("a\0b", 3)),
-                     Bytes({0x04, 0x03, 'a', 0x00, 'b', 0x00})},
-        EncodingCase{"ArrayOfTwoNils", ArrayOf({DynamicStructure(), DynamicStructure()}),
-                     Bytes({0x05, 2, 0, 0, 0, 0x00, 0x00})},
-        EncodingCase{"EmptyArray", DynamicStructure::EmptyArray(), Bytes({0x05, 0, 0, 0, 0})},
-        EncodingCase{"EmptyStructure", EmptyStructure(), Bytes({0x06, 0, 0, 0, 0})},
-        EncodingCase{"StructureInNameOrder", DynamicStructure{{"b", true}, {"a", false}},
-                     Bytes({0x06, 2, 0, 0, 0, 0x01, 'a', 0x00, 0x03, 0x00, 0x01, 'b', 0x00, 0x03, 0x01})}),
+    ::testing::Values(EncodingCase{"Nil", DynamicStructure(), Bytes({0x00})},
+                      EncodingCase{"IntegerOne", DynamicStructure(1), Bytes({0x01, 1, 0, 0, 0, 0, 0, 0, 0})},
+                      EncodingCase{"IntegerMinusTwo", DynamicStructure(-2),
+                                   Bytes({0x01, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+                      EncodingCase{"Float", DynamicStructure(1.0f), Bytes({0x02, 0x00, 0x00, 0x80, 0x3F})},
+                      EncodingCase{"BooleanTrue", DynamicStructure(true), Bytes({0x03, 0x01})},
+                      EncodingCase{"BooleanFalse", DynamicStructure(false), Bytes({0x03, 0x00})},
+                      EncodingCase{"EmptyString", DynamicStructure(""), Bytes({0x04, 0x00, 0x00})},
+                      EncodingCase{"String", DynamicStructure("ab"), Bytes({0x04, 0x02, 'a', 'b', 0x00})},
+                      EncodingCase{"StringWithZeroByte", DynamicStructure(std::string("a\0b", 3)),
+                                   Bytes({0x04, 0x03, 'a', 0x00, 'b', 0x00})},
+                      EncodingCase{"ArrayOfTwoNils", ArrayOf({DynamicStructure(), DynamicStructure()}),
+                                   Bytes({0x05, 2, 0, 0, 0, 0x00, 0x00})},
+                      EncodingCase{"EmptyArray", DynamicStructure::EmptyArray(), Bytes({0x05, 0, 0, 0, 0})},
+                      EncodingCase{"EmptyStructure", EmptyStructure(), Bytes({0x06, 0, 0, 0, 0})},
+                      EncodingCase{"StructureInNameOrder", DynamicStructure{{"b", true}, {"a", false}},
+                                   Bytes({0x06, 2, 0, 0, 0, 0x01, 'a', 0x00, 0x03, 0x00, 0x01, 'b', 0x00,
+                                          0x03, 0x01})}),
     [](const ::testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
 
 TEST(BinaryForm, MatchesTheIndependentlyGeneratedFixture)

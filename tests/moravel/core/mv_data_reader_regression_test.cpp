@@ -3,9 +3,8 @@
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,11 +1,9 @@
 #include "moravel/core/mv_dynamic_structure.h"
-
 #include "support/report_recorder.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -126,17 +124,18 @@ TEST_P(DynamicStructureAsFloat, FollowsTheFixedRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DynamicStructureAsFloat,
-    ::testing::Values(FloatCase{"Nil", DynamicStructure(), 0.0f},
-                      // 2^24 + 1 has no float; round to nearest even gives 2^24.
-                      FloatCase{"IntegerRoundsToNearestEven", DynamicStructure(16777217), 16777216.0f},
-                      FloatCase{"IntegerExact", DynamicStructure(-3), -3.0f},
-                      FloatCase{"Float", DynamicStructure(0.25f), 0.25f},
-                      FloatCase{"BooleanTrue", DynamicStructure(true), 1.0f},
-                      FloatCase{"StringDecimal", DynamicStructure("1.5"), 1.5f},
-                      FloatCase{"StringExponent", DynamicStructure("2e3"), 2000.0f},
-                      FloatCase{"StringNoNumber", DynamicStructure("abc"), 0.0f},
-                      FloatCase{"StringTooLarge", DynamicStructure("1e60"), std::numeric_limits<float>::max()},
-                      FloatCase{"StringTooSmall", DynamicStructure("-1e60"), -std::numeric_limits<float>::max()}),
+    ::testing::Values(
+        FloatCase{"Nil", DynamicStructure(), 0.0f},
+        // 2^24 + 1 has no float; round to nearest even gives 2^24.
+        FloatCase{"IntegerRoundsToNearestEven", DynamicStructure(16777217), 16777216.0f},
+        FloatCase{"IntegerExact", DynamicStructure(-3), -3.0f},
+        FloatCase{"Float", DynamicStructure(0.25f), 0.25f},
+        FloatCase{"BooleanTrue", DynamicStructure(true), 1.0f},
+        FloatCase{"StringDecimal", DynamicStructure("1.5"), 1.5f},
+        FloatCase{"StringExponent", DynamicStructure("2e3"), 2000.0f},
+        FloatCase{"StringNoNumber", DynamicStructure("abc"), 0.0f},
+        FloatCase{"StringTooLarge", DynamicStructure("1e60"), std::numeric_limits<float>::max()},
+        FloatCase{"StringTooSmall", DynamicStructure("-1e60"), -std::numeric_limits<float>::max()}),
     [](const ::testing::TestParamInfo<FloatCase>& info) { return std::string(info.param.name); });
 
 struct StringCase

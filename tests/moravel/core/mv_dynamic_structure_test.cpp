@@ -1,9 +1,7 @@
 #include "moravel/core/mv_dynamic_structure.h"
-
 #include "support/report_recorder.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <ostream>
 #include <string>
@@ -72,8 +70,10 @@ TEST(DynamicStructureConstruction, TypeNumbersAreFixed)
 
 TEST(DynamicStructureConstruction, UnsignedKeepsItsBitPattern)
 {
-    EXPECT_EQ(std::numeric_limits<int64>::max(), DynamicStructure(uint64{9223372036854775807u}).GetInteger(false));
-    EXPECT_EQ(std::numeric_limits<int64>::min(), DynamicStructure(uint64{9223372036854775808u}).GetInteger(false));
+    EXPECT_EQ(std::numeric_limits<int64>::max(),
+              DynamicStructure(uint64{9223372036854775807u}).GetInteger(false));
+    EXPECT_EQ(std::numeric_limits<int64>::min(),
+              DynamicStructure(uint64{9223372036854775808u}).GetInteger(false));
     EXPECT_EQ(-1, DynamicStructure(std::numeric_limits<uint64>::max()).GetInteger(false));
 }
 
@@ -186,21 +186,22 @@ TEST_P(DynamicStructureSetter, ReportsMismatchThenReplacesTheValue)
 
 INSTANTIATE_TEST_SUITE_P(
     AllSetters, DynamicStructureSetter,
-    ::testing::Values(
-        SetterCase{"Integer32", [](DynamicStructure& v, bool i) { v.SetInteger(int32_t{5}, i); },
-                   DynamicStructure::IntegerType, DynamicStructure("text"),
-                   "Expected NilType or IntegerType types in order to set a integer value.\n"},
-        SetterCase{"Integer64", [](DynamicStructure& v, bool i) { v.SetInteger(int64{5}, i); },
-                   DynamicStructure::IntegerType, DynamicStructure(1.0f),
-                   "Expected NilType or IntegerType types in order to set a integer value.\n"},
-        SetterCase{"Float", [](DynamicStructure& v, bool i) { v.SetFloat(2.0f, i); }, DynamicStructure::FloatType,
-                   DynamicStructure(3), "Expected NilType or FloatType types in order to set a float value.\n"},
-        SetterCase{"Boolean", [](DynamicStructure& v, bool i) { v.SetBoolean(true, i); },
-                   DynamicStructure::BooleanType, DynamicStructure::EmptyArray(),
-                   "Expected NilType or BooleanType types in order to set a booelean value.\n"},
-        SetterCase{"String", [](DynamicStructure& v, bool i) { v.SetString("s", i); }, DynamicStructure::StringType,
-                   DynamicStructure{{"a", 1}},
-                   "Expected NilType or StringType types in order to set a string value.\n"}),
+    ::testing::Values(SetterCase{"Integer32",
+                                 [](DynamicStructure& v, bool i) { v.SetInteger(int32_t{5}, i); },
+                                 DynamicStructure::IntegerType, DynamicStructure("text"),
+                                 "Expected NilType or IntegerType types in order to set a integer value.\n"},
+                      SetterCase{"Integer64", [](DynamicStructure& v, bool i) { v.SetInteger(int64{5}, i); },
+                                 DynamicStructure::IntegerType, DynamicStructure(1.0f),
+                                 "Expected NilType or IntegerType types in order to set a integer value.\n"},
+                      SetterCase{"Float", [](DynamicStructure& v, bool i) { v.SetFloat(2.0f, i); },
+                                 DynamicStructure::FloatType, DynamicStructure(3),
+                                 "Expected NilType or FloatType types in order to set a float value.\n"},
+                      SetterCase{"Boolean", [](DynamicStructure& v, bool i) { v.SetBoolean(true, i); },
+                                 DynamicStructure::BooleanType, DynamicStructure::EmptyArray(),
+                                 "Expected NilType or BooleanType types in order to set a booelean value.\n"},
+                      SetterCase{"String", [](DynamicStructure& v, bool i) { v.SetString("s", i); },
+                                 DynamicStructure::StringType, DynamicStructure{{"a", 1}},
+                                 "Expected NilType or StringType types in order to set a string value.\n"}),
     [](const ::testing::TestParamInfo<SetterCase>& info) { return std::string(info.param.name); });
 
 TEST(DynamicStructureGetter, StrictGetterReportsMismatchAndStillConverts)
@@ -284,8 +285,8 @@ TEST(DynamicStructureRangedGetter, BoundsPrintAsThirtyTwoBitValues)
 
     // A 64-bit unsigned target only meets the sign check.
     reports.Forget();
-    EXPECT_EQ(std::numeric_limits<uint64>::max(),
-              DynamicStructure(-1).GetIntegerInRange<uint64>("Big", 0, std::numeric_limits<uint64>::max(), false));
+    EXPECT_EQ(std::numeric_limits<uint64>::max(), DynamicStructure(-1).GetIntegerInRange<uint64>(
+                                                      "Big", 0, std::numeric_limits<uint64>::max(), false));
     ASSERT_EQ(1u, reports.Messages().size());
     EXPECT_EQ("Big (Expected _value(-1) to be greater than 0 for unsigned ranges.", reports.Messages()[0]);
 }
@@ -360,7 +361,8 @@ TEST(DynamicStructureArray, PushValueOntoOtherTypeReportsAndLeavesIt)
     DynamicStructure number(3);
     number.PushValue(DynamicStructure(1)).SetInteger(99, false);
     ASSERT_EQ(2u, reports.Messages().size());
-    EXPECT_EQ("mvExternalError: Expected this DynamicStructure to be NilType or ArrayType.", reports.Messages()[0]);
+    EXPECT_EQ("mvExternalError: Expected this DynamicStructure to be NilType or ArrayType.",
+              reports.Messages()[0]);
     EXPECT_EQ("mvExternalError: Expected this DynamicStructure to be an ArrayType.\n", reports.Messages()[1]);
     EXPECT_EQ(3, number.GetInteger(false));
 }
@@ -406,7 +408,8 @@ TEST(DynamicStructureArray, IterationOverANonArrayRunsZeroTimes)
 
 TEST(DynamicStructureMembers, MissingMemberIsTheSharedNil)
 {
-    const std::vector<DynamicStructure> holders = {DynamicStructure{{"present", 1}}, ArrayOf({1}), DynamicStructure()};
+    const std::vector<DynamicStructure> holders = {DynamicStructure{{"present", 1}}, ArrayOf({1}),
+                                                   DynamicStructure()};
     for (const DynamicStructure& holder : holders)
     {
         const DynamicStructure& missing = holder.GetMember("missing");
@@ -524,11 +527,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EqualityCase{"NilNil", DynamicStructure(), DynamicStructure(), true, false},
         EqualityCase{"IntegerAndFloatNeverEqual", DynamicStructure(5), DynamicStructure(5.0f), false, true},
-        EqualityCase{"SameIntegers", DynamicStructure(int64{1} << 50), DynamicStructure(int64{1} << 50), true, false},
-        EqualityCase{"FloatsHalfEpsilonApart", DynamicStructure(1.0f), DynamicStructure(1.0f + 0.000005f), true,
+        EqualityCase{"SameIntegers", DynamicStructure(int64{1} << 50), DynamicStructure(int64{1} << 50), true,
                      false},
+        EqualityCase{"FloatsHalfEpsilonApart", DynamicStructure(1.0f), DynamicStructure(1.0f + 0.000005f),
+                     true, false},
         EqualityCase{"FloatsFarApart", DynamicStructure(1.0f), DynamicStructure(1.001f), false, true},
-        EqualityCase{"NaNIsNeitherEqualNorUnequal", DynamicStructure(kNaN), DynamicStructure(kNaN), false, false},
+        EqualityCase{"NaNIsNeitherEqualNorUnequal", DynamicStructure(kNaN), DynamicStructure(kNaN), false,
+                     false},
         EqualityCase{"Booleans", DynamicStructure(true), DynamicStructure(false), false, true},
         EqualityCase{"StringsWithZeroBytes", DynamicStructure(std::string("a\0b", 3)),
                      DynamicStructure(std::string("a\0c", 3)), false, true},
@@ -539,9 +544,11 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"ArraysOfNaNCompareElementsByInequality", ArrayOf({kNaN}), ArrayOf({kNaN}), true, false},
         EqualityCase{"StructuresSameMembers", DynamicStructure{{"a", 1}, {"b", "c"}},
                      DynamicStructure{{"b", "c"}, {"a", 1}}, true, false},
-        EqualityCase{"StructuresDifferentValue", DynamicStructure{{"a", 1}}, DynamicStructure{{"a", 2}}, false, true},
-        EqualityCase{"StructuresSameCountDifferentNames", DynamicStructure{{"a", DynamicStructure()}, {"b", 1}},
+        EqualityCase{"StructuresDifferentValue", DynamicStructure{{"a", 1}}, DynamicStructure{{"a", 2}},
+                     false, true},
+        EqualityCase{"StructuresSameCountDifferentNames",
+                     DynamicStructure{{"a", DynamicStructure()}, {"b", 1}},
                      DynamicStructure{{"b", 1}, {"c", 2}}, false, true},
-        EqualityCase{"StructuresDifferentCount", DynamicStructure{{"a", 1}}, DynamicStructure{{"a", 1}, {"b", 1}},
-                     false, true}),
+        EqualityCase{"StructuresDifferentCount", DynamicStructure{{"a", 1}},
+                     DynamicStructure{{"a", 1}, {"b", 1}}, false, true}),
     [](const ::testing::TestParamInfo<EqualityCase>& info) { return std::string(info.param.name); });

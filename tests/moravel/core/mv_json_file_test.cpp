@@ -1,18 +1,16 @@
 #include "moravel/core/mv_json_file.h"
-
 #include "support/data_fixtures.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,7 +64,8 @@ DynamicStructure AllKinds()
     value.AddMember("float", -2.5f);
     value.AddMember("empty", DynamicStructure::EmptyArray());
     value.AddMember("boolean", false);
-    value.AddMember("array", ArrayOf({1, DynamicStructure(), ArrayOf({true}), DynamicStructure{{"deep", "x"}}}));
+    value.AddMember("array",
+                    ArrayOf({1, DynamicStructure(), ArrayOf({true}), DynamicStructure{{"deep", "x"}}}));
     return value;
 }
 
@@ -78,11 +77,13 @@ TEST(JsonWriter, PrettyOutputMatchesTheFixtureByteForByte)
 
     const std::string channels = folder.File("channels.json");
     ASSERT_TRUE(SaveJsonFile(channels, ChannelSettings(), true));
-    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("channels_pretty.json")), VantorraTest::ReadTextFile(channels));
+    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("channels_pretty.json")),
+              VantorraTest::ReadTextFile(channels));
 
     const std::string allKinds = folder.File("all_kinds.json");
     ASSERT_TRUE(SaveJsonFile(allKinds, AllKinds(), true));
-    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("all_kinds_pretty.json")), VantorraTest::ReadTextFile(allKinds));
+    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("all_kinds_pretty.json")),
+              VantorraTest::ReadTextFile(allKinds));
 }
 
 TEST(JsonWriter, CompactOutputMatchesTheFixtureByteForByte)
@@ -90,7 +91,8 @@ TEST(JsonWriter, CompactOutputMatchesTheFixtureByteForByte)
     ScratchFolder folder;
     const std::string path = folder.File("channels.json");
     ASSERT_TRUE(SaveJsonFile(path, ChannelSettings(), false));
-    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("channels_compact.json")), VantorraTest::ReadTextFile(path));
+    EXPECT_EQ(VantorraTest::ReadTextFile(VantorraTest::DataFixturePath("channels_compact.json")),
+              VantorraTest::ReadTextFile(path));
 }
 
 TEST(JsonWriter, ScalarsAndEmptyContainers)
@@ -102,8 +104,8 @@ TEST(JsonWriter, ScalarsAndEmptyContainers)
         EXPECT_EQ("1.50000", DynamicStructure::ToJsonString(DynamicStructure(1.5f), pretty));
         EXPECT_EQ("-0.00000", DynamicStructure::ToJsonString(DynamicStructure(-0.0f), pretty));
         EXPECT_EQ("0.00000", DynamicStructure::ToJsonString(DynamicStructure(0.000001f), pretty));
-        EXPECT_EQ("-9223372036854775808",
-                  DynamicStructure::ToJsonString(DynamicStructure(std::numeric_limits<int64_t>::min()), pretty));
+        EXPECT_EQ("-9223372036854775808", DynamicStructure::ToJsonString(
+                                              DynamicStructure(std::numeric_limits<int64_t>::min()), pretty));
         EXPECT_EQ("true", DynamicStructure::ToJsonString(DynamicStructure(true), pretty));
         EXPECT_EQ("false", DynamicStructure::ToJsonString(DynamicStructure(false), pretty));
         EXPECT_EQ("\"\\t\"", DynamicStructure::ToJsonString(DynamicStructure("\t"), pretty));
@@ -344,6 +346,7 @@ TEST(JsonFile, EveryValueKindSurvivesSaveAndLoad)
         {"text", "line\nbreak \"quoted\" \xC3\xA9 \\ / \x01"},
         {"list", ArrayOf({1, 2.5f, "three", ArrayOf({false}), DynamicStructure{{"inner", 7}}})},
         {"nested", DynamicStructure{{"deeper", DynamicStructure{{"deepest", "end"}}}}},
+        {"nil", DynamicStructure()},
     };
     for (bool pretty : {true, false})
     {
@@ -351,6 +354,31 @@ TEST(JsonFile, EveryValueKindSurvivesSaveAndLoad)
         ASSERT_TRUE(SaveJsonFile(path, value, pretty));
         const DynamicStructure back = LoadJsonFile(path);
         EXPECT_TRUE(back == value) << DynamicStructure::ToJsonString(back, true);
+    }
+}
+
+TEST(JsonFile, ValuesJsonCannotHoldComeBackInTheirSpecifiedForm)
+{
+    struct Loss
+    {
+        DynamicStructure written;
+        DynamicStructure readBack;
+    };
+    const Loss losses[] = {
+        {DynamicStructure((int64_t{1} << 33) + 5), DynamicStructure(5)},
+        {DynamicStructure(int64_t{-2147483649}), DynamicStructure(2147483647)},
+        {DynamicStructure(0.000004f), DynamicStructure(0.0f)},
+        {DynamicStructure(0.123456f), DynamicStructure(0.12346f)},
+        {DynamicStructure::EmptyArray(), DynamicStructure()},
+        {DynamicStructure{{"list", DynamicStructure::EmptyArray()}},
+         DynamicStructure{{"list", DynamicStructure()}}},
+    };
+    for (const Loss& loss : losses)
+    {
+        const std::string text = DynamicStructure::ToJsonString(loss.written, true);
+        const DynamicStructure back = ParseJson(text);
+        EXPECT_EQ(loss.readBack.GetValueType(), back.GetValueType()) << text;
+        EXPECT_TRUE(back == loss.readBack) << text;
     }
 }
 

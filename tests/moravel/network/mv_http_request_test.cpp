@@ -1,5 +1,6 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/network/implementation/mvi_request_record.h"
 #include "moravel/network/implementation/mvi_request_updater.h"
 #include "moravel/network/mv_http_request.h"
 #include "moravel/network/mv_network_updatable.h"
@@ -227,6 +228,19 @@ TEST_F(HttpRequestTest, FileContentsAreUploadedWithPut)
     EXPECT_EQ(contents.size(), received[0].body.size());
     EXPECT_TRUE(contents == received[0].body);
     EXPECT_EQ("libcurl-agent/1.0", received[0].GetHeaderValue("User-Agent"));
+}
+
+TEST_F(HttpRequestTest, SuccessfulPerformEmptiesTheUploadContents)
+{
+    LoopbackHttpServer server([](const ReceivedHttpRequest&) { return Ok(""); });
+    mvImplementation::RequestRecord record(server.GetBaseUrl(), Moravel::Network::HTTP::Get);
+    record.AddFileContents("payload", 7);
+
+    EXPECT_EQ(200, record.Perform().GetStatusCode());
+    EXPECT_TRUE(record.uploadContents.empty());
+    EXPECT_EQ(7u, record.uploadPosition);
+    ASSERT_EQ(1u, server.GetReceivedRequests().size());
+    EXPECT_EQ("payload", server.GetReceivedRequests()[0].body);
 }
 
 TEST_F(HttpRequestTest, SecondUploadContentsReplaceTheFirst)

@@ -180,7 +180,6 @@ void mvImplementation::PerformAsync(std::unique_ptr<RequestRecord>&& record,
                                     std::function<void(Moravel::Network::HTTP::Response)> callback)
 {
     std::unique_ptr<RequestRecord> owned = std::move(record);
-    owned->active = true;
     owned->callback = std::move(callback);
     if (nullptr == owned->easy)
     {
@@ -193,6 +192,8 @@ void mvImplementation::PerformAsync(std::unique_ptr<RequestRecord>&& record,
     {
         theHolder.updater.reset(new GlobalRequestUpdater());
     }
+    // Marked active only now, so a report that throws above never meets an active record on its way out.
+    owned->active = true;
     if (!theHolder.updater->AddRequest(owned))
     {
         FailAtOnce(std::move(owned));

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Runs the window example in a private X server: it must clear its window to
+# its colour (read back with glReadPixels) and close when Escape is pressed.
+set -euo pipefail
+build="${1:?usage: window-example.sh BUILD_FOLDER}"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" "$build/examples/window_example" --self-check

@@ -1,0 +1,796 @@
+#include "moravel/application/implementation/linux/mvi_linux_key_map.h"
+#include "moravel/application/implementation/linux/mvi_window_renderer_bridge.h"
+#include "moravel/application/implementation/mvi_platform.h"
+#include "moravel/application/mv_input.h"
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_error_report.h"
+
+// GLEW must come before any other GL header.
+#include <GL/glew.h>
+#include <GL/glxew.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <csignal>
+#include <string>
+
+using Moravel::Application::ApplicationHandlerInterface;
+using Moravel::Application::Key;
+using Moravel::Application::WindowProperties;
+using Moravel::Core::Error::ReportError;
+using Moravel::Core::LogInternal;
+
+namespace Input = Moravel::Application::Input;
+
+namespace
+{
+
+struct GLContextRequest
+{
+    Moravel::Core::int32 profile; // 0 core, 1 compatibility, 2 unsupported
+    Moravel::Core::int32 major;
+    Moravel::Core::int32 minor;
+};
+
+enum WindowAtom
+{
+    AtomProtocols,
+    AtomDeleteWindow,
+    AtomPing,
+    AtomBypassCompositor,
+    AtomState,
+    AtomStateFullScreen,
+    AtomCount,
+};
+
+const char* const kAtomNames[AtomCount] = {"WM_PROTOCOLS",  "WM_DELETE_WINDOW", "_NET_WM_PING",
+                                           "_NET_WM_BYPASS_COMPOSITOR", "_NET_WM_STATE",
+                                           "_NET_WM_STATE_FULLSCREEN"};
+
+const char* const kWindowName = "Moravel Project";
+const long kFirstWindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                                   EnterWindowMask | LeaveWindowMask | PointerMotionMask | ExposureMask |
+                                   StructureNotifyMask | FocusChangeMask;
+const unsigned long kWindowAttributeMask = CWBackPixel | CWBorderPixel | CWEventMask | CWColormap;
+
+const int kFrameBufferAttributes[] = {GLX_X_RENDERABLE, True,           GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+                                      GLX_RENDER_TYPE,  GLX_RGBA_BIT,   GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR,
+                                      GLX_RED_SIZE,     8,              GLX_GREEN_SIZE,    8,
+                                      GLX_BLUE_SIZE,    8,              GLX_ALPHA_SIZE,    8,
+                                      GLX_DEPTH_SIZE,   24,             GLX_STENCIL_SIZE,  8,
+                                      GLX_DOUBLEBUFFER, True,           None};
+
+// The one window of the process. Zero-initialised; only the main thread
+// touches it, except closeRequested, which the interrupt handler sets.
+struct PlatformState
+{
+    ApplicationHandlerInterface* handler = nullptr;
+    Display* display = nullptr;
+    Window window = 0;
+    XVisualInfo* visualInfo = nullptr;
+    GLXContext context = nullptr;
+    GLXContext newContext = nullptr;
+    int defaultScreen = 0;
+    bool isRunning = false;
+    Atom atoms[AtomCount] = {};
+    mvImplementation::LinuxKeyMap keyMap;
+};
+
+PlatformState sState;
+volatile std::sig_atomic_t sCloseRequested = 0;
+
+const char* WindowModeName(const Moravel::Application::WindowMode& mode)
+{
+    if (mode == 1)
+    {
+        return "FullScreen";
+    }
+    return (mode == 2) ? "Exclusive FullScreen" : "Windowed";
+}
+
+void OnInterruptSignal(int /*signal*/) { sCloseRequested = 1; }
+
+void InternWindowAtoms(Display* display)
+{
+    for (int i = 0; i < AtomCount; ++i)
+    {
+        sState.atoms[i] = XInternAtom(display, kAtomNames[i], False);
+    }
+}
+
+Window CreateApplicationWindow(XVisualInfo* visual, const WindowProperties& properties, long eventMask)
+{
+    const Window root = RootWindow(sState.display, visual->screen);
+    XSetWindowAttributes attributes = {};
+    attributes.background_pixel = WhitePixel(sState.display, visual->screen);
+    attributes.border_pixel = BlackPixel(sState.display, visual->screen);
+    attributes.colormap = XCreateColormap(sState.display, root, visual->visual, AllocNone);
+    attributes.event_mask = eventMask;
+    return XCreateWindow(sState.display, root, properties.positionX, properties.positionY, properties.width,
+                         properties.height, 0, visual->depth, InputOutput, visual->visual, kWindowAttributeMask,
+                         &attributes);
+}
+
+bool FindBestFBC(GLXFBConfig& out, const int* attributes)
+{
+    LogInternal(3, "mvi_linux FindBestFBC Start.\n");
+    int major = 0;
+    int minor = 0;
+    if (!glXQueryVersion(sState.display, &major, &minor))
+    {
+        LogInternal(2, "Unable to query gl version with glXQueryVersion.");
+        return false;
+    }
+    if (major < 1 || (major == 1 && minor <= 2))
+    {
+        LogInternal(2, "FrameBuffer Configurations were added in GLX version 1.3.");
+        return false;
+    }
+
+    int count = 0;
+    GLXFBConfig* configurations = glXChooseFBConfig(sState.display, DefaultScreen(sState.display), attributes, &count);
+    if (configurations == nullptr)
+    {
+        return false;
+    }
+    int best = -1;
+    int bestSamples = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        XVisualInfo* visual = glXGetVisualFromFBConfig(sState.display, configurations[i]);
+        if (visual == nullptr)
+        {
+            continue;
+        }
+        int sampleBuffers = 0;
+        int samples = 0;
+        glXGetFBConfigAttrib(sState.display, configurations[i], GLX_SAMPLE_BUFFERS, &sampleBuffers);
+        glXGetFBConfigAttrib(sState.display, configurations[i], GLX_SAMPLES, &samples);
+        if (best == -1 || (sampleBuffers != 0 && samples > bestSamples))
+        {
+            best = i;
+            if (sampleBuffers != 0 && samples > bestSamples)
+            {
+                bestSamples = samples;
+            }
+        }
+        XFree(visual);
+    }
+    // No configuration with a visual: nothing usable to hand out.
+    if (best != -1)
+    {
+        out = configurations[best];
+    }
+    XFree(configurations);
+    return best != -1;
+}
+
+// A refused context request arrives as an X error, which by default ends
+// the process; it is caught here so the caller can fall back instead.
+bool sContextRequestFailed = false;
+
+int OnContextRequestError(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    sContextRequestFailed = true;
+    return 0;
+}
+
+GLXContext CreateContextCatchingErrors(GLXFBConfig configuration, const int* attributes)
+{
+    sContextRequestFailed = false;
+    XSync(sState.display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(OnContextRequestError);
+    GLXContext context = glXCreateContextAttribsARB(sState.display, configuration, nullptr, True, attributes);
+    XSync(sState.display, False);
+    XSetErrorHandler(previous);
+    if (sContextRequestFailed && context != nullptr)
+    {
+        glXDestroyContext(sState.display, context);
+        context = nullptr;
+    }
+    return context;
+}
+
+bool TryGLContext(const GLContextRequest& request, GLXFBConfig configuration)
+{
+    LogInternal(3, "mvi_linux TryGLContext Start.\n");
+    int profileBit = GLX_CONTEXT_CORE_PROFILE_BIT_ARB;
+    if (request.profile == 1)
+    {
+        profileBit = GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB;
+    }
+    else if (request.profile == 2)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: This context is unsupported at the present time.");
+    }
+    const int attributes[] = {GLX_CONTEXT_PROFILE_MASK_ARB, profileBit, GLX_CONTEXT_MAJOR_VERSION_ARB, request.major,
+                              GLX_CONTEXT_MINOR_VERSION_ARB, request.minor, 0};
+
+    if (glXCreateContextAttribsARB == nullptr)
+    {
+        LogInternal(2, "mvInternalError: Was unable to find/use glXCreateContextAttribsARB function.");
+        return false;
+    }
+    GLXContext context = CreateContextCatchingErrors(configuration, attributes);
+    if (context == nullptr)
+    {
+        return false;
+    }
+    sState.newContext = context;
+    return true;
+}
+
+// glewInit on a core context leaves GL_INVALID_ENUM behind (it asks for the
+// extension string the old way); it is cleared so the first real check
+// does not see it.
+GLenum InitializeGlew()
+{
+    glewExperimental = GL_TRUE;
+    const GLenum result = glewInit();
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    return result;
+}
+
+bool CreateGLContext(const WindowProperties& properties)
+{
+    sState.context = glXCreateContext(sState.display, sState.visualInfo, nullptr, True);
+    if (sState.context == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create OpenGL Context");
+        return false;
+    }
+    glXMakeCurrent(sState.display, sState.window, sState.context);
+
+    GLenum glewResult = InitializeGlew();
+    if (glewResult != GLEW_OK)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Could not initialize glew. Error code: %s",
+                    std::to_string(glewResult).c_str());
+        return false;
+    }
+
+    XWindowAttributes oldAttributes = {};
+    XGetWindowAttributes(sState.display, sState.window, &oldAttributes);
+
+    GLXFBConfig configuration = nullptr;
+    if (!FindBestFBC(configuration, kFrameBufferAttributes))
+    {
+        return false;
+    }
+    if (!TryGLContext({0, 3, 2}, configuration) && !TryGLContext({1, 3, 2}, configuration))
+    {
+        return false;
+    }
+
+    glXMakeCurrent(sState.display, None, nullptr);
+    glXDestroyContext(sState.display, sState.context);
+    sState.context = nullptr;
+    XDestroyWindow(sState.display, sState.window);
+    XFree(sState.visualInfo);
+    sState.visualInfo = glXGetVisualFromFBConfig(sState.display, configuration);
+    sState.window = CreateApplicationWindow(sState.visualInfo, properties, oldAttributes.all_event_masks);
+    sState.context = sState.newContext;
+    if (sState.window == 0)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
+        return false;
+    }
+
+    XMapWindow(sState.display, sState.window);
+    XStoreName(sState.display, sState.window, kWindowName);
+    glXMakeCurrent(sState.display, sState.window, sState.context);
+    glewResult = InitializeGlew();
+    if (glewResult != GLEW_OK)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Could not reinitialize glew. Error code: %s",
+                    std::to_string(glewResult).c_str());
+        return false;
+    }
+    return true;
+}
+
+void ApplyFullScreen(const WindowProperties& properties)
+{
+    if (properties.windowMode == 0)
+    {
+        return;
+    }
+    if (sState.atoms[AtomBypassCompositor] != None)
+    {
+        const long bypass = 1;
+        XChangeProperty(sState.display, sState.window, sState.atoms[AtomBypassCompositor], XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&bypass), 1);
+    }
+    if (sState.atoms[AtomState] == None || sState.atoms[AtomStateFullScreen] == None)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Could not set fullscreen, required atoms are missing.");
+        return;
+    }
+
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = sState.window;
+    event.xclient.message_type = sState.atoms[AtomState];
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;
+    event.xclient.data.l[1] = static_cast<long>(sState.atoms[AtomStateFullScreen]);
+    event.xclient.data.l[2] = 0;
+    event.xclient.data.l[3] = 1;
+    event.xclient.data.l[4] = 0;
+    const Window root = RootWindow(sState.display, DefaultScreen(sState.display));
+    if (XSendEvent(sState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event) == 0)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to set fullscreen _NET_WM_STATE event.");
+    }
+}
+
+void SetSizeHints(const WindowProperties& properties)
+{
+    XSizeHints hints = {};
+    hints.flags = PSize;
+    hints.width = properties.width;
+    hints.height = properties.height;
+    hints.x = 0;
+    hints.y = 0;
+    hints.win_gravity = 0;
+    if (!sState.handler->IsResizable())
+    {
+        hints.flags |= PMinSize | PMaxSize | PBaseSize;
+        hints.min_width = hints.max_width = hints.base_width = properties.width;
+        hints.min_height = hints.max_height = hints.base_height = properties.height;
+    }
+    XSetWMNormalHints(sState.display, sState.window, &hints);
+}
+
+void ToggleLockModifier(const Key& lockKey, const Key& modifierKey)
+{
+    if (!Input::IsKeyPressed(lockKey))
+    {
+        return;
+    }
+    if (Input::IsKeyDown(modifierKey))
+    {
+        Input::SetKeyUp(modifierKey);
+    }
+    else
+    {
+        Input::SetKeyDown(modifierKey);
+    }
+}
+
+void SetDerivedKey(const Key& derived, const Key& right, const Key& left)
+{
+    if (Input::IsKeyDown(right) || Input::IsKeyDown(left))
+    {
+        Input::SetKeyDown(derived);
+    }
+    else
+    {
+        Input::SetKeyUp(derived);
+    }
+}
+
+void UpdateModifierKeys()
+{
+    ToggleLockModifier(Key::CapsLock, Key::CapsLockModifier);
+    ToggleLockModifier(Key::ScrollLock, Key::ScrollLockModifier);
+    ToggleLockModifier(Key::NumberLock, Key::NumberLockModifier);
+    SetDerivedKey(Key::Control, Key::RightControl, Key::LeftControl);
+    SetDerivedKey(Key::Shift, Key::RightShift, Key::LeftShift);
+    SetDerivedKey(Key::Alt, Key::RightAlt, Key::LeftAlt);
+}
+
+KeySym LookUpKeySymbol(const XEvent& event)
+{
+    char buffer[32] = {};
+    KeySym symbol = NoSymbol;
+    XKeyEvent keyEvent = event.xkey;
+    XLookupString(&keyEvent, buffer, sizeof(buffer), &symbol, nullptr);
+    return symbol;
+}
+
+void ProcessKeyEvent(const XEvent& event, bool isPress)
+{
+    const KeySym symbol = LookUpKeySymbol(event);
+    const mvImplementation::LinuxKeyMap::const_iterator found = sState.keyMap.find(symbol);
+    if (found == sState.keyMap.end())
+    {
+        if (isPress)
+        {
+            LogInternal(2, "mvApplication: Linux unhandled KeyPress: %#010lx\n", static_cast<unsigned long>(symbol));
+        }
+    }
+    else if (isPress)
+    {
+        Input::SetKeyDown(found->second);
+    }
+    else
+    {
+        Input::SetKeyUp(found->second);
+    }
+    UpdateModifierKeys();
+}
+
+Key MouseButtonKey(unsigned int button)
+{
+    switch (button)
+    {
+    case Button1:
+        return Key::LeftMouse;
+    case Button2:
+        return Key::Mouse3;
+    case Button3:
+        return Key::RightMouse;
+    default:
+        return Key::InvalidKey;
+    }
+}
+
+void ProcessButtonEvent(const XEvent& event, bool isPress)
+{
+    if (isPress && event.xbutton.button == Button4)
+    {
+        Input::OnMouseWheel(120);
+        return;
+    }
+    if (isPress && event.xbutton.button == Button5)
+    {
+        Input::OnMouseWheel(-120);
+        return;
+    }
+    const Key key = MouseButtonKey(event.xbutton.button);
+    if (key == Key::InvalidKey)
+    {
+        return;
+    }
+    if (isPress)
+    {
+        Input::SetKeyDown(key);
+    }
+    else
+    {
+        Input::SetKeyUp(key);
+    }
+}
+
+void ProcessClientMessage(const XEvent& event)
+{
+    if (event.xclient.message_type != sState.atoms[AtomProtocols])
+    {
+        return;
+    }
+    const Atom protocol = static_cast<Atom>(event.xclient.data.l[0]);
+    if (protocol == sState.atoms[AtomDeleteWindow])
+    {
+        sCloseRequested = 1;
+    }
+    else if (protocol == sState.atoms[AtomPing])
+    {
+        XEvent reply = event;
+        const Window root = RootWindow(sState.display, DefaultScreen(sState.display));
+        reply.xclient.window = root;
+        XSendEvent(sState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+    }
+}
+
+void ProcessXEvent(const XEvent& event)
+{
+    if (sState.handler == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Expected application handler to ProcessXEvent().");
+        return;
+    }
+    switch (event.type)
+    {
+    case KeyPress:
+        ProcessKeyEvent(event, true);
+        break;
+    case KeyRelease:
+        ProcessKeyEvent(event, false);
+        break;
+    case ButtonPress:
+        ProcessButtonEvent(event, true);
+        break;
+    case ButtonRelease:
+        ProcessButtonEvent(event, false);
+        break;
+    case MotionNotify:
+        Input::OnMouseMove(event.xmotion.x, event.xmotion.y);
+        break;
+    case ConfigureNotify:
+        if (event.xconfigure.width != Moravel::Graphics::ScreenWidth() ||
+            event.xconfigure.height != Moravel::Graphics::ScreenHeight())
+        {
+            sState.handler->OnWindowResized(static_cast<Moravel::Graphics::PixelSpace>(event.xconfigure.width),
+                                            static_cast<Moravel::Graphics::PixelSpace>(event.xconfigure.height));
+        }
+        break;
+    case ClientMessage:
+        ProcessClientMessage(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void DestroyGLContext()
+{
+    glXMakeCurrent(sState.display, None, nullptr);
+    if (sState.context != nullptr)
+    {
+        glXDestroyContext(sState.display, sState.context);
+    }
+    sState.context = nullptr;
+}
+
+} // namespace
+
+namespace mvImplementation
+{
+
+void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
+{
+    LogInternal(3, "mvi_linux OpenRealtimeApplication Start.\n");
+    if (sState.handler != nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvExternalError: Moravel currently supports only a single application at a time.");
+    }
+    if (sState.display != nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Display should have been nullptr if no application is created.");
+    }
+    if (sState.isRunning)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Expected application not to be running at this moment.");
+    }
+
+    sState.handler = &handler;
+    sState.display = XOpenDisplay(nullptr);
+    if (sState.display == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Could not open display with XOpenDisplay()");
+        return;
+    }
+    InternWindowAtoms(sState.display);
+    std::signal(SIGINT, OnInterruptSignal);
+
+    WindowProperties properties;
+    handler.GetWindowProperties(properties);
+    if (properties.windowMode != 0)
+    {
+        const WindowProperties monitor = GetResolutionOfPrimaryMonitor();
+        properties.width = monitor.width;
+        properties.height = monitor.height;
+        properties.positionX = 0;
+        properties.positionY = 0;
+    }
+    LogInternal(3, "mvi_linux Collected Window Properties: %s %dx%d", WindowModeName(properties.windowMode),
+                properties.width, properties.height);
+    SetScreenSize(properties.width, properties.height);
+
+    int visualRequest[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, None};
+    sState.defaultScreen = DefaultScreen(sState.display);
+    sState.visualInfo = glXChooseVisual(sState.display, 0, visualRequest);
+    if (sState.visualInfo == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: No appropriate visual information found.");
+        return;
+    }
+    sState.window = CreateApplicationWindow(sState.visualInfo, properties, kFirstWindowEventMask);
+    if (sState.window == 0)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
+        return;
+    }
+
+    ApplyFullScreen(properties);
+    XMapWindow(sState.display, sState.window);
+    XStoreName(sState.display, sState.window, kWindowName);
+    if (!CreateGLContext(properties))
+    {
+        LogInternal(2, "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
+                       "fully supported.\n");
+        SetWindowRendererLegacy(true);
+    }
+    ApplyFullScreen(properties);
+    SetSizeHints(properties);
+    if (sState.context == nullptr || !glXIsDirect(sState.display, sState.context))
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Indirect GLX rendering context obtained.\n");
+    }
+
+    BuildKeyMap(sState.keyMap);
+    InitializeWindowRenderer();
+    handler.OnCreateGraphicsContext();
+    handler.OnWindowOpen();
+
+    Atom protocols[] = {sState.atoms[AtomDeleteWindow], sState.atoms[AtomPing]};
+    if (XSetWMProtocols(sState.display, sState.window, protocols, 2) == 0)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to setup Window Message Protocols.");
+    }
+}
+
+void RunRealtimeApplication(ApplicationHandlerInterface& handler)
+{
+    if (&handler != sState.handler)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: ApplicationHandler attempted to change between Open and Run.");
+    }
+    if (sState.display == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Expected valid display pointer.");
+        return;
+    }
+
+    sCloseRequested = 0;
+    sState.isRunning = true;
+    while (sState.isRunning)
+    {
+        Input::UpdateInputState();
+        // Only what is queued after this one call belongs to this pass.
+        XPending(sState.display);
+        while (XQLength(sState.display) != 0)
+        {
+            XEvent event;
+            XNextEvent(sState.display, &event);
+            ProcessXEvent(event);
+        }
+        if (sCloseRequested != 0)
+        {
+            CloseRealtimeApplication(*sState.handler);
+        }
+        if (!sState.isRunning)
+        {
+            break;
+        }
+        sState.handler->OnRealtimeUpdate();
+        if (!sState.isRunning)
+        {
+            break;
+        }
+        glXSwapBuffers(sState.display, sState.window);
+    }
+}
+
+void CloseRealtimeApplication(ApplicationHandlerInterface& handler)
+{
+    if (&handler != sState.handler)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: ApplicationHandler attempted to change between Open and Close.");
+    }
+    if (sState.display == nullptr)
+    {
+        // Nothing was opened, or it is closed already.
+        sState.isRunning = false;
+        return;
+    }
+    sState.handler->OnWindowClose();
+    sState.handler->OnDestroyGraphicsContext();
+    CleanupWindowRenderer();
+
+    DestroyGLContext();
+    XDestroyWindow(sState.display, sState.window);
+    sState.window = 0;
+    if (sState.visualInfo != nullptr)
+    {
+        XFree(sState.visualInfo);
+        sState.visualInfo = nullptr;
+    }
+    XCloseDisplay(sState.display);
+    sState.isRunning = false;
+    sState.display = nullptr;
+}
+
+void SetWindowProperties(const WindowProperties& requested)
+{
+    if (sState.handler == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Expected to have a valid ApplicationHandler at this moment.");
+        return;
+    }
+    if (sState.display == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: SetWindowProperties() - Window is open without a display?");
+        return;
+    }
+
+    sState.handler->OnDestroyGraphicsContext();
+    CleanupWindowRenderer();
+    DestroyGLContext();
+
+    WindowProperties properties = requested;
+    if (properties.windowMode != 0)
+    {
+        const WindowProperties monitor = GetResolutionOfPrimaryMonitor();
+        properties.width = monitor.width;
+        properties.height = monitor.height;
+        properties.positionX = 0;
+        properties.positionY = 0;
+    }
+
+    // Keep the window centred on its old centre.
+    const Moravel::Core::int16 dw = static_cast<Moravel::Core::int16>(properties.width - Moravel::Graphics::ScreenWidth());
+    const Moravel::Core::int16 dh =
+        static_cast<Moravel::Core::int16>(properties.height - Moravel::Graphics::ScreenHeight());
+    XWindowAttributes current = {};
+    XGetWindowAttributes(sState.display, sState.window, &current);
+    XWindowChanges changes = {};
+    changes.x = current.x - dw / 2;
+    changes.y = current.y - dh / 2;
+    changes.width = properties.width;
+    changes.height = properties.height;
+    XConfigureWindow(sState.display, sState.window, CWX | CWY | CWWidth | CWHeight, &changes);
+    SetScreenSize(properties.width, properties.height);
+
+    CreateGLContext(properties);
+    ApplyFullScreen(properties);
+    InitializeWindowRenderer();
+    sState.handler->OnCreateGraphicsContext();
+}
+
+void SetWindowTitle(const std::string& title)
+{
+    if (sState.handler == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvExternalError: This cannot be called until after the Window/Application is opened.");
+        return;
+    }
+    if (sState.display == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: SetWindowTitle() - Window is open without a display?");
+        return;
+    }
+    XStoreName(sState.display, sState.window, title.c_str());
+}
+
+WindowProperties GetResolutionOfPrimaryMonitor()
+{
+    WindowProperties properties;
+    properties.positionX = 0;
+    properties.positionY = 0;
+    properties.windowMode = 0;
+    properties.verticalSync = 0;
+    if (sState.display == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Expected to have a valid mviDisplay in GetResolutionOfPrimaryMonitor().");
+        return properties;
+    }
+    Screen* screen = XDefaultScreenOfDisplay(sState.display);
+    if (screen == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Expected to get a default screen.");
+        return properties;
+    }
+    properties.width = static_cast<Moravel::Graphics::PixelSpace>(XWidthOfScreen(screen));
+    properties.height = static_cast<Moravel::Graphics::PixelSpace>(XHeightOfScreen(screen));
+    return properties;
+}
+
+void SetMousePosition(int x, int y)
+{
+    if (sState.display == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvExternalError: Cannot SetMousePosition without a running application.");
+        return;
+    }
+    XWarpPointer(sState.display, None, sState.window, 0, 0, 0, 0, x, y);
+    // Discarding the queue here would lose key releases and leave keys stuck
+    // down; the motion event of the warp is harmless.
+    XSync(sState.display, False);
+    Input::OnMouseMove(x, y);
+}
+
+void SetViewportWhenContextCurrent(const Moravel::Graphics::PixelSpace& width,
+                                   const Moravel::Graphics::PixelSpace& height)
+{
+    if (glXGetCurrentContext() != nullptr)
+    {
+        glViewport(0, 0, width, height);
+    }
+}
+
+} // namespace mvImplementation

@@ -1,0 +1,58 @@
+#pragma once
+
+// The application object: forwards to the platform layer, which owns the one
+// window and runs the realtime loop. It keeps only its handler and the window
+// properties last given to SetWindowProperties.
+
+#include "moravel/application/mv_application_handler_interface.h"
+#include "moravel/application/mv_window_properties.h"
+#include "moravel/core/mv_noncopyable.h"
+#include "moravel/core/mv_types.h"
+
+#include <string>
+
+namespace Moravel
+{
+namespace Application
+{
+
+class RealtimeApplication : private Core::Noncopyable
+{
+public:
+    explicit RealtimeApplication(ApplicationHandlerInterface& handler);
+    virtual ~RealtimeApplication();
+
+    void Open();
+    void Run();
+    void Close();
+
+    WindowProperties GetWindowProperties() const;
+    // Stores the record and rebuilds the window and its GL context.
+    void SetWindowProperties(const WindowProperties& properties);
+
+    void ShowMouseCursor(bool show);
+    void SetWindowTitle(const std::string& title);
+
+    // Message boxes with "Okay", and with "Okay" and "Cancel"; nothing is
+    // shown on Linux and the result is 1.
+    int ShowMessageBox(const std::string& title, const std::string& message);
+    int ShowConfirmationBox(const std::string& title, const std::string& message);
+
+    // The path is both the starting value and the result; a leading "." of
+    // the extension is dropped. Linux has no file dialog: false, path kept.
+    bool OpenFileDialog(std::string& path, const std::string& extension);
+    bool SaveFileDialog(std::string& path, const std::string& extension);
+
+    // Application dialogs by identifier; no effect on Linux.
+    void OpenDialog(const Core::uint16& dialogIdentifier);
+    void CloseDialog(const Core::uint16& dialogIdentifier);
+    void ShowDialog(const Core::uint16& dialogIdentifier);
+    void HideDialog(const Core::uint16& dialogIdentifier);
+    void RefreshDialog(const Core::uint16& dialogIdentifier);
+
+private:
+    ApplicationHandlerInterface& mHandler;
+};
+
+} // namespace Application
+} // namespace Moravel

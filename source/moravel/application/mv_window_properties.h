@@ -1,0 +1,34 @@
+#pragma once
+
+// The one window's set-up record, copied by value.
+
+#include "moravel/core/mv_types.h"
+#include "moravel/graphics/mv_pixel_space.h"
+
+namespace Moravel
+{
+namespace Application
+{
+
+// 0 windowed; any other value is full screen (1 "FullScreen",
+// 2 "Exclusive FullScreen").
+using WindowMode = Core::int32;
+
+struct WindowProperties
+{
+    WindowProperties();
+    // Full-screen modes take their size from the monitor when the window opens,
+    // so they start at 0x0 at (0, 0).
+    explicit WindowProperties(const WindowMode& mode);
+
+    Graphics::PixelSpace width;
+    Graphics::PixelSpace height;
+    Core::int16 positionX;
+    Core::int16 positionY;
+    WindowMode windowMode;
+    // Carried for the caller; no swap interval is set from it on Linux.
+    Core::uint8 verticalSync;
+};
+
+} // namespace Application
+} // namespace Moravel

@@ -1,0 +1,193 @@
+#include "moravel/audio/implementation/mvi_audio_data.h"
+#include "moravel/audio/implementation/mvi_audio_event_table.h"
+#include "moravel/audio/implementation/mvi_audio_player.h"
+#include "moravel/audio/implementation/mvi_audio_state.h"
+#include "moravel/audio/implementation/mvi_jingle.h"
+#include "moravel/audio/implementation/mvi_openal_check.h"
+#include "moravel/audio/mv_audio_manager.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_error_report.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <chrono>
+#include <exception>
+#include <future>
+#include <thread>
+
+using Moravel::Audio::AudioHandle;
+using Moravel::Core::LogInternal;
+
+namespace mvImplementation
+{
+namespace
+{
+
+constexpr std::chrono::milliseconds kAudioThreadPeriod(100);
+
+std::thread theAudioThread;
+// True while the audio thread is to keep running; guarded by AudioMutex once the thread exists.
+bool theAudioThreadRunFlag = false;
+std::promise<void>* theDeviceOpened = nullptr;
+
+// A report raised on the audio thread in throw-on-error mode must not end the process.
+template <typename Work> void RunGuarded(const char* what, Work work)
+{
+    try
+    {
+        work();
+    }
+    catch (const std::exception& exception)
+    {
+        LogInternal(1, "mvError: The audio thread caught an error while %s: %s\n", what, exception.what());
+    }
+}
+
+void WarnWithoutDevice(const char* reason)
+{
+    LogInternal(2, "mvWarning: %s The game runs without sound.\n", reason);
+}
+
+} // namespace
+
+void StartAudioThread()
+{
+    theAudioThreadRunFlag = true;
+    std::promise<void> opened;
+    std::future<void> openedFuture = opened.get_future();
+    theDeviceOpened = &opened;
+    theAudioThread = std::thread(AudioThreadMain);
+    // Sounds loaded right after the start need the context the thread makes current.
+    openedFuture.wait();
+    theDeviceOpened = nullptr;
+}
+
+void JoinAudioThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(AudioMutex);
+        theAudioThreadRunFlag = false;
+    }
+    if (theAudioThread.joinable())
+    {
+        theAudioThread.join();
+    }
+    LogInternal(3, "Audio: The audio thread has now joined.\n");
+}
+
+void UpdateAudio() {}
+
+void AudioThreadMain()
+{
+    std::unique_lock<std::mutex> lock(AudioMutex);
+    RunGuarded("opening the audio device", OpenAudioDevice);
+    theDeviceOpened->set_value();
+    for (;;)
+    {
+        lock.unlock();
+        std::this_thread::sleep_for(kAudioThreadPeriod);
+        lock.lock();
+        if (!theAudioThreadRunFlag)
+        {
+            lock.unlock();
+            RunGuarded("closing the audio device", CloseAudioDevice);
+            return;
+        }
+        RunGuarded("updating the players", UpdateAudioPlayers);
+    }
+}
+
+void OpenAudioDevice()
+{
+    if (theAudioState == nullptr)
+    {
+        return;
+    }
+    // Without a device the game still runs: every audio call then does nothing audible.
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr)
+    {
+        WarnWithoutDevice("AudioManager could not create the default audio device.");
+        return;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr)
+    {
+        alcCloseDevice(device);
+        WarnWithoutDevice("AudioManager could not create an audio context.");
+        return;
+    }
+    if (alcMakeContextCurrent(context) != ALC_TRUE)
+    {
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        WarnWithoutDevice("AudioManager could not set audio context.");
+        return;
+    }
+    theAudioState->mDevice = device;
+    theAudioState->mContext = context;
+    LogInternal(3, "AudioManager opened: \"%s\"", alcGetString(device, ALC_DEVICE_SPECIFIER));
+    PrepareOpenedDevice();
+}
+
+void PrepareOpenedDevice()
+{
+    const ALfloat orientation[] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    MV_CHECK_OPENAL_ERROR();
+    alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+    MV_CHECK_OPENAL_ERROR();
+    alListenerfv(AL_ORIENTATION, orientation);
+    MV_CHECK_OPENAL_ERROR();
+
+    if (!(theJingleHandle == AudioHandle::InvalidHandle()))
+    {
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "mvInternalError: AudioManager already created Jingle audio!");
+    }
+    // The empty name keeps the jingle out of name lookups.
+    auto jingle = std::make_shared<AudioData>(theJingleImage, theJingleImageSize);
+    theJingleHandle =
+        theAudioState->mSoundCache.CreateResource(CachedAudioData{std::string(), jingle}, std::string());
+}
+
+void CloseAudioDevice()
+{
+    std::vector<std::string> tableNames;
+    {
+        std::lock_guard<std::mutex> lock(AudioMutex);
+        if (theAudioState == nullptr)
+        {
+            return;
+        }
+        for (const auto& table : theAudioState->mEventTables)
+        {
+            tableNames.push_back(table.first);
+        }
+    }
+    for (const std::string& name : tableNames)
+    {
+        LogInternal(2, "mvWarning: EventTable \"%s\" was not unloaded before shutdown.\n", name.c_str());
+    }
+    for (const std::string& name : tableNames)
+    {
+        Moravel::Audio::theAudioManager.UnloadEventTable(name);
+    }
+
+    std::lock_guard<std::mutex> lock(AudioMutex);
+    theAudioState->mPlayers.clear();
+    theAudioState->mSoundCache.ClearCache();
+    alcMakeContextCurrent(nullptr);
+    if (theAudioState->mContext != nullptr)
+    {
+        alcDestroyContext(theAudioState->mContext);
+        theAudioState->mContext = nullptr;
+    }
+    if (theAudioState->mDevice != nullptr)
+    {
+        alcCloseDevice(theAudioState->mDevice);
+        theAudioState->mDevice = nullptr;
+    }
+}
+
+} // namespace mvImplementation

@@ -1,0 +1,242 @@
+#include "moravel/game/mv_input_action.h"
+
+#include "moravel/application/mv_input.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Moravel::System::Unstable::InputDeviceManager;
+
+namespace
+{
+
+const Moravel::Core::uint8 kNoIndex = 255;
+
+mvImplementation::StoopidDefaultConverter sDefaultConverter;
+
+bool IsBindingDown(const mvImplementation::InputBinding& binding)
+{
+    if (binding.kind == mvImplementation::KeyBinding)
+    {
+        return Moravel::Application::Input::IsKeyDown(static_cast<Moravel::Application::Key>(binding.key));
+    }
+    return InputDeviceManager::IsButtonDown(binding.device, binding.button);
+}
+
+void PollAll(Moravel::Core::uint64 mode, float deltaTime)
+{
+    for (mvImplementation::InputActionData* data : mvImplementation::GetInputActionRegistry())
+    {
+        data->mode = mode;
+        data->Update(deltaTime);
+    }
+}
+
+} // namespace
+
+namespace mvImplementation
+{
+
+InputActionData::InputActionData()
+    : lastChangedIndex(0), converter(&sDefaultConverter), history{0, 0}, analogValue{0.0f, 0.0f}, mode(0)
+{
+}
+
+void InputActionData::Update(float deltaTime)
+{
+    const size_t m = static_cast<size_t>(mode);
+    history[m] = static_cast<Moravel::Core::uint8>(history[m] << 1);
+
+    for (size_t i = 0; i < bindings.size(); ++i)
+    {
+        InputBinding& binding = bindings[i];
+        if (binding.kind != AxisBinding)
+        {
+            if (IsBindingDown(binding))
+            {
+                lastChangedIndex = i;
+                history[m] |= 1;
+                analogValue[m] = converter->DigitalToAnalog(true, deltaTime);
+            }
+            else if (lastChangedIndex == i)
+            {
+                analogValue[m] = converter->DigitalToAnalog(false, deltaTime);
+            }
+            continue;
+        }
+
+        float value = InputDeviceManager::GetAxisPercentage(binding.device, binding.axis, 0);
+        if (binding.invert)
+        {
+            value = converter->InvertAnalog(value);
+        }
+        const float threshold = std::max(std::fabs(binding.lastAxisValue) * 0.00001f, 0.00001f);
+        const bool changed = std::fabs(binding.lastAxisValue - value) > threshold;
+        binding.lastAxisValue = value;
+        if (changed)
+        {
+            lastChangedIndex = i;
+        }
+        if (changed || lastChangedIndex == i)
+        {
+            if (converter->AnalogToDigital(value, deltaTime))
+            {
+                history[m] |= 1;
+            }
+            analogValue[m] = converter->ConvertAnalog(value, deltaTime);
+        }
+    }
+}
+
+std::vector<InputActionData*>& GetInputActionRegistry()
+{
+    static std::vector<InputActionData*> registry;
+    return registry;
+}
+
+void SimulateInputActions(float stepLength) { PollAll(0, stepLength); }
+
+void UpdateInputActions(float frameDelta) { PollAll(1, frameDelta); }
+
+} // namespace mvImplementation
+
+namespace Moravel
+{
+namespace Game
+{
+
+InputAction::InputAction() : mData(new mvImplementation::InputActionData())
+{
+    mvImplementation::GetInputActionRegistry().push_back(mData);
+}
+
+InputAction::InputAction(const Application::Key& key) : InputAction() { AddKeyBinding(key); }
+
+InputAction::InputAction(const InputAction& other) : mData(new mvImplementation::InputActionData(*other.mData))
+{
+    mvImplementation::GetInputActionRegistry().push_back(mData);
+}
+
+InputAction& InputAction::operator=(const InputAction& other)
+{
+    *mData = *other.mData;
+    return *this;
+}
+
+InputAction::~InputAction()
+{
+    std::vector<mvImplementation::InputActionData*>& registry = mvImplementation::GetInputActionRegistry();
+    std::vector<mvImplementation::InputActionData*>::iterator found =
+        std::find(registry.begin(), registry.end(), mData);
+    if (found != registry.end())
+    {
+        *found = registry.back();
+        registry.pop_back();
+    }
+    delete mData;
+}
+
+void InputAction::AddKeyBinding(const Application::Key& key)
+{
+    mData->bindings.push_back({mvImplementation::KeyBinding, key, kNoIndex, kNoIndex, kNoIndex, 0.0f, false});
+}
+
+void InputAction::AddButtonBinding(const Core::uint8& device, const Core::uint8& button)
+{
+    mData->bindings.push_back(
+        {mvImplementation::ButtonBinding, Application::InvalidKey, device, button, kNoIndex, 0.0f, false});
+}
+
+void InputAction::AddAxisBinding(const Core::uint8& device, const Core::uint8& axis, bool invert)
+{
+    const float reading = InputDeviceManager::GetAxisPercentage(device, axis, 0);
+    mData->bindings.push_back(
+        {mvImplementation::AxisBinding, Application::InvalidKey, device, kNoIndex, axis, reading, invert});
+}
+
+template <typename Matches> void InputAction::RemoveBindings(Matches matches)
+{
+    std::vector<mvImplementation::InputBinding>& bindings = mData->bindings;
+    size_t i = 0;
+    while (i < bindings.size())
+    {
+        if (!matches(bindings[i]))
+        {
+            ++i;
+            continue;
+        }
+        if (i == mData->lastChangedIndex)
+        {
+            mData->lastChangedIndex = 0;
+        }
+        bindings[i] = bindings.back();
+        bindings.pop_back();
+        // The binding moved in from the end is examined too, so a removed
+        // binding never survives as its own duplicate.
+    }
+}
+
+void InputAction::RemoveKeyBinding(const Application::Key& key)
+{
+    RemoveBindings([&key](const mvImplementation::InputBinding& binding)
+                   { return binding.kind == mvImplementation::KeyBinding && binding.key == key; });
+}
+
+void InputAction::RemoveButtonBinding(const Core::uint8& device, const Core::uint8& button)
+{
+    RemoveBindings(
+        [&device, &button](const mvImplementation::InputBinding& binding)
+        {
+            return binding.kind == mvImplementation::ButtonBinding && binding.device == device &&
+                   binding.button == button;
+        });
+}
+
+void InputAction::RemoveAxisBinding(const Core::uint8& device, const Core::uint8& axis)
+{
+    RemoveBindings(
+        [&device, &axis](const mvImplementation::InputBinding& binding)
+        {
+            return binding.kind == mvImplementation::AxisBinding && binding.device == device &&
+                   binding.axis == axis;
+        });
+}
+
+void InputAction::ClearBindings()
+{
+    mData->bindings.clear();
+    mData->lastChangedIndex = 0;
+}
+
+void InputAction::SetSignalConverter(InputSignalConverterInterface* converter)
+{
+    mData->converter = (converter != nullptr) ? converter : &sDefaultConverter;
+}
+
+Core::uint8 InputAction::CurrentHistory() const { return mData->history[mData->mode]; }
+
+bool InputAction::IsDown() const { return (CurrentHistory() & 1) != 0; }
+
+bool InputAction::IsPressed() const { return (CurrentHistory() & 3) == 1; }
+
+bool InputAction::IsReleased() const { return (CurrentHistory() & 3) == 2; }
+
+float InputAction::GetAnalogValue() const { return mData->analogValue[mData->mode]; }
+
+bool InputAction::IsAnalogSignal() const
+{
+    const std::vector<mvImplementation::InputBinding>& bindings = mData->bindings;
+    return mData->lastChangedIndex < bindings.size() &&
+           bindings[mData->lastChangedIndex].kind == mvImplementation::AxisBinding;
+}
+
+bool InputAction::IsDigitalSignal() const
+{
+    const std::vector<mvImplementation::InputBinding>& bindings = mData->bindings;
+    return mData->lastChangedIndex < bindings.size() &&
+           bindings[mData->lastChangedIndex].kind != mvImplementation::AxisBinding;
+}
+
+} // namespace Game
+} // namespace Moravel

@@ -1,0 +1,663 @@
+#include "moravel/graphics/implementation/mvi_renderer.h"
+
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_renderer_shaders.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace mvImplementation
+{
+namespace Renderer
+{
+namespace
+{
+
+using Moravel::Core::Error::ReportError;
+
+// A vertex array over one buffer that batches are appended to; the buffer is orphaned and
+// refilled from the start only when full, so a batch costs one small copy and one draw.
+struct StreamBuffer
+{
+    GLuint vertexArray = 0;
+    GLuint buffer = 0;
+    size_t capacity = 0;
+    size_t offset = 0;
+};
+
+struct RendererState
+{
+    bool legacy = false;
+    bool openGLES = false;
+    bool hasGraphicsContext = false;
+    GLuint program = 0;
+    GLuint vertexShader = 0;
+    GLuint fragmentShader = 0;
+    // Our own program's uniform location, so the common case skips the name lookup.
+    GLint objectToProjectionLocation = -1;
+    // While our own program is current, the transform reaches it right before the next draw:
+    // every matrix change of a graphic's transform then costs no GL call of its own.
+    bool objectToProjectionPending = false;
+    StreamBuffer stream2D;
+    StreamBuffer stream3D;
+    Matrix4 objectToWorld;
+    Matrix4 worldToView;
+    Matrix4 viewToProjection;
+    Matrix4 objectToView;
+    Matrix4 objectToProjection;
+    // A vector rather than a deque: popping never frees, so steady frames do not allocate.
+    std::vector<Matrix4> matrixStack;
+};
+
+const size_t kStreamBufferBytes = 256 * 1024;
+
+RendererState sState;
+
+float* Elements(Matrix4& matrix) { return matrix.m; }
+const float* Elements(const Matrix4& matrix) { return matrix.m; }
+
+Matrix4 Product(const Matrix4& left, const Matrix4& right)
+{
+    Matrix4 result;
+    Moravel::Math::MultiplyMatrices(&result, &left, &right);
+    return result;
+}
+
+GLenum ToGLMode(const PrimitiveType& type)
+{
+    switch (type)
+    {
+    case Moravel::Graphics::Triangles: return GL_TRIANGLES;
+    case Moravel::Graphics::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case Moravel::Graphics::TriangleFan: return GL_TRIANGLE_FAN;
+    case Moravel::Graphics::Lines: return GL_LINES;
+    case Moravel::Graphics::LineStrip: return GL_LINE_STRIP;
+    case Moravel::Graphics::LineLoop: return GL_LINE_LOOP;
+    }
+    return GL_TRIANGLES;
+}
+
+// The rotation of a row-vector transform: with y pointing down the screen, a positive
+// angle about +z turns counter-clockwise on screen.
+Matrix4 RotationMatrix(float degrees, float ax, float ay, float az)
+{
+    const float t = degrees * 3.14159265358979323846f / 180.0f;
+    const float c = std::cos(t);
+    const float s = std::sin(t);
+    const float l = 1.0f - c;
+    float axis[3] = {ax, ay, az};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+        for (float& component : axis)
+        {
+            component = (length <= 1e-5f) ? 0.0f : component / length;
+        }
+    }
+    const float x = axis[0];
+    const float y = axis[1];
+    const float z = axis[2];
+    Matrix4 rotation = Matrix4::Identity();
+    float* m = Elements(rotation);
+    m[0] = l * x * x + c;
+    m[1] = l * x * y - s * z;
+    m[2] = l * x * z + s * y;
+    m[4] = l * x * y + s * z;
+    m[5] = l * y * y + c;
+    m[6] = l * y * z - s * x;
+    m[8] = l * x * z - s * y;
+    m[9] = l * y * z + s * x;
+    m[10] = l * z * z + c;
+    return rotation;
+}
+
+void Compose(const Matrix4& transform)
+{
+    if (sState.legacy)
+    {
+        // Our matrices read as column-major are exactly GL's column-vector form of the same
+        // transform, so this multiplies on the right like glTranslatef and friends.
+        glMultMatrixf(Elements(transform));
+        return;
+    }
+    SetObjectToWorld(Product(transform, sState.objectToWorld));
+}
+
+GLint CurrentProgram()
+{
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
+}
+
+void UploadObjectToProjection(GLint location)
+{
+    glUniformMatrix4fv(location, 1, GL_TRUE, Elements(sState.objectToProjection));
+}
+
+// Hands a pending transform to our program when it is the one about to draw.
+void FlushObjectToProjection()
+{
+    if (sState.objectToProjectionPending && static_cast<GLuint>(CurrentProgram()) == sState.program)
+    {
+        UploadObjectToProjection(sState.objectToProjectionLocation);
+        sState.objectToProjectionPending = false;
+    }
+}
+
+GLuint CompileShader(GLenum stage, const char* source)
+{
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    if (!CheckShaderCompile(shader))
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Shader did not compile, what does log say?");
+    }
+    return shader;
+}
+
+template <typename Vertex> void DescribeVertex();
+
+template <> void DescribeVertex<Vertex2D>()
+{
+    const GLsizei stride = sizeof(Vertex2D);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, u)));
+    for (GLuint attribute = 0; attribute < 3; ++attribute)
+    {
+        glEnableVertexAttribArray(attribute);
+    }
+}
+
+template <> void DescribeVertex<Vertex3D>()
+{
+    const GLsizei stride = sizeof(Vertex3D);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, x)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, nx)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, color)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex3D, u)));
+    for (GLuint attribute = 0; attribute < 4; ++attribute)
+    {
+        glEnableVertexAttribArray(attribute);
+    }
+}
+
+template <typename Vertex> void CreateStream(StreamBuffer& stream, const char* traceFormat)
+{
+    glGenVertexArrays(1, &stream.vertexArray);
+    glGenBuffers(1, &stream.buffer);
+    Moravel::Core::LogInternal(5, traceFormat, stream.buffer);
+    glBindVertexArray(stream.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+    stream.capacity = kStreamBufferBytes - kStreamBufferBytes % sizeof(Vertex);
+    stream.offset = 0;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.capacity), nullptr, GL_STREAM_DRAW);
+    DescribeVertex<Vertex>();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+void DeleteStream(StreamBuffer& stream)
+{
+    glDeleteBuffers(1, &stream.buffer);
+    glDeleteVertexArrays(1, &stream.vertexArray);
+    stream = StreamBuffer();
+}
+
+// Binding a vertex array makes the driver revalidate every attribute, so the stream stays
+// bound from one batch to the next and is bound again only when someone else bound theirs.
+void BindStream(const StreamBuffer& stream)
+{
+    GLint vertexArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    if (static_cast<GLuint>(vertexArray) != stream.vertexArray)
+    {
+        glBindVertexArray(stream.vertexArray);
+    }
+    GLint buffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    if (static_cast<GLuint>(buffer) != stream.buffer)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+    }
+}
+
+void UnbindStreams()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+template <typename Vertex>
+void DrawFromStream(StreamBuffer& stream, const PrimitiveType& type, const Vertex* vertices, unsigned count)
+{
+    const size_t bytes = static_cast<size_t>(count) * sizeof(Vertex);
+    BindStream(stream);
+    if (stream.offset + bytes > stream.capacity)
+    {
+        // Fresh storage: draws still reading the old contents keep them.
+        stream.capacity = std::max(stream.capacity, bytes);
+        stream.offset = 0;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(stream.offset), static_cast<GLsizeiptr>(bytes), vertices);
+    FlushObjectToProjection();
+    glDrawArrays(ToGLMode(type), static_cast<GLint>(stream.offset / sizeof(Vertex)), static_cast<GLsizei>(count));
+    stream.offset += bytes;
+}
+
+void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
+{
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLint matrixLocation = glGetUniformLocation(static_cast<GLuint>(program), "colorMatrix");
+    const GLint tintLocation = glGetUniformLocation(static_cast<GLuint>(program), "colorTint");
+    if (matrixLocation < 0)
+    {
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: GLSL Uniform \"colorMatrix\" was not found in shader program.");
+    }
+    if (tintLocation < 0)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: GLSL Uniform \"colorTint\" was not found in shader program.");
+    }
+    glUniformMatrix4fv(matrixLocation, 1, GL_FALSE, Elements(colorMatrix));
+    glUniform4fv(tintLocation, 1, tint);
+}
+
+} // namespace
+
+void SetLegacyOpenGL(bool legacy) { sState.legacy = legacy; }
+bool IsLegacyOpenGL() { return sState.legacy; }
+void SetOpenGLES(bool openGLES) { sState.openGLES = openGLES; }
+bool IsOpenGLES() { return sState.openGLES; }
+bool HasGraphicsContext() { return sState.hasGraphicsContext; }
+
+void DebugMarker(const Moravel::String&) {}
+
+void LogRendererInformation()
+{
+    using Moravel::Core::LogInternal;
+    auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return (nullptr == value) ? "" : reinterpret_cast<const char*>(value);
+    };
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    LogInternal(3, "-----------------------\n\n");
+    LogInternal(3, "Moravel is using OpenGL %d.%d", major, minor);
+    LogInternal(3, "> Renderer: %s", text(GL_RENDERER));
+    LogInternal(3, "> Vendor: %s", text(GL_VENDOR));
+    LogInternal(3, "> Version: %s", text(GL_VERSION));
+    LogInternal(3, "> GLSL Version: %s\n\n", text(GL_SHADING_LANGUAGE_VERSION));
+    LogInternal(3, "-----------------------");
+}
+
+void InitializeBasicRenderer()
+{
+    DebugMarker("Initializing Basic Renderer");
+    LogRendererInformation();
+    if (sState.legacy)
+    {
+        glMatrixMode(GL_MODELVIEW);
+        sState.hasGraphicsContext = true;
+        return;
+    }
+    const char* vertexSource = sState.openGLES ? kVertexShaderES100 : kVertexShader150;
+    const char* fragmentSource = sState.openGLES ? kFragmentShaderES100 : kFragmentShader150;
+    sState.vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    sState.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+
+    sState.program = glCreateProgram();
+    glAttachShader(sState.program, sState.vertexShader);
+    glAttachShader(sState.program, sState.fragmentShader);
+    glBindAttribLocation(sState.program, 0, "vertexPosition");
+    glBindAttribLocation(sState.program, 1, "vertexColor");
+    glBindAttribLocation(sState.program, 2, "vertexTextureUV");
+    glLinkProgram(sState.program);
+    if (!CheckProgramLink(sState.program))
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Program did not link, what does log say?");
+    }
+    glUseProgram(sState.program);
+    sState.objectToProjectionLocation = glGetUniformLocation(sState.program, "uObjectToProjection");
+    sState.objectToProjectionPending = true;
+    CreateStream<Vertex2D>(sState.stream2D, "mviTrace: Generating buffer: %d\n");
+    CreateStream<Vertex3D>(sState.stream3D, "mviTrace: Generating buffer 3D: %d\n");
+    sState.hasGraphicsContext = true;
+}
+
+void CleanupBasicRenderer()
+{
+    sState.hasGraphicsContext = false;
+    if (!sState.legacy)
+    {
+        glUseProgram(0);
+        UnbindStreams();
+        DeleteStream(sState.stream2D);
+        DeleteStream(sState.stream3D);
+        glDeleteProgram(sState.program);
+        glDeleteShader(sState.fragmentShader);
+        glDeleteShader(sState.vertexShader);
+        sState.program = sState.fragmentShader = sState.vertexShader = 0;
+        sState.objectToProjectionLocation = -1;
+        sState.objectToProjectionPending = false;
+    }
+    glFlush();
+    glFinish();
+}
+
+bool CheckShaderCompile(unsigned shader)
+{
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (GL_FALSE != status)
+    {
+        return true;
+    }
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    Moravel::Core::LogInternal(1, "Shader Compiler Error: %s\n", log.data());
+    return false;
+}
+
+bool CheckProgramLink(unsigned program)
+{
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (GL_FALSE != status)
+    {
+        return true;
+    }
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    Moravel::Core::LogInternal(1, "Shader Linker Error: %s\n", log.data());
+    return false;
+}
+
+void Begin2D()
+{
+    GLint viewport[4] = {0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight()};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float x = static_cast<float>(viewport[0]);
+    const float y = static_cast<float>(viewport[1]);
+    const float w = static_cast<float>(viewport[2]);
+    const float h = static_cast<float>(viewport[3]);
+
+    Matrix4 projection = Matrix4::Identity();
+    float* m = Elements(projection);
+    m[0] = 2.0f / w;
+    m[5] = -2.0f / h;
+    m[10] = -1.0f;
+    m[12] = -(2.0f * x + w) / w;
+    m[13] = (2.0f * y + h) / h;
+    sState.viewToProjection = projection;
+    if (sState.legacy)
+    {
+        SetViewToProjection(projection);
+    }
+    sState.worldToView = Matrix4::Identity();
+    SetObjectToWorld(Matrix4::Identity());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+
+    if (sState.legacy)
+    {
+        glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.1f);
+        return;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glUniform1i(glGetUniformLocation(static_cast<GLuint>(program), "diffuseTexture"), 0);
+    SetColorMatrixMode(false);
+}
+
+void End2D()
+{
+    if (sState.legacy)
+    {
+        glPopAttrib();
+        return;
+    }
+    // Leave no vertex array of ours bound for code that runs after the 2D pass.
+    UnbindStreams();
+}
+
+void SetObjectToWorld(const Matrix4& objectToWorld)
+{
+    sState.objectToWorld = objectToWorld;
+    sState.objectToView = Product(sState.objectToWorld, sState.worldToView);
+    sState.objectToProjection = Product(sState.objectToView, sState.viewToProjection);
+    if (sState.legacy)
+    {
+        glLoadMatrixf(Elements(sState.objectToView));
+        return;
+    }
+    const GLint program = CurrentProgram();
+    if (0 == program)
+    {
+        return;
+    }
+    if (static_cast<GLuint>(program) == sState.program)
+    {
+        sState.objectToProjectionPending = true;
+        return;
+    }
+    const GLint location = glGetUniformLocation(static_cast<GLuint>(program), "uObjectToProjection");
+    if (location >= 0)
+    {
+        UploadObjectToProjection(location);
+    }
+}
+
+void SetWorldToView(const Matrix4& worldToView)
+{
+    sState.worldToView = worldToView;
+    SetObjectToWorld(sState.objectToWorld);
+}
+
+void SetViewToProjection(const Matrix4& viewToProjection)
+{
+    sState.viewToProjection = viewToProjection;
+    if (sState.legacy)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(Elements(viewToProjection));
+        glMatrixMode(GL_MODELVIEW);
+        return;
+    }
+    SetObjectToWorld(sState.objectToWorld);
+}
+
+const Matrix4& GetObjectToWorld() { return sState.objectToWorld; }
+const Matrix4& GetWorldToView() { return sState.worldToView; }
+const Matrix4& GetViewToProjection() { return sState.viewToProjection; }
+
+void PushMatrix()
+{
+    if (sState.legacy)
+    {
+        glPushMatrix();
+        return;
+    }
+    sState.matrixStack.push_back(sState.objectToWorld);
+}
+
+void PopMatrix()
+{
+    if (sState.legacy)
+    {
+        glPopMatrix();
+        return;
+    }
+    if (sState.matrixStack.empty())
+    {
+        ReportError(__FILE__, __LINE__, "mvExternalError: Can't pop matrix, there is no matrix to pop.");
+        return;
+    }
+    const Matrix4 top = sState.matrixStack.back();
+    sState.matrixStack.pop_back();
+    SetObjectToWorld(top);
+}
+
+void Translate(float x, float y, float z)
+{
+    if (sState.legacy)
+    {
+        glTranslatef(x, y, z);
+        return;
+    }
+    Matrix4 translation = Matrix4::Identity();
+    float* m = Elements(translation);
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    Compose(translation);
+}
+
+void Rotate(float degrees, float x, float y, float z) { Compose(RotationMatrix(degrees, x, y, z)); }
+
+void Scale(float x, float y, float z)
+{
+    if (sState.legacy)
+    {
+        glScalef(x, y, z);
+        return;
+    }
+    Matrix4 scale = Matrix4::Identity();
+    float* m = Elements(scale);
+    m[0] = x;
+    m[5] = y;
+    m[10] = z;
+    Compose(scale);
+}
+
+void MultiplyMatrix(const Matrix4& matrix) { Compose(matrix); }
+
+void RenderVertices(const PrimitiveType& type, const Vertex2D* vertices, unsigned count)
+{
+    if (0 == count)
+    {
+        return;
+    }
+    if (sState.legacy)
+    {
+        glBegin(ToGLMode(type));
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const Vertex2D& vertex = vertices[i];
+            glTexCoord2f(vertex.u, vertex.v);
+            glColor4ub(vertex.color & 0xFF, (vertex.color >> 8) & 0xFF, (vertex.color >> 16) & 0xFF,
+                       (vertex.color >> 24) & 0xFF);
+            glVertex2f(vertex.x, vertex.y);
+        }
+        glEnd();
+        return;
+    }
+    DrawFromStream(sState.stream2D, type, vertices, count);
+}
+
+void RenderVertices3D(const PrimitiveType& type, const Vertex3D* vertices, unsigned count)
+{
+    if (0 == count)
+    {
+        return;
+    }
+    if (sState.legacy)
+    {
+        glBegin(ToGLMode(type));
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const Vertex3D& vertex = vertices[i];
+            glTexCoord2f(vertex.u, vertex.v);
+            glColor4ub(vertex.color & 0xFF, (vertex.color >> 8) & 0xFF, (vertex.color >> 16) & 0xFF,
+                       (vertex.color >> 24) & 0xFF);
+            glVertex3f(vertex.x, vertex.y, vertex.z);
+        }
+        glEnd();
+        return;
+    }
+    DrawFromStream(sState.stream3D, type, vertices, count);
+}
+
+void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32& colour, float leftU, float topV,
+                float rightU, float bottomV)
+{
+    RenderQuad(topLeft, bottomRight, colour, colour, colour, colour, leftU, topV, rightU, bottomV);
+}
+
+void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32& topLeftColour,
+                const uint32& topRightColour, const uint32& bottomLeftColour, const uint32& bottomRightColour,
+                float leftU, float topV, float rightU, float bottomV)
+{
+    const Vertex2D vertices[4] = {
+        {topLeft.x, bottomRight.y, bottomLeftColour, leftU, bottomV},
+        {topLeft.x, topLeft.y, topLeftColour, leftU, topV},
+        {bottomRight.x, bottomRight.y, bottomRightColour, rightU, bottomV},
+        {bottomRight.x, topLeft.y, topRightColour, rightU, topV},
+    };
+    RenderVertices(Moravel::Graphics::TriangleStrip, vertices, 4);
+}
+
+void SetColorMatrixMode(bool singleChannel)
+{
+    if (sState.legacy)
+    {
+        return;
+    }
+    Matrix4 colorMatrix = Matrix4::Identity();
+    float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (singleChannel)
+    {
+        float* m = Elements(colorMatrix);
+        for (int i = 0; i < 16; ++i)
+        {
+            m[i] = 0.0f;
+        }
+        // Stored column-major: column 0 spreads red over all four, column 3 spreads alpha.
+        const int column = sState.openGLES ? 3 : 0;
+        for (int row = 0; row < 4; ++row)
+        {
+            m[column * 4 + row] = 1.0f;
+        }
+        tint[0] = tint[1] = tint[2] = 1.0f;
+    }
+    UploadColorMatrix(colorMatrix, tint);
+}
+
+void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4])
+{
+    if (sState.legacy)
+    {
+        return;
+    }
+    UploadColorMatrix(colorMatrix, tint);
+}
+
+} // namespace Renderer
+} // namespace mvImplementation

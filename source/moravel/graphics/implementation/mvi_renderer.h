@@ -1,0 +1,68 @@
+#pragma once
+
+// The one place the framework talks to OpenGL for 2D drawing: the built-in 2D program, the
+// transform matrices and their stack, the GL state of a 2D pass and the batch submission.
+// Two paths, chosen once per context: the shader path (OpenGL 3.2 core) and the legacy
+// fixed-function path used when no 3.2 context could be had. Main thread only.
+
+#include "moravel/core/mv_types.h"
+#include "moravel/graphics/mv_vertex.h"
+#include "moravel/math/mv_matrix.h"
+#include "moravel/math/mv_vector.h"
+
+namespace mvImplementation
+{
+namespace Renderer
+{
+
+using Moravel::Core::uint32;
+using Moravel::Graphics::PrimitiveType;
+using Moravel::Graphics::Vertex2D;
+using Moravel::Graphics::Vertex3D;
+using Moravel::Math::Matrix4;
+using Moravel::Math::Vector2;
+
+void SetLegacyOpenGL(bool legacy);
+bool IsLegacyOpenGL();
+void SetOpenGLES(bool openGLES);
+bool IsOpenGLES();
+
+void InitializeBasicRenderer();
+void CleanupBasicRenderer();
+bool HasGraphicsContext();
+void LogRendererInformation();
+
+void Begin2D();
+void End2D();
+
+void PushMatrix();
+void PopMatrix();
+void Translate(float x, float y, float z);
+void Rotate(float degrees, float x, float y, float z);
+void Scale(float x, float y, float z);
+void MultiplyMatrix(const Matrix4& matrix);
+
+void SetObjectToWorld(const Matrix4& objectToWorld);
+void SetWorldToView(const Matrix4& worldToView);
+void SetViewToProjection(const Matrix4& viewToProjection);
+const Matrix4& GetObjectToWorld();
+const Matrix4& GetWorldToView();
+const Matrix4& GetViewToProjection();
+
+void RenderVertices(const PrimitiveType& type, const Vertex2D* vertices, unsigned count);
+void RenderVertices3D(const PrimitiveType& type, const Vertex3D* vertices, unsigned count);
+void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32& colour, float leftU, float topV,
+                float rightU, float bottomV);
+void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32& topLeftColour,
+                const uint32& topRightColour, const uint32& bottomLeftColour, const uint32& bottomRightColour,
+                float leftU, float topV, float rightU, float bottomV);
+
+void SetColorMatrixMode(bool singleChannel);
+void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4]);
+
+bool CheckShaderCompile(unsigned shader);
+bool CheckProgramLink(unsigned program);
+void DebugMarker(const Moravel::String& label);
+
+} // namespace Renderer
+} // namespace mvImplementation

@@ -1,0 +1,90 @@
+#include "moravel/graphics/implementation/mvi_renderer_shaders.h"
+
+namespace mvImplementation
+{
+namespace Renderer
+{
+
+// Positions are floored in object space so sprites and text moving by fractions of a pixel
+// do not shimmer; the matrix is applied to a row vector.
+const char* const kVertexShader150 = R"(
+
+#version 150
+in vec2 vertexPosition;
+in vec4 vertexColor;
+in vec2 vertexTextureUV;
+uniform mat4 uObjectToProjection;
+out vec4 fragmentColor;
+out vec2 fragmentUV;
+void main()
+{
+    gl_Position = vec4(floor(vertexPosition), 0.0, 1.0) * uObjectToProjection;
+    fragmentColor = vec4(vertexColor.rgb * vertexColor.a, vertexColor.a);
+    fragmentUV = vertexTextureUV;
+}
+)";
+
+const char* const kFragmentShader150 = R"(
+
+#version 150
+precision highp float;
+uniform sampler2D diffuseTexture;
+uniform mat4 colorMatrix;
+uniform vec4 colorTint;
+in vec4 fragmentColor;
+in vec2 fragmentUV;
+out vec4 finalFragColor;
+void main()
+{
+    vec4 result = clamp(colorTint + colorMatrix * texture(diffuseTexture, fragmentUV), 0.0, 1.0);
+    result *= fragmentColor;
+    result.rgb *= result.a;
+    if (result.a < 0.01)
+    {
+        discard;
+    }
+    finalFragColor = result;
+}
+)";
+
+const char* const kVertexShaderES100 = R"(
+
+#version 100
+attribute vec2 vertexPosition;
+attribute vec4 vertexColor;
+attribute vec2 vertexTextureUV;
+uniform mat4 uObjectToProjection;
+varying vec4 fragmentColor;
+varying vec2 fragmentUV;
+void main()
+{
+    gl_Position = vec4(floor(vertexPosition), 0.0, 1.0) * uObjectToProjection;
+    fragmentColor = vec4(vertexColor.rgb * vertexColor.a, vertexColor.a);
+    fragmentUV = vertexTextureUV;
+}
+)";
+
+const char* const kFragmentShaderES100 = R"(
+
+#version 100
+precision highp float;
+uniform sampler2D diffuseTexture;
+uniform mat4 colorMatrix;
+uniform vec4 colorTint;
+varying vec4 fragmentColor;
+varying vec2 fragmentUV;
+void main()
+{
+    vec4 result = clamp(colorTint + colorMatrix * texture2D(diffuseTexture, fragmentUV), 0.0, 1.0);
+    result *= fragmentColor;
+    result.rgb *= result.a;
+    if (result.a < 0.01)
+    {
+        discard;
+    }
+    gl_FragColor = result;
+}
+)";
+
+} // namespace Renderer
+} // namespace mvImplementation

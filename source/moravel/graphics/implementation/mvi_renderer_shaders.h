@@ -1,0 +1,17 @@
+#pragma once
+
+// Sources of the built-in 2D program: a GLSL 1.50 pair and a GLSL ES 1.00 pair with the
+// same contract (floored object-space positions, premultiplied vertex colour, colour matrix).
+
+namespace mvImplementation
+{
+namespace Renderer
+{
+
+extern const char* const kVertexShader150;
+extern const char* const kFragmentShader150;
+extern const char* const kVertexShaderES100;
+extern const char* const kFragmentShaderES100;
+
+} // namespace Renderer
+} // namespace mvImplementation

@@ -1,0 +1,159 @@
+#include "moravel/system/unstable/implementation/linux/mvi_input_device_linux.h"
+
+#include "moravel/core/mv_debug_log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/joystick.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using Moravel::Core::LogInternal;
+
+namespace
+{
+
+const int kMaximumDevices = 8;
+const size_t kEventSize = 8;
+
+int sDescriptors[kMaximumDevices] = {-1, -1, -1, -1, -1, -1, -1, -1};
+bool sDescriptorsReset = false;
+Moravel::Core::uint8 sOpenedCount = 0;
+Moravel::String sPathPrefix = "/dev/input/js";
+
+// The event is decoded from its bytes so that the record layout of the
+// kernel header does not matter: time (4), value (2, signed), type, number.
+void ApplyEvent(mvImplementation::InputDevice& device, const unsigned char* bytes)
+{
+    const Moravel::Core::int16 value =
+        static_cast<Moravel::Core::int16>(static_cast<Moravel::Core::uint16>(bytes[4] | (bytes[5] << 8)));
+    const unsigned char type = bytes[6];
+    const unsigned char number = bytes[7];
+
+    if ((type & 0x01) != 0 && number < mvImplementation::InputDevice::kMaximumButtons)
+    {
+        device.buttons[number][1] = device.buttons[number][0];
+        device.buttons[number][0] = (value != 0) ? 1 : 0;
+    }
+    else if ((type & 0x02) != 0 && number < mvImplementation::InputDevice::kMaximumAxes)
+    {
+        device.axes[number] = static_cast<Moravel::Core::int32>(value) + 32767;
+    }
+}
+
+Moravel::Core::uint8 QueryCount(int fd, unsigned long request)
+{
+    unsigned char count = 0;
+    if (ioctl(fd, request, &count) < 0)
+    {
+        return 0;
+    }
+    return count;
+}
+
+} // namespace
+
+namespace mvImplementation
+{
+
+void OpenInputDevices(std::vector<InputDevice>& devices)
+{
+    devices.clear();
+    sOpenedCount = 0;
+    // Descriptors of an earlier open that was never closed would leak.
+    if (sDescriptorsReset)
+    {
+        CloseInputDevices();
+    }
+    if (!sDescriptorsReset)
+    {
+        for (int& fd : sDescriptors)
+        {
+            fd = -1;
+        }
+        sDescriptorsReset = true;
+    }
+
+    for (int i = 0; i < kMaximumDevices; ++i)
+    {
+        const Moravel::String path = sPathPrefix + std::to_string(i);
+        LogInternal(3, "mvInfo: InputDevice: %d attempting to open file: \"%s\"\n", i, path.c_str());
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+        {
+            LogInternal(3, "mvInfo: Could not open \"%s\"; %s\n", path.c_str(), ErrorNumberName(errno).c_str());
+            continue;
+        }
+
+        const Moravel::String name = GetInputDeviceName(fd);
+        LogInternal(3, "mvInfo: Connected with \"%s\"\n\tDevice: %s\n", path.c_str(), name.c_str());
+        fcntl(fd, F_SETFL, O_NONBLOCK);
+
+        InputDevice device;
+        device.slot = sOpenedCount;
+        device.axisCount = QueryCount(fd, JSIOCGAXES);
+        LogInternal(3, "\tAxes: %d\n", device.axisCount);
+        device.buttonCount = QueryCount(fd, JSIOCGBUTTONS);
+        LogInternal(3, "\tButtons: %d\n", device.buttonCount);
+
+        sDescriptors[device.slot] = fd;
+        UpdateInputDeviceState(device, fd);
+        devices.push_back(device);
+        ++sOpenedCount;
+    }
+}
+
+void CloseInputDevices()
+{
+    for (int& fd : sDescriptors)
+    {
+        if (fd != -1)
+        {
+            close(fd);
+            fd = -1;
+        }
+    }
+    sDescriptorsReset = false;
+}
+
+void UpdateInputDeviceState(InputDevice& device, int fd)
+{
+    unsigned char bytes[kEventSize];
+    ssize_t result = 0;
+    // A short read cannot come from the joystick driver; it ends the batch.
+    while ((result = read(fd, bytes, kEventSize)) == static_cast<ssize_t>(kEventSize))
+    {
+        ApplyEvent(device, bytes);
+    }
+    if (result < 0 && errno != EAGAIN)
+    {
+        LogInternal(1, "Error in UpdateInputDeviceState() while reading joypad: %s\n",
+                    ErrorNumberName(errno).c_str());
+    }
+}
+
+Moravel::String GetInputDeviceName(int fd)
+{
+    char name[128] = {};
+    if (ioctl(fd, JSIOCGNAME(sizeof(name)), name) < 0)
+    {
+        return "Unknown Input Device";
+    }
+    name[sizeof(name) - 1] = '\0';
+    return name;
+}
+
+Moravel::String ErrorNumberName(int errorNumber)
+{
+    return (errorNumber == EACCES) ? "EACCES" : "UNKNOWN_UNSPECIFIED_OR_UNHANDLED";
+}
+
+int GetInputDeviceDescriptor(const Moravel::Core::uint8& slot)
+{
+    return (slot < kMaximumDevices) ? sDescriptors[slot] : -1;
+}
+
+void SetInputDevicePathPrefix(const Moravel::String& prefix) { sPathPrefix = prefix; }
+
+} // namespace mvImplementation

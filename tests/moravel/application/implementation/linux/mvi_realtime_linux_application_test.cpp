@@ -1,0 +1,722 @@
+// GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include "moravel/application/mv_application_handler_interface.h"
+#include "moravel/application/mv_input.h"
+#include "moravel/application/mv_realtime_application.h"
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/game/mv_game_input.h"
+#include "support/log_capture.h"
+#include "support/report_recorder.h"
+#include "support/x11_test_display.h"
+
+#include <GL/glew.h>
+#include <GL/glx.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <algorithm>
+#include <csignal>
+
+namespace
+{
+
+using Moravel::Application::ApplicationHandlerInterface;
+using Moravel::Application::Key;
+using Moravel::Application::RealtimeApplication;
+using Moravel::Application::WindowProperties;
+using VantorraTest::RunInOwnProcess;
+using VantorraTest::ScriptStep;
+using VantorraTest::WindowScript;
+using VantorraTest::X11TestDisplay;
+namespace Input = Moravel::Application::Input;
+
+const int kWindowX = 100;
+const int kWindowY = 80;
+const int kWindowWidth = 320;
+const int kWindowHeight = 240;
+
+// A handler that records the platform's calls and runs a script from its
+// per-frame update; when the script ends it closes the application.
+class ScriptedHandler : public ApplicationHandlerInterface
+{
+public:
+    void GetWindowProperties(WindowProperties& properties) override
+    {
+        properties = mWanted;
+        mCalls.push_back("properties");
+    }
+    bool IsResizable() override { return mResizable; }
+    void OnCreateGraphicsContext() override
+    {
+        mCalls.push_back("create");
+        glGetIntegerv(GL_MAJOR_VERSION, &mMajor);
+        glGetIntegerv(GL_MINOR_VERSION, &mMinor);
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mProfile);
+        mDirect = glXIsDirect(glXGetCurrentDisplay(), glXGetCurrentContext());
+    }
+    void OnDestroyGraphicsContext() override { mCalls.push_back("destroy"); }
+    void OnWindowOpen() override { mCalls.push_back("open"); }
+    void OnWindowClose() override { mCalls.push_back("close"); }
+    void OnWindowResized(const Moravel::Graphics::PixelSpace& width,
+                         const Moravel::Graphics::PixelSpace& height) override
+    {
+        mCalls.push_back("resized " + std::to_string(width) + "x" + std::to_string(height));
+        ApplicationHandlerInterface::OnWindowResized(width, height);
+    }
+    void SetApplication(RealtimeApplication* application) override { mApplication = application; }
+
+    void OnRealtimeUpdate() override
+    {
+        ++mUpdates;
+        mCalls.push_back("update");
+        if (mScript != nullptr && !mScript->Advance())
+        {
+            mApplication->Close();
+        }
+    }
+
+    WindowProperties mWanted;
+    bool mResizable = true;
+    RealtimeApplication* mApplication = nullptr;
+    WindowScript* mScript = nullptr;
+    std::vector<std::string> mCalls;
+    int mUpdates = 0;
+    GLint mMajor = 0;
+    GLint mMinor = 0;
+    GLint mProfile = 0;
+    bool mDirect = false;
+};
+
+WindowProperties SmallWindow()
+{
+    WindowProperties properties;
+    properties.width = kWindowWidth;
+    properties.height = kWindowHeight;
+    properties.positionX = kWindowX;
+    properties.positionY = kWindowY;
+    return properties;
+}
+
+size_t CountOf(const std::vector<std::string>& calls, const std::string& call)
+{
+    return static_cast<size_t>(std::count(calls.begin(), calls.end(), call));
+}
+
+std::vector<std::string> WithoutUpdates(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> result;
+    for (const std::string& call : calls)
+    {
+        if (call != "update")
+        {
+            result.push_back(call);
+        }
+    }
+    return result;
+}
+
+TEST(LinuxWindow, OpensACoreContextLogsItAndClosesInOrder)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            WindowScript script({{"three frames", [] {}, [&handler] { return handler.mUpdates >= 3; }}});
+            handler.mScript = &script;
+            RealtimeApplication application(handler);
+
+            VantorraTest::StandardOutputCapture capture;
+            application.Open();
+            const std::string log = capture.Finish();
+
+            EXPECT_NE(std::string::npos, log.find("mvi_linux OpenRealtimeApplication Start.\n"));
+            EXPECT_NE(std::string::npos, log.find("mvi_linux Collected Window Properties: Windowed 320x240"));
+            EXPECT_NE(std::string::npos, log.find("mvi_linux FindBestFBC Start.\n"));
+            EXPECT_NE(std::string::npos, log.find("mvi_linux TryGLContext Start.\n"));
+            EXPECT_NE(std::string::npos, log.find("Moravel is using OpenGL "));
+            EXPECT_EQ(std::string::npos, log.find("mvWarning: Unable to setup an OpenGL 3.2 Context"));
+
+            EXPECT_GE(handler.mMajor * 10 + handler.mMinor, 32);
+            EXPECT_NE(0, handler.mProfile & GL_CONTEXT_CORE_PROFILE_BIT);
+            EXPECT_TRUE(handler.mDirect);
+            EXPECT_EQ(320, Moravel::Graphics::ScreenWidth());
+            EXPECT_EQ(240, Moravel::Graphics::ScreenHeight());
+
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            const Window window = user.FindWindow("Moravel Project");
+            ASSERT_NE(0u, window);
+            XWindowAttributes attributes;
+            XGetWindowAttributes(user.Get(), window, &attributes);
+            EXPECT_EQ(kWindowWidth, attributes.width);
+            EXPECT_EQ(kWindowHeight, attributes.height);
+            EXPECT_EQ(kWindowX, attributes.x);
+            EXPECT_EQ(kWindowY, attributes.y);
+
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_EQ(3, handler.mUpdates);
+            const std::vector<std::string> expected = {"properties", "create", "open", "close", "destroy"};
+            EXPECT_EQ(expected, WithoutUpdates(handler.mCalls));
+            EXPECT_EQ(0u, user.FindWindow("Moravel Project"));
+
+            // The handler stays registered: a second application is refused.
+            VantorraTest::ThrowOnErrorScope throwing;
+            try
+            {
+                application.Open();
+                ADD_FAILURE() << "expected a report";
+            }
+            catch (const mvImplementation::ExceptionalErrorHandler::ErroredException& error)
+            {
+                EXPECT_STREQ("mvExternalError: Moravel currently supports only a single application at a time.",
+                             error.what());
+            }
+        });
+}
+
+TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
+{
+    RunInOwnProcess(
+        []
+        {
+            // Mesa then offers nothing newer than 3.1, so both 3.2 requests
+            // are refused (as X errors, which must not end the program).
+            setenv("MESA_GL_VERSION_OVERRIDE", "3.1", 1);
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            WindowScript script({{"three frames", [] {}, [&handler] { return handler.mUpdates >= 3; }}});
+            handler.mScript = &script;
+            RealtimeApplication application(handler);
+
+            VantorraTest::StandardOutputCapture capture;
+            application.Open();
+            const std::string log = capture.Finish();
+            const std::string attempt = "mvi_linux TryGLContext Start.\n";
+            const size_t first = log.find(attempt);
+            ASSERT_NE(std::string::npos, first);
+            EXPECT_NE(std::string::npos, log.find(attempt, first + 1));
+            EXPECT_NE(std::string::npos, log.find("mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy "
+                                                  "OpenGL which may not be fully supported.\n"));
+            EXPECT_LT(handler.mMajor * 10 + handler.mMinor, 32);
+
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_EQ(3, handler.mUpdates);
+        });
+}
+
+TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+
+            bool shiftedOnePressed = false;
+            std::vector<ScriptStep> steps = {
+                {"pointer into the window", [&] { user.MovePointer(kWindowX + 30, kWindowY + 40); user.Sync(); },
+                 []
+                 {
+                     int x = 0;
+                     int y = 0;
+                     Input::GetMousePosition(x, y);
+                     return x == 30 && y == 40;
+                 }},
+                {"shift down", [&] { user.Key(XK_Shift_L, true); user.Sync(); },
+                 [] { return Input::IsKeyDown(Key::LeftShift) && Input::IsKeyDown(Key::Shift); }},
+                {"shift+1 down", [&] { user.Key(XK_1, true); user.Sync(); },
+                 [&]
+                 {
+                     if (!Input::IsKeyDown(Key::Key1))
+                     {
+                         return false;
+                     }
+                     shiftedOnePressed = Input::IsKeyPressed(Key::Key1);
+                     return true;
+                 }},
+                {"1 up with shift held", [&] { user.Key(XK_1, false); user.Sync(); },
+                 [] { return !Input::IsKeyDown(Key::Key1) && Input::IsKeyDown(Key::Shift); }},
+                {"shift up", [&] { user.Key(XK_Shift_L, false); user.Sync(); },
+                 [] { return !Input::IsKeyDown(Key::Shift) && !Input::IsKeyDown(Key::LeftShift); }},
+                {"control and alt", [&] { user.Key(XK_Control_R, true); user.Key(XK_Alt_L, true); user.Sync(); },
+                 [] { return Input::IsKeyDown(Key::Control) && Input::IsKeyDown(Key::Alt); }},
+                {"control and alt up", [&] { user.Key(XK_Control_R, false); user.Key(XK_Alt_L, false); user.Sync(); },
+                 [] { return !Input::IsKeyDown(Key::Control) && !Input::IsKeyDown(Key::Alt); }},
+                {"letters and arrows", [&] { user.Key(XK_a, true); user.Key(XK_Left, true); user.Sync(); },
+                 [] { return Input::IsKeyDown(Key::A) && Input::IsKeyDown(Key::LeftArrow); }},
+                {"letters and arrows up", [&] { user.Key(XK_a, false); user.Key(XK_Left, false); user.Sync(); },
+                 [] { return !Input::IsKeyDown(Key::A) && !Input::IsKeyDown(Key::LeftArrow); }},
+                {"caps lock toggles its modifier", [&] { user.Key(XK_Caps_Lock, true); user.Key(XK_Caps_Lock, false); user.Sync(); },
+                 [] { return Input::IsKeyDown(Key::CapsLockModifier); }},
+                {"caps lock again", [&] { user.Key(XK_Caps_Lock, true); user.Key(XK_Caps_Lock, false); user.Sync(); },
+                 [] { return !Input::IsKeyDown(Key::CapsLockModifier); }},
+                {"left and right buttons", [&] { user.Button(1, true); user.Button(3, true); user.Sync(); },
+                 [] { return Input::IsKeyDown(Key::LeftMouse) && Input::IsKeyDown(Key::RightMouse); }},
+                {"buttons up", [&] { user.Button(1, false); user.Button(3, false); user.Sync(); },
+                 [] { return !Input::IsKeyDown(Key::LeftMouse) && !Input::IsKeyDown(Key::RightMouse); }},
+                {"middle button", [&] { user.Button(2, true); user.Sync(); },
+                 [] { return Input::IsKeyDown(Key::Mouse3); }},
+                {"middle button up", [&] { user.Button(2, false); user.Sync(); },
+                 [] { return !Input::IsKeyDown(Key::Mouse3); }},
+                {"wheel up", [&] { user.Button(4, true); user.Button(4, false); user.Sync(); },
+                 [] { return Input::GetMouseWheelSteps() == 1 && Input::GetMouseWheelDelta() == 1.0f; }},
+                {"wheel down", [&] { user.Button(5, true); user.Button(5, false); user.Sync(); },
+                 [] { return Input::GetMouseWheelSteps() == -1; }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_TRUE(shiftedOnePressed);
+        });
+}
+
+TEST(LinuxWindow, UnknownKeySymbolIsLoggedAndModifiersStillFollow)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+
+            VantorraTest::StandardOutputCapture capture;
+            // Print has no key of its own here; Shift held around it must
+            // still be tracked.
+            std::vector<ScriptStep> steps = {
+                {"pointer into the window", [&] { user.MovePointer(kWindowX + 5, kWindowY + 5); user.Sync(); },
+                 []
+                 {
+                     int x = 0;
+                     int y = 0;
+                     Input::GetMousePosition(x, y);
+                     return x == 5 && y == 5;
+                 }},
+                {"shift and print", [&] { user.Key(XK_Shift_L, true); user.Key(XK_Print, true); user.Sync(); },
+                 [] { return Input::IsKeyDown(Key::Shift); }},
+                {"release", [&] { user.Key(XK_Print, false); user.Key(XK_Shift_L, false); user.Sync(); },
+                 [] { return !Input::IsKeyDown(Key::Shift); }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            const std::string log = capture.Finish();
+            EXPECT_FALSE(script.TimedOut());
+            const std::string line = "mvApplication: Linux unhandled KeyPress: 0x0000ff61";
+            const size_t first = log.find(line);
+            EXPECT_NE(std::string::npos, first);
+            EXPECT_EQ(std::string::npos, log.find(line, first + 1)) << "the release is not logged";
+            EXPECT_FALSE(Input::IsKeyDown(Key::PrintScreen));
+        });
+}
+
+TEST(LinuxWindow, SetMousePositionKeepsPendingKeyEvents)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+
+            std::vector<ScriptStep> steps = {
+                {"pointer into the window", [&] { user.MovePointer(kWindowX + 10, kWindowY + 10); user.Sync(); },
+                 []
+                 {
+                     int x = 0;
+                     int y = 0;
+                     Input::GetMousePosition(x, y);
+                     return x == 10;
+                 }},
+                // The key press is on its way when the pointer is warped; the
+                // warp's round trip pulls it into the queue and must keep it.
+                {"press during a warp",
+                 [&]
+                 {
+                     user.Key(XK_z, true);
+                     user.Sync();
+                     Moravel::Game::Input::SetMousePosition(Moravel::Math::Vector2(50.5f, 60.4f));
+                     int x = 0;
+                     int y = 0;
+                     Input::GetMousePosition(x, y);
+                     EXPECT_EQ(51, x);
+                     EXPECT_EQ(60, y);
+                 },
+                 [] { return Input::IsKeyDown(Key::Z); }},
+                {"release during a warp",
+                 [&]
+                 {
+                     user.Key(XK_z, false);
+                     user.Sync();
+                     Input::SetMousePosition(20, 30);
+                 },
+                 [] { return !Input::IsKeyDown(Key::Z); }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+        });
+}
+
+TEST(LinuxWindow, DeleteWindowMessageClosesBeforeTheNextUpdate)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            const Window window = user.FindWindow("Moravel Project");
+            ASSERT_NE(0u, window);
+
+            int updatesWhenSent = -1;
+            std::vector<ScriptStep> steps = {
+                {"delete request",
+                 [&]
+                 {
+                     user.SendDeleteWindow(window);
+                     user.Sync();
+                     // The warp's round trip queues the message for the next pass.
+                     Input::SetMousePosition(1, 1);
+                     updatesWhenSent = handler.mUpdates;
+                 },
+                 [] { return false; }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_EQ(updatesWhenSent, handler.mUpdates);
+            EXPECT_EQ("destroy", handler.mCalls.back());
+            EXPECT_EQ(1u, CountOf(handler.mCalls, "close"));
+        });
+}
+
+TEST(LinuxWindow, PingIsAnsweredOnTheRootWindow)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            const Window root = DefaultRootWindow(user.Get());
+            XSelectInput(user.Get(), root, SubstructureNotifyMask);
+            const Window window = user.FindWindow("Moravel Project");
+            ASSERT_NE(0u, window);
+            const Atom protocols = XInternAtom(user.Get(), "WM_PROTOCOLS", False);
+            const Atom ping = XInternAtom(user.Get(), "_NET_WM_PING", False);
+
+            bool answered = false;
+            std::vector<ScriptStep> steps = {
+                {"ping",
+                 [&]
+                 {
+                     XEvent event = {};
+                     event.xclient.type = ClientMessage;
+                     event.xclient.window = window;
+                     event.xclient.message_type = protocols;
+                     event.xclient.format = 32;
+                     event.xclient.data.l[0] = static_cast<long>(ping);
+                     event.xclient.data.l[1] = 1234;
+                     event.xclient.data.l[2] = static_cast<long>(window);
+                     XSendEvent(user.Get(), window, False, NoEventMask, &event);
+                     user.Sync();
+                 },
+                 [&]
+                 {
+                     user.Sync();
+                     while (XPending(user.Get()) != 0)
+                     {
+                         XEvent event;
+                         XNextEvent(user.Get(), &event);
+                         answered = answered || (event.type == ClientMessage && event.xclient.window == root &&
+                                                 event.xclient.message_type == protocols &&
+                                                 static_cast<Atom>(event.xclient.data.l[0]) == ping &&
+                                                 event.xclient.data.l[1] == 1234);
+                     }
+                     return answered;
+                 }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_TRUE(answered);
+        });
+}
+
+TEST(LinuxWindow, InterruptSignalClosesBeforeTheNextUpdate)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+
+            int updatesWhenRaised = -1;
+            std::vector<ScriptStep> steps = {
+                {"interrupt",
+                 [&]
+                 {
+                     std::raise(SIGINT);
+                     updatesWhenRaised = handler.mUpdates;
+                 },
+                 [] { return false; }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            // The pass after the signal closed the window and ended the loop
+            // with neither an update nor a swap on the closed window.
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_EQ(updatesWhenRaised, handler.mUpdates);
+            EXPECT_EQ("destroy", handler.mCalls.back());
+        });
+}
+
+TEST(LinuxWindow, NewPropertiesRebuildWindowAndContext)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+
+            Window first = 0;
+            WindowProperties bigger = SmallWindow();
+            bigger.width = 400;
+            bigger.height = 300;
+            // The application's requests reach the server when a loop pass
+            // flushes them, so every look from outside waits for a pass.
+            std::vector<ScriptStep> steps = {
+                {"rename", [&] { application.SetWindowTitle("Renamed"); },
+                 [&]
+                 {
+                     first = user.FindWindow("Renamed");
+                     return first != 0;
+                 }},
+                {"new properties",
+                 [&]
+                 {
+                     handler.mCalls.clear();
+                     application.SetWindowProperties(bigger);
+                     EXPECT_EQ(std::vector<std::string>({"destroy", "create"}), handler.mCalls);
+                     EXPECT_EQ(400, Moravel::Graphics::ScreenWidth());
+                     EXPECT_EQ(300, Moravel::Graphics::ScreenHeight());
+                     EXPECT_EQ(400, application.GetWindowProperties().width);
+                     EXPECT_GE(handler.mMajor * 10 + handler.mMinor, 32);
+                 },
+                 [&]
+                 {
+                     const Window second = user.FindWindow("Moravel Project");
+                     if (second == 0)
+                     {
+                         return false;
+                     }
+                     EXPECT_NE(first, second);
+                     XWindowAttributes attributes;
+                     XGetWindowAttributes(user.Get(), second, &attributes);
+                     EXPECT_EQ(400, attributes.width);
+                     EXPECT_EQ(300, attributes.height);
+                     return true;
+                 }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+        });
+}
+
+TEST(LinuxWindow, ResizeReachesTheHandlerAndAMoveDoesNot)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            const Window window = glXGetCurrentDrawable();
+            ASSERT_NE(0u, window);
+
+            GLint viewport[4] = {};
+            std::vector<ScriptStep> steps = {
+                {"move", [&] { XMoveWindow(user.Get(), window, 300, 200); user.Sync(); },
+                 [&]
+                 {
+                     XWindowAttributes attributes;
+                     XGetWindowAttributes(user.Get(), window, &attributes);
+                     return attributes.x == 300 && handler.mUpdates > 5;
+                 }},
+                {"resize", [&] { XResizeWindow(user.Get(), window, 500, 260); user.Sync(); },
+                 [&]
+                 {
+                     glGetIntegerv(GL_VIEWPORT, viewport);
+                     return Moravel::Graphics::ScreenWidth() == 500;
+                 }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            EXPECT_FALSE(script.TimedOut());
+            EXPECT_EQ(std::vector<std::string>({"properties", "create", "open", "resized 500x260", "close", "destroy"}),
+                      WithoutUpdates(handler.mCalls));
+            EXPECT_EQ(260, Moravel::Graphics::ScreenHeight());
+            EXPECT_EQ(500, viewport[2]);
+            EXPECT_EQ(260, viewport[3]);
+            // Resizes by the window system leave the stored record alone: it is
+            // still the default, as SetWindowProperties was never called.
+            EXPECT_EQ(1280, application.GetWindowProperties().width);
+        });
+}
+
+TEST(LinuxWindow, FixedSizeWindowCarriesEqualSizeHints)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            handler.mResizable = false;
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+
+            XSizeHints hints = {};
+            std::vector<ScriptStep> steps = {
+                {"size hints", [] {},
+                 [&]
+                 {
+                     const Window window = user.FindWindow("Moravel Project");
+                     long supplied = 0;
+                     return window != 0 && XGetWMNormalHints(user.Get(), window, &hints, &supplied) != 0;
+                 }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            ASSERT_FALSE(script.TimedOut());
+
+            const long fixed = PSize | PMinSize | PMaxSize | PBaseSize;
+            EXPECT_EQ(fixed, hints.flags & fixed);
+            EXPECT_EQ(kWindowWidth, hints.min_width);
+            EXPECT_EQ(kWindowWidth, hints.max_width);
+            EXPECT_EQ(kWindowWidth, hints.base_width);
+            EXPECT_EQ(kWindowHeight, hints.min_height);
+            EXPECT_EQ(kWindowHeight, hints.max_height);
+            EXPECT_EQ(kWindowHeight, hints.base_height);
+        });
+}
+
+TEST(LinuxWindow, FullScreenTakesTheScreenAndAsksTheWindowManagerTwice)
+{
+    RunInOwnProcess(
+        []
+        {
+            X11TestDisplay watcher;
+            ASSERT_TRUE(watcher.IsOpen());
+            // Without a window manager the requests reach whoever listens on
+            // the root window.
+            XSelectInput(watcher.Get(), DefaultRootWindow(watcher.Get()), SubstructureNotifyMask);
+            watcher.Sync();
+
+            ScriptedHandler handler;
+            handler.mWanted = WindowProperties(1);
+            RealtimeApplication application(handler);
+            application.Open();
+            const Screen* screen = DefaultScreenOfDisplay(watcher.Get());
+            EXPECT_EQ(WidthOfScreen(screen), Moravel::Graphics::ScreenWidth());
+            EXPECT_EQ(HeightOfScreen(screen), Moravel::Graphics::ScreenHeight());
+
+            const Atom state = XInternAtom(watcher.Get(), "_NET_WM_STATE", False);
+            const Atom fullScreen = XInternAtom(watcher.Get(), "_NET_WM_STATE_FULLSCREEN", False);
+            const Atom bypass = XInternAtom(watcher.Get(), "_NET_WM_BYPASS_COMPOSITOR", False);
+            int requests = 0;
+            Window window = 0;
+            XWindowAttributes attributes = {};
+            unsigned long count = 0;
+            long bypassValue = 0;
+            std::vector<ScriptStep> steps = {
+                {"window and requests", [] {},
+                 [&]
+                 {
+                     watcher.Sync();
+                     while (XPending(watcher.Get()) != 0)
+                     {
+                         XEvent event;
+                         XNextEvent(watcher.Get(), &event);
+                         if (event.type == ClientMessage && event.xclient.message_type == state &&
+                             static_cast<Atom>(event.xclient.data.l[1]) == fullScreen && event.xclient.data.l[0] == 1)
+                         {
+                             ++requests;
+                         }
+                     }
+                     window = watcher.FindWindow("Moravel Project");
+                     return window != 0 && requests >= 2;
+                 }},
+                {"look at the window", [] {},
+                 [&]
+                 {
+                     XGetWindowAttributes(watcher.Get(), window, &attributes);
+                     Atom type = None;
+                     int format = 0;
+                     unsigned long remaining = 0;
+                     unsigned char* data = nullptr;
+                     if (XGetWindowProperty(watcher.Get(), window, bypass, 0, 1, False, XA_CARDINAL, &type, &format,
+                                            &count, &remaining, &data) == Success &&
+                         data != nullptr)
+                     {
+                         bypassValue = *reinterpret_cast<long*>(data);
+                         XFree(data);
+                     }
+                     return true;
+                 }},
+            };
+            WindowScript script(std::move(steps));
+            handler.mScript = &script;
+            application.Run();
+            ASSERT_FALSE(script.TimedOut());
+            EXPECT_EQ(2, requests);
+            EXPECT_EQ(0, attributes.x);
+            EXPECT_EQ(0, attributes.y);
+            EXPECT_EQ(WidthOfScreen(screen), attributes.width);
+            EXPECT_EQ(HeightOfScreen(screen), attributes.height);
+            EXPECT_EQ(1u, count);
+            EXPECT_EQ(1, bypassValue);
+        });
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "moravel/audio/implementation/mvi_audio_state.h"
+#include "moravel/audio/implementation/mvi_openal_check.h"
+#include "moravel/audio/mv_audio_manager.h"
+#include "support/audio_files.h"
+#include "support/audio_reports.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+using Moravel::Audio::AudioController;
+using Moravel::Audio::AudioHandle;
+using Moravel::Audio::theAudioManager;
+using namespace VantorraTest;
+
+namespace
+{
+
+std::size_t PlayerCount()
+{
+    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    return mvImplementation::theAudioState->mPlayers.size();
+}
+
+// Polls until the condition holds or the time runs out.
+template <typename Condition> bool WaitFor(Condition condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The real audio thread on OpenAL Soft's null output (ALSOFT_DRIVERS=null), which
+// plays in real time without a sound card.
+class AudioThreadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        mvImplementation::theJingleHandle = AudioHandle::InvalidHandle();
+        WriteFile(mFolder.File("beep.wav"), PcmWav(SineWave(440.0, 0.1, 22050, 1, 0.5), 22050, 1));
+        WriteFile(mFolder.File("hum.wav"), PcmWav(SineWave(220.0, 0.5, 22050, 1, 0.5), 22050, 1));
+    }
+
+    void TearDown() override
+    {
+        // Each window opening of a process creates the jingle again.
+        mvImplementation::theJingleHandle = AudioHandle::InvalidHandle();
+    }
+
+    std::string WriteTable(const std::string& name, const std::string& events)
+    {
+        const std::string path = mFolder.File(name);
+        std::ofstream(path) << "{ \"version\": 2, \"root_path\": \"" << mFolder.Path()
+                            << "\", \"audio_events\": [" << events << "] }";
+        return path;
+    }
+
+    ScratchFolder mFolder;
+};
+
+TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
+{
+    StandardOutputCapture capture;
+    mvImplementation::StartAudioThread();
+    EXPECT_TRUE(mvImplementation::HasAudioContext());
+    EXPECT_NE(mvImplementation::theJingleHandle, AudioHandle::InvalidHandle());
+
+    const AudioHandle beep = theAudioManager.CreateSoundFromFile(mFolder.File("beep.wav"), false);
+    const AudioController sound = theAudioManager.PlaySound(beep, false, false);
+    theAudioManager.PlaySound(mvImplementation::theJingleHandle, false, false);
+    EXPECT_FALSE(sound.IsComplete());
+    // The audio thread notices the played-out sound and removes its player.
+    EXPECT_TRUE(WaitFor([&] { return sound.IsComplete() && PlayerCount() == 1; }, std::chrono::seconds(3)));
+
+    mvImplementation::JoinAudioThread();
+    const std::string output = capture.Finish();
+    EXPECT_EQ(CountOccurrences(output, "AudioManager opened: \""), 1);
+    EXPECT_EQ(CountOccurrences(output, "Audio: The audio thread has now joined."), 1);
+    EXPECT_FALSE(mvImplementation::HasAudioContext());
+    EXPECT_EQ(PlayerCount(), 0u);
+    EXPECT_EQ(mvImplementation::theAudioState->mDevice, nullptr);
+}
+
+TEST_F(AudioThreadTest, ClosingWarnsAboutEachLoadedTableInNameOrderAndUnloadsIt)
+{
+    mvImplementation::StartAudioThread();
+    ASSERT_TRUE(theAudioManager.LoadEventTable(
+        "zeta", WriteTable("zeta.json", R"({ "name": "z", "source": "beep.wav" })")));
+    ASSERT_TRUE(theAudioManager.LoadEventTable(
+        "alpha", WriteTable("alpha.json", R"({ "name": "a", "source": "hum.wav" })")));
+    theAudioManager.PlayEvent("alpha", "a");
+    StandardOutputCapture capture;
+    mvImplementation::JoinAudioThread();
+    const std::string output = capture.Finish();
+    const std::size_t alpha =
+        output.find("mvWarning: EventTable \"alpha\" was not unloaded before shutdown.");
+    const std::size_t zeta = output.find("mvWarning: EventTable \"zeta\" was not unloaded before shutdown.");
+    ASSERT_NE(alpha, std::string::npos);
+    ASSERT_NE(zeta, std::string::npos);
+    EXPECT_LT(alpha, zeta);
+    EXPECT_FALSE(theAudioManager.HasEvent("alpha", "a"));
+    EXPECT_TRUE(mvImplementation::theAudioState->mEventTables.empty());
+}
+
+// Tables are loaded and unloaded, events played, faded and stopped from several
+// threads while the audio thread updates the players. Every call takes the one
+// lock; a path that took it twice would deadlock, which the time limit catches.
+TEST_F(AudioThreadTest, AudioCallsFromSeveralThreadsWhileSoundsPlayAndFade)
+{
+    const std::string table = WriteTable(
+        "table.json", R"({ "name": "beep", "source": "beep.wav", "min_pitch": 0.5, "max_pitch": 2.0 },
+        { "name": "hum", "looping": true, "source": ["hum.wav", "beep.wav"], "min_volume": 0.1, "max_volume": 0.9 })");
+    AudioReportRecorder reports;
+    mvImplementation::StartAudioThread();
+    ASSERT_TRUE(theAudioManager.LoadEventTable("shared", table));
+
+    auto worker = [&](int id)
+    {
+        for (int round = 0; round < 25; ++round)
+        {
+            const std::string name = "table" + std::to_string(id);
+            theAudioManager.LoadEventTable(name, table);
+            AudioController hum = theAudioManager.PlayEvent("shared", "hum");
+            AudioController beep = theAudioManager.PlayEvent("shared", "beep");
+            hum.FadeVolume(200, 0.0f);
+            beep.SetVolume(0.5f);
+            theAudioManager.SetEffectVolume(0.25f * (round % 4));
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            hum.IsComplete();
+            hum.Stop();
+            theAudioManager.UnloadEventTable(name);
+        }
+    };
+    auto run = std::async(std::launch::async,
+                          [&]
+                          {
+                              std::vector<std::thread> threads;
+                              for (int id = 0; id < 4; ++id)
+                              {
+                                  threads.emplace_back(worker, id);
+                              }
+                              for (int round = 0; round < 25; ++round)
+                              {
+                                  const AudioHandle hum =
+                                      theAudioManager.CreateSoundFromFile(mFolder.File("hum.wav"), false);
+                                  theAudioManager.PlaySound(hum, true, true).FadeVolume(300, 0.0f);
+                                  theAudioManager.PauseAllSounds();
+                                  theAudioManager.ResumeAllSounds();
+                                  theAudioManager.ComputeMemoryUsage();
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                  theAudioManager.DestroySound(hum);
+                              }
+                              for (std::thread& thread : threads)
+                              {
+                                  thread.join();
+                              }
+                          });
+    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "audio calls deadlocked";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    theAudioManager.UnloadEventTable("shared");
+    theAudioManager.SetEffectVolume(1.0f);
+    mvImplementation::JoinAudioThread();
+    EXPECT_EQ(reports.Messages(), std::vector<std::string>());
+    EXPECT_TRUE(mvImplementation::theAudioState->mEventTables.empty());
+}
+
+// A machine without an audio device runs silently: the start logs a warning and
+// every later audio call is harmless. The child process sees no usable OpenAL
+// output because it names a driver that does not exist.
+TEST_F(AudioThreadTest, WithoutAnAudioDeviceTheGameRunsSilently)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MakeOgg(mFolder, "music", SineWave(300.0, 1.0, 22050, 1, 0.5), 22050, 1);
+    const std::string table = WriteTable("table.json", R"({ "name": "beep", "source": "beep.wav" },
+        { "name": "music", "streaming": true, "looping": true, "source": "music.ogg" })");
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "no_such_driver", 1);
+            StandardOutputCapture capture;
+            ThrowOnErrorScope anyReportFails;
+            mvImplementation::StartAudioThread();
+            const bool silent = !mvImplementation::HasAudioContext();
+            theAudioManager.LoadEventTable("game", table);
+            theAudioManager.PlayEvent("game", "music").FadeVolume(500, 0.0f);
+            AudioController beep = theAudioManager.PlayEvent("game", "beep");
+            beep.FadeVolume(100, 0.0f);
+            beep.SetPitch(1.5f);
+            beep.Play(true);
+            beep.Stop();
+            theAudioManager.SetMusicVolume(0.2f);
+            theAudioManager.PauseAllSounds();
+            theAudioManager.ResumeAllSounds();
+            theAudioManager.UnloadEventTable("game");
+            mvImplementation::JoinAudioThread();
+            const std::string output = capture.Finish();
+            std::fprintf(stderr, "silent=%d warned=%d joined=%d complete=%d\n", silent ? 1 : 0,
+                         CountOccurrences(
+                             output, "mvWarning: AudioManager could not create the default audio device."),
+                         CountOccurrences(output, "Audio: The audio thread has now joined."),
+                         beep.IsComplete() ? 1 : 0);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "silent=1 warned=1 joined=1 complete=1");
+}
+
+} // namespace

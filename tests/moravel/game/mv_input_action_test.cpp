@@ -1,0 +1,327 @@
+#include "moravel/application/mv_input.h"
+#include "moravel/game/mv_game_input.h"
+#include "moravel/game/mv_input_action.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
+#include "support/fake_joysticks.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Moravel::Application::Key;
+using Moravel::Game::InputAction;
+namespace Input = Moravel::Application::Input;
+
+const float kStep = 0.01f;
+const float kFrame = 0.016f;
+
+// Keyboard state starts empty; the frame is simulated the way the game
+// application drives it: roll the input over, then the fixed steps, then the
+// frame poll.
+class InputActionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Input::UpdateInputState();
+        Input::ClearInputState();
+    }
+    void TearDown() override { Input::ClearInputState(); }
+
+    static void NextFrame() { Input::UpdateInputState(); }
+    static void Step() { mvImplementation::SimulateInputActions(kStep); }
+    static void Frame() { mvImplementation::UpdateInputActions(kFrame); }
+};
+
+TEST_F(InputActionTest, KeyHeldAcrossThreePollsOfEitherMode)
+{
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        InputAction action(Key::W);
+        void (*poll)() = (mode == 0) ? &InputActionTest::Step : &InputActionTest::Frame;
+
+        Input::SetKeyDown(Key::W);
+        poll();
+        EXPECT_TRUE(action.IsPressed()) << mode;
+        EXPECT_TRUE(action.IsDown());
+        EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
+        poll();
+        EXPECT_FALSE(action.IsPressed());
+        EXPECT_TRUE(action.IsDown());
+        poll();
+        EXPECT_TRUE(action.IsDown());
+
+        Input::SetKeyUp(Key::W);
+        poll();
+        EXPECT_TRUE(action.IsReleased()) << mode;
+        EXPECT_FALSE(action.IsDown());
+        EXPECT_FLOAT_EQ(0.0f, action.GetAnalogValue());
+        poll();
+        EXPECT_FALSE(action.IsReleased());
+    }
+}
+
+TEST_F(InputActionTest, StepsAndFrameKeepSeparateHistories)
+{
+    InputAction action(Key::Space);
+    EXPECT_FALSE(action.IsDown());
+    EXPECT_FLOAT_EQ(0.0f, action.GetAnalogValue());
+
+    NextFrame();
+    Input::SetKeyDown(Key::Space);
+    Step();
+    EXPECT_TRUE(action.IsPressed());
+    Step();
+    EXPECT_FALSE(action.IsPressed());
+    EXPECT_TRUE(action.IsDown());
+    Frame();
+    EXPECT_TRUE(action.IsPressed());
+
+    // A frame without a fixed step leaves the step history alone.
+    NextFrame();
+    Frame();
+    EXPECT_FALSE(action.IsPressed());
+    Input::SetKeyUp(Key::Space);
+    NextFrame();
+    Step();
+    EXPECT_TRUE(action.IsReleased());
+    Frame();
+    EXPECT_TRUE(action.IsReleased());
+}
+
+// Reports a distinct analog value per call, and records the step lengths.
+class RecordingConverter : public Moravel::Game::InputSignalConverterInterface
+{
+public:
+    float DigitalToAnalog(bool isDown, float deltaTime) override
+    {
+        mDeltas.push_back(deltaTime);
+        return isDown ? 0.75f : 0.25f;
+    }
+    bool AnalogToDigital(float value, float /*deltaTime*/) override { return value > 0.9f; }
+    float ConvertAnalog(float value, float /*deltaTime*/) override { return value * 2.0f; }
+    float InvertAnalog(float value) override { return -value; }
+
+    std::vector<float> mDeltas;
+};
+
+TEST_F(InputActionTest, ConvertersSeeEachModesStepLength)
+{
+    RecordingConverter converter;
+    InputAction action(Key::A);
+    action.SetSignalConverter(&converter);
+    Input::SetKeyDown(Key::A);
+    Step();
+    Frame();
+    EXPECT_FLOAT_EQ(0.75f, action.GetAnalogValue());
+    EXPECT_EQ(std::vector<float>({kStep, kFrame}), converter.mDeltas);
+
+    action.SetSignalConverter(nullptr);
+    Frame();
+    EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
+}
+
+TEST_F(InputActionTest, LastHeldBindingSuppliesTheAnalogValue)
+{
+    InputAction action(Key::A);
+    action.AddKeyBinding(Key::B);
+    Input::SetKeyDown(Key::A);
+    Input::SetKeyDown(Key::B);
+    Frame();
+    EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
+    EXPECT_TRUE(action.IsDigitalSignal());
+    EXPECT_FALSE(action.IsAnalogSignal());
+
+    Input::SetKeyUp(Key::B);
+    Frame();
+    EXPECT_TRUE(action.IsDown());
+    EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
+}
+
+TEST_F(InputActionTest, RemovedKeyNeverKeepsFiringThroughItsDuplicate)
+{
+    InputAction action(Key::K);
+    action.AddKeyBinding(Key::X);
+    action.AddKeyBinding(Key::K);
+    action.RemoveKeyBinding(Key::K);
+
+    Input::SetKeyDown(Key::K);
+    Frame();
+    EXPECT_FALSE(action.IsDown());
+
+    Input::SetKeyDown(Key::X);
+    Frame();
+    EXPECT_TRUE(action.IsDown());
+}
+
+TEST_F(InputActionTest, RemovalLeavesTheLastChangedIndexWhereTheRulesPutIt)
+{
+    InputAction action(Key::A);
+    action.AddKeyBinding(Key::B);
+    action.AddKeyBinding(Key::C);
+    Input::SetKeyDown(Key::C);
+    Frame();
+    EXPECT_TRUE(action.IsDigitalSignal());
+
+    // C moves into the removed first slot; the index still points at its
+    // old place, beyond the end: no signal until the next change.
+    action.RemoveKeyBinding(Key::A);
+    EXPECT_FALSE(action.IsDigitalSignal());
+    EXPECT_FALSE(action.IsAnalogSignal());
+    Frame();
+    EXPECT_TRUE(action.IsDigitalSignal());
+
+    // Removing the last-changed binding itself points the index at the first.
+    action.RemoveKeyBinding(Key::C);
+    EXPECT_TRUE(action.IsDigitalSignal());
+}
+
+TEST_F(InputActionTest, ClearedActionKeepsItsAnalogValueAndGoesUp)
+{
+    InputAction action(Key::D);
+    Input::SetKeyDown(Key::D);
+    Frame();
+    action.ClearBindings();
+    EXPECT_TRUE(action.IsDown());
+    Frame();
+    EXPECT_FALSE(action.IsDown());
+    EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
+    EXPECT_FALSE(action.IsDigitalSignal());
+}
+
+TEST_F(InputActionTest, KeyCodesOutsideTheTableReadAsUp)
+{
+    InputAction action(static_cast<Key>(4000));
+    action.AddKeyBinding(static_cast<Key>(-7));
+    action.AddKeyBinding(Key::InvalidKey);
+    Frame();
+    EXPECT_FALSE(action.IsDown());
+    action.RemoveKeyBinding(static_cast<Key>(4000));
+    action.RemoveKeyBinding(static_cast<Key>(-7));
+    action.RemoveKeyBinding(Key::InvalidKey);
+    Frame();
+    EXPECT_FALSE(action.IsDigitalSignal());
+}
+
+TEST_F(InputActionTest, CopiesAreSeparatelyRegisteredRecords)
+{
+    const size_t before = mvImplementation::GetInputActionRegistry().size();
+    InputAction source(Key::Q);
+    Input::SetKeyDown(Key::Q);
+    Frame();
+    {
+        InputAction copy(source);
+        EXPECT_EQ(before + 2, mvImplementation::GetInputActionRegistry().size());
+        EXPECT_TRUE(copy.IsPressed());
+
+        InputAction assigned;
+        assigned = source;
+        EXPECT_EQ(before + 3, mvImplementation::GetInputActionRegistry().size());
+        EXPECT_TRUE(assigned.IsDown());
+        EXPECT_FLOAT_EQ(1.0f, assigned.GetAnalogValue());
+
+        Frame();
+        EXPECT_FALSE(copy.IsPressed());
+        EXPECT_TRUE(copy.IsDown());
+    }
+    EXPECT_EQ(before + 1, mvImplementation::GetInputActionRegistry().size());
+    Input::SetKeyUp(Key::Q);
+    Frame();
+    EXPECT_TRUE(source.IsReleased());
+}
+
+TEST_F(InputActionTest, GamepadButtonBindings)
+{
+    VantorraTest::FakeJoysticks pads({0});
+    InputAction action;
+    action.AddButtonBinding(0, 3);
+    pads.Button(0, 3, true);
+    Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+    Step();
+    EXPECT_TRUE(action.IsPressed());
+    EXPECT_TRUE(action.IsDigitalSignal());
+
+    action.RemoveButtonBinding(0, 3);
+    Step();
+    EXPECT_FALSE(action.IsDown());
+}
+
+TEST_F(InputActionTest, AxisTakesOverOnlyWhenItMoves)
+{
+    VantorraTest::FakeJoysticks pads({0});
+    pads.Axis(0, 0, 0);
+    Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+
+    InputAction action(Key::UpArrow);
+    action.AddAxisBinding(0, 0, false);
+    Input::SetKeyDown(Key::UpArrow);
+    Frame();
+    EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
+    EXPECT_TRUE(action.IsDigitalSignal());
+
+    // 0.8 of the full travel.
+    pads.Axis(0, 0, 52428 - 32767);
+    Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+    Frame();
+    EXPECT_TRUE(action.IsAnalogSignal());
+    EXPECT_NEAR(0.8f, action.GetAnalogValue(), 1e-5f);
+    EXPECT_TRUE(action.IsDown());
+
+    // A held key is the most recently changed binding again at the next
+    // poll; once it is released the resting axis keeps the signal.
+    Frame();
+    EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
+    EXPECT_TRUE(action.IsDigitalSignal());
+
+    Input::SetKeyUp(Key::UpArrow);
+    pads.Axis(0, 0, 52428 - 32767 + 1000);
+    Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+    Frame();
+    Frame();
+    EXPECT_TRUE(action.IsAnalogSignal());
+    EXPECT_TRUE(action.IsDown());
+    EXPECT_NEAR(53428.0f / 65535.0f, action.GetAnalogValue(), 1e-5f);
+}
+
+TEST_F(InputActionTest, InvertedAxisAndItsDigitalThreshold)
+{
+    VantorraTest::FakeJoysticks pads({0});
+    InputAction action;
+    action.AddAxisBinding(0, 1, true);
+    pads.Axis(0, 1, 52428 - 32767);
+    Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+    Step();
+    EXPECT_NEAR(0.2f, action.GetAnalogValue(), 1e-5f);
+    EXPECT_FALSE(action.IsDown());
+
+    pads.Axis(0, 1, -32767);
+    Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+    Step();
+    EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
+    EXPECT_TRUE(action.IsPressed());
+
+    action.RemoveAxisBinding(0, 1);
+    Step();
+    EXPECT_FALSE(action.IsDown());
+}
+
+TEST_F(InputActionTest, GameInputForwardsToTheApplicationState)
+{
+    Input::OnMouseMove(12, 34);
+    NextFrame();
+    Input::OnMouseMove(15, 30);
+    Input::SetKeyDown(Key::Enter);
+
+    EXPECT_TRUE(Moravel::Game::Input::IsKeyPressed(Key::Enter));
+    EXPECT_TRUE(Moravel::Game::Input::IsKeyDown(Key::Enter));
+    EXPECT_FALSE(Moravel::Game::Input::IsKeyReleased(Key::Enter));
+    const Moravel::Math::Vector2 position = Moravel::Game::Input::GetMousePosition();
+    EXPECT_FLOAT_EQ(15.0f, position.x);
+    EXPECT_FLOAT_EQ(30.0f, position.y);
+    const Moravel::Math::Vector2 movement = Moravel::Game::Input::GetMouseMovement();
+    EXPECT_FLOAT_EQ(3.0f, movement.x);
+    EXPECT_FLOAT_EQ(-4.0f, movement.y);
+}
+
+} // namespace

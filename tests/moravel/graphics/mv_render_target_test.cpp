@@ -1,0 +1,234 @@
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_basic_shapes.h"
+#include "moravel/graphics/mv_render_target.h"
+#include "support/graphics_context_scope.h"
+#include "support/log_capture.h"
+#include "support/report_recorder.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Moravel;
+using namespace Moravel::Graphics;
+using VantorraTest::GraphicsContextScope;
+using VantorraTest::ReportRecorder;
+using VantorraTest::TestGLContext;
+namespace Renderer = mvImplementation::Renderer;
+
+GLint FramebufferBinding()
+{
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    return framebuffer;
+}
+
+class RenderTargetTest : public ::testing::Test
+{
+protected:
+    RenderTargetTest() { mvImplementation::SetScreenSize(256, 256); }
+    ~RenderTargetTest() override { mvImplementation::SetScreenSize(1280, 720); }
+
+    GraphicsContextScope mScope;
+};
+
+TEST_F(RenderTargetTest, ColourTargetWithDepthRenderbuffer)
+{
+    VantorraTest::StandardOutputCapture output;
+    RenderTarget target(192, 108, ColorARGB8, Unknown);
+    const std::string log = output.Finish();
+    EXPECT_NE(std::string::npos, log.find("Created RenderTarget texture: ")) << log;
+    EXPECT_NE(std::string::npos, log.find("of format: 0   and size: 192x108 pixels")) << log;
+    EXPECT_TRUE(target.GetColorTexture(0).IsValid());
+    EXPECT_FALSE(target.GetColorTexture(1).IsValid());
+    EXPECT_FALSE(target.GetColorTexture(9).IsValid());
+    EXPECT_FALSE(target.GetDepthTexture().IsValid());
+    EXPECT_EQ(1u, target.GetMipLevelCount());
+    EXPECT_EQ(192, target.GetWidth());
+    EXPECT_FLOAT_EQ(192.0f / 108.0f, target.GetAspectRatio());
+    EXPECT_NE(0u, target.GetOpenGLFramebuffer());
+    EXPECT_EQ(0, FramebufferBinding());
+    GLint attachment = GL_NONE;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.GetOpenGLFramebuffer());
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &attachment);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(GL_RENDERBUFFER, attachment);
+}
+
+TEST_F(RenderTargetTest, DrawnIntoThenSampled)
+{
+    RenderTarget target(64, 64, ColorARGB8, Depth24);
+    target.BindRenderTarget(0);
+    EXPECT_EQ(static_cast<GLint>(target.GetOpenGLFramebuffer()), FramebufferBinding());
+    target.ClearRenderTarget(Color(Blue));
+    Renderer::Begin2D();
+    BoxShape box(Color(Red), Math::Vector2{0, 0}, 32, 16);
+    box.Render();
+    Renderer::End2D();
+    target.UnbindRenderTarget();
+    EXPECT_EQ(0, FramebufferBinding());
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(256, viewport[2]);
+
+    // GL keeps the target's top row last, so it is sampled with v running upwards.
+    mScope.ClearScreen();
+    Renderer::Begin2D();
+    theTextureManager.BindTexture(target.GetColorTexture(0));
+    Renderer::RenderQuad(Math::Vector2{100, 100}, Math::Vector2{164, 164}, 0xFFFFFFFF, 0, 1, 1, 0);
+    Renderer::End2D();
+    const VantorraTest::Pixel inBox = mScope.Context().ReadPixel(110, 105);
+    const VantorraTest::Pixel besideBox = mScope.Context().ReadPixel(140, 105);
+    const VantorraTest::Pixel belowBox = mScope.Context().ReadPixel(110, 140);
+    EXPECT_EQ(255, inBox.red);
+    EXPECT_EQ(0, inBox.blue);
+    EXPECT_EQ(255, besideBox.blue);
+    EXPECT_EQ(255, belowBox.blue);
+    EXPECT_EQ(0, mScope.Context().ReadPixel(90, 90).blue);
+}
+
+TEST_F(RenderTargetTest, DepthOnlyTarget)
+{
+    RenderTarget target(32, 32, Unknown, Depth24);
+    EXPECT_FALSE(target.GetColorTexture(0).IsValid());
+    ASSERT_TRUE(target.GetDepthTexture().IsValid());
+    glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(target.GetDepthTexture()));
+    GLint mode = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_DEPTH_STENCIL_TEXTURE_MODE, &mode);
+    EXPECT_EQ(GL_DEPTH_COMPONENT, mode);
+    target.BindRenderTarget(0);
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
+    EXPECT_EQ(GL_NONE, drawBuffer);
+    EXPECT_EQ(GL_FRAMEBUFFER_COMPLETE, glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    target.UnbindRenderTarget();
+}
+
+TEST_F(RenderTargetTest, MoreThanFourColourFormatsAreReported)
+{
+    ReportRecorder reports;
+    RenderTarget target(16, 16, std::vector<TextureFormat>(5, ColorARGB8), Unknown);
+    ASSERT_EQ(1u, reports.Messages().size());
+    EXPECT_EQ("mvExternalError: Expected less than Maximum Attachement for colorFormats.", reports.Messages()[0]);
+    for (Core::uint8 index = 0; index < 4; ++index)
+    {
+        EXPECT_TRUE(target.GetColorTexture(index).IsValid());
+    }
+}
+
+TEST_F(RenderTargetTest, MipLevelChecks)
+{
+    RenderTarget target(16, 16, ColorARGB8, Unknown);
+    ReportRecorder reports;
+    target.BindRenderTarget(1);
+    target.UnbindRenderTarget();
+    EXPECT_EQ((std::vector<std::string>{
+                  "mvExternalError: Expected mipLevel to be 0 when mipmaps are disabled on the render target.",
+                  "mvExternalError: RenderTarget expected to use manual mipmaps when rendering to specific levels.",
+                  "mvExternalError: Attempting to BindRenderTarget() with out of range mipLevel.",
+                  // The texture has no level 1 to attach, so GL calls the frame buffer incomplete too.
+                  "mvError: RenderTarget FrameBuffer was not complete, won't work. Status: 36054"}),
+              reports.Messages());
+    reports.Forget();
+    target.CopyMipLevel(0, 1, 0);
+    target.CopyMipLevel(0, 0, 1);
+    target.CopyMipLevel(4, 0, 7);
+    EXPECT_EQ((std::vector<std::string>{"mvExternalError: destinationMipLevel is out of range.",
+                                        "mvExternalError: sourceMipLevel is out of range."}),
+              reports.Messages());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+TEST_F(RenderTargetTest, MipCountComesFromTheSize)
+{
+    RenderTarget target(64, 20, ColorARGB8, Unknown);
+    target.SetMipmapMode(true, false);
+    target.BindRenderTarget(0);
+    target.ClearRenderTarget(Color(Green));
+    target.UnbindRenderTarget();
+    // 64, 32, 16, 8, 4, 2, 1: seven levels, not GL's default maximum level plus one.
+    EXPECT_EQ(7u, target.GetMipLevelCount());
+
+    target.SetMipmapMode(true, true);
+    EXPECT_EQ(7u, target.GetMipLevelCount());
+    target.BindRenderTarget(0);
+    target.ClearRenderTarget(Color(Red));
+    target.BindRenderTarget(6);
+    target.ClearRenderTarget(Color(Blue));
+    target.CopyMipLevel(0, 3, 0);
+    target.UnbindRenderTarget();
+    glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(target.GetColorTexture(0)));
+    std::vector<std::uint8_t> level(8 * 2 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 3, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    EXPECT_EQ(255, level[0]);
+    EXPECT_EQ(0, level[2]);
+    std::uint8_t smallest[4] = {};
+    glGetTexImage(GL_TEXTURE_2D, 6, GL_RGBA, GL_UNSIGNED_BYTE, smallest);
+    EXPECT_EQ(255, smallest[2]);
+}
+
+TEST_F(RenderTargetTest, ContextCycleGivesNewObjectsOfTheSameShape)
+{
+    RenderTarget target(40, 30, std::vector<TextureFormat>{ColorARGB8, ColorRGBA16F}, Depth16);
+    const unsigned oldTexture = theTextureManager.GetOpenGLTexture(target.GetColorTexture(1));
+    RenderTarget::DestroyGraphicsContext();
+    EXPECT_EQ(0u, target.GetOpenGLFramebuffer());
+    EXPECT_FALSE(target.GetColorTexture(0).IsValid());
+    RenderTarget::CreateGraphicsContext();
+    EXPECT_NE(0u, target.GetOpenGLFramebuffer());
+    ASSERT_TRUE(target.GetColorTexture(1).IsValid());
+    EXPECT_EQ(40, theTextureManager.GetTextureWidth(target.GetColorTexture(1)));
+    EXPECT_EQ(30, theTextureManager.GetTextureHeight(target.GetDepthTexture()));
+    EXPECT_FALSE(glIsTexture(oldTexture) && oldTexture == theTextureManager.GetOpenGLTexture(target.GetColorTexture(0)));
+    target.BindRenderTarget(0);
+    EXPECT_EQ(GL_FRAMEBUFFER_COMPLETE, glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    target.UnbindRenderTarget();
+}
+
+TEST_F(RenderTargetTest, ManagedPixelDataSurvivesTheContextCycle)
+{
+    RenderTarget target(8, 8, ColorARGB8, Unknown);
+    target.SetManagedPixelData(true);
+    target.BindRenderTarget(0);
+    target.ClearRenderTarget(Color(0xFF00FF00));
+    target.UnbindRenderTarget();
+    RenderTarget::DestroyGraphicsContext();
+    RenderTarget::CreateGraphicsContext();
+    glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(target.GetColorTexture(0)));
+    std::vector<std::uint8_t> texels(8 * 8 * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(0, texels[0]);
+    EXPECT_EQ(255, texels[1]);
+    EXPECT_EQ(255, texels[texels.size() - 1]);
+}
+
+TEST_F(RenderTargetTest, DestroyedWithoutAContextTouchesNoGL)
+{
+    RenderTarget* target = new RenderTarget(8, 8, ColorARGB8, Unknown);
+    const unsigned framebuffer = target->GetOpenGLFramebuffer();
+    Renderer::CleanupBasicRenderer();
+    delete target;
+    EXPECT_TRUE(glIsFramebuffer(framebuffer));
+    Renderer::InitializeBasicRenderer();
+    GLuint name = framebuffer;
+    glDeleteFramebuffers(1, &name);
+}
+
+TEST(RenderTargetLegacyTest, NotOnTheLegacyPath)
+{
+    GraphicsContextScope scope(TestGLContext::Profile::Legacy);
+    ReportRecorder reports;
+    RenderTarget target(8, 8, ColorARGB8, Unknown);
+    ASSERT_EQ(1u, reports.Messages().size());
+    EXPECT_EQ("mvInternalError: RenderTarget not supported or implemented in Legacy OpenGL.", reports.Messages()[0]);
+    EXPECT_EQ(0u, target.GetOpenGLFramebuffer());
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+#include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_texture_manager.h"
+#include "support/graphics_context_scope.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace Moravel;
+namespace Renderer = mvImplementation::Renderer;
+using mvImplementation::ExceptionalErrorHandler;
+using VantorraTest::GraphicsContextScope;
+using VantorraTest::Pixel;
+using VantorraTest::TestGLContext;
+
+const Core::uint32 kRed = 0xFF0000FF;   // vertex colour: bytes red, green, blue, alpha
+const Core::uint32 kGreen = 0xFF00FF00;
+const Core::uint32 kBlue = 0xFFFF0000;
+
+bool IsColor(const Pixel& pixel, int red, int green, int blue, int tolerance = 2)
+{
+    return std::abs(pixel.red - red) <= tolerance && std::abs(pixel.green - green) <= tolerance &&
+           std::abs(pixel.blue - blue) <= tolerance;
+}
+
+::testing::AssertionResult PixelIs(const TestGLContext& context, int x, int y, int red, int green, int blue)
+{
+    const Pixel pixel = context.ReadPixel(x, y);
+    if (IsColor(pixel, red, green, blue))
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(pixel.red) << ", "
+                                         << int(pixel.green) << ", " << int(pixel.blue) << "), expected (" << red
+                                         << ", " << green << ", " << blue << ")";
+}
+
+void DrawBox(float left, float top, float right, float bottom, Core::uint32 colour)
+{
+    Graphics::theTextureManager.BindTexture(Graphics::kBlankTexture);
+    Renderer::RenderQuad(Math::Vector2{left, top}, Math::Vector2{right, bottom}, colour, 0, 0, 1, 1);
+}
+
+Math::Vector3 Apply(const Math::Matrix4& matrix, float x, float y)
+{
+    const Math::Vector3 point{x, y, 0.0f};
+    Math::Vector3 result{};
+    Math::TransformPoint(&result, &point, &matrix);
+    return result;
+}
+
+// Drawing tests run on both paths: the shader path of a 3.2 core context and the
+// fixed-function path of a compatibility context.
+class RendererDrawingTest : public ::testing::TestWithParam<TestGLContext::Profile>
+{
+protected:
+    GraphicsContextScope mScope{GetParam()};
+    const TestGLContext& Context() { return mScope.Context(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, RendererDrawingTest,
+                         ::testing::Values(TestGLContext::Profile::Core32, TestGLContext::Profile::Legacy),
+                         [](const auto& info) {
+                             return info.param == TestGLContext::Profile::Core32 ? "Shader" : "Legacy";
+                         });
+
+TEST_P(RendererDrawingTest, PixelCoordinatesStartAtTheTopLeft)
+{
+    ASSERT_TRUE(Context().IsValid()) << Context().Error();
+    EXPECT_EQ(GetParam() == TestGLContext::Profile::Legacy, Renderer::IsLegacyOpenGL());
+    Renderer::Begin2D();
+    DrawBox(10, 20, 40, 60, kRed);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(Context(), 10, 20, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 39, 59, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 40, 59, 0, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 39, 60, 0, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 9, 19, 0, 0, 0));
+    EXPECT_EQ(GL_NO_ERROR, TestGLContext::TakeGLError());
+}
+
+TEST_P(RendererDrawingTest, RotationTurnsTheSameWayOnBothPaths)
+{
+    // A positive angle turns object x towards screen up (counter-clockwise as seen).
+    Renderer::Begin2D();
+    Renderer::PushMatrix();
+    Renderer::Translate(100, 100, 0);
+    Renderer::Rotate(90, 0, 0, 1);
+    DrawBox(0, 0, 40, 6, kGreen);
+    Renderer::PopMatrix();
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(Context(), 102, 80, 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), 102, 120, 0, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 80, 102, 0, 0, 0));
+}
+
+TEST_P(RendererDrawingTest, ComposedTransformsActInObjectSpace)
+{
+    Math::Matrix4 translation = Math::CreateTranslationMatrix(50, 60, 0);
+    Renderer::Begin2D();
+    Renderer::PushMatrix();
+    Renderer::MultiplyMatrix(translation);
+    Renderer::Scale(2, 3, 1);
+    DrawBox(0, 0, 10, 10, kBlue);
+    Renderer::PopMatrix();
+    DrawBox(200, 200, 210, 210, kRed);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(Context(), 50, 60, 0, 0, 255));
+    EXPECT_TRUE(PixelIs(Context(), 69, 89, 0, 0, 255));
+    EXPECT_TRUE(PixelIs(Context(), 70, 89, 0, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 69, 90, 0, 0, 0));
+    // The pop restored the transform from before the push.
+    EXPECT_TRUE(PixelIs(Context(), 200, 200, 255, 0, 0));
+}
+
+TEST_P(RendererDrawingTest, EqualDepthsDrawInOrderAndNearerDepthWins)
+{
+    Renderer::Begin2D();
+    DrawBox(10, 10, 50, 50, kRed);
+    DrawBox(30, 30, 70, 70, kGreen);
+    Renderer::PushMatrix();
+    Renderer::Translate(0, 0, 0.5f);
+    DrawBox(100, 100, 140, 140, kBlue);
+    Renderer::PopMatrix();
+    DrawBox(120, 120, 160, 160, kRed);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(Context(), 40, 40, 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), 20, 20, 255, 0, 0));
+    // Depth 0.5 lies in front of depth 0: the later red box stays behind the blue one.
+    EXPECT_TRUE(PixelIs(Context(), 130, 130, 0, 0, 255));
+    EXPECT_TRUE(PixelIs(Context(), 150, 150, 255, 0, 0));
+}
+
+TEST(RendererTest, PixelProjectionFollowsTheViewport)
+{
+    GraphicsContextScope scope;
+    glViewport(100, 50, 80, 40);
+    Renderer::Begin2D();
+    const Math::Matrix4& projection = Renderer::GetViewToProjection();
+    const Math::Vector3 topLeft = Apply(projection, 100, 50);
+    const Math::Vector3 bottomRight = Apply(projection, 180, 90);
+    EXPECT_FLOAT_EQ(-1.0f, topLeft.x);
+    EXPECT_FLOAT_EQ(1.0f, topLeft.y);
+    EXPECT_FLOAT_EQ(1.0f, bottomRight.x);
+    EXPECT_FLOAT_EQ(-1.0f, bottomRight.y);
+    Renderer::End2D();
+
+    glViewport(0, 0, 1920, 1080);
+    Renderer::Begin2D();
+    const Math::Vector3 corner = Apply(Renderer::GetViewToProjection(), 1920, 1080);
+    EXPECT_FLOAT_EQ(1.0f, corner.x);
+    EXPECT_FLOAT_EQ(-1.0f, corner.y);
+    Renderer::End2D();
+}
+
+TEST(RendererTest, MatrixCallsComposeAndThePopRestoresExactly)
+{
+    GraphicsContextScope scope;
+    Renderer::Begin2D();
+    const Math::Matrix4 before = Renderer::GetObjectToWorld();
+    Renderer::PushMatrix();
+    Renderer::Translate(10, 20, 0);
+    Renderer::Scale(2, 2, 1);
+    const Math::Vector3 moved = Apply(Renderer::GetObjectToWorld(), 1, 1);
+    EXPECT_FLOAT_EQ(12.0f, moved.x);
+    EXPECT_FLOAT_EQ(22.0f, moved.y);
+    Renderer::Rotate(90, 0, 0, 1);
+    const Math::Vector3 turned = Apply(Renderer::GetObjectToWorld(), 1, 0);
+    EXPECT_NEAR(10.0f, turned.x, 1e-5);
+    EXPECT_NEAR(18.0f, turned.y, 1e-5);
+    Renderer::PopMatrix();
+    EXPECT_TRUE(before == Renderer::GetObjectToWorld());
+
+    // A zero axis keeps cos(angle) on the diagonal.
+    Renderer::PushMatrix();
+    Renderer::Rotate(60, 0, 0, 0);
+    const Math::Vector3 shrunk = Apply(Renderer::GetObjectToWorld(), 4, 2);
+    EXPECT_NEAR(2.0f, shrunk.x, 1e-5);
+    EXPECT_NEAR(1.0f, shrunk.y, 1e-5);
+    Renderer::PopMatrix();
+    Renderer::End2D();
+}
+
+TEST(RendererTest, PoppingAnEmptyStackReportsAndKeepsTheTransform)
+{
+    GraphicsContextScope scope;
+    Renderer::Begin2D();
+    Renderer::Translate(5, 7, 0);
+    const Math::Matrix4 before = Renderer::GetObjectToWorld();
+    try
+    {
+        Renderer::PopMatrix();
+        ADD_FAILURE() << "no report";
+    }
+    catch (const ExceptionalErrorHandler::ErroredException& error)
+    {
+        EXPECT_STREQ("mvExternalError: Can't pop matrix, there is no matrix to pop.", error.what());
+    }
+    EXPECT_TRUE(before == Renderer::GetObjectToWorld());
+    DrawBox(0, 0, 4, 4, kRed);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(scope.Context(), 5, 7, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(scope.Context(), 4, 6, 0, 0, 0));
+}
+
+TEST(RendererTest, VertexPositionsAreFlooredOnTheShaderPath)
+{
+    GraphicsContextScope scope;
+    Renderer::Begin2D();
+    DrawBox(10.7f, 3.2f, 20.7f, 13.2f, kRed);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(scope.Context(), 10, 3, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(scope.Context(), 19, 12, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(scope.Context(), 20, 12, 0, 0, 0));
+}
+
+TEST(RendererTest, NearlyTransparentFragmentsWriteNeitherColourNorDepth)
+{
+    GraphicsContextScope scope;
+    Renderer::Begin2D();
+    Renderer::PushMatrix();
+    Renderer::Translate(0, 0, 0.5f);
+    DrawBox(10, 10, 50, 50, 0x01FFFFFF);
+    Renderer::PopMatrix();
+    // Had the invisible box written depth 0.5, this one at depth 0 would fail the depth test.
+    DrawBox(10, 10, 50, 50, kGreen);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(scope.Context(), 30, 30, 0, 255, 0));
+}
+
+TEST(RendererTest, SingleChannelColourMatrixSpreadsRedAsCoverage)
+{
+    GraphicsContextScope scope;
+    const Core::uint32 halfRed = 0xFF800000; // opaque, red 128
+    const Graphics::TextureHandle texture =
+        Graphics::theTextureManager.CreateTextureFromPixelData(1, 1, Graphics::ColorARGB8, &halfRed, false);
+    Renderer::Begin2D();
+    Renderer::SetColorMatrixMode(true);
+    Graphics::theTextureManager.BindTexture(texture);
+    Renderer::RenderQuad(Math::Vector2{0, 0}, Math::Vector2{20, 20}, 0xFFFFFFFF, 0, 0, 1, 1);
+    Renderer::SetColorMatrixMode(false);
+    Graphics::theTextureManager.BindTexture(texture);
+    Renderer::RenderQuad(Math::Vector2{30, 0}, Math::Vector2{50, 20}, 0xFFFFFFFF, 0, 0, 1, 1);
+    Renderer::End2D();
+    // (1, 1, 1, 0.5) with its colour multiplied by its alpha, over black.
+    EXPECT_TRUE(PixelIs(scope.Context(), 10, 10, 128, 128, 128));
+    EXPECT_TRUE(PixelIs(scope.Context(), 40, 10, 128, 0, 0));
+    Graphics::theTextureManager.DestroyTexture(texture);
+}
+
+TEST(RendererTest, TransformsGoToWhicheverProgramIsCurrent)
+{
+    GraphicsContextScope scope;
+    const char* vertexSource = "#version 150\nin vec2 vertexPosition;\nuniform mat4 uObjectToProjection;\n"
+                               "void main() { gl_Position = vec4(vertexPosition, 0.0, 1.0) * uObjectToProjection; }\n";
+    const char* fragmentSource = "#version 150\nout vec4 color;\nvoid main() { color = vec4(0.0, 0.0, 1.0, 1.0); }\n";
+    const GLuint program = glCreateProgram();
+    for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, vertexSource),
+                              std::make_pair(GL_FRAGMENT_SHADER, fragmentSource)})
+    {
+        const GLuint shader = glCreateShader(stage.first);
+        glShaderSource(shader, 1, &stage.second, nullptr);
+        glCompileShader(shader);
+        ASSERT_TRUE(Renderer::CheckShaderCompile(shader));
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "vertexPosition");
+    glLinkProgram(program);
+    ASSERT_TRUE(Renderer::CheckProgramLink(program));
+
+    GLint ours = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &ours);
+    Renderer::Begin2D();
+    DrawBox(0, 0, 10, 10, kRed);
+    glUseProgram(program);
+    Renderer::PushMatrix();
+    Renderer::Translate(60, 40, 0);
+    DrawBox(0, 0, 10, 10, kRed);
+    Renderer::PopMatrix();
+    glUseProgram(static_cast<GLuint>(ours));
+    DrawBox(100, 0, 110, 10, kRed);
+    Renderer::End2D();
+    glDeleteProgram(program);
+    EXPECT_TRUE(PixelIs(scope.Context(), 5, 5, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(scope.Context(), 65, 45, 0, 0, 255));
+    EXPECT_TRUE(PixelIs(scope.Context(), 105, 5, 255, 0, 0));
+}
+
+TEST(RendererTest, CompileFailureIsDetected)
+{
+    GraphicsContextScope scope;
+    const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+    const char* broken = "#version 150\nvoid main() { this is not glsl; }\n";
+    glShaderSource(shader, 1, &broken, nullptr);
+    glCompileShader(shader);
+    EXPECT_FALSE(Renderer::CheckShaderCompile(shader));
+    glDeleteShader(shader);
+    EXPECT_TRUE(Renderer::HasGraphicsContext());
+}
+
+} // namespace

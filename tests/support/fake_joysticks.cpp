@@ -1,0 +1,93 @@
+#include "support/fake_joysticks.h"
+
+#include "moravel/system/unstable/implementation/linux/mvi_input_device_linux.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VantorraTest
+{
+
+std::string JoystickEvent(Moravel::Core::uint8 type, Moravel::Core::uint8 number, Moravel::Core::int16 value)
+{
+    const Moravel::Core::uint16 bits = static_cast<Moravel::Core::uint16>(value);
+    const char bytes[8] = {0, 0, 0, 0, static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8),
+                           static_cast<char>(type), static_cast<char>(number)};
+    return std::string(bytes, sizeof(bytes));
+}
+
+FakeJoysticks::FakeJoysticks(const std::vector<int>& nodes) : mNodes(nodes), mOpenedCount(0)
+{
+    char pattern[] = "/tmp/vantorra-joysticks-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+    {
+        throw std::runtime_error("cannot make a scratch folder");
+    }
+    mFolder = pattern;
+    mPrefix = mFolder + "/js";
+    for (int node : mNodes)
+    {
+        const std::string path = mPrefix + std::to_string(node);
+        if (mkfifo(path.c_str(), 0600) != 0)
+        {
+            throw std::runtime_error("cannot make " + path);
+        }
+    }
+    mvImplementation::SetInputDevicePathPrefix(mPrefix);
+    mOpenedCount = Moravel::System::Unstable::InputDeviceManager::OpenDevices();
+    // The manager holds the read ends, so the write ends open at once.
+    for (int node : mNodes)
+    {
+        mWriters.push_back(open((mPrefix + std::to_string(node)).c_str(), O_WRONLY | O_NONBLOCK));
+    }
+}
+
+FakeJoysticks::~FakeJoysticks()
+{
+    Moravel::System::Unstable::InputDeviceManager::CloseDevices();
+    mvImplementation::SetInputDevicePathPrefix("/dev/input/js");
+    for (int writer : mWriters)
+    {
+        if (writer >= 0)
+        {
+            close(writer);
+        }
+    }
+    for (int node : mNodes)
+    {
+        unlink((mPrefix + std::to_string(node)).c_str());
+    }
+    rmdir(mFolder.c_str());
+}
+
+void FakeJoysticks::Send(int node, const std::string& events)
+{
+    for (size_t i = 0; i < mNodes.size(); ++i)
+    {
+        if (mNodes[i] == node)
+        {
+            if (write(mWriters[i], events.data(), events.size()) != static_cast<ssize_t>(events.size()))
+            {
+                throw std::runtime_error("short write to a fake joystick");
+            }
+            return;
+        }
+    }
+    throw std::runtime_error("no fake joystick node " + std::to_string(node));
+}
+
+void FakeJoysticks::Button(int node, Moravel::Core::uint8 button, bool down)
+{
+    Send(node, JoystickEvent(kJoystickButton, button, down ? 1 : 0));
+}
+
+void FakeJoysticks::Axis(int node, Moravel::Core::uint8 axis, Moravel::Core::int16 value)
+{
+    Send(node, JoystickEvent(kJoystickAxis, axis, value));
+}
+
+} // namespace VantorraTest

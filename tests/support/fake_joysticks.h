@@ -1,0 +1,48 @@
+#pragma once
+
+// Stand-in joystick nodes for tests: named pipes in a scratch folder that the
+// input device manager opens in place of "/dev/input/js0" .. "js7". The test
+// writes 8-byte joystick events into them.
+
+#include "moravel/core/mv_types.h"
+
+#include <string>
+#include <vector>
+
+namespace VantorraTest
+{
+
+// One 8-byte joystick event as the kernel delivers it.
+std::string JoystickEvent(Moravel::Core::uint8 type, Moravel::Core::uint8 number, Moravel::Core::int16 value);
+
+const Moravel::Core::uint8 kJoystickButton = 0x01;
+const Moravel::Core::uint8 kJoystickAxis = 0x02;
+const Moravel::Core::uint8 kJoystickInitial = 0x80;
+
+class FakeJoysticks
+{
+public:
+    // Makes a pipe for each node number (0 to 7) and opens the devices.
+    explicit FakeJoysticks(const std::vector<int>& nodes);
+    ~FakeJoysticks();
+    FakeJoysticks(const FakeJoysticks&) = delete;
+    FakeJoysticks& operator=(const FakeJoysticks&) = delete;
+
+    const std::string& Prefix() const { return mPrefix; }
+    unsigned OpenedCount() const { return mOpenedCount; }
+
+    // Writes events into the pipe of that node; they arrive with the next
+    // device update.
+    void Send(int node, const std::string& events);
+    void Button(int node, Moravel::Core::uint8 button, bool down);
+    void Axis(int node, Moravel::Core::uint8 axis, Moravel::Core::int16 value);
+
+private:
+    std::string mFolder;
+    std::string mPrefix;
+    std::vector<int> mNodes;
+    std::vector<int> mWriters;
+    unsigned mOpenedCount;
+};
+
+} // namespace VantorraTest

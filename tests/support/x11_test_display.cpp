@@ -1,0 +1,235 @@
+// GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include "support/x11_test_display.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+namespace VantorraTest
+{
+
+X11TestDisplay::X11TestDisplay() : mDisplay(XOpenDisplay(nullptr)) {}
+
+X11TestDisplay::~X11TestDisplay()
+{
+    if (mDisplay != nullptr)
+    {
+        XCloseDisplay(mDisplay);
+    }
+}
+
+std::string X11TestDisplay::WindowName(Window window) const
+{
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(mDisplay, window, &name) != 0 && name != nullptr)
+    {
+        result = name;
+        XFree(name);
+    }
+    return result;
+}
+
+Window X11TestDisplay::FindWindow(const std::string& name) const
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count) == 0)
+    {
+        return 0;
+    }
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (WindowName(children[i]) == name)
+        {
+            found = children[i];
+        }
+    }
+    if (children != nullptr)
+    {
+        XFree(children);
+    }
+    return found;
+}
+
+void X11TestDisplay::MovePointer(int x, int y) { XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime); }
+
+void X11TestDisplay::Key(KeySym symbol, bool down)
+{
+    const KeyCode code = XKeysymToKeycode(mDisplay, symbol);
+    ASSERT_NE(0, code) << "no key for symbol " << symbol;
+    XTestFakeKeyEvent(mDisplay, code, down ? True : False, CurrentTime);
+}
+
+void X11TestDisplay::Button(unsigned int button, bool down)
+{
+    XTestFakeButtonEvent(mDisplay, button, down ? True : False, CurrentTime);
+}
+
+void X11TestDisplay::SendDeleteWindow(Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(mDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(mDisplay, window, False, NoEventMask, &event);
+}
+
+void X11TestDisplay::Sync() { XSync(mDisplay, False); }
+
+WindowScript::WindowScript(std::vector<ScriptStep> steps, double secondsPerStep)
+    : mSteps(std::move(steps)), mIndex(0), mStarted(false), mTimedOut(false), mSecondsPerStep(secondsPerStep),
+      mDeadline(0.0)
+{
+}
+
+bool WindowScript::Advance()
+{
+    while (mIndex < mSteps.size())
+    {
+        ScriptStep& step = mSteps[mIndex];
+        if (!mStarted)
+        {
+            mStarted = true;
+            mDeadline = Now() + mSecondsPerStep;
+            if (step.action)
+            {
+                step.action();
+            }
+            // The effect of an action shows at the earliest in the next pass.
+            return true;
+        }
+        if (step.done && !step.done())
+        {
+            if (Now() > mDeadline)
+            {
+                ADD_FAILURE() << "window script step timed out: " << step.name;
+                mTimedOut = true;
+                return false;
+            }
+            return true;
+        }
+        ++mIndex;
+        mStarted = false;
+    }
+    return false;
+}
+
+// A private Xvfb for one window test. Tests run in parallel share the
+// outer X server, where their pointer and key events would reach each
+// other's windows; a server of their own keeps them apart.
+class PrivateXServer
+{
+public:
+    PrivateXServer() : mPid(-1)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+        {
+            ADD_FAILURE() << "cannot make a pipe for Xvfb";
+            return;
+        }
+        mPid = fork();
+        if (mPid == 0)
+        {
+            // The server goes down with the test process, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        while (read(ready[0], &c, 1) == 1 && c != '\n')
+        {
+            number += c;
+        }
+        close(ready[0]);
+        if (mPid < 0 || number.empty())
+        {
+            ADD_FAILURE() << "Xvfb did not start";
+            return;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    ~PrivateXServer()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+private:
+    pid_t mPid;
+};
+
+// The child's failed checks are not reported by the parent; they are
+// written to standard error, which the parent shows when the child fails.
+void ExitWithChildResult()
+{
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result->total_part_count(); ++i)
+    {
+        const ::testing::TestPartResult& part = result->GetTestPartResult(i);
+        if (part.failed())
+        {
+            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() != nullptr ? part.file_name() : "?",
+                         part.line_number(), part.message());
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+void RunInOwnProcess(const std::function<void()>& body)
+{
+    EXPECT_EXIT(
+        {
+            {
+                PrivateXServer server;
+                if (!::testing::Test::HasFailure())
+                {
+                    body();
+                }
+            }
+            ExitWithChildResult();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace VantorraTest

@@ -1,0 +1,76 @@
+#pragma once
+
+// A second connection to the test's X server that plays the user: it finds
+// the application window, moves the pointer and presses keys and buttons
+// through XTest, and sends window-manager messages.
+
+#include <X11/Xlib.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace VantorraTest
+{
+
+class X11TestDisplay
+{
+public:
+    X11TestDisplay();
+    ~X11TestDisplay();
+    X11TestDisplay(const X11TestDisplay&) = delete;
+    X11TestDisplay& operator=(const X11TestDisplay&) = delete;
+
+    Display* Get() const { return mDisplay; }
+    bool IsOpen() const { return mDisplay != nullptr; }
+
+    // Top-level windows with this name, newest last; 0 when there is none.
+    Window FindWindow(const std::string& name) const;
+    std::string WindowName(Window window) const;
+
+    // Screen coordinates.
+    void MovePointer(int x, int y);
+    void Key(KeySym symbol, bool down);
+    void Button(unsigned int button, bool down);
+    void SendDeleteWindow(Window window);
+    // Waits until the server has handled everything sent so far.
+    void Sync();
+
+private:
+    Display* mDisplay;
+};
+
+// One step of a scripted window session: the action runs once, then the
+// step waits (one check per loop pass) until done() holds.
+struct ScriptStep
+{
+    std::string name;
+    std::function<void()> action;
+    std::function<bool()> done;
+};
+
+// Runs script steps from the application's per-frame update. A step that
+// does not finish within the time limit fails the test and ends the script.
+class WindowScript
+{
+public:
+    explicit WindowScript(std::vector<ScriptStep> steps, double secondsPerStep = 5.0);
+
+    // Called once per pass; false once the script is over.
+    bool Advance();
+    bool TimedOut() const { return mTimedOut; }
+
+private:
+    std::vector<ScriptStep> mSteps;
+    size_t mIndex;
+    bool mStarted;
+    bool mTimedOut;
+    double mSecondsPerStep;
+    double mDeadline;
+};
+
+// Runs body in a child process of its own (one application may be opened
+// per process) with an X server of its own, and expects it to finish
+// without a failed check.
+void RunInOwnProcess(const std::function<void()>& body);
+
+} // namespace VantorraTest
