@@ -25,13 +25,16 @@ const float kFadeMilliseconds = 350.0f;
 // logo stays silent: playing the invalid handle would be reported, which ends the program.
 bool HasJingle() { return !(theJingleHandle == Moravel::Audio::AudioHandle::InvalidHandle()); }
 
+// Set when the one instance is destroyed at exit; scenes destroyed after it have nothing to undo.
+bool sDefaultSceneDestroyed = false;
+
 } // namespace
 
 DefaultScene::DefaultScene() : mNextScene(nullptr), mDisplayTimer(0), mSoundTimer(0), mColor(Moravel::Graphics::White)
 {
 }
 
-DefaultScene::~DefaultScene() {}
+DefaultScene::~DefaultScene() { sDefaultSceneDestroyed = true; }
 
 void DefaultScene::SetNextScene(GameScene& scene)
 {
@@ -89,6 +92,10 @@ DefaultScene& GetDefaultScene()
 
 void ForgetNextScene(const GameScene& scene)
 {
+    if (sDefaultSceneDestroyed)
+    {
+        return;
+    }
     DefaultScene& defaultScene = GetDefaultScene();
     if (defaultScene.mNextScene == &scene)
     {
