@@ -1,4 +1,5 @@
 #include "game/game_entry.h"
+#include "scenes/empty_scene.h"
 
 int main(int argc, char** argv)
 {
@@ -6,5 +7,5 @@ int main(int argc, char** argv)
     {
         return Vantorra::RunTestMode();
     }
-    return 0;
+    return Vantorra::RunEmptyGame();
 }

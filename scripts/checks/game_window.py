@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Finds the game's window on the X display and closes it as a window manager would.
+
+  game_window.py find    prints "x y width height" of the mapped top-level window that takes
+                         WM_DELETE_WINDOW (exit status 1 while there is none)
+  game_window.py close   sends that window a WM_PROTOCOLS client message with WM_DELETE_WINDOW
+
+Plain Xlib through ctypes, so nothing beyond python3 and libX11 is needed.
+"""
+import ctypes
+import ctypes.util
+import sys
+
+xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+
+Window = ctypes.c_ulong
+Atom = ctypes.c_ulong
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", Window), ("c_class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", Window), ("message_type", Atom),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XDefaultRootWindow.restype = Window
+xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+xlib.XInternAtom.restype = Atom
+xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+xlib.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+                            ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
+xlib.XGetWMProtocols.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.POINTER(Atom)),
+                                 ctypes.POINTER(ctypes.c_int)]
+xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(XWindowAttributes)]
+xlib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                       ctypes.POINTER(Window)]
+xlib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+xlib.XFree.argtypes = [ctypes.c_void_p]
+xlib.XFlush.argtypes = [ctypes.c_void_p]
+xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+IS_VIEWABLE = 2
+CLIENT_MESSAGE = 33
+
+
+def takes_delete(display, window, delete_atom):
+    protocols = ctypes.POINTER(Atom)()
+    count = ctypes.c_int()
+    if not xlib.XGetWMProtocols(display, window, ctypes.byref(protocols), ctypes.byref(count)):
+        return False
+    found = any(protocols[i] == delete_atom for i in range(count.value))
+    xlib.XFree(protocols)
+    return found
+
+
+def find_game_window(display):
+    root = xlib.XDefaultRootWindow(display)
+    delete_atom = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    root_return, parent_return = Window(), Window()
+    children = ctypes.POINTER(Window)()
+    count = ctypes.c_uint()
+    if not xlib.XQueryTree(display, root, ctypes.byref(root_return), ctypes.byref(parent_return),
+                           ctypes.byref(children), ctypes.byref(count)):
+        return None
+    candidates = [children[i] for i in range(count.value)]
+    if children:
+        xlib.XFree(children)
+    for window in candidates:
+        attributes = XWindowAttributes()
+        if not xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+            continue
+        if attributes.map_state == IS_VIEWABLE and takes_delete(display, window, delete_atom):
+            x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+            xlib.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                       ctypes.byref(child))
+            return window, (x.value, y.value, attributes.width, attributes.height)
+    return None
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] not in ("find", "close"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        print("game_window.py: cannot open the X display", file=sys.stderr)
+        return 2
+    try:
+        found = find_game_window(display)
+        if found is None:
+            return 1
+        window, geometry = found
+        if sys.argv[1] == "find":
+            print(*geometry)
+            return 0
+        event = XEvent()
+        event.xclient.type = CLIENT_MESSAGE
+        event.xclient.send_event = 1
+        event.xclient.window = window
+        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            print("game_window.py: XSendEvent failed", file=sys.stderr)
+            return 1
+        xlib.XFlush(display)
+        return 0
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

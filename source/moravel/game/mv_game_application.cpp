@@ -1,0 +1,137 @@
+#include "moravel/game/mv_game_application.h"
+
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/game/diagnostics/mv_game_diagnostics.h"
+#include "moravel/game/implementation/mvi_default_scene.h"
+#include "moravel/game/implementation/mvi_game_application_handler.h"
+#include "moravel/game/mv_game_scene.h"
+
+#include <exception>
+
+namespace Moravel
+{
+namespace Game
+{
+
+namespace
+{
+
+// Nothing in the framework turns the logo off.
+const bool kShowDefaultScene = true;
+
+const Graphics::PixelSpace kDefaultWidth = 1280;
+const Graphics::PixelSpace kDefaultHeight = 720;
+
+} // namespace
+
+GameApplication::GameApplication(const Application::WindowMode& windowMode, const Graphics::PixelSpace& width,
+                                 const Graphics::PixelSpace& height, Core::uint8 verticalSync, bool resizable,
+                                 Application::ApplicationHandlerInterface* attachedHandler)
+    : RealtimeApplication(mvImplementation::GetGameApplicationHandler())
+{
+    AttachToHandler(attachedHandler, resizable);
+    Application::WindowProperties& properties = mvImplementation::GetGameApplicationHandler().mProperties;
+    properties.width = width;
+    properties.height = height;
+    properties.windowMode = windowMode;
+    properties.verticalSync = verticalSync;
+    if (0 == windowMode && 0 == width && 0 == height)
+    {
+        properties.width = kDefaultWidth;
+        properties.height = kDefaultHeight;
+        properties.positionX = -1;
+        properties.positionY = -1;
+    }
+    OpenAndRegister();
+}
+
+GameApplication::GameApplication(const Application::WindowProperties& properties, bool resizable,
+                                 Application::ApplicationHandlerInterface* attachedHandler)
+    : RealtimeApplication(mvImplementation::GetGameApplicationHandler())
+{
+    AttachToHandler(attachedHandler, resizable);
+    mvImplementation::GetGameApplicationHandler().mProperties = properties;
+    OpenAndRegister();
+}
+
+void GameApplication::AttachToHandler(Application::ApplicationHandlerInterface* attachedHandler, bool resizable)
+{
+    mvImplementation::GameApplicationHandler& handler = mvImplementation::GetGameApplicationHandler();
+    handler.mResizable = resizable;
+    if (nullptr != handler.mApplication)
+    {
+        Core::Error::ReportError(__FILE__, __LINE__, "mvInternalError: GameApplication has already been set.");
+    }
+    handler.mApplication = this;
+    handler.mAttachedHandler = attachedHandler;
+    if (nullptr != attachedHandler)
+    {
+        attachedHandler->SetApplication(this);
+    }
+}
+
+void GameApplication::OpenAndRegister()
+{
+    mvImplementation::GameApplicationHandler& handler = mvImplementation::GetGameApplicationHandler();
+    try
+    {
+        Open();
+        Diagnostics::SetupImGui();
+    }
+    catch (...)
+    {
+        // A report that throws (tests) leaves no half-made application behind in the handler.
+        if (handler.mApplication == this)
+        {
+            handler.mApplication = nullptr;
+        }
+        throw;
+    }
+    Core::Error::AddErrorHandler(this);
+}
+
+GameApplication::~GameApplication()
+{
+    Core::Error::RemoveErrorHandler(this);
+    Diagnostics::ShutdownImGui();
+    mvImplementation::GameApplicationHandler& handler = mvImplementation::GetGameApplicationHandler();
+    if (handler.mApplication != this)
+    {
+        Core::Error::ReportError(__FILE__, __LINE__,
+                                 "mvInternalError: GameApplication was not set to this Application.");
+    }
+    handler.mApplication = nullptr;
+}
+
+void GameApplication::RunGame(GameScene& firstScene)
+{
+    if (kShowDefaultScene)
+    {
+        mvImplementation::GetDefaultScene().SetNextScene(firstScene);
+    }
+    else
+    {
+        GameScene::ChangeToScene(firstScene);
+    }
+    Run();
+}
+
+void GameApplication::MarkForClose() { mvImplementation::GetGameApplicationHandler().mMarkedForClose = true; }
+
+Core::uint32 GameApplication::GetFramesPerSecond() { return mvImplementation::GetGameApplicationHandler().mFramesPerSecond; }
+
+bool GameApplication::IsWindowFocused() { return mvImplementation::GetGameApplicationHandler().mWindowFocused; }
+
+void GameApplication::SetResourceReloadInterval(float seconds) { mvImplementation::SetResourceReloadInterval(seconds); }
+
+void GameApplication::OnErrorFired(const std::string& message)
+{
+    ShowMouseCursor(true);
+    const std::string text = message + "\n\n" + Core::Error::GetLastErrorFile() + "  LINE: " +
+                             std::to_string(Core::Error::GetLastErrorLine());
+    ShowMessageBox("Error Condition Triggered", text);
+    std::terminate();
+}
+
+} // namespace Game
+} // namespace Moravel

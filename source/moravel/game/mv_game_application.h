@@ -1,0 +1,53 @@
+#pragma once
+
+// The application object a game creates once. Constructing it opens the window and makes it the
+// process's error handler (a report ends the program); RunGame shows the framework's logo scene,
+// then the game's first scene, and runs the realtime loop until the game or the window manager
+// closes the window; destroying it tears the framework services down. Exactly one may exist.
+
+#include "moravel/application/mv_application_handler_interface.h"
+#include "moravel/application/mv_realtime_application.h"
+#include "moravel/application/mv_window_properties.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/core/mv_types.h"
+#include "moravel/graphics/mv_pixel_space.h"
+
+#include <string>
+
+namespace Moravel
+{
+namespace Game
+{
+
+class GameScene;
+
+class GameApplication : public Application::RealtimeApplication, public Core::Error::ErrorHandlerInterface
+{
+public:
+    // Mode, width and height all 0 give a 1280 x 720 window placed by the system.
+    GameApplication(const Application::WindowMode& windowMode, const Graphics::PixelSpace& width,
+                    const Graphics::PixelSpace& height, Core::uint8 verticalSync, bool resizable,
+                    Application::ApplicationHandlerInterface* attachedHandler);
+    GameApplication(const Application::WindowProperties& properties, bool resizable,
+                    Application::ApplicationHandlerInterface* attachedHandler);
+    ~GameApplication() override;
+
+    // Returns when the loop ends.
+    void RunGame(GameScene& firstScene);
+
+    // The current frame completes, the scene closes at its end and then the window closes.
+    static void MarkForClose();
+    static Core::uint32 GetFramesPerSecond();
+    static bool IsWindowFocused();
+    static void SetResourceReloadInterval(float seconds);
+
+    // Shows the error (a message box where the platform has one) and ends the program.
+    [[noreturn]] void OnErrorFired(const std::string& message) override;
+
+private:
+    void AttachToHandler(Application::ApplicationHandlerInterface* attachedHandler, bool resizable);
+    void OpenAndRegister();
+};
+
+} // namespace Game
+} // namespace Moravel

@@ -1,0 +1,220 @@
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/audio/implementation/mvi_audio_state.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/game/mv_game_application.h"
+#include "moravel/game/mv_game_scene.h"
+#include "support/log_capture.h"
+#include "support/report_recorder.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using Moravel::Application::ApplicationHandlerInterface;
+using Moravel::Application::RealtimeApplication;
+using Moravel::Game::GameApplication;
+using Moravel::Game::GameScene;
+
+// One window per process: every test runs its application in a child process of its own, which
+// ends with exit status 0 when every check inside it held. Failed checks are printed to stderr.
+namespace
+{
+
+using Calls = std::vector<std::string>;
+
+bool sChildOk = true;
+
+void Check(bool condition, const std::string& what)
+{
+    if (!condition)
+    {
+        std::fprintf(stderr, "check failed: %s\n", what.c_str());
+        sChildOk = false;
+    }
+}
+
+[[noreturn]] void EndChild() { std::_Exit(sChildOk ? 0 : 1); }
+
+// Receives the forwarded hooks and notes them; realtime updates are only counted.
+class JournalHandler : public ApplicationHandlerInterface
+{
+public:
+    explicit JournalHandler(Calls& journal) : mJournal(journal) {}
+
+    int updates = 0;
+
+    void OnWindowOpen() override { mJournal.push_back("OnWindowOpen"); }
+    void OnWindowClose() override { mJournal.push_back("OnWindowClose"); }
+    void OnRealtimeUpdate() override { ++updates; }
+    void OnCreateGraphicsContext() override { mJournal.push_back("OnCreateGraphicsContext"); }
+    void OnDestroyGraphicsContext() override { mJournal.push_back("OnDestroyGraphicsContext"); }
+    void SetApplication(RealtimeApplication* application) override
+    {
+        mJournal.push_back(application != nullptr ? "SetApplication(app)" : "SetApplication(null)");
+    }
+
+private:
+    Calls& mJournal;
+};
+
+// Marks the application for close in its third fixed step and notes what follows.
+class ClosingScene : public GameScene
+{
+public:
+    explicit ClosingScene(Calls& journal) : mJournal(journal) {}
+
+    void OnOpen() override
+    {
+        GameScene::OnOpen();
+        mJournal.push_back("scene.OnOpen");
+    }
+    void OnSimulate() override
+    {
+        GameScene::OnSimulate();
+        if (++mSteps == 3)
+        {
+            mJournal.push_back("scene.MarkForClose");
+            GameApplication::MarkForClose();
+        }
+    }
+    void OnUpdate(float deltaTime) override
+    {
+        GameScene::OnUpdate(deltaTime);
+        if (mSteps >= 3)
+        {
+            mJournal.push_back("scene.OnUpdate");
+        }
+    }
+    void OnRender() override
+    {
+        GameScene::OnRender();
+        if (mSteps >= 3)
+        {
+            mJournal.push_back("scene.OnRender");
+        }
+    }
+    void OnClose() override
+    {
+        GameScene::OnClose();
+        mJournal.push_back("scene.OnClose");
+    }
+
+private:
+    Calls& mJournal;
+    int mSteps = 0;
+};
+
+class GameApplicationTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (nullptr == std::getenv("DISPLAY"))
+        {
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        }
+    }
+};
+
+void RunLogoThenSceneChild()
+{
+    VantorraTest::ScratchFolder folder;
+    Moravel::Core::DebugLogger::OpenLogFile(folder.File("log.txt"));
+    Calls journal;
+    JournalHandler attached(journal);
+    ClosingScene scene(journal);
+    {
+        GameApplication application(0, 0, 0, 0, false, &attached);
+        Check(Moravel::Graphics::ScreenWidth() == 1280 && Moravel::Graphics::ScreenHeight() == 720,
+              "the default window is 1280 x 720");
+        Check(!(mvImplementation::theJingleHandle == Moravel::Audio::AudioHandle::InvalidHandle()),
+              "the audio thread runs while the window is open");
+        Check(GameApplication::IsWindowFocused(), "focused once open");
+        application.RunGame(scene);
+        Check(GameApplication::GetFramesPerSecond() > 0, "frames were counted over the logo's 2.5 s");
+        Check(GameScene::GetCurrentScene() == nullptr, "the closed scene is no longer current");
+    }
+    const Calls expected{"SetApplication(app)", "OnCreateGraphicsContext", "OnWindowOpen",
+                         "scene.OnOpen",        "scene.MarkForClose",      "scene.OnUpdate",
+                         "scene.OnRender",      "scene.OnClose",           "OnWindowClose",
+                         "OnDestroyGraphicsContext", "SetApplication(null)"};
+    // The logo alone takes at least 50 passes (2.5 s at most 50 ms of steps a pass).
+    Check(attached.updates > 50, "passes forwarded: " + std::to_string(attached.updates));
+    Check(journal == expected, "hook order: " + testing::PrintToString(journal));
+    Moravel::Core::DebugLogger::CloseLogFile();
+    const std::string log = VantorraTest::ReadTextFile(folder.File("log.txt"));
+    Check(log.find("mvInfo: GameApplication marked for close, closing application window.") !=
+              std::string::npos,
+          "the closing line is logged");
+    EndChild();
+}
+
+TEST_F(GameApplicationTest, RunsTheLogoThenTheFirstSceneAndClosesInOrder)
+{
+    EXPECT_EXIT(
+        RunLogoThenSceneChild(),
+        testing::ExitedWithCode(0), "");
+}
+
+void SecondApplicationChild()
+{
+    GameApplication first(0, 320, 200, 0, false, nullptr);
+    Check(Moravel::Graphics::ScreenWidth() == 320, "the given width is used");
+    const std::string report =
+        VantorraTest::FirstReportOf([] { GameApplication second(0, 320, 200, 0, false, nullptr); });
+    Check(report == "mvInternalError: GameApplication has already been set.", "report: " + report);
+    EndChild();
+}
+
+TEST_F(GameApplicationTest, ASecondApplicationIsReported)
+{
+    EXPECT_EXIT(
+        SecondApplicationChild(),
+        testing::ExitedWithCode(0), "");
+}
+
+// Reports an error from its update, once the logo has handed over.
+class FailingScene : public GameScene
+{
+public:
+    void OnUpdate(float deltaTime) override
+    {
+        GameScene::OnUpdate(deltaTime);
+        Moravel::Core::Error::ReportError("scene_file.cpp", 42, "mvError: The scene failed on purpose.");
+        // Never reached: the application's handler ends the program.
+        std::_Exit(3);
+    }
+};
+
+TEST_F(GameApplicationTest, AnErrorInASceneEndsTheProgramAfterTheErrorBlockReachedTheLog)
+{
+    // The child runs this test again from the start: it takes the parent's log path.
+    VantorraTest::ScratchFolder folder;
+    if (nullptr == std::getenv("VANTORRA_SCENE_ERROR_LOG"))
+    {
+        setenv("VANTORRA_SCENE_ERROR_LOG", folder.File("log.txt").c_str(), 1);
+    }
+    const std::string logPath = std::getenv("VANTORRA_SCENE_ERROR_LOG");
+    EXPECT_EXIT(
+        {
+            Moravel::Core::DebugLogger::OpenLogFile(logPath);
+            FailingScene scene;
+            GameApplication application(0, 0, 0, 0, false, nullptr);
+            GameScene::ChangeToScene(scene);
+            application.RunGame(scene);
+            std::_Exit(4);
+        },
+        testing::KilledBySignal(SIGABRT), "");
+    const std::string log = VantorraTest::ReadTextFile(logPath);
+    unsetenv("VANTORRA_SCENE_ERROR_LOG");
+    EXPECT_NE(std::string::npos, log.find("mvError: The scene failed on purpose.")) << log;
+    EXPECT_NE(std::string::npos, log.find("scene_file.cpp")) << log;
+    EXPECT_NE(std::string::npos, log.find("42")) << log;
+}
+
+} // namespace

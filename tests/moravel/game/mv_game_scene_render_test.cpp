@@ -1,0 +1,101 @@
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/game/mv_entity.h"
+#include "moravel/game/mv_game_scene.h"
+#include "moravel/graphics/mv_basic_shapes.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_camera.h"
+#include "support/graphics_context_scope.h"
+
+#include <gtest/gtest.h>
+
+using Moravel::Game::Entity;
+using Moravel::Game::GameScene;
+using Moravel::Graphics::BoxShape;
+using Moravel::Graphics::Color;
+using Moravel::Math::Vector2;
+using VantorraTest::Pixel;
+
+namespace
+{
+
+class BoxScene : public GameScene
+{
+public:
+    BoxScene()
+    {
+        // An entity 60 px right of the screen centre carrying a red square.
+        mBox = new Entity("box");
+        mBox->SetPosition(188.0f, 128.0f);
+        BoxShape* square = new BoxShape(Color(0xFFFF0000u), Vector2{0.0f, 0.0f}, 20.0f, 20.0f);
+        square->SetOrigin(Moravel::Graphics::Center, Vector2{0.0f, 0.0f});
+        mBox->AddManagedGraphic(square);
+        AddEntity(mBox);
+    }
+    ~BoxScene() override { RemoveAllEntities(); }
+
+private:
+    Entity* mBox;
+};
+
+bool IsRed(const Pixel& pixel) { return pixel.red > 200 && pixel.green < 50 && pixel.blue < 50; }
+
+TEST(GameSceneRender, EntitiesDrawThroughTheSceneCameraRotatedAboutTheScreenCentre)
+{
+    VantorraTest::GraphicsContextScope graphics;
+    ASSERT_TRUE(graphics.Context().IsValid()) << graphics.Context().Error();
+    mvImplementation::SetScreenSize(256, 256);
+    BoxScene scene;
+    GameScene::ChangeToScene(scene);
+    GameScene::RunFrame(0.0f);
+    ASSERT_EQ(&scene.GetCamera(), &Moravel::Graphics::GetActiveCamera());
+    EXPECT_TRUE(IsRed(graphics.Context().ReadPixel(188, 128)));
+    EXPECT_FALSE(IsRed(graphics.Context().ReadPixel(128, 68)));
+    EXPECT_FALSE(IsRed(graphics.Context().ReadPixel(128, 188)));
+
+    // The frame clears before it draws, so only the rotated square shows.
+    scene.GetCamera().SetRotation(90.0f);
+    GameScene::RunFrame(0.0f);
+    EXPECT_FALSE(IsRed(graphics.Context().ReadPixel(188, 128)));
+    EXPECT_NE(IsRed(graphics.Context().ReadPixel(128, 68)), IsRed(graphics.Context().ReadPixel(128, 188)))
+        << "a quarter turn about the centre puts the square straight above or below it";
+
+    // The camera position shifts what is drawn.
+    scene.GetCamera().SetRotation(0.0f);
+    scene.GetCamera().SetPosition(Vector2{60.0f, 0.0f});
+    GameScene::RunFrame(0.0f);
+    EXPECT_TRUE(IsRed(graphics.Context().ReadPixel(128, 128)));
+    EXPECT_FALSE(IsRed(graphics.Context().ReadPixel(188, 128)));
+}
+
+TEST(EntityDebugRender, VolumesDrawHalfTransparentRedWhenCollidableAndGreenOtherwise)
+{
+    VantorraTest::GraphicsContextScope graphics;
+    ASSERT_TRUE(graphics.Context().IsValid()) << graphics.Context().Error();
+    mvImplementation::SetScreenSize(256, 256);
+    Moravel::Graphics::SetActiveCamera(nullptr);
+    Entity entity("e");
+    entity.AddBoundingCircle(20.0f, Vector2{64.0f, 64.0f});
+    entity.AddBoundingBox(30.0f, 30.0f, Vector2{192.0f, 192.0f});
+
+    for (const bool collidable : {true, false})
+    {
+        entity.SetCollidable(collidable);
+        graphics.ClearScreen();
+        mvImplementation::Renderer::Begin2D();
+        entity.DebugRender();
+        mvImplementation::Renderer::End2D();
+        for (const Pixel& pixel : {graphics.Context().ReadPixel(64, 64), graphics.Context().ReadPixel(192, 192)})
+        {
+            const int lit = collidable ? pixel.red : pixel.green;
+            const int dark = collidable ? pixel.green : pixel.red;
+            // Half transparent over black: lit, but not at full strength.
+            EXPECT_GT(lit, 32) << (collidable ? "red" : "green");
+            EXPECT_LT(lit, 200) << (collidable ? "red" : "green");
+            EXPECT_EQ(0, dark);
+        }
+        const Pixel between = graphics.Context().ReadPixel(128, 128);
+        EXPECT_EQ(0, between.red + between.green + between.blue);
+    }
+}
+
+} // namespace
