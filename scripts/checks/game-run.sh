@@ -13,11 +13,23 @@ export ALSOFT_DRIVERS=null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# Mesa unloads its software driver when the display closes, and the driver's own leaks then show
+# up under an unknown module the suppression list cannot name; keeping the driver loaded lets the
+# list recognise them. The sanitizer runtime, when there is one, must stay first in the preload.
+game="$build/source/vantorra"
+driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+preload=""
+if [ -e "$driver" ]; then
+  asan="$(ldd "$game" | awk '/libasan/ { print $3 }')"
+  preload="${asan:+$asan:}$driver"
+fi
+
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-game="$1"; here="$2"; work="$3"
+game="$1"; here="$2"; work="$3"; preload="$4"
 cd "$work"
-"$game" > game.log 2>&1 &
+# Only the game gets the preload, not the helper programs.
+env LD_PRELOAD="$preload" "$game" > game.log 2>&1 &
 pid=$!
 
 fail() {
@@ -69,9 +81,11 @@ kill -0 "$pid" 2>/dev/null && fail "the game did not close after WM_DELETE_WINDO
 wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "the game ended with status $status"
 grep -q "Started: " game.log || fail "no start line in the log"
+# The window's close stops the services: the audio thread is joined before the game ends.
+grep -q "The audio thread has now joined." game.log || fail "the audio thread was not joined"
 tail -n 3 game.log | grep -q "Clean shutdown." || fail "the log does not end with the clean shutdown line"
 echo "game-run: closed cleanly; last log lines:"
 tail -n 3 game.log
 INSIDE
 
-timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/inside.sh" "$build/source/vantorra" "$here" "$work"
+timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"
