@@ -13,8 +13,15 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORRA_SANITIZE=ON 
 cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null
+log="$build/ctest-output.txt"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"
+# A test that skips itself (no display, no GL context) has not shown anything: count it as a failure.
+if grep -q "(Skipped)" "$log"; then
+  echo "Some tests were skipped; every test must run here:"
+  grep "(Skipped)" "$log"
+  exit 1
+fi
 
 for check in scripts/checks/*.sh; do
   [ -e "$check" ] || continue

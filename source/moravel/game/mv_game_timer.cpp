@@ -1,5 +1,6 @@
 #include "moravel/game/mv_game_timer.h"
 
+#include "moravel/audio/implementation/mvi_audio_player.h"
 #include "moravel/core/mv_error_report.h"
 
 using Moravel::Core::Error::ReportError;
@@ -115,6 +116,8 @@ void GameTimer::SetMillisecondsPerStep(const Core::uint32& millisecondsPerStep)
         return;
     }
     sMillisecondsPerStep = millisecondsPerStep;
+    // Audio fades advance in the same steps as game logic.
+    mvImplementation::sMillisecondsPerAudioStep = millisecondsPerStep;
 }
 
 Core::uint32 GameTimer::GetMillisecondsPerStep()

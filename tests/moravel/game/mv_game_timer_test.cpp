@@ -1,3 +1,4 @@
+#include "moravel/audio/implementation/mvi_audio_player.h"
 #include "moravel/game/mv_game_timer.h"
 #include "support/report_recorder.h"
 
@@ -103,11 +104,13 @@ TEST(GameTimer, StepLengthCanChangeButNeverToZero)
     timer.DecrementStep();
     EXPECT_EQ(30u, timer.GetMilliseconds());
     EXPECT_FLOAT_EQ(0.02f, GameTimer::GetSecondsPerStep());
+    EXPECT_EQ(20u, mvImplementation::sMillisecondsPerAudioStep.load());
 
     GameTimer::SetMillisecondsPerStep(0);
     ASSERT_EQ(1u, reports.Messages().size());
     EXPECT_EQ("mvExternalError: Expected millisecondsPerStep to be greater than zero.", reports.Messages()[0]);
     EXPECT_EQ(20u, GameTimer::GetMillisecondsPerStep());
+    EXPECT_EQ(20u, mvImplementation::sMillisecondsPerAudioStep.load());
 
     GameTimer::SetMillisecondsPerStep(10);
     EXPECT_EQ(1u, reports.Messages().size());

@@ -49,7 +49,7 @@ AudioPlayer::AudioPlayer(const uint32& channel) : mChannel(channel)
 
 AudioPlayer::~AudioPlayer()
 {
-    // The context goes before the players only when a lookup outlived the device.
+    // Without a current context the device has closed and its sources are gone.
     if (!HasAudioContext())
     {
         return;

@@ -1,10 +1,10 @@
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
-#include "moravel/application/implementation/linux/mvi_window_renderer_bridge.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
 
 // GLEW must come before any other GL header.
 #include <GL/glew.h>
@@ -22,6 +22,7 @@ using Moravel::Core::Error::ReportError;
 using Moravel::Core::LogInternal;
 
 namespace Input = Moravel::Application::Input;
+namespace Renderer = mvImplementation::Renderer;
 
 namespace
 {
@@ -593,7 +594,7 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     {
         LogInternal(2, "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
                        "fully supported.\n");
-        SetWindowRendererLegacy(true);
+        Renderer::SetLegacyOpenGL(true);
     }
     ApplyFullScreen(properties);
     SetSizeHints(properties);
@@ -603,7 +604,7 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     }
 
     BuildKeyMap(sState.keyMap);
-    InitializeWindowRenderer();
+    Renderer::InitializeBasicRenderer();
     handler.OnCreateGraphicsContext();
     handler.OnWindowOpen();
 
@@ -670,7 +671,7 @@ void CloseRealtimeApplication(ApplicationHandlerInterface& handler)
     }
     sState.handler->OnWindowClose();
     sState.handler->OnDestroyGraphicsContext();
-    CleanupWindowRenderer();
+    Renderer::CleanupBasicRenderer();
 
     DestroyGLContext();
     XDestroyWindow(sState.display, sState.window);
@@ -699,7 +700,7 @@ void SetWindowProperties(const WindowProperties& requested)
     }
 
     sState.handler->OnDestroyGraphicsContext();
-    CleanupWindowRenderer();
+    Renderer::CleanupBasicRenderer();
     DestroyGLContext();
 
     WindowProperties properties = requested;
@@ -728,7 +729,7 @@ void SetWindowProperties(const WindowProperties& requested)
 
     CreateGLContext(properties);
     ApplyFullScreen(properties);
-    InitializeWindowRenderer();
+    Renderer::InitializeBasicRenderer();
     sState.handler->OnCreateGraphicsContext();
 }
 

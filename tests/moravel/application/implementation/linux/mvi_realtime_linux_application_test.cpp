@@ -7,6 +7,7 @@
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/game/mv_game_input.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/x11_test_display.h"
@@ -142,6 +143,8 @@ TEST(LinuxWindow, OpensACoreContextLogsItAndClosesInOrder)
             EXPECT_GE(handler.mMajor * 10 + handler.mMinor, 32);
             EXPECT_NE(0, handler.mProfile & GL_CONTEXT_CORE_PROFILE_BIT);
             EXPECT_TRUE(handler.mDirect);
+            EXPECT_FALSE(mvImplementation::Renderer::IsLegacyOpenGL());
+            EXPECT_TRUE(mvImplementation::Renderer::HasGraphicsContext());
             EXPECT_EQ(320, Moravel::Graphics::ScreenWidth());
             EXPECT_EQ(240, Moravel::Graphics::ScreenHeight());
 
@@ -162,6 +165,7 @@ TEST(LinuxWindow, OpensACoreContextLogsItAndClosesInOrder)
             const std::vector<std::string> expected = {"properties", "create", "open", "close", "destroy"};
             EXPECT_EQ(expected, WithoutUpdates(handler.mCalls));
             EXPECT_EQ(0u, user.FindWindow("Moravel Project"));
+            EXPECT_FALSE(mvImplementation::Renderer::HasGraphicsContext());
 
             // The handler stays registered: a second application is refused.
             VantorraTest::ThrowOnErrorScope throwing;
@@ -202,6 +206,8 @@ TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
             EXPECT_NE(std::string::npos, log.find("mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy "
                                                   "OpenGL which may not be fully supported.\n"));
             EXPECT_LT(handler.mMajor * 10 + handler.mMinor, 32);
+            EXPECT_TRUE(mvImplementation::Renderer::IsLegacyOpenGL());
+            EXPECT_TRUE(mvImplementation::Renderer::HasGraphicsContext());
 
             application.Run();
             EXPECT_FALSE(script.TimedOut());
