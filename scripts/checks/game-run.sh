@@ -13,11 +13,23 @@ export ALSOFT_DRIVERS=null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# Mesa unloads its software driver when the display closes, and the driver's own leaks then show
+# up under an unknown module the suppression list cannot name; keeping the driver loaded lets the
+# list recognise them. The sanitizer runtime, when there is one, must stay first in the preload.
+game="$build/source/vantorra"
+driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+preload=""
+if [ -e "$driver" ]; then
+  asan="$(ldd "$game" | awk '/libasan/ { print $3 }')"
+  preload="${asan:+$asan:}$driver"
+fi
+
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-game="$1"; here="$2"; work="$3"
+game="$1"; here="$2"; work="$3"; preload="$4"
 cd "$work"
-"$game" > game.log 2>&1 &
+# Only the game gets the preload, not the helper programs.
+env LD_PRELOAD="$preload" "$game" > game.log 2>&1 &
 pid=$!
 
 fail() {
@@ -39,25 +51,26 @@ read -r x y width height <<< "$geometry"
 [ "$width" = 1280 ] && [ "$height" = 720 ] || fail "window is ${width}x${height}, expected 1280x720"
 
 pixel() { # x y of the screenshot as "r,g,b"
-  convert shot.png -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
+  convert shot.ppm -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
 }
 
 # The logo shows for 2.5 s of simulated time from the first frame and starts fading after 2.15 s.
 # Until the first frame is swapped the window shows its background, not the clear colour: a
-# corner of the window in the clear colour tells that frames are being drawn.
+# corner of the window in the clear colour tells that frames are being drawn. Screenshots are
+# taken from the moment the window appears until one shows drawn frames with the logo.
 cx=$((x + width / 2)); cy=$((y + height / 2))
 centre=""
-for _ in $(seq 1 10); do
-  sleep 0.2
-  import -window root shot.png
+for _ in $(seq 1 15); do
+  import -window root shot.ppm
   if [ "$(pixel $((x + 20)) $((y + 20)))" = "0,0,0" ]; then
     centre="$(pixel "$cx" "$cy")"
-    break
+    [ "$centre" = "0,0,0" ] || break
   fi
+  sleep 0.1
 done
 [ -n "$centre" ] || fail "the window never showed the clear colour in its corner"
 echo "game-run: centre of the window while the logo shows: rgb($centre), 60 px above: rgb($(pixel "$cx" $((cy - 60))))"
-[ "$centre" != "0,0,0" ] || fail "the centre of the window shows only the clear colour"
+[ "$centre" != "0,0,0" ] || fail "the centre of the window showed only the clear colour"
 
 python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
 status=0
@@ -69,9 +82,11 @@ kill -0 "$pid" 2>/dev/null && fail "the game did not close after WM_DELETE_WINDO
 wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "the game ended with status $status"
 grep -q "Started: " game.log || fail "no start line in the log"
+# The window's close stops the services: the audio thread is joined before the game ends.
+grep -q "The audio thread has now joined." game.log || fail "the audio thread was not joined"
 tail -n 3 game.log | grep -q "Clean shutdown." || fail "the log does not end with the clean shutdown line"
 echo "game-run: closed cleanly; last log lines:"
 tail -n 3 game.log
 INSIDE
 
-timeout 120 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$work/inside.sh" "$build/source/vantorra" "$here" "$work"
+timeout 120 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

@@ -25,16 +25,18 @@ const float kFadeMilliseconds = 350.0f;
 // logo stays silent: playing the invalid handle would be reported, which ends the program.
 bool HasJingle() { return !(theJingleHandle == Moravel::Audio::AudioHandle::InvalidHandle()); }
 
-// Set when the one instance is destroyed at exit; scenes destroyed after it have nothing to undo.
-bool sDefaultSceneDestroyed = false;
+// The one instance while it exists; scenes destroyed before it is made or after it is gone at exit
+// have nothing to undo there.
+DefaultScene* sInstance = nullptr;
 
 } // namespace
 
 DefaultScene::DefaultScene() : mNextScene(nullptr), mDisplayTimer(0), mSoundTimer(0), mColor(Moravel::Graphics::White)
 {
+    sInstance = this;
 }
 
-DefaultScene::~DefaultScene() { sDefaultSceneDestroyed = true; }
+DefaultScene::~DefaultScene() { sInstance = nullptr; }
 
 void DefaultScene::SetNextScene(GameScene& scene)
 {
@@ -92,14 +94,9 @@ DefaultScene& GetDefaultScene()
 
 void ForgetNextScene(const GameScene& scene)
 {
-    if (sDefaultSceneDestroyed)
+    if (nullptr != sInstance && sInstance->mNextScene == &scene)
     {
-        return;
-    }
-    DefaultScene& defaultScene = GetDefaultScene();
-    if (defaultScene.mNextScene == &scene)
-    {
-        defaultScene.mNextScene = nullptr;
+        sInstance->mNextScene = nullptr;
     }
 }
 
