@@ -23,6 +23,22 @@ char UpperCase(char c)
     return ('a' <= c && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+String& ChangeEachCharacter(String& text, char (*change)(char))
+{
+    for (char& c : text)
+    {
+        c = change(c);
+    }
+    return text;
+}
+
+// Each copying form runs its in-place form on a copy.
+template <String& (*Edit)(String&)> String EditCopy(const String& text)
+{
+    String copy(text);
+    return Edit(copy);
+}
+
 // Both replace functions share these checks; both reports are made when both apply.
 void CheckReplaceParameters(const String& token, const String& replacement)
 {
@@ -52,8 +68,7 @@ String& TrimLeadingWhitespace(String& text)
 
 String TrimLeadingWhitespace(const String& text)
 {
-    String copy(text);
-    return TrimLeadingWhitespace(copy);
+    return EditCopy<TrimLeadingWhitespace>(text);
 }
 
 String& TrimTrailingWhitespace(String& text)
@@ -69,8 +84,7 @@ String& TrimTrailingWhitespace(String& text)
 
 String TrimTrailingWhitespace(const String& text)
 {
-    String copy(text);
-    return TrimTrailingWhitespace(copy);
+    return EditCopy<TrimTrailingWhitespace>(text);
 }
 
 String& TrimWhitespace(String& text)
@@ -80,38 +94,27 @@ String& TrimWhitespace(String& text)
 
 String TrimWhitespace(const String& text)
 {
-    String copy(text);
-    return TrimWhitespace(copy);
+    return EditCopy<TrimWhitespace>(text);
 }
 
 String& ToLower(String& text)
 {
-    for (char& c : text)
-    {
-        c = LowerCase(c);
-    }
-    return text;
+    return ChangeEachCharacter(text, LowerCase);
 }
 
 String ToLower(const String& text)
 {
-    String copy(text);
-    return ToLower(copy);
+    return EditCopy<ToLower>(text);
 }
 
 String& ToUpper(String& text)
 {
-    for (char& c : text)
-    {
-        c = UpperCase(c);
-    }
-    return text;
+    return ChangeEachCharacter(text, UpperCase);
 }
 
 String ToUpper(const String& text)
 {
-    String copy(text);
-    return ToUpper(copy);
+    return EditCopy<ToUpper>(text);
 }
 
 bool StartsWith(const String& text, const String& prefix)

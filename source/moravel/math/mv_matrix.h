@@ -113,10 +113,13 @@ inline void MultiplyMatrices(Matrix4* result, const Matrix4* leftSide, const Mat
     *result = Implementation::Multiply(*leftSide, *rightSide);
 }
 
-// p x M with w = 1 and no perspective division.
-inline void TransformPoint(Vector3* result, const Vector3* input, const Matrix4* matrix)
+namespace Implementation
 {
-    if (!Implementation::CheckPointers({{result, "result"}, {input, "input"}, {matrix, "matrix"}}))
+
+// p x M with no perspective division; the translation row is added only for points (w = 1).
+inline void Transform(Vector3* result, const Vector3* input, const Matrix4* matrix, bool isPoint)
+{
+    if (!CheckPointers({{result, "result"}, {input, "input"}, {matrix, "matrix"}}))
     {
         return;
     }
@@ -128,28 +131,29 @@ inline void TransformPoint(Vector3* result, const Vector3* input, const Matrix4*
     }
     const Vector3 p = *input;
     const float* m = matrix->m;
-    *result =
-        Vector3(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
-                p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
+    Vector3 transformed(p.x * m[0] + p.y * m[4] + p.z * m[8], p.x * m[1] + p.y * m[5] + p.z * m[9],
+                        p.x * m[2] + p.y * m[6] + p.z * m[10]);
+    if (isPoint)
+    {
+        transformed.x += m[12];
+        transformed.y += m[13];
+        transformed.z += m[14];
+    }
+    *result = transformed;
+}
+
+} // namespace Implementation
+
+// p x M with w = 1 and no perspective division.
+inline void TransformPoint(Vector3* result, const Vector3* input, const Matrix4* matrix)
+{
+    Implementation::Transform(result, input, matrix, true);
 }
 
 // As TransformPoint without the translation: for directions and offsets.
 inline void TransformDirection(Vector3* result, const Vector3* input, const Matrix4* matrix)
 {
-    if (!Implementation::CheckPointers({{result, "result"}, {input, "input"}, {matrix, "matrix"}}))
-    {
-        return;
-    }
-    if (result == input)
-    {
-        Core::Error::ReportError(
-            __FILE__, __LINE__,
-            "mvExternalError: Invalid parameter; expected result to be different than inputVector");
-    }
-    const Vector3 p = *input;
-    const float* m = matrix->m;
-    *result = Vector3(p.x * m[0] + p.y * m[4] + p.z * m[8], p.x * m[1] + p.y * m[5] + p.z * m[9],
-                      p.x * m[2] + p.y * m[6] + p.z * m[10]);
+    Implementation::Transform(result, input, matrix, false);
 }
 
 // Component i of the result is row i of the matrix dotted with the input.
@@ -207,6 +211,34 @@ inline void ComputeRigidInverse(Matrix4* result, const Matrix4* input)
     *result = inverse;
 }
 
+namespace Implementation
+{
+
+// The cofactor of the element at (row, column) of a 4x4 matrix: the determinant of the 3x3 minor left
+// when that row and column are struck out, negated where row + column is odd.
+inline float Cofactor(const float* a, int row, int column)
+{
+    int rows[3];
+    int columns[3];
+    for (int index = 0, r = 0, c = 0; index < 4; ++index)
+    {
+        if (index != row)
+        {
+            rows[r++] = 4 * index;
+        }
+        if (index != column)
+        {
+            columns[c++] = index;
+        }
+    }
+    const auto e = [&](int i, int j) { return a[rows[i] + columns[j]]; };
+    const float minor = e(0, 0) * e(1, 1) * e(2, 2) - e(0, 0) * e(1, 2) * e(2, 1) - e(1, 0) * e(0, 1) * e(2, 2) +
+                        e(1, 0) * e(0, 2) * e(2, 1) + e(2, 0) * e(0, 1) * e(1, 2) - e(2, 0) * e(0, 2) * e(1, 1);
+    return (row + column) % 2 == 0 ? minor : -minor;
+}
+
+} // namespace Implementation
+
 // General inverse by cofactors over the determinant. A matrix too close to singular (absolute determinant
 // 1e-5 or less, or not finite) has no usable inverse: the result then receives the input itself and false
 // is returned, so a caller such as the node tree goes on with the matrix unchanged. The result may be the input.
@@ -219,38 +251,14 @@ inline bool ComputeInverse(Matrix4* result, const Matrix4* input)
 
     const float* a = input->m;
     float c[16];
-    c[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +
-           a[13] * a[6] * a[11] - a[13] * a[7] * a[10];
-    c[4] = -a[4] * a[10] * a[15] + a[4] * a[11] * a[14] + a[8] * a[6] * a[15] - a[8] * a[7] * a[14] -
-           a[12] * a[6] * a[11] + a[12] * a[7] * a[10];
-    c[8] = a[4] * a[9] * a[15] - a[4] * a[11] * a[13] - a[8] * a[5] * a[15] + a[8] * a[7] * a[13] +
-           a[12] * a[5] * a[11] - a[12] * a[7] * a[9];
-    c[12] = -a[4] * a[9] * a[14] + a[4] * a[10] * a[13] + a[8] * a[5] * a[14] - a[8] * a[6] * a[13] -
-            a[12] * a[5] * a[10] + a[12] * a[6] * a[9];
-    c[1] = -a[1] * a[10] * a[15] + a[1] * a[11] * a[14] + a[9] * a[2] * a[15] - a[9] * a[3] * a[14] -
-           a[13] * a[2] * a[11] + a[13] * a[3] * a[10];
-    c[5] = a[0] * a[10] * a[15] - a[0] * a[11] * a[14] - a[8] * a[2] * a[15] + a[8] * a[3] * a[14] +
-           a[12] * a[2] * a[11] - a[12] * a[3] * a[10];
-    c[9] = -a[0] * a[9] * a[15] + a[0] * a[11] * a[13] + a[8] * a[1] * a[15] - a[8] * a[3] * a[13] -
-           a[12] * a[1] * a[11] + a[12] * a[3] * a[9];
-    c[13] = a[0] * a[9] * a[14] - a[0] * a[10] * a[13] - a[8] * a[1] * a[14] + a[8] * a[2] * a[13] +
-            a[12] * a[1] * a[10] - a[12] * a[2] * a[9];
-    c[2] = a[1] * a[6] * a[15] - a[1] * a[7] * a[14] - a[5] * a[2] * a[15] + a[5] * a[3] * a[14] +
-           a[13] * a[2] * a[7] - a[13] * a[3] * a[6];
-    c[6] = -a[0] * a[6] * a[15] + a[0] * a[7] * a[14] + a[4] * a[2] * a[15] - a[4] * a[3] * a[14] -
-           a[12] * a[2] * a[7] + a[12] * a[3] * a[6];
-    c[10] = a[0] * a[5] * a[15] - a[0] * a[7] * a[13] - a[4] * a[1] * a[15] + a[4] * a[3] * a[13] +
-            a[12] * a[1] * a[7] - a[12] * a[3] * a[5];
-    c[14] = -a[0] * a[5] * a[14] + a[0] * a[6] * a[13] + a[4] * a[1] * a[14] - a[4] * a[2] * a[13] -
-            a[12] * a[1] * a[6] + a[12] * a[2] * a[5];
-    c[3] = -a[1] * a[6] * a[11] + a[1] * a[7] * a[10] + a[5] * a[2] * a[11] - a[5] * a[3] * a[10] -
-           a[9] * a[2] * a[7] + a[9] * a[3] * a[6];
-    c[7] = a[0] * a[6] * a[11] - a[0] * a[7] * a[10] - a[4] * a[2] * a[11] + a[4] * a[3] * a[10] +
-           a[8] * a[2] * a[7] - a[8] * a[3] * a[6];
-    c[11] = -a[0] * a[5] * a[11] + a[0] * a[7] * a[9] + a[4] * a[1] * a[11] - a[4] * a[3] * a[9] -
-            a[8] * a[1] * a[7] + a[8] * a[3] * a[5];
-    c[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
-            a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
+    // The adjugate: the transposed matrix of cofactors.
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            c[4 * column + row] = Implementation::Cofactor(a, row, column);
+        }
+    }
 
     const float determinant = a[0] * c[0] + a[1] * c[4] + a[2] * c[8] + a[3] * c[12];
     if (!(std::abs(determinant) > 0.00001f) || !std::isfinite(determinant))

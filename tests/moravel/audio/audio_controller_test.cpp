@@ -1,12 +1,11 @@
-#include "moravel/audio/implementation/mvi_audio_state.h"
 #include "moravel/audio/mv_audio_controller.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "support/audio_files.h"
 #include "support/audio_loopback.h"
 #include "support/audio_reports.h"
+#include "support/audio_tone_fixture.h"
 
 #include <gtest/gtest.h>
-#include <mutex>
 
 using Moravel::Audio::AudioController;
 using Moravel::Audio::AudioHandle;
@@ -16,24 +15,8 @@ using namespace VantorraTest;
 namespace
 {
 
-std::size_t PlayerCount()
+class AudioControllerTest : public LoopbackToneTest
 {
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
-    return mvImplementation::theAudioState->mPlayers.size();
-}
-
-class AudioControllerTest : public ::testing::Test
-{
-protected:
-    AudioHandle LoadTone(const std::string& name, double frequency, double seconds)
-    {
-        const std::string path = mFolder.File(name);
-        WriteFile(path, PcmWav(SineWave(frequency, seconds, kLoopbackRate, 1, 0.5), kLoopbackRate, 1));
-        return theAudioManager.CreateSoundFromFile(path, false);
-    }
-
-    LoopbackAudio mAudio;
-    ScratchFolder mFolder;
 };
 
 TEST_F(AudioControllerTest, AControllerWithoutAPlayerDoesNothing)

@@ -6,6 +6,7 @@
 #include "support/audio_files.h"
 #include "support/audio_loopback.h"
 #include "support/audio_reports.h"
+#include "support/audio_tone_fixture.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -18,14 +19,8 @@ using namespace VantorraTest;
 namespace
 {
 
-std::size_t PlayerCount()
-{
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
-    return mvImplementation::theAudioState->mPlayers.size();
-}
-
 // The manager with a loopback device as its output; sounds are made per test.
-class AudioManagerTest : public ::testing::Test
+class AudioManagerTest : public LoopbackToneTest
 {
 protected:
     void SetUp() override
@@ -33,17 +28,6 @@ protected:
         theAudioManager.SetMusicVolume(1.0f);
         theAudioManager.SetEffectVolume(1.0f);
     }
-
-    // A mono 16-bit WAV of a sine; loaded buffered.
-    AudioHandle LoadTone(const std::string& name, double frequency, double seconds)
-    {
-        const std::string path = mFolder.File(name);
-        WriteFile(path, PcmWav(SineWave(frequency, seconds, kLoopbackRate, 1, 0.5), kLoopbackRate, 1));
-        return theAudioManager.CreateSoundFromFile(path, false);
-    }
-
-    LoopbackAudio mAudio;
-    ScratchFolder mFolder;
 };
 
 TEST_F(AudioManagerTest, SoundsAreHeardAndChannelsCountUp)

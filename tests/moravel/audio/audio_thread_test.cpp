@@ -3,6 +3,7 @@
 #include "moravel/audio/mv_audio_manager.h"
 #include "support/audio_files.h"
 #include "support/audio_reports.h"
+#include "support/audio_tone_fixture.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,12 +22,6 @@ using namespace VantorraTest;
 
 namespace
 {
-
-std::size_t PlayerCount()
-{
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
-    return mvImplementation::theAudioState->mPlayers.size();
-}
 
 // Polls until the condition holds or the time runs out.
 template <typename Condition> bool WaitFor(Condition condition, std::chrono::milliseconds limit)

@@ -19,6 +19,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 namespace
 {
@@ -118,6 +119,38 @@ std::vector<std::string> WithoutUpdates(const std::vector<std::string>& calls)
     return result;
 }
 
+// A step that waits out three updates.
+ScriptStep ThreeFrames(const ScriptedHandler& handler)
+{
+    return {"three frames", [] {}, [&handler] { return handler.mUpdates >= 3; }};
+}
+
+// Runs the application with the steps scripted from its per-frame update;
+// true when a step ran out of time.
+bool TimesOut(ScriptedHandler& handler, RealtimeApplication& application, std::vector<ScriptStep> steps)
+{
+    WindowScript script(std::move(steps));
+    handler.mScript = &script;
+    application.Run();
+    handler.mScript = nullptr;
+    return script.TimedOut();
+}
+
+// Runs body in a process of its own with a scripted handler whose small
+// window is open.
+void RunInSmallWindow(const std::function<void(ScriptedHandler&, RealtimeApplication&)>& body)
+{
+    RunInOwnProcess(
+        [&body]
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            body(handler, application);
+        });
+}
+
 TEST(LinuxWindow, OpensACoreContextLogsItAndClosesInOrder)
 {
     RunInOwnProcess(
@@ -125,8 +158,6 @@ TEST(LinuxWindow, OpensACoreContextLogsItAndClosesInOrder)
         {
             ScriptedHandler handler;
             handler.mWanted = SmallWindow();
-            WindowScript script({{"three frames", [] {}, [&handler] { return handler.mUpdates >= 3; }}});
-            handler.mScript = &script;
             RealtimeApplication application(handler);
 
             VantorraTest::StandardOutputCapture capture;
@@ -159,8 +190,7 @@ TEST(LinuxWindow, OpensACoreContextLogsItAndClosesInOrder)
             EXPECT_EQ(kWindowX, attributes.x);
             EXPECT_EQ(kWindowY, attributes.y);
 
-            application.Run();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(TimesOut(handler, application, {ThreeFrames(handler)}));
             EXPECT_EQ(3, handler.mUpdates);
             const std::vector<std::string> expected = {"properties", "create", "open", "close", "destroy"};
             EXPECT_EQ(expected, WithoutUpdates(handler.mCalls));
@@ -192,8 +222,6 @@ TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
             setenv("MESA_GL_VERSION_OVERRIDE", "3.1", 1);
             ScriptedHandler handler;
             handler.mWanted = SmallWindow();
-            WindowScript script({{"three frames", [] {}, [&handler] { return handler.mUpdates >= 3; }}});
-            handler.mScript = &script;
             RealtimeApplication application(handler);
 
             VantorraTest::StandardOutputCapture capture;
@@ -209,21 +237,16 @@ TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
             EXPECT_TRUE(mvImplementation::Renderer::IsLegacyOpenGL());
             EXPECT_TRUE(mvImplementation::Renderer::HasGraphicsContext());
 
-            application.Run();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(TimesOut(handler, application, {ThreeFrames(handler)}));
             EXPECT_EQ(3, handler.mUpdates);
         });
 }
 
 TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
 {
-    RunInOwnProcess(
-        []
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-            ScriptedHandler handler;
-            handler.mWanted = SmallWindow();
-            RealtimeApplication application(handler);
-            application.Open();
             X11TestDisplay user;
             ASSERT_TRUE(user.IsOpen());
 
@@ -278,23 +301,16 @@ TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
                 {"wheel down", [&] { user.Button(5, true); user.Button(5, false); user.Sync(); },
                  [] { return Input::GetMouseWheelSteps() == -1; }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
             EXPECT_TRUE(shiftedOnePressed);
         });
 }
 
 TEST(LinuxWindow, UnknownKeySymbolIsLoggedAndModifiersStillFollow)
 {
-    RunInOwnProcess(
-        []
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-            ScriptedHandler handler;
-            handler.mWanted = SmallWindow();
-            RealtimeApplication application(handler);
-            application.Open();
             X11TestDisplay user;
             ASSERT_TRUE(user.IsOpen());
 
@@ -315,11 +331,9 @@ TEST(LinuxWindow, UnknownKeySymbolIsLoggedAndModifiersStillFollow)
                 {"release", [&] { user.Key(XK_Print, false); user.Key(XK_Shift_L, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::Shift); }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
+            const bool timedOut = TimesOut(handler, application, std::move(steps));
             const std::string log = capture.Finish();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(timedOut);
             const std::string line = "mvApplication: Linux unhandled KeyPress: 0x0000ff61";
             const size_t first = log.find(line);
             EXPECT_NE(std::string::npos, first);
@@ -330,13 +344,9 @@ TEST(LinuxWindow, UnknownKeySymbolIsLoggedAndModifiersStillFollow)
 
 TEST(LinuxWindow, SetMousePositionKeepsPendingKeyEvents)
 {
-    RunInOwnProcess(
-        []
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-            ScriptedHandler handler;
-            handler.mWanted = SmallWindow();
-            RealtimeApplication application(handler);
-            application.Open();
             X11TestDisplay user;
             ASSERT_TRUE(user.IsOpen());
 
@@ -373,22 +383,15 @@ TEST(LinuxWindow, SetMousePositionKeepsPendingKeyEvents)
                  },
                  [] { return !Input::IsKeyDown(Key::Z); }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
         });
 }
 
 TEST(LinuxWindow, DeleteWindowMessageClosesBeforeTheNextUpdate)
 {
-    RunInOwnProcess(
-        []
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-            ScriptedHandler handler;
-            handler.mWanted = SmallWindow();
-            RealtimeApplication application(handler);
-            application.Open();
             X11TestDisplay user;
             ASSERT_TRUE(user.IsOpen());
             const Window window = user.FindWindow("Moravel Project");
@@ -407,10 +410,7 @@ TEST(LinuxWindow, DeleteWindowMessageClosesBeforeTheNextUpdate)
                  },
                  [] { return false; }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
             EXPECT_EQ(updatesWhenSent, handler.mUpdates);
             EXPECT_EQ("destroy", handler.mCalls.back());
             EXPECT_EQ(1u, CountOf(handler.mCalls, "close"));
@@ -419,13 +419,9 @@ TEST(LinuxWindow, DeleteWindowMessageClosesBeforeTheNextUpdate)
 
 TEST(LinuxWindow, PingIsAnsweredOnTheRootWindow)
 {
-    RunInOwnProcess(
-        []
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-            ScriptedHandler handler;
-            handler.mWanted = SmallWindow();
-            RealtimeApplication application(handler);
-            application.Open();
             X11TestDisplay user;
             ASSERT_TRUE(user.IsOpen());
             const Window root = DefaultRootWindow(user.Get());
@@ -466,23 +462,16 @@ TEST(LinuxWindow, PingIsAnsweredOnTheRootWindow)
                      return answered;
                  }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
             EXPECT_TRUE(answered);
         });
 }
 
 TEST(LinuxWindow, InterruptSignalClosesBeforeTheNextUpdate)
 {
-    RunInOwnProcess(
-        []
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-            ScriptedHandler handler;
-            handler.mWanted = SmallWindow();
-            RealtimeApplication application(handler);
-            application.Open();
 
             int updatesWhenRaised = -1;
             std::vector<ScriptStep> steps = {
@@ -494,12 +483,10 @@ TEST(LinuxWindow, InterruptSignalClosesBeforeTheNextUpdate)
                  },
                  [] { return false; }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
+            const bool timedOut = TimesOut(handler, application, std::move(steps));
             // The pass after the signal closed the window and ended the loop
             // with neither an update nor a swap on the closed window.
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(timedOut);
             EXPECT_EQ(updatesWhenRaised, handler.mUpdates);
             EXPECT_EQ("destroy", handler.mCalls.back());
         });
@@ -507,13 +494,9 @@ TEST(LinuxWindow, InterruptSignalClosesBeforeTheNextUpdate)
 
 TEST(LinuxWindow, NewPropertiesRebuildWindowAndContext)
 {
-    RunInOwnProcess(
-        []
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-            ScriptedHandler handler;
-            handler.mWanted = SmallWindow();
-            RealtimeApplication application(handler);
-            application.Open();
             X11TestDisplay user;
             ASSERT_TRUE(user.IsOpen());
 
@@ -556,22 +539,15 @@ TEST(LinuxWindow, NewPropertiesRebuildWindowAndContext)
                      return true;
                  }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
         });
 }
 
 TEST(LinuxWindow, ResizeReachesTheHandlerAndAMoveDoesNot)
 {
-    RunInOwnProcess(
-        []
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-            ScriptedHandler handler;
-            handler.mWanted = SmallWindow();
-            RealtimeApplication application(handler);
-            application.Open();
             X11TestDisplay user;
             ASSERT_TRUE(user.IsOpen());
             const Window window = glXGetCurrentDrawable();
@@ -593,10 +569,7 @@ TEST(LinuxWindow, ResizeReachesTheHandlerAndAMoveDoesNot)
                      return Moravel::Graphics::ScreenWidth() == 500;
                  }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
-            EXPECT_FALSE(script.TimedOut());
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
             EXPECT_EQ(std::vector<std::string>({"properties", "create", "open", "resized 500x260", "close", "destroy"}),
                       WithoutUpdates(handler.mCalls));
             EXPECT_EQ(260, Moravel::Graphics::ScreenHeight());
@@ -631,10 +604,7 @@ TEST(LinuxWindow, FixedSizeWindowCarriesEqualSizeHints)
                      return window != 0 && XGetWMNormalHints(user.Get(), window, &hints, &supplied) != 0;
                  }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
-            ASSERT_FALSE(script.TimedOut());
+            ASSERT_FALSE(TimesOut(handler, application, std::move(steps)));
 
             const long fixed = PSize | PMinSize | PMaxSize | PBaseSize;
             EXPECT_EQ(fixed, hints.flags & fixed);
@@ -711,10 +681,7 @@ TEST(LinuxWindow, FullScreenTakesTheScreenAndAsksTheWindowManagerTwice)
                      return true;
                  }},
             };
-            WindowScript script(std::move(steps));
-            handler.mScript = &script;
-            application.Run();
-            ASSERT_FALSE(script.TimedOut());
+            ASSERT_FALSE(TimesOut(handler, application, std::move(steps)));
             EXPECT_EQ(2, requests);
             EXPECT_EQ(0, attributes.x);
             EXPECT_EQ(0, attributes.y);
