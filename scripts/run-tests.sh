@@ -13,6 +13,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORRA_SANITIZE=ON 
 cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 log="$build/ctest-output.txt"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"

@@ -8,7 +8,7 @@ namespace VantorraTest
 std::string SourceDirectory()
 {
     const char* dir = std::getenv("VANTORRA_SOURCE_DIR");
-    return dir ? std::string(dir) : std::string(".");
+    return dir ? std::string(dir) : std::string(VANTORRA_SOURCE_DIR_DEFAULT);
 }
 
 } // namespace VantorraTest
