@@ -4,7 +4,7 @@
 // caller that survives the report carries on with the converted value. A floating value out of an integer
 // type's range is clamped to that range (NaN gives 0): converting it directly is undefined behaviour.
 
-#include "moravel/math/mv_math_checks.h"
+#include "moravel/core/mv_error_report.h"
 
 #include <cmath>
 #include <cstdint>

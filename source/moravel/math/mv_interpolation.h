@@ -3,7 +3,7 @@
 // The easing curves behind every tween and cutscene move. The enumerator values are fixed: scripts name
 // the modes and behaviors store them.
 
-#include "moravel/math/mv_math_checks.h"
+#include "moravel/core/mv_error_report.h"
 #include "moravel/math/mv_vector.h"
 
 #include <algorithm>

@@ -2,20 +2,12 @@
 
 // Argument checks shared by the pointer-style math functions.
 
+#include "moravel/core/mv_error_report.h"
+
 #include <initializer_list>
 
 namespace Moravel
 {
-namespace Core
-{
-namespace Error
-{
-
-void ReportError(const char* file, int line, const char* format, ...);
-
-} // namespace Error
-} // namespace Core
-
 namespace Math
 {
 namespace Implementation
