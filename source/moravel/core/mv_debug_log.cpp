@@ -209,6 +209,12 @@ int DebugLogger::GetChannelLevel() const
     return GetChannelLevel("");
 }
 
+std::vector<std::pair<std::string, int>> DebugLogger::GetChannelLevels() const
+{
+    std::lock_guard<std::mutex> guard(mChannelLock);
+    return std::vector<std::pair<std::string, int>>(mChannelLevels.begin(), mChannelLevels.end());
+}
+
 void DebugLogger::SetDefaultLevel(const int& level)
 {
     SetChannelLevel("", level);

@@ -65,6 +65,13 @@ public:
     int GetChannelLevel() const;
     void SetDefaultLevel(const int& level);
 
+    // The channel table in its own iteration order.
+    std::vector<std::pair<std::string, int>> GetChannelLevels() const;
+
+    // Channel levels kept in "debug_log.settings" in the working directory.
+    void LoadSettings();
+    void SaveSettings();
+
     void PushColor(const int& colorIndex);
     void PopColor();
 

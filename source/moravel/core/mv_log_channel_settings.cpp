@@ -48,5 +48,15 @@ bool SaveLogChannelSettings(const LogChannelLevels& channels)
     return SaveJsonFile(kLogChannelSettingsFile, DynamicStructure{{"channels", list}}, true);
 }
 
+void DebugLogger::LoadSettings()
+{
+    LoadLogChannelSettings();
+}
+
+void DebugLogger::SaveSettings()
+{
+    SaveLogChannelSettings(GetChannelLevels());
+}
+
 } // namespace Core
 } // namespace Moravel

@@ -254,6 +254,7 @@ const TextureHandle& TextureManager::GetBoundTexture(const Core::uint8& textureU
 Core::uint64 TextureManager::ComputeMemoryUsage() const
 {
     Core::uint64 bytes = mOutsideBytes;
+    // The cache only offers a mutable walk; the records are read, never changed.
     const_cast<TextureManager*>(this)->mCache.ForEachResource([&bytes](TextureData& record, const TextureHandle&) {
         bytes += static_cast<Core::uint64>(record.width) * record.height * GetBytesPerPixel(record.format);
     });

@@ -121,3 +121,28 @@ TEST_F(LogChannelSettings, SavedTableLoadsBack)
     EXPECT_EQ(4, DebugLogger::Get().GetChannelLevel("Physics"));
     EXPECT_EQ(5, DebugLogger::Get().GetChannelLevel(""));
 }
+
+TEST_F(LogChannelSettings, LoggerSavesItsWholeTableAndLoadsItBack)
+{
+    DebugLogger::Get().SetChannelLevel("Steam", 4);
+    DebugLogger::Get().SaveSettings();
+    const std::string saved = VantorraTest::ReadTextFile("debug_log.settings");
+
+    // Every channel of the table is written, in the table's order, the built-in ones among them.
+    size_t position = 0;
+    for (const auto& channel : DebugLogger::Get().GetChannelLevels())
+    {
+        const std::string name = "\"name\":\"" + channel.first + "\"";
+        const size_t found = saved.find(name, position);
+        ASSERT_NE(std::string::npos, found) << name << " missing or out of order in:\n" << saved;
+        position = found;
+    }
+    for (const char* builtIn : {"mvInternal", "Graphics", "Gameplay", "Network", "Physics"})
+    {
+        EXPECT_NE(std::string::npos, saved.find(std::string("\"name\":\"") + builtIn + "\"")) << builtIn;
+    }
+
+    DebugLogger::Get().SetChannelLevel("Steam", 1);
+    DebugLogger::Get().LoadSettings();
+    EXPECT_EQ(4, DebugLogger::Get().GetChannelLevel("Steam"));
+}

@@ -2,6 +2,7 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_camera.h"
+#include "moravel/graphics/mv_graphic_list.h"
 #include "support/graphics_context_scope.h"
 #include "support/report_recorder.h"
 
@@ -170,6 +171,25 @@ TEST_P(ShapeDrawingTest, ShapesDrawAtTheirPlaceInTheirColour)
     const VantorraTest::Pixel bottomLeft = mScope.Context().ReadPixel(151, 48);
     EXPECT_GT(topLeft.red, 200);
     EXPECT_GT(bottomLeft.blue, 200);
+}
+
+TEST_P(ShapeDrawingTest, ListDrawsEqualDepthsInInsertionOrder)
+{
+    GraphicList list;
+    list.SetPosition(20, 10);
+    BoxShape* front = new BoxShape(Color(Blue), Vector2{60, 60}, 40, 40);
+    front->SetDepth(0.5f);
+    list.AddManagedGraphic(front);
+    list.AddManagedGraphic(new BoxShape(Color(Red), Vector2{0, 0}, 40, 40));
+    list.AddManagedGraphic(new BoxShape(Color(Green), Vector2{20, 20}, 40, 40));
+    list.AddManagedGraphic(new BoxShape(Color(White), Vector2{50, 50}, 40, 40));
+    Renderer::Begin2D();
+    list.Render();
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(25, 15, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(55, 45, 0, 255, 0)); // green was added after red at the same depth
+    EXPECT_TRUE(PixelIs(75, 65, 255, 255, 255));
+    EXPECT_TRUE(PixelIs(85, 75, 0, 0, 255)); // nearer depth wins although drawn first
 }
 
 TEST_P(ShapeDrawingTest, RotationAndScaleTurnAboutTheOrigin)

@@ -311,6 +311,28 @@ TEST_F(TextureManagerTest, ReleasedTexturesAreNotReloaded)
     EXPECT_EQ(std::string::npos, output.Finish().find("Failed to reload"));
 }
 
+void AppendBytes(void* context, void* data, int size)
+{
+    Rgba* out = static_cast<Rgba*>(context);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+TEST_F(TextureManagerTest, FileDataInMemoryIsNeverShared)
+{
+    Rgba png;
+    ASSERT_NE(0, stbi_write_png_to_func(AppendBytes, &png, 4, 2, 4, kFixture.data(), 16));
+    const TextureHandle first =
+        theTextureManager.CreateTextureFromFileData(png.data(), static_cast<int>(png.size()), false);
+    const TextureHandle second =
+        theTextureManager.CreateTextureFromFileData(png.data(), static_cast<int>(png.size()), true);
+    ASSERT_TRUE(first.IsValid());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ReadTexture(first), ReadTexture(second));
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, TextureParameter(second, GL_TEXTURE_MIN_FILTER));
+    theTextureManager.DestroyTexture(first);
+    theTextureManager.DestroyTexture(second);
+}
+
 TEST_F(TextureManagerTest, MissingFilesGiveTheInvalidHandle)
 {
     ReportRecorder reports;

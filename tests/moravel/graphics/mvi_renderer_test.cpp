@@ -290,6 +290,22 @@ TEST(RendererTest, TransformsGoToWhicheverProgramIsCurrent)
     EXPECT_TRUE(PixelIs(scope.Context(), 105, 5, 255, 0, 0));
 }
 
+TEST(RendererTest, ThreeDimensionalVerticesUseTheirOwnLayout)
+{
+    GraphicsContextScope scope;
+    // Through the 2D program the normal lands in the colour input: a normal of (0, 1, 0) draws green.
+    const Graphics::Vertex3D vertices[3] = {{10, 40, 0, 0, 1, 0, kRed, 0, 0},
+                                            {10, 10, 0, 0, 1, 0, kRed, 0, 0},
+                                            {40, 40, 0, 0, 1, 0, kRed, 0, 0}};
+    Renderer::Begin2D();
+    Graphics::theTextureManager.BindTexture(Graphics::kBlankTexture);
+    Renderer::RenderVertices3D(Graphics::Triangles, vertices, 3);
+    Renderer::RenderVertices3D(Graphics::Triangles, vertices, 0);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(scope.Context(), 15, 35, 0, 255, 0));
+    EXPECT_TRUE(PixelIs(scope.Context(), 35, 15, 0, 0, 0));
+}
+
 TEST(RendererTest, CompileFailureIsDetected)
 {
     GraphicsContextScope scope;
