@@ -22,8 +22,8 @@
 namespace
 {
 
-using Moravel::Application::Input::IsKeyPressed;
 using Moravel::Application::Key;
+using Moravel::Application::Input::IsKeyPressed;
 
 const float kClearRed = 0.2f;
 const float kClearGreen = 0.4f;
@@ -34,7 +34,9 @@ const double kSecondsToClose = 10.0;
 class ClearingHandler : public Moravel::Application::ApplicationHandlerInterface
 {
 public:
-    explicit ClearingHandler(bool selfCheck) : mSelfCheck(selfCheck), mStart(std::chrono::steady_clock::now()) {}
+    explicit ClearingHandler(bool selfCheck) : mSelfCheck(selfCheck), mStart(std::chrono::steady_clock::now())
+    {
+    }
     ~ClearingHandler() override { CloseUser(); }
 
     void SetApplication(Moravel::Application::RealtimeApplication* application) override
@@ -72,7 +74,8 @@ private:
             CheckCentrePixel();
             PressEscape();
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
         if (seconds > kSecondsToClose)
         {
             std::fprintf(stderr, "window_example: Escape did not close the window\n");
@@ -83,8 +86,8 @@ private:
     void CheckCentrePixel()
     {
         unsigned char pixel[4] = {};
-        glReadPixels(Moravel::Graphics::ScreenWidth() / 2, Moravel::Graphics::ScreenHeight() / 2, 1, 1, GL_RGBA,
-                     GL_UNSIGNED_BYTE, pixel);
+        glReadPixels(Moravel::Graphics::ScreenWidth() / 2, Moravel::Graphics::ScreenHeight() / 2, 1, 1,
+                     GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         const unsigned char expected[3] = {static_cast<unsigned char>(kClearRed * 255.0f + 0.5f),
                                            static_cast<unsigned char>(kClearGreen * 255.0f + 0.5f),
                                            static_cast<unsigned char>(kClearBlue * 255.0f + 0.5f)};
@@ -93,8 +96,8 @@ private:
         {
             mPixelMatched = mPixelMatched && std::abs(pixel[i] - expected[i]) <= 1;
         }
-        std::printf("window_example: centre pixel %d %d %d (expected %d %d %d)\n", pixel[0], pixel[1], pixel[2],
-                    expected[0], expected[1], expected[2]);
+        std::printf("window_example: centre pixel %d %d %d (expected %d %d %d)\n", pixel[0], pixel[1],
+                    pixel[2], expected[0], expected[1], expected[2]);
     }
 
     // Key events go to the window under the pointer when there is no
@@ -107,8 +110,8 @@ private:
             std::fprintf(stderr, "window_example: no second X connection for the self-check\n");
             return;
         }
-        XTestFakeMotionEvent(mUser, -1, Moravel::Graphics::ScreenWidth() / 2, Moravel::Graphics::ScreenHeight() / 2,
-                             CurrentTime);
+        XTestFakeMotionEvent(mUser, -1, Moravel::Graphics::ScreenWidth() / 2,
+                             Moravel::Graphics::ScreenHeight() / 2, CurrentTime);
         // A press and release within one frame would cancel out, so the key
         // goes up only when the window closes.
         XTestFakeKeyEvent(mUser, XKeysymToKeycode(mUser, XK_Escape), True, CurrentTime);

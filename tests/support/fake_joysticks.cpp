@@ -15,8 +15,14 @@ namespace VantorraTest
 std::string JoystickEvent(Moravel::Core::uint8 type, Moravel::Core::uint8 number, Moravel::Core::int16 value)
 {
     const Moravel::Core::uint16 bits = static_cast<Moravel::Core::uint16>(value);
-    const char bytes[8] = {0, 0, 0, 0, static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8),
-                           static_cast<char>(type), static_cast<char>(number)};
+    const char bytes[8] = {0,
+                           0,
+                           0,
+                           0,
+                           static_cast<char>(bits & 0xFF),
+                           static_cast<char>(bits >> 8),
+                           static_cast<char>(type),
+                           static_cast<char>(number)};
     return std::string(bytes, sizeof(bytes));
 }
 

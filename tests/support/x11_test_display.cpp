@@ -1,5 +1,7 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+// clang-format off
 #include <gtest/gtest.h>
+// clang-format on
 
 #include "support/x11_test_display.h"
 
@@ -74,7 +76,10 @@ Window X11TestDisplay::FindWindow(const std::string& name) const
     return found;
 }
 
-void X11TestDisplay::MovePointer(int x, int y) { XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime); }
+void X11TestDisplay::MovePointer(int x, int y)
+{
+    XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
+}
 
 void X11TestDisplay::Key(KeySym symbol, bool down)
 {
@@ -100,7 +105,10 @@ void X11TestDisplay::SendDeleteWindow(Window window)
     XSendEvent(mDisplay, window, False, NoEventMask, &event);
 }
 
-void X11TestDisplay::Sync() { XSync(mDisplay, False); }
+void X11TestDisplay::Sync()
+{
+    XSync(mDisplay, False);
+}
 
 WindowScript::WindowScript(std::vector<ScriptStep> steps, double secondsPerStep)
     : mSteps(std::move(steps)), mIndex(0), mStarted(false), mTimedOut(false), mSecondsPerStep(secondsPerStep),
@@ -161,8 +169,8 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);

@@ -11,7 +11,10 @@ using mvImplementation::DialogControl;
 namespace
 {
 
-bool IsCheckboxChecked(const std::string& value) { return !value.empty() && value[0] != '0'; }
+bool IsCheckboxChecked(const std::string& value)
+{
+    return !value.empty() && value[0] != '0';
+}
 
 int ReadLeadingInteger(const std::string& text)
 {
@@ -44,13 +47,19 @@ namespace Moravel
 namespace Application
 {
 
-void SetSafeToDuplicate(const DialogControlIdentifier& control) { mvImplementation::AddSafeToDuplicate(control); }
+void SetSafeToDuplicate(const DialogControlIdentifier& control)
+{
+    mvImplementation::AddSafeToDuplicate(control);
+}
 
 ApplicationDialog::ApplicationDialog(const DialogIdentifier& dialog) : mDialogIdentifier(dialog) {}
 
 ApplicationDialog::~ApplicationDialog() {}
 
-const DialogIdentifier& ApplicationDialog::GetDialogIdentifier() const { return mDialogIdentifier; }
+const DialogIdentifier& ApplicationDialog::GetDialogIdentifier() const
+{
+    return mDialogIdentifier;
+}
 
 void ApplicationDialog::SetDialogProperties(const int& primarySetting, int secondarySetting, bool settingFlag)
 {
@@ -87,11 +96,13 @@ void ApplicationDialog::AddDropdownControl(const DialogControlIdentifier& contro
 {
     if (items.size() < 2)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected at least 2 items to create a dropdown control.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected at least 2 items to create a dropdown control.");
     }
     if (items.size() > mvImplementation::kMaximumDropdownItems)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected less than %d items to create a dropdown control.",
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected less than %d items to create a dropdown control.",
                     static_cast<int>(mvImplementation::kMaximumDropdownItems));
     }
     mvImplementation::AddControl(mDialogIdentifier, control, Dropdown,
@@ -102,9 +113,10 @@ DialogControl* ApplicationDialog::ResolveControl(const DialogControlIdentifier& 
 {
     if (mvImplementation::IsSafeToDuplicate(control))
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Cannot access the dialog control with id: (%d) as it is safe to duplicate.",
-                    control);
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Cannot access the dialog control with id: (%d) as it is safe to duplicate.",
+            control);
     }
     DialogControl* found = mvImplementation::FindControl(mDialogIdentifier, control);
     if (found == nullptr)
@@ -229,7 +241,8 @@ void ApplicationDialog::SetValueAsString(const DialogControlIdentifier& control,
         found->value = (IsCheckboxChecked(found->value) ? "1" : "0") + text;
         return;
     case Dropdown:
-        ReportError(__FILE__, __LINE__, "mvExternalError: Value cannot be set as string for type: (%d)", found->type);
+        ReportError(__FILE__, __LINE__, "mvExternalError: Value cannot be set as string for type: (%d)",
+                    found->type);
         ReportError(__FILE__, __LINE__, "mvInternalError: This is not yet implemented!");
         return;
     }
@@ -255,10 +268,11 @@ void ApplicationDialog::SetValueAsInteger(const DialogControlIdentifier& control
     case Checkbox:
         if (number != 0 && number != 1)
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvExternalError: Invalid input for paramater controlValue(%d), expected 1 (checked) or 0 "
-                        "(unchecked).",
-                        number);
+            ReportError(
+                __FILE__, __LINE__,
+                "mvExternalError: Invalid input for paramater controlValue(%d), expected 1 (checked) or 0 "
+                "(unchecked).",
+                number);
         }
         found->value = (number == 0 ? "0" : "1") + mvImplementation::GetCheckboxName(found->value);
         return;
@@ -291,7 +305,8 @@ void ApplicationDialog::SetValueAsFloat(const DialogControlIdentifier& control, 
         ReportError(__FILE__, __LINE__, "mvInternalError: Unhandled DialogControlType: (%d)", found->type);
         return;
     }
-    ReportError(__FILE__, __LINE__, "mvExternalError: Value cannot be set as float for type: (%d)", found->type);
+    ReportError(__FILE__, __LINE__, "mvExternalError: Value cannot be set as float for type: (%d)",
+                found->type);
 }
 
 } // namespace Application

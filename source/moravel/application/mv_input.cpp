@@ -87,11 +87,20 @@ void ClearInputState()
     std::memset(sPreviousKeys, 0, sizeof(sPreviousKeys));
 }
 
-bool IsKeyDown(const Key& key) { return IsDownIn(sCurrentKeys, key); }
+bool IsKeyDown(const Key& key)
+{
+    return IsDownIn(sCurrentKeys, key);
+}
 
-bool IsKeyPressed(const Key& key) { return IsDownIn(sCurrentKeys, key) && !IsDownIn(sPreviousKeys, key); }
+bool IsKeyPressed(const Key& key)
+{
+    return IsDownIn(sCurrentKeys, key) && !IsDownIn(sPreviousKeys, key);
+}
 
-bool IsKeyReleased(const Key& key) { return !IsDownIn(sCurrentKeys, key) && IsDownIn(sPreviousKeys, key); }
+bool IsKeyReleased(const Key& key)
+{
+    return !IsDownIn(sCurrentKeys, key) && IsDownIn(sPreviousKeys, key);
+}
 
 void GetMousePosition(int& x, int& y)
 {
@@ -106,11 +115,20 @@ bool GetMouseMovement(int& dx, int& dy)
     return dx != 0 || dy != 0;
 }
 
-void SetMousePosition(int x, int y) { mvImplementation::SetMousePosition(x, y); }
+void SetMousePosition(int x, int y)
+{
+    mvImplementation::SetMousePosition(x, y);
+}
 
-int GetMouseWheelSteps() { return sWheelAccumulator / kWheelUnitsPerNotch; }
+int GetMouseWheelSteps()
+{
+    return sWheelAccumulator / kWheelUnitsPerNotch;
+}
 
-float GetMouseWheelDelta() { return static_cast<float>(sWheelDelta) / 120.0f; }
+float GetMouseWheelDelta()
+{
+    return static_cast<float>(sWheelDelta) / 120.0f;
+}
 
 } // namespace Input
 } // namespace Application

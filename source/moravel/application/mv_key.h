@@ -10,6 +10,7 @@ namespace Moravel
 namespace Application
 {
 
+// clang-format off
 enum Key : Core::int32
 {
     Key0 = 0, Key1, Key2, Key3, Key4, Key5, Key6, Key7, Key8, Key9,
@@ -31,10 +32,14 @@ enum Key : Core::int32
     KeyCount = 110,
     InvalidKey = 110,
 };
+// clang-format on
 
 // Codes from outside (bindings, settings, events) are checked with this before
 // they index a key table.
-inline bool IsValidKey(const Key& key) { return key >= 0 && key < KeyCount; }
+inline bool IsValidKey(const Key& key)
+{
+    return key >= 0 && key < KeyCount;
+}
 
 } // namespace Application
 } // namespace Moravel

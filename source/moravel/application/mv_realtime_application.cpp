@@ -27,15 +27,30 @@ RealtimeApplication::RealtimeApplication(ApplicationHandlerInterface& handler) :
     mHandler.SetApplication(this);
 }
 
-RealtimeApplication::~RealtimeApplication() { mHandler.SetApplication(nullptr); }
+RealtimeApplication::~RealtimeApplication()
+{
+    mHandler.SetApplication(nullptr);
+}
 
-void RealtimeApplication::Open() { mvImplementation::OpenRealtimeApplication(mHandler); }
+void RealtimeApplication::Open()
+{
+    mvImplementation::OpenRealtimeApplication(mHandler);
+}
 
-void RealtimeApplication::Run() { mvImplementation::RunRealtimeApplication(mHandler); }
+void RealtimeApplication::Run()
+{
+    mvImplementation::RunRealtimeApplication(mHandler);
+}
 
-void RealtimeApplication::Close() { mvImplementation::CloseRealtimeApplication(mHandler); }
+void RealtimeApplication::Close()
+{
+    mvImplementation::CloseRealtimeApplication(mHandler);
+}
 
-WindowProperties RealtimeApplication::GetWindowProperties() const { return sStoredWindowProperties; }
+WindowProperties RealtimeApplication::GetWindowProperties() const
+{
+    return sStoredWindowProperties;
+}
 
 void RealtimeApplication::SetWindowProperties(const WindowProperties& properties)
 {
@@ -43,9 +58,15 @@ void RealtimeApplication::SetWindowProperties(const WindowProperties& properties
     mvImplementation::SetWindowProperties(properties);
 }
 
-void RealtimeApplication::ShowMouseCursor(bool show) { mvImplementation::ShowMouseCursor(show); }
+void RealtimeApplication::ShowMouseCursor(bool show)
+{
+    mvImplementation::ShowMouseCursor(show);
+}
 
-void RealtimeApplication::SetWindowTitle(const std::string& title) { mvImplementation::SetWindowTitle(title); }
+void RealtimeApplication::SetWindowTitle(const std::string& title)
+{
+    mvImplementation::SetWindowTitle(title);
+}
 
 int RealtimeApplication::ShowMessageBox(const std::string& title, const std::string& message)
 {

@@ -14,11 +14,20 @@ namespace Moravel
 namespace Graphics
 {
 
-PixelSpace ScreenWidth() { return sScreenWidth; }
+PixelSpace ScreenWidth()
+{
+    return sScreenWidth;
+}
 
-PixelSpace ScreenHeight() { return sScreenHeight; }
+PixelSpace ScreenHeight()
+{
+    return sScreenHeight;
+}
 
-float ScreenAspectRatio() { return static_cast<float>(sScreenWidth) / static_cast<float>(sScreenHeight); }
+float ScreenAspectRatio()
+{
+    return static_cast<float>(sScreenWidth) / static_cast<float>(sScreenHeight);
+}
 
 Math::Vector2 ScreenCenter()
 {

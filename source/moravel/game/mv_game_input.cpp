@@ -11,13 +11,25 @@ namespace Game
 namespace Input
 {
 
-bool IsKeyPressed(const Application::Key& key) { return Application::Input::IsKeyPressed(key); }
+bool IsKeyPressed(const Application::Key& key)
+{
+    return Application::Input::IsKeyPressed(key);
+}
 
-bool IsKeyReleased(const Application::Key& key) { return Application::Input::IsKeyReleased(key); }
+bool IsKeyReleased(const Application::Key& key)
+{
+    return Application::Input::IsKeyReleased(key);
+}
 
-bool IsKeyDown(const Application::Key& key) { return Application::Input::IsKeyDown(key); }
+bool IsKeyDown(const Application::Key& key)
+{
+    return Application::Input::IsKeyDown(key);
+}
 
-void GetMousePosition(int& x, int& y) { Application::Input::GetMousePosition(x, y); }
+void GetMousePosition(int& x, int& y)
+{
+    Application::Input::GetMousePosition(x, y);
+}
 
 Math::Vector2 GetMousePosition()
 {
@@ -30,7 +42,10 @@ Math::Vector2 GetMousePosition()
     return position;
 }
 
-bool GetMouseMovement(int& dx, int& dy) { return Application::Input::GetMouseMovement(dx, dy); }
+bool GetMouseMovement(int& dx, int& dy)
+{
+    return Application::Input::GetMouseMovement(dx, dy);
+}
 
 Math::Vector2 GetMouseMovement()
 {
@@ -43,7 +58,10 @@ Math::Vector2 GetMouseMovement()
     return movement;
 }
 
-void SetMousePosition(int x, int y) { Application::Input::SetMousePosition(x, y); }
+void SetMousePosition(int x, int y)
+{
+    Application::Input::SetMousePosition(x, y);
+}
 
 void SetMousePosition(const Math::Vector2& position)
 {

@@ -26,9 +26,15 @@ GameTimer& GameTimer::operator=(const GameTimer& other)
 
 GameTimer::~GameTimer() {}
 
-GameTimer GameTimer::Zero() { return GameTimer(0); }
+GameTimer GameTimer::Zero()
+{
+    return GameTimer(0);
+}
 
-GameTimer GameTimer::Infinity() { return GameTimer(0xFFFFFFFFu); }
+GameTimer GameTimer::Infinity()
+{
+    return GameTimer(0xFFFFFFFFu);
+}
 
 bool GameTimer::DecrementStep()
 {
@@ -45,7 +51,8 @@ bool GameTimer::IncrementStep(const GameTimer& maximumValue)
 {
     if (maximumValue.mMilliseconds < sMillisecondsPerStep)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: maximumValue must be larger than MillisecondsPerStep.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: maximumValue must be larger than MillisecondsPerStep.");
     }
     // Unsigned: a maximum below one step must not wrap into a huge limit.
     if (maximumValue.mMilliseconds >= sMillisecondsPerStep &&
@@ -58,11 +65,20 @@ bool GameTimer::IncrementStep(const GameTimer& maximumValue)
     return true;
 }
 
-bool GameTimer::IsZero() const { return mMilliseconds == 0; }
+bool GameTimer::IsZero() const
+{
+    return mMilliseconds == 0;
+}
 
-const Core::uint32& GameTimer::GetMilliseconds() const { return mMilliseconds; }
+const Core::uint32& GameTimer::GetMilliseconds() const
+{
+    return mMilliseconds;
+}
 
-const Core::uint32& GameTimer::GetValue() const { return mMilliseconds; }
+const Core::uint32& GameTimer::GetValue() const
+{
+    return mMilliseconds;
+}
 
 float GameTimer::GetPercentageOf(const GameTimer& timeValue) const
 {
@@ -74,7 +90,10 @@ float GameTimer::GetPercentageOf(const GameTimer& timeValue) const
     return static_cast<float>(mMilliseconds) / static_cast<float>(timeValue.mMilliseconds);
 }
 
-float GameTimer::GetAsSeconds() const { return static_cast<float>(mMilliseconds) / 1000.0f; }
+float GameTimer::GetAsSeconds() const
+{
+    return static_cast<float>(mMilliseconds) / 1000.0f;
+}
 
 Core::uint32 GameTimer::SecondsToMilliseconds(const float& seconds)
 {
@@ -107,11 +126,13 @@ void GameTimer::SetMillisecondsPerStep(const Core::uint32& millisecondsPerStep)
 {
     if (sMillisecondsPerStep == 0)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected sMillisecondsPerStep to be greater than zero.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected sMillisecondsPerStep to be greater than zero.");
     }
     if (millisecondsPerStep == 0)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected millisecondsPerStep to be greater than zero.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected millisecondsPerStep to be greater than zero.");
         // A zero step would freeze every countdown; keep the old one.
         return;
     }
@@ -124,7 +145,8 @@ Core::uint32 GameTimer::GetMillisecondsPerStep()
 {
     if (sMillisecondsPerStep == 0)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected sMillisecondsPerStep to be greater than zero.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected sMillisecondsPerStep to be greater than zero.");
     }
     return sMillisecondsPerStep;
 }

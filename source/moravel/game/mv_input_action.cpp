@@ -95,9 +95,15 @@ std::vector<InputActionData*>& GetInputActionRegistry()
     return registry;
 }
 
-void SimulateInputActions(float stepLength) { PollAll(0, stepLength); }
+void SimulateInputActions(float stepLength)
+{
+    PollAll(0, stepLength);
+}
 
-void UpdateInputActions(float frameDelta) { PollAll(1, frameDelta); }
+void UpdateInputActions(float frameDelta)
+{
+    PollAll(1, frameDelta);
+}
 
 } // namespace mvImplementation
 
@@ -111,9 +117,13 @@ InputAction::InputAction() : mData(new mvImplementation::InputActionData())
     mvImplementation::GetInputActionRegistry().push_back(mData);
 }
 
-InputAction::InputAction(const Application::Key& key) : InputAction() { AddKeyBinding(key); }
+InputAction::InputAction(const Application::Key& key) : InputAction()
+{
+    AddKeyBinding(key);
+}
 
-InputAction::InputAction(const InputAction& other) : mData(new mvImplementation::InputActionData(*other.mData))
+InputAction::InputAction(const InputAction& other)
+    : mData(new mvImplementation::InputActionData(*other.mData))
 {
     mvImplementation::GetInputActionRegistry().push_back(mData);
 }
@@ -214,15 +224,30 @@ void InputAction::SetSignalConverter(InputSignalConverterInterface* converter)
     mData->converter = (converter != nullptr) ? converter : &sDefaultConverter;
 }
 
-Core::uint8 InputAction::CurrentHistory() const { return mData->history[mData->mode]; }
+Core::uint8 InputAction::CurrentHistory() const
+{
+    return mData->history[mData->mode];
+}
 
-bool InputAction::IsDown() const { return (CurrentHistory() & 1) != 0; }
+bool InputAction::IsDown() const
+{
+    return (CurrentHistory() & 1) != 0;
+}
 
-bool InputAction::IsPressed() const { return (CurrentHistory() & 3) == 1; }
+bool InputAction::IsPressed() const
+{
+    return (CurrentHistory() & 3) == 1;
+}
 
-bool InputAction::IsReleased() const { return (CurrentHistory() & 3) == 2; }
+bool InputAction::IsReleased() const
+{
+    return (CurrentHistory() & 3) == 2;
+}
 
-float InputAction::GetAnalogValue() const { return mData->analogValue[mData->mode]; }
+float InputAction::GetAnalogValue() const
+{
+    return mData->analogValue[mData->mode];
+}
 
 bool InputAction::IsAnalogSignal() const
 {

@@ -11,7 +11,6 @@ using Moravel::Application::ApplicationDialog;
 using Moravel::Application::DialogIdentifier;
 using VantorraTest::ReportRecorder;
 
-
 // Every test uses its own dialog identifier and removes the dialog again.
 class ApplicationDialogTest : public ::testing::Test
 {
@@ -101,7 +100,8 @@ TEST_F(ApplicationDialogTest, CheckboxKeepsStateAndNameApart)
 
     mDialog.SetValueAsInteger(5, 7);
     ASSERT_EQ(1u, mReports.Messages().size());
-    EXPECT_EQ("mvExternalError: Invalid input for paramater controlValue(7), expected 1 (checked) or 0 (unchecked).",
+    EXPECT_EQ("mvExternalError: Invalid input for paramater controlValue(7), expected 1 (checked) or 0 "
+              "(unchecked).",
               mReports.Messages()[0]);
     EXPECT_EQ("1Music", Control(0).value);
 
@@ -115,7 +115,8 @@ TEST_F(ApplicationDialogTest, CheckboxWithoutNameIsReportedAndStillAdded)
 {
     mDialog.AddCheckboxControl(5, "", false, 0);
     ASSERT_EQ(1u, mReports.Messages().size());
-    EXPECT_EQ("mvExternalError: Expected controlName to be a valid, non-empty string.", mReports.Messages()[0]);
+    EXPECT_EQ("mvExternalError: Expected controlName to be a valid, non-empty string.",
+              mReports.Messages()[0]);
     EXPECT_EQ("0", Control(0).value);
 }
 
@@ -212,7 +213,8 @@ TEST_F(ApplicationDialogTest, SafeToDuplicateIdentifiersAddQuietlyButCannotBeAdd
     EXPECT_TRUE(mReports.Messages().empty());
 
     EXPECT_EQ("first", mDialog.GetValueAsString(900));
-    const std::string message = "mvExternalError: Cannot access the dialog control with id: (900) as it is safe to duplicate.";
+    const std::string message =
+        "mvExternalError: Cannot access the dialog control with id: (900) as it is safe to duplicate.";
     EXPECT_EQ(std::vector<std::string>({message, message}), mReports.Messages());
 }
 
@@ -305,14 +307,16 @@ TEST(DialogValueEncoding, DropdownRoundTripAndMalformedTexts)
     EXPECT_EQ(3, index);
     EXPECT_EQ(std::vector<std::string>({"only"}), items);
     ASSERT_EQ(1u, reports.Messages().size());
-    EXPECT_EQ("mvInternalError: Expected to find delimiter to separate first dropdown option.", reports.Messages()[0]);
+    EXPECT_EQ("mvInternalError: Expected to find delimiter to separate first dropdown option.",
+              reports.Messages()[0]);
 
     reports.Forget();
     mvImplementation::DecodeDropdownValue("5", index, items);
     EXPECT_EQ(5, index);
     EXPECT_EQ(std::vector<std::string>({"5"}), items);
     EXPECT_EQ(2u, reports.Messages().size());
-    EXPECT_EQ("mvInternalError: Expected to find delimiter to separate selectedIndex.", reports.Messages()[0]);
+    EXPECT_EQ("mvInternalError: Expected to find delimiter to separate selectedIndex.",
+              reports.Messages()[0]);
 
     reports.Forget();
     EXPECT_EQ("0::a:b", mvImplementation::EncodeDropdownValue(0, {"", "a:b"}));
@@ -356,7 +360,8 @@ TEST(DialogValueEncoding, CheckboxDecode)
     EXPECT_FALSE(checked);
     EXPECT_EQ("", name);
     ASSERT_EQ(1u, reports.Messages().size());
-    EXPECT_EQ("mvInternalError: Expected input length to contain a char and a string.", reports.Messages()[0]);
+    EXPECT_EQ("mvInternalError: Expected input length to contain a char and a string.",
+              reports.Messages()[0]);
 }
 
 } // namespace

@@ -54,7 +54,8 @@ TEST_F(InputStateTest, PressAndReleaseWithinOnePassLeavesNoTrace)
 
 TEST_F(InputStateTest, KeyCodesOutsideTheTableAreIgnored)
 {
-    const Key outside[] = {static_cast<Key>(-1), Key::InvalidKey, static_cast<Key>(111), static_cast<Key>(100000)};
+    const Key outside[] = {static_cast<Key>(-1), Key::InvalidKey, static_cast<Key>(111),
+                           static_cast<Key>(100000)};
     for (const Key& key : outside)
     {
         Input::SetKeyDown(key);

@@ -107,7 +107,8 @@ TEST(RealtimeApplication, StoredPropertiesChangeOnlyThroughSetWindowProperties)
         }
         catch (const ErroredException& error)
         {
-            EXPECT_STREQ("mvInternalError: Expected to have a valid ApplicationHandler at this moment.", error.what());
+            EXPECT_STREQ("mvInternalError: Expected to have a valid ApplicationHandler at this moment.",
+                         error.what());
         }
     }
     EXPECT_EQ(640, application.GetWindowProperties().width);

@@ -59,7 +59,8 @@ TEST(GameTimer, IncrementWithMaximumBelowOneStepIsReportedWithoutWrapping)
     EXPECT_TRUE(timer.IncrementStep(GameTimer(5)));
     EXPECT_EQ(5u, timer.GetMilliseconds());
     ASSERT_EQ(1u, reports.Messages().size());
-    EXPECT_EQ("mvExternalError: maximumValue must be larger than MillisecondsPerStep.", reports.Messages()[0]);
+    EXPECT_EQ("mvExternalError: maximumValue must be larger than MillisecondsPerStep.",
+              reports.Messages()[0]);
 }
 
 TEST(GameTimer, ArithmeticWrapsOnAddAndSaturatesOnSubtract)
@@ -108,7 +109,8 @@ TEST(GameTimer, StepLengthCanChangeButNeverToZero)
 
     GameTimer::SetMillisecondsPerStep(0);
     ASSERT_EQ(1u, reports.Messages().size());
-    EXPECT_EQ("mvExternalError: Expected millisecondsPerStep to be greater than zero.", reports.Messages()[0]);
+    EXPECT_EQ("mvExternalError: Expected millisecondsPerStep to be greater than zero.",
+              reports.Messages()[0]);
     EXPECT_EQ(20u, GameTimer::GetMillisecondsPerStep());
     EXPECT_EQ(20u, mvImplementation::sMillisecondsPerAudioStep.load());
 

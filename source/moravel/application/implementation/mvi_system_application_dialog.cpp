@@ -41,8 +41,8 @@ mvImplementation::DialogRecord* FindDialogForCount(const DialogIdentifier& dialo
     mvImplementation::DialogRecord* record = FindDialog(dialog);
     if (record == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Trying to count controls for dialog that does not exist: %d",
-                    dialog);
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Trying to count controls for dialog that does not exist: %d", dialog);
     }
     return record;
 }
@@ -52,7 +52,8 @@ mvImplementation::DialogRecord* FindDialogForCount(const DialogIdentifier& dialo
 namespace mvImplementation
 {
 
-void SetDialog(const DialogIdentifier& dialog, const int& primarySetting, int secondarySetting, bool settingFlag)
+void SetDialog(const DialogIdentifier& dialog, const int& primarySetting, int secondarySetting,
+               bool settingFlag)
 {
     DialogRecord& record = sDialogs[dialog];
     record.primarySetting = primarySetting;
@@ -66,7 +67,8 @@ DialogControl& AddControl(const DialogIdentifier& dialog, const DialogControlIde
 {
     if (!IsSafeToDuplicate(control) && FindControl(dialog, control) != nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: controlIdentifier(%d) already exists and is not safe to duplicate.",
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: controlIdentifier(%d) already exists and is not safe to duplicate.",
                     control);
     }
 
@@ -90,9 +92,10 @@ DialogControl* FindControl(const DialogIdentifier& dialog, const DialogControlId
 {
     if (IsSafeToDuplicate(control))
     {
-        ReportError(__FILE__, __LINE__,
-                    "mvExternalError: Cannot access the dialog control with id: (%d) as it is safe to duplicate.",
-                    control);
+        ReportError(
+            __FILE__, __LINE__,
+            "mvExternalError: Cannot access the dialog control with id: (%d) as it is safe to duplicate.",
+            control);
     }
     DialogRecord* record = FindDialog(dialog);
     if (record == nullptr)
@@ -109,11 +112,20 @@ DialogControl* FindControl(const DialogIdentifier& dialog, const DialogControlId
     return nullptr;
 }
 
-bool IsSafeToDuplicate(const DialogControlIdentifier& control) { return sSafeToDuplicate.count(control) != 0; }
+bool IsSafeToDuplicate(const DialogControlIdentifier& control)
+{
+    return sSafeToDuplicate.count(control) != 0;
+}
 
-void AddSafeToDuplicate(const DialogControlIdentifier& control) { sSafeToDuplicate.insert(control); }
+void AddSafeToDuplicate(const DialogControlIdentifier& control)
+{
+    sSafeToDuplicate.insert(control);
+}
 
-void DestroyDialog(const DialogIdentifier& dialog) { sDialogs.erase(dialog); }
+void DestroyDialog(const DialogIdentifier& dialog)
+{
+    sDialogs.erase(dialog);
+}
 
 size_t GetControlCount(const DialogIdentifier& dialog)
 {
@@ -206,7 +218,8 @@ std::string EncodeCheckboxValue(bool checked, const std::string& name)
 {
     if (name.empty())
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Expected controlName to be a valid, non-empty string.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Expected controlName to be a valid, non-empty string.");
     }
     return (checked ? "1" : "0") + name;
 }
@@ -215,7 +228,8 @@ void DecodeCheckboxValue(const std::string& value, bool& checked, std::string& n
 {
     if (value.size() < 2)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected input length to contain a char and a string.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected input length to contain a char and a string.");
     }
     checked = !value.empty() && value[0] != '0';
     name = value.empty() ? std::string() : std::string(value.c_str() + 1);
@@ -236,7 +250,8 @@ std::string EncodeDropdownValue(int selectedIndex, const std::vector<std::string
     {
         if (item.empty())
         {
-            ReportError(__FILE__, __LINE__, "mvExternalError: Expected each value to be a valid, non empty string.");
+            ReportError(__FILE__, __LINE__,
+                        "mvExternalError: Expected each value to be a valid, non empty string.");
         }
         if (item.find(kDelimiter) != std::string::npos)
         {
@@ -256,7 +271,8 @@ void DecodeDropdownValue(const std::string& value, int& selectedIndex, std::vect
     size_t start = 0;
     if (indexEnd == std::string::npos)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected to find delimiter to separate selectedIndex.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected to find delimiter to separate selectedIndex.");
         indexEnd = value.size();
     }
     else
@@ -268,7 +284,8 @@ void DecodeDropdownValue(const std::string& value, int& selectedIndex, std::vect
     size_t next = value.find(kDelimiter, start);
     if (next == std::string::npos)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected to find delimiter to separate first dropdown option.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected to find delimiter to separate first dropdown option.");
     }
     while (next != std::string::npos)
     {

@@ -88,7 +88,8 @@ int GetColumnRowCount(const Moravel::Application::DialogIdentifier& dialog, cons
 int GetPrimarySetting(const Moravel::Application::DialogIdentifier& dialog);
 int GetSecondarySetting(const Moravel::Application::DialogIdentifier& dialog);
 
-void ComputeDialogSize(DialogRectangle& rectangle, int& extra, const Moravel::Application::DialogIdentifier& dialog);
+void ComputeDialogSize(DialogRectangle& rectangle, int& extra,
+                       const Moravel::Application::DialogIdentifier& dialog);
 void ComputeControlRectangle(DialogRectangle& rectangle, const DialogControl& control);
 
 std::string EncodeCheckboxValue(bool checked, const std::string& name);

@@ -52,7 +52,8 @@ void InputDeviceManager::UpdateDevices()
 {
     for (mvImplementation::InputDevice& device : sDevices)
     {
-        mvImplementation::UpdateInputDeviceState(device, mvImplementation::GetInputDeviceDescriptor(device.slot));
+        mvImplementation::UpdateInputDeviceState(device,
+                                                 mvImplementation::GetInputDeviceDescriptor(device.slot));
     }
 }
 
@@ -96,7 +97,8 @@ int InputDeviceManager::GetAxisValue(const Core::uint8& device, const Core::uint
     return record->axes[axis];
 }
 
-float InputDeviceManager::GetAxisPercentage(const Core::uint8& device, const Core::uint8& axis, const int& range)
+float InputDeviceManager::GetAxisPercentage(const Core::uint8& device, const Core::uint8& axis,
+                                            const int& range)
 {
     const float raw = static_cast<float>(GetAxisValue(device, axis));
     if (range == 0)
@@ -111,11 +113,20 @@ float InputDeviceManager::GetAxisPercentage(const Core::uint8& device, const Cor
     return 0.0f;
 }
 
-Core::uint8 InputDeviceManager::InvalidDeviceIndex() { return static_cast<Core::uint8>(-1); }
+Core::uint8 InputDeviceManager::InvalidDeviceIndex()
+{
+    return static_cast<Core::uint8>(-1);
+}
 
-Core::uint8 InputDeviceManager::InvalidButtonIndex() { return static_cast<Core::uint8>(-1); }
+Core::uint8 InputDeviceManager::InvalidButtonIndex()
+{
+    return static_cast<Core::uint8>(-1);
+}
 
-Core::uint8 InputDeviceManager::InvalidAxisIndex() { return static_cast<Core::uint8>(-1); }
+Core::uint8 InputDeviceManager::InvalidAxisIndex()
+{
+    return static_cast<Core::uint8>(-1);
+}
 
 } // namespace Unstable
 } // namespace System

@@ -68,7 +68,8 @@ TEST(JoystickEvents, ButtonsKeepTheStateBeforeTheirLatestEvent)
     EventPipe events;
     mvImplementation::InputDevice device;
     // An initial-state event counts like a live one.
-    events.Send(JoystickEvent(kJoystickButton | kJoystickInitial, 2, 0) + JoystickEvent(kJoystickButton, 2, 1));
+    events.Send(JoystickEvent(kJoystickButton | kJoystickInitial, 2, 0) +
+                JoystickEvent(kJoystickButton, 2, 1));
     mvImplementation::UpdateInputDeviceState(device, events.ReadEnd());
     EXPECT_EQ(1, device.buttons[2][0]);
     EXPECT_EQ(0, device.buttons[2][1]);
@@ -113,8 +114,10 @@ TEST(JoystickEvents, ReadErrorIsLoggedAndTheDeviceKept)
     VantorraTest::StandardOutputCapture capture;
     mvImplementation::UpdateInputDeviceState(device, -1);
     const std::string output = capture.Finish();
-    EXPECT_NE(std::string::npos,
-              output.find("Error in UpdateInputDeviceState() while reading joypad: UNKNOWN_UNSPECIFIED_OR_UNHANDLED"));
+    EXPECT_NE(
+        std::string::npos,
+        output.find(
+            "Error in UpdateInputDeviceState() while reading joypad: UNKNOWN_UNSPECIFIED_OR_UNHANDLED"));
     EXPECT_EQ(32767, device.axes[0]);
 }
 
@@ -134,8 +137,8 @@ TEST(InputDeviceManager, WithoutDevicesEveryNodeIsLoggedAndNothingFails)
     for (int i = 0; i < 8; ++i)
     {
         const std::string path = "/dev/input/js" + std::to_string(i);
-        EXPECT_NE(std::string::npos,
-                  output.find("mvInfo: InputDevice: " + std::to_string(i) + " attempting to open file: \"" + path + "\""));
+        EXPECT_NE(std::string::npos, output.find("mvInfo: InputDevice: " + std::to_string(i) +
+                                                 " attempting to open file: \"" + path + "\""));
         // No node exists here, so the failure is ENOENT, which has no name of its own.
         EXPECT_NE(std::string::npos,
                   output.find("mvInfo: Could not open \"" + path + "\"; UNKNOWN_UNSPECIFIED_OR_UNHANDLED"));
@@ -149,8 +152,8 @@ TEST(InputDeviceManager, DevicesAreNumberedInTheOrderTheyOpened)
     const std::string output = capture.Finish();
     EXPECT_EQ(2u, pads.OpenedCount());
     EXPECT_NE(std::string::npos, output.find("mvInfo: Could not open \"" + pads.Prefix() + "0\""));
-    EXPECT_NE(std::string::npos,
-              output.find("mvInfo: Connected with \"" + pads.Prefix() + "1\"\n\tDevice: Unknown Input Device"));
+    EXPECT_NE(std::string::npos, output.find("mvInfo: Connected with \"" + pads.Prefix() +
+                                             "1\"\n\tDevice: Unknown Input Device"));
     EXPECT_NE(std::string::npos, output.find("\tAxes: 0"));
     EXPECT_NE(std::string::npos, output.find("\tButtons: 0"));
 

@@ -6,15 +6,21 @@
 namespace mvImplementation
 {
 
-int ShowMessageBox(const std::string& /*title*/, const std::string& /*message*/, const std::string& /*firstButton*/,
-                   const std::string& /*secondButton*/)
+int ShowMessageBox(const std::string& /*title*/, const std::string& /*message*/,
+                   const std::string& /*firstButton*/, const std::string& /*secondButton*/)
 {
     return 1;
 }
 
-bool OpenFileDialog(std::string& /*path*/, const std::string& /*extension*/) { return false; }
+bool OpenFileDialog(std::string& /*path*/, const std::string& /*extension*/)
+{
+    return false;
+}
 
-bool SaveFileDialog(std::string& /*path*/, const std::string& /*extension*/) { return false; }
+bool SaveFileDialog(std::string& /*path*/, const std::string& /*extension*/)
+{
+    return false;
+}
 
 void OpenApplicationDialog(const Moravel::Core::uint16& /*dialogIdentifier*/) {}
 

@@ -9,7 +9,6 @@
 // GLEW must come before any other GL header.
 #include <GL/glew.h>
 #include <GL/glxew.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <csignal>
@@ -18,8 +17,8 @@
 using Moravel::Application::ApplicationHandlerInterface;
 using Moravel::Application::Key;
 using Moravel::Application::WindowProperties;
-using Moravel::Core::Error::ReportError;
 using Moravel::Core::LogInternal;
+using Moravel::Core::Error::ReportError;
 
 namespace Input = Moravel::Application::Input;
 namespace Renderer = mvImplementation::Renderer;
@@ -45,9 +44,9 @@ enum WindowAtom
     AtomCount,
 };
 
-const char* const kAtomNames[AtomCount] = {"WM_PROTOCOLS",  "WM_DELETE_WINDOW", "_NET_WM_PING",
-                                           "_NET_WM_BYPASS_COMPOSITOR", "_NET_WM_STATE",
-                                           "_NET_WM_STATE_FULLSCREEN"};
+const char* const kAtomNames[AtomCount] = {"WM_PROTOCOLS",  "WM_DELETE_WINDOW",
+                                           "_NET_WM_PING",  "_NET_WM_BYPASS_COMPOSITOR",
+                                           "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"};
 
 const char* const kWindowName = "Moravel Project";
 const long kFirstWindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -55,12 +54,29 @@ const long kFirstWindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMa
                                    StructureNotifyMask | FocusChangeMask;
 const unsigned long kWindowAttributeMask = CWBackPixel | CWBorderPixel | CWEventMask | CWColormap;
 
-const int kFrameBufferAttributes[] = {GLX_X_RENDERABLE, True,           GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
-                                      GLX_RENDER_TYPE,  GLX_RGBA_BIT,   GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR,
-                                      GLX_RED_SIZE,     8,              GLX_GREEN_SIZE,    8,
-                                      GLX_BLUE_SIZE,    8,              GLX_ALPHA_SIZE,    8,
-                                      GLX_DEPTH_SIZE,   24,             GLX_STENCIL_SIZE,  8,
-                                      GLX_DOUBLEBUFFER, True,           None};
+const int kFrameBufferAttributes[] = {GLX_X_RENDERABLE,
+                                      True,
+                                      GLX_DRAWABLE_TYPE,
+                                      GLX_WINDOW_BIT,
+                                      GLX_RENDER_TYPE,
+                                      GLX_RGBA_BIT,
+                                      GLX_X_VISUAL_TYPE,
+                                      GLX_TRUE_COLOR,
+                                      GLX_RED_SIZE,
+                                      8,
+                                      GLX_GREEN_SIZE,
+                                      8,
+                                      GLX_BLUE_SIZE,
+                                      8,
+                                      GLX_ALPHA_SIZE,
+                                      8,
+                                      GLX_DEPTH_SIZE,
+                                      24,
+                                      GLX_STENCIL_SIZE,
+                                      8,
+                                      GLX_DOUBLEBUFFER,
+                                      True,
+                                      None};
 
 // The one window of the process. Zero-initialised; only the main thread
 // touches it, except closeRequested, which the interrupt handler sets.
@@ -90,7 +106,10 @@ const char* WindowModeName(const Moravel::Application::WindowMode& mode)
     return (mode == 2) ? "Exclusive FullScreen" : "Windowed";
 }
 
-void OnInterruptSignal(int /*signal*/) { sCloseRequested = 1; }
+void OnInterruptSignal(int /*signal*/)
+{
+    sCloseRequested = 1;
+}
 
 void InternWindowAtoms(Display* display)
 {
@@ -109,8 +128,8 @@ Window CreateApplicationWindow(XVisualInfo* visual, const WindowProperties& prop
     attributes.colormap = XCreateColormap(sState.display, root, visual->visual, AllocNone);
     attributes.event_mask = eventMask;
     return XCreateWindow(sState.display, root, properties.positionX, properties.positionY, properties.width,
-                         properties.height, 0, visual->depth, InputOutput, visual->visual, kWindowAttributeMask,
-                         &attributes);
+                         properties.height, 0, visual->depth, InputOutput, visual->visual,
+                         kWindowAttributeMask, &attributes);
 }
 
 bool FindBestFBC(GLXFBConfig& out, const int* attributes)
@@ -130,7 +149,8 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     }
 
     int count = 0;
-    GLXFBConfig* configurations = glXChooseFBConfig(sState.display, DefaultScreen(sState.display), attributes, &count);
+    GLXFBConfig* configurations =
+        glXChooseFBConfig(sState.display, DefaultScreen(sState.display), attributes, &count);
     if (configurations == nullptr)
     {
         return false;
@@ -205,8 +225,13 @@ bool TryGLContext(const GLContextRequest& request, GLXFBConfig configuration)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: This context is unsupported at the present time.");
     }
-    const int attributes[] = {GLX_CONTEXT_PROFILE_MASK_ARB, profileBit, GLX_CONTEXT_MAJOR_VERSION_ARB, request.major,
-                              GLX_CONTEXT_MINOR_VERSION_ARB, request.minor, 0};
+    const int attributes[] = {GLX_CONTEXT_PROFILE_MASK_ARB,
+                              profileBit,
+                              GLX_CONTEXT_MAJOR_VERSION_ARB,
+                              request.major,
+                              GLX_CONTEXT_MINOR_VERSION_ARB,
+                              request.minor,
+                              0};
 
     if (glXCreateContextAttribsARB == nullptr)
     {
@@ -307,7 +332,8 @@ void ApplyFullScreen(const WindowProperties& properties)
     }
     if (sState.atoms[AtomState] == None || sState.atoms[AtomStateFullScreen] == None)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Could not set fullscreen, required atoms are missing.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Could not set fullscreen, required atoms are missing.");
         return;
     }
 
@@ -322,7 +348,8 @@ void ApplyFullScreen(const WindowProperties& properties)
     event.xclient.data.l[3] = 1;
     event.xclient.data.l[4] = 0;
     const Window root = RootWindow(sState.display, DefaultScreen(sState.display));
-    if (XSendEvent(sState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event) == 0)
+    if (XSendEvent(sState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event) ==
+        0)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to set fullscreen _NET_WM_STATE event.");
     }
@@ -401,7 +428,8 @@ void ProcessKeyEvent(const XEvent& event, bool isPress)
     {
         if (isPress)
         {
-            LogInternal(2, "mvApplication: Linux unhandled KeyPress: %#010lx\n", static_cast<unsigned long>(symbol));
+            LogInternal(2, "mvApplication: Linux unhandled KeyPress: %#010lx\n",
+                        static_cast<unsigned long>(symbol));
         }
     }
     else if (isPress)
@@ -505,8 +533,9 @@ void ProcessXEvent(const XEvent& event)
         if (event.xconfigure.width != Moravel::Graphics::ScreenWidth() ||
             event.xconfigure.height != Moravel::Graphics::ScreenHeight())
         {
-            sState.handler->OnWindowResized(static_cast<Moravel::Graphics::PixelSpace>(event.xconfigure.width),
-                                            static_cast<Moravel::Graphics::PixelSpace>(event.xconfigure.height));
+            sState.handler->OnWindowResized(
+                static_cast<Moravel::Graphics::PixelSpace>(event.xconfigure.width),
+                static_cast<Moravel::Graphics::PixelSpace>(event.xconfigure.height));
         }
         break;
     case ClientMessage:
@@ -537,15 +566,18 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     LogInternal(3, "mvi_linux OpenRealtimeApplication Start.\n");
     if (sState.handler != nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Moravel currently supports only a single application at a time.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Moravel currently supports only a single application at a time.");
     }
     if (sState.display != nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Display should have been nullptr if no application is created.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Display should have been nullptr if no application is created.");
     }
     if (sState.isRunning)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected application not to be running at this moment.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected application not to be running at this moment.");
     }
 
     sState.handler = &handler;
@@ -592,8 +624,9 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     XStoreName(sState.display, sState.window, kWindowName);
     if (!CreateGLContext(properties))
     {
-        LogInternal(2, "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
-                       "fully supported.\n");
+        LogInternal(2,
+                    "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
+                    "fully supported.\n");
         Renderer::SetLegacyOpenGL(true);
     }
     ApplyFullScreen(properties);
@@ -619,7 +652,8 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
 {
     if (&handler != sState.handler)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: ApplicationHandler attempted to change between Open and Run.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: ApplicationHandler attempted to change between Open and Run.");
     }
     if (sState.display == nullptr)
     {
@@ -661,7 +695,8 @@ void CloseRealtimeApplication(ApplicationHandlerInterface& handler)
 {
     if (&handler != sState.handler)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: ApplicationHandler attempted to change between Open and Close.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: ApplicationHandler attempted to change between Open and Close.");
     }
     if (sState.display == nullptr)
     {
@@ -690,12 +725,14 @@ void SetWindowProperties(const WindowProperties& requested)
 {
     if (sState.handler == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected to have a valid ApplicationHandler at this moment.");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: Expected to have a valid ApplicationHandler at this moment.");
         return;
     }
     if (sState.display == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: SetWindowProperties() - Window is open without a display?");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: SetWindowProperties() - Window is open without a display?");
         return;
     }
 
@@ -714,7 +751,8 @@ void SetWindowProperties(const WindowProperties& requested)
     }
 
     // Keep the window centred on its old centre.
-    const Moravel::Core::int16 dw = static_cast<Moravel::Core::int16>(properties.width - Moravel::Graphics::ScreenWidth());
+    const Moravel::Core::int16 dw =
+        static_cast<Moravel::Core::int16>(properties.width - Moravel::Graphics::ScreenWidth());
     const Moravel::Core::int16 dh =
         static_cast<Moravel::Core::int16>(properties.height - Moravel::Graphics::ScreenHeight());
     XWindowAttributes current = {};
@@ -737,12 +775,14 @@ void SetWindowTitle(const std::string& title)
 {
     if (sState.handler == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: This cannot be called until after the Window/Application is opened.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: This cannot be called until after the Window/Application is opened.");
         return;
     }
     if (sState.display == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: SetWindowTitle() - Window is open without a display?");
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: SetWindowTitle() - Window is open without a display?");
         return;
     }
     XStoreName(sState.display, sState.window, title.c_str());
@@ -757,7 +797,9 @@ WindowProperties GetResolutionOfPrimaryMonitor()
     properties.verticalSync = 0;
     if (sState.display == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Expected to have a valid mviDisplay in GetResolutionOfPrimaryMonitor().");
+        ReportError(
+            __FILE__, __LINE__,
+            "mvInternalError: Expected to have a valid mviDisplay in GetResolutionOfPrimaryMonitor().");
         return properties;
     }
     Screen* screen = XDefaultScreenOfDisplay(sState.display);
@@ -775,7 +817,8 @@ void SetMousePosition(int x, int y)
 {
     if (sState.display == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvExternalError: Cannot SetMousePosition without a running application.");
+        ReportError(__FILE__, __LINE__,
+                    "mvExternalError: Cannot SetMousePosition without a running application.");
         return;
     }
     XWarpPointer(sState.display, None, sState.window, 0, 0, 0, 0, x, y);

@@ -82,7 +82,8 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
         const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
         if (fd < 0)
         {
-            LogInternal(3, "mvInfo: Could not open \"%s\"; %s\n", path.c_str(), ErrorNumberName(errno).c_str());
+            LogInternal(3, "mvInfo: Could not open \"%s\"; %s\n", path.c_str(),
+                        ErrorNumberName(errno).c_str());
             continue;
         }
 
@@ -154,6 +155,9 @@ int GetInputDeviceDescriptor(const Moravel::Core::uint8& slot)
     return (slot < kMaximumDevices) ? sDescriptors[slot] : -1;
 }
 
-void SetInputDevicePathPrefix(const Moravel::String& prefix) { sPathPrefix = prefix; }
+void SetInputDevicePathPrefix(const Moravel::String& prefix)
+{
+    sPathPrefix = prefix;
+}
 
 } // namespace mvImplementation
