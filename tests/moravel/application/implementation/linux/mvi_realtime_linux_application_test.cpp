@@ -1,4 +1,6 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
 #include "moravel/application/mv_application_handler_interface.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_realtime_application.h"
@@ -18,7 +20,6 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace
 {
@@ -205,9 +206,8 @@ TEST(LinuxWindow, OpensACoreContextLogsItAndClosesInOrder)
             }
             catch (const mvImplementation::ExceptionalErrorHandler::ErroredException& error)
             {
-                EXPECT_STREQ(
-                    "mvExternalError: Moravel currently supports only a single application at a time.",
-                    error.what());
+                EXPECT_STREQ("mvExternalError: Moravel currently supports only a single application at a time.",
+                             error.what());
             }
         });
 }
@@ -231,9 +231,8 @@ TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
             const size_t first = log.find(attempt);
             ASSERT_NE(std::string::npos, first);
             EXPECT_NE(std::string::npos, log.find(attempt, first + 1));
-            EXPECT_NE(std::string::npos,
-                      log.find("mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy "
-                               "OpenGL which may not be fully supported.\n"));
+            EXPECT_NE(std::string::npos, log.find("mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy "
+                                                  "OpenGL which may not be fully supported.\n"));
             EXPECT_LT(handler.mMajor * 10 + handler.mMinor, 32);
             EXPECT_TRUE(mvImplementation::Renderer::IsLegacyOpenGL());
             EXPECT_TRUE(mvImplementation::Renderer::HasGraphicsContext());
@@ -253,12 +252,7 @@ TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
 
             bool shiftedOnePressed = false;
             std::vector<ScriptStep> steps = {
-                {"pointer into the window",
-                 [&]
-                 {
-                     user.MovePointer(kWindowX + 30, kWindowY + 40);
-                     user.Sync();
-                 },
+                {"pointer into the window", [&] { user.MovePointer(kWindowX + 30, kWindowY + 40); user.Sync(); },
                  []
                  {
                      int x = 0;
@@ -266,19 +260,9 @@ TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
                      Input::GetMousePosition(x, y);
                      return x == 30 && y == 40;
                  }},
-                {"shift down",
-                 [&]
-                 {
-                     user.Key(XK_Shift_L, true);
-                     user.Sync();
-                 },
+                {"shift down", [&] { user.Key(XK_Shift_L, true); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::LeftShift) && Input::IsKeyDown(Key::Shift); }},
-                {"shift+1 down",
-                 [&]
-                 {
-                     user.Key(XK_1, true);
-                     user.Sync();
-                 },
+                {"shift+1 down", [&] { user.Key(XK_1, true); user.Sync(); },
                  [&]
                  {
                      if (!Input::IsKeyDown(Key::Key1))
@@ -288,113 +272,33 @@ TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
                      shiftedOnePressed = Input::IsKeyPressed(Key::Key1);
                      return true;
                  }},
-                {"1 up with shift held",
-                 [&]
-                 {
-                     user.Key(XK_1, false);
-                     user.Sync();
-                 },
+                {"1 up with shift held", [&] { user.Key(XK_1, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::Key1) && Input::IsKeyDown(Key::Shift); }},
-                {"shift up",
-                 [&]
-                 {
-                     user.Key(XK_Shift_L, false);
-                     user.Sync();
-                 },
+                {"shift up", [&] { user.Key(XK_Shift_L, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::Shift) && !Input::IsKeyDown(Key::LeftShift); }},
-                {"control and alt",
-                 [&]
-                 {
-                     user.Key(XK_Control_R, true);
-                     user.Key(XK_Alt_L, true);
-                     user.Sync();
-                 },
+                {"control and alt", [&] { user.Key(XK_Control_R, true); user.Key(XK_Alt_L, true); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::Control) && Input::IsKeyDown(Key::Alt); }},
-                {"control and alt up",
-                 [&]
-                 {
-                     user.Key(XK_Control_R, false);
-                     user.Key(XK_Alt_L, false);
-                     user.Sync();
-                 },
+                {"control and alt up", [&] { user.Key(XK_Control_R, false); user.Key(XK_Alt_L, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::Control) && !Input::IsKeyDown(Key::Alt); }},
-                {"letters and arrows",
-                 [&]
-                 {
-                     user.Key(XK_a, true);
-                     user.Key(XK_Left, true);
-                     user.Sync();
-                 },
+                {"letters and arrows", [&] { user.Key(XK_a, true); user.Key(XK_Left, true); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::A) && Input::IsKeyDown(Key::LeftArrow); }},
-                {"letters and arrows up",
-                 [&]
-                 {
-                     user.Key(XK_a, false);
-                     user.Key(XK_Left, false);
-                     user.Sync();
-                 },
+                {"letters and arrows up", [&] { user.Key(XK_a, false); user.Key(XK_Left, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::A) && !Input::IsKeyDown(Key::LeftArrow); }},
-                {"caps lock toggles its modifier",
-                 [&]
-                 {
-                     user.Key(XK_Caps_Lock, true);
-                     user.Key(XK_Caps_Lock, false);
-                     user.Sync();
-                 },
+                {"caps lock toggles its modifier", [&] { user.Key(XK_Caps_Lock, true); user.Key(XK_Caps_Lock, false); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::CapsLockModifier); }},
-                {"caps lock again",
-                 [&]
-                 {
-                     user.Key(XK_Caps_Lock, true);
-                     user.Key(XK_Caps_Lock, false);
-                     user.Sync();
-                 },
+                {"caps lock again", [&] { user.Key(XK_Caps_Lock, true); user.Key(XK_Caps_Lock, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::CapsLockModifier); }},
-                {"left and right buttons",
-                 [&]
-                 {
-                     user.Button(1, true);
-                     user.Button(3, true);
-                     user.Sync();
-                 },
+                {"left and right buttons", [&] { user.Button(1, true); user.Button(3, true); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::LeftMouse) && Input::IsKeyDown(Key::RightMouse); }},
-                {"buttons up",
-                 [&]
-                 {
-                     user.Button(1, false);
-                     user.Button(3, false);
-                     user.Sync();
-                 },
+                {"buttons up", [&] { user.Button(1, false); user.Button(3, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::LeftMouse) && !Input::IsKeyDown(Key::RightMouse); }},
-                {"middle button",
-                 [&]
-                 {
-                     user.Button(2, true);
-                     user.Sync();
-                 },
+                {"middle button", [&] { user.Button(2, true); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::Mouse3); }},
-                {"middle button up",
-                 [&]
-                 {
-                     user.Button(2, false);
-                     user.Sync();
-                 },
+                {"middle button up", [&] { user.Button(2, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::Mouse3); }},
-                {"wheel up",
-                 [&]
-                 {
-                     user.Button(4, true);
-                     user.Button(4, false);
-                     user.Sync();
-                 },
+                {"wheel up", [&] { user.Button(4, true); user.Button(4, false); user.Sync(); },
                  [] { return Input::GetMouseWheelSteps() == 1 && Input::GetMouseWheelDelta() == 1.0f; }},
-                {"wheel down",
-                 [&]
-                 {
-                     user.Button(5, true);
-                     user.Button(5, false);
-                     user.Sync();
-                 },
+                {"wheel down", [&] { user.Button(5, true); user.Button(5, false); user.Sync(); },
                  [] { return Input::GetMouseWheelSteps() == -1; }},
             };
             EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
@@ -414,12 +318,7 @@ TEST(LinuxWindow, UnknownKeySymbolIsLoggedAndModifiersStillFollow)
             // Print has no key of its own here; Shift held around it must
             // still be tracked.
             std::vector<ScriptStep> steps = {
-                {"pointer into the window",
-                 [&]
-                 {
-                     user.MovePointer(kWindowX + 5, kWindowY + 5);
-                     user.Sync();
-                 },
+                {"pointer into the window", [&] { user.MovePointer(kWindowX + 5, kWindowY + 5); user.Sync(); },
                  []
                  {
                      int x = 0;
@@ -427,21 +326,9 @@ TEST(LinuxWindow, UnknownKeySymbolIsLoggedAndModifiersStillFollow)
                      Input::GetMousePosition(x, y);
                      return x == 5 && y == 5;
                  }},
-                {"shift and print",
-                 [&]
-                 {
-                     user.Key(XK_Shift_L, true);
-                     user.Key(XK_Print, true);
-                     user.Sync();
-                 },
+                {"shift and print", [&] { user.Key(XK_Shift_L, true); user.Key(XK_Print, true); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::Shift); }},
-                {"release",
-                 [&]
-                 {
-                     user.Key(XK_Print, false);
-                     user.Key(XK_Shift_L, false);
-                     user.Sync();
-                 },
+                {"release", [&] { user.Key(XK_Print, false); user.Key(XK_Shift_L, false); user.Sync(); },
                  [] { return !Input::IsKeyDown(Key::Shift); }},
             };
             const bool timedOut = TimesOut(handler, application, std::move(steps));
@@ -464,12 +351,7 @@ TEST(LinuxWindow, SetMousePositionKeepsPendingKeyEvents)
             ASSERT_TRUE(user.IsOpen());
 
             std::vector<ScriptStep> steps = {
-                {"pointer into the window",
-                 [&]
-                 {
-                     user.MovePointer(kWindowX + 10, kWindowY + 10);
-                     user.Sync();
-                 },
+                {"pointer into the window", [&] { user.MovePointer(kWindowX + 10, kWindowY + 10); user.Sync(); },
                  []
                  {
                      int x = 0;
@@ -572,11 +454,10 @@ TEST(LinuxWindow, PingIsAnsweredOnTheRootWindow)
                      {
                          XEvent event;
                          XNextEvent(user.Get(), &event);
-                         answered =
-                             answered || (event.type == ClientMessage && event.xclient.window == root &&
-                                          event.xclient.message_type == protocols &&
-                                          static_cast<Atom>(event.xclient.data.l[0]) == ping &&
-                                          event.xclient.data.l[1] == 1234);
+                         answered = answered || (event.type == ClientMessage && event.xclient.window == root &&
+                                                 event.xclient.message_type == protocols &&
+                                                 static_cast<Atom>(event.xclient.data.l[0]) == ping &&
+                                                 event.xclient.data.l[1] == 1234);
                      }
                      return answered;
                  }},
@@ -591,6 +472,7 @@ TEST(LinuxWindow, InterruptSignalClosesBeforeTheNextUpdate)
     RunInSmallWindow(
         [](ScriptedHandler& handler, RealtimeApplication& application)
         {
+
             int updatesWhenRaised = -1;
             std::vector<ScriptStep> steps = {
                 {"interrupt",
@@ -673,24 +555,14 @@ TEST(LinuxWindow, ResizeReachesTheHandlerAndAMoveDoesNot)
 
             GLint viewport[4] = {};
             std::vector<ScriptStep> steps = {
-                {"move",
-                 [&]
-                 {
-                     XMoveWindow(user.Get(), window, 300, 200);
-                     user.Sync();
-                 },
+                {"move", [&] { XMoveWindow(user.Get(), window, 300, 200); user.Sync(); },
                  [&]
                  {
                      XWindowAttributes attributes;
                      XGetWindowAttributes(user.Get(), window, &attributes);
                      return attributes.x == 300 && handler.mUpdates > 5;
                  }},
-                {"resize",
-                 [&]
-                 {
-                     XResizeWindow(user.Get(), window, 500, 260);
-                     user.Sync();
-                 },
+                {"resize", [&] { XResizeWindow(user.Get(), window, 500, 260); user.Sync(); },
                  [&]
                  {
                      glGetIntegerv(GL_VIEWPORT, viewport);
@@ -698,8 +570,7 @@ TEST(LinuxWindow, ResizeReachesTheHandlerAndAMoveDoesNot)
                  }},
             };
             EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
-            EXPECT_EQ(std::vector<std::string>(
-                          {"properties", "create", "open", "resized 500x260", "close", "destroy"}),
+            EXPECT_EQ(std::vector<std::string>({"properties", "create", "open", "resized 500x260", "close", "destroy"}),
                       WithoutUpdates(handler.mCalls));
             EXPECT_EQ(260, Moravel::Graphics::ScreenHeight());
             EXPECT_EQ(500, viewport[2]);
@@ -784,8 +655,7 @@ TEST(LinuxWindow, FullScreenTakesTheScreenAndAsksTheWindowManagerTwice)
                          XEvent event;
                          XNextEvent(watcher.Get(), &event);
                          if (event.type == ClientMessage && event.xclient.message_type == state &&
-                             static_cast<Atom>(event.xclient.data.l[1]) == fullScreen &&
-                             event.xclient.data.l[0] == 1)
+                             static_cast<Atom>(event.xclient.data.l[1]) == fullScreen && event.xclient.data.l[0] == 1)
                          {
                              ++requests;
                          }
@@ -801,8 +671,8 @@ TEST(LinuxWindow, FullScreenTakesTheScreenAndAsksTheWindowManagerTwice)
                      int format = 0;
                      unsigned long remaining = 0;
                      unsigned char* data = nullptr;
-                     if (XGetWindowProperty(watcher.Get(), window, bypass, 0, 1, False, XA_CARDINAL, &type,
-                                            &format, &count, &remaining, &data) == Success &&
+                     if (XGetWindowProperty(watcher.Get(), window, bypass, 0, 1, False, XA_CARDINAL, &type, &format,
+                                            &count, &remaining, &data) == Success &&
                          data != nullptr)
                      {
                          bypassValue = *reinterpret_cast<long*>(data);
