@@ -3,6 +3,7 @@
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
 #include "moravel/graphics/mv_render_target.h"
@@ -171,6 +172,8 @@ void GameApplicationHandler::OnDestroyGraphicsContext()
     {
         mAttachedHandler->OnDestroyGraphicsContext();
     }
+    // The diagnostics renderer's program and buffers die with the context; it rebuilds them on use.
+    Moravel::Game::Diagnostics::DestroyImGuiGraphicsObjects();
     Moravel::Graphics::Text::DestroyGraphicsContext();
     Moravel::Graphics::RenderTarget::DestroyGraphicsContext();
     Moravel::Graphics::theTextureManager.DestroyGraphicsContext();
