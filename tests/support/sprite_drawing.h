@@ -8,6 +8,7 @@
 #include "support/test_gl_context.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <functional>
 #include <string>
 
@@ -46,3 +47,28 @@ void EndDrawing();
             GTEST_SKIP() << reason;                                                                          \
         }                                                                                                    \
     } while (false)
+
+namespace VantorraTest
+{
+
+// A test with a 256 x 128 opaque white texture, released after the test.
+class WhiteTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VANTORRA_REQUIRE_DRAWING();
+        mTexture = MakeTexture(256, 128, [](int, int) { return 0xFFFFFFFFu; });
+    }
+    void TearDown() override
+    {
+        if (mTexture.IsValid())
+        {
+            Moravel::Graphics::theTextureManager.DestroyTexture(mTexture);
+        }
+    }
+
+    Moravel::Graphics::TextureHandle mTexture;
+};
+
+} // namespace VantorraTest

@@ -27,23 +27,8 @@ const std::string kWidthRange =
 const std::string kHeightRange = "mvExternalError: Expected parameter frameHeight to be within range: (1 <= "
                                  "frameHeight <= textureHeight).";
 
-class SpriteMapTest : public ::testing::Test
+class SpriteMapTest : public VantorraTest::WhiteTextureTest
 {
-protected:
-    void SetUp() override
-    {
-        VANTORRA_REQUIRE_DRAWING();
-        mTexture = VantorraTest::MakeTexture(256, 128, [](int, int) { return 0xFFFFFFFFu; });
-    }
-    void TearDown() override
-    {
-        if (mTexture.IsValid())
-        {
-            theTextureManager.DestroyTexture(mTexture);
-        }
-    }
-
-    TextureHandle mTexture;
 };
 
 TEST_F(SpriteMapTest, GridCountsAndConstructionReports)

@@ -35,23 +35,8 @@ struct FrameCase
     float frameX, frameY, frameWidth, frameHeight;
 };
 
-class SpriteFrameTest : public ::testing::Test
+class SpriteFrameTest : public VantorraTest::WhiteTextureTest
 {
-protected:
-    void SetUp() override
-    {
-        VANTORRA_REQUIRE_DRAWING();
-        mTexture = VantorraTest::MakeTexture(256, 128, [](int, int) { return 0xFFFFFFFFu; });
-    }
-    void TearDown() override
-    {
-        if (mTexture.IsValid())
-        {
-            theTextureManager.DestroyTexture(mTexture);
-        }
-    }
-
-    TextureHandle mTexture;
 };
 
 TEST_F(SpriteFrameTest, RectanglesOnA256By128Texture)

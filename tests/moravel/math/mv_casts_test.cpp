@@ -1,4 +1,4 @@
-#include "math_report_recorder.h"
+#include "support/report_recorder.h"
 #include "moravel/math/mv_casts.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using MathTests::ReportRecorder;
+using VantorraTest::ReportRecorder;
 using Moravel::Core::RangedCast;
 using Moravel::Core::UnsignedCast;
 
@@ -45,7 +45,7 @@ void RunCases(const std::vector<CastCase>& cases, const char* message)
             EXPECT_EQ(c.expected, result);
         }
         EXPECT_EQ(c.reports ? std::vector<std::string>({message}) : std::vector<std::string>(),
-                  recorder.GetMessages());
+                  recorder.Messages());
     }
 }
 

@@ -1,4 +1,4 @@
-#include "math_report_recorder.h"
+#include "support/report_recorder.h"
 #include "moravel/math/mv_interpolation.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <vector>
 
 using namespace Moravel::Math;
-using MathTests::ReportRecorder;
+using VantorraTest::ReportRecorder;
 
 namespace
 {
@@ -140,5 +140,5 @@ TEST(Interpolation, UnknownModeReportsAndStaysAtTheStart)
                   "mvInternalError: Unhandled case for InterpolationMode: -1\n",
                   "mvInternalError: Unhandled case for InterpolationMode: 25\n",
               }),
-              recorder.GetMessages());
+              recorder.Messages());
 }

@@ -1,4 +1,4 @@
-#include "math_report_recorder.h"
+#include "support/report_recorder.h"
 #include "moravel/math/mv_matrix.h"
 
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <vector>
 
 using namespace Moravel::Math;
-using MathTests::ReportRecorder;
+using VantorraTest::ReportRecorder;
 
 namespace
 {
@@ -138,14 +138,14 @@ TEST(Matrix4, MultiplyingIntoAnOperandReportsButStaysCorrect)
         ReportRecorder recorder;
         Matrix4 left = kCounting;
         MultiplyMatrices(&left, &left, &right);
-        EXPECT_EQ(std::vector<std::string>({kAliasedProduct}), recorder.GetMessages());
+        EXPECT_EQ(std::vector<std::string>({kAliasedProduct}), recorder.Messages());
         EXPECT_EQ(expected, left);
     }
     {
         ReportRecorder recorder;
         Matrix4 rightCopy = right;
         MultiplyMatrices(&rightCopy, &kCounting, &rightCopy);
-        EXPECT_EQ(std::vector<std::string>({kAliasedProduct}), recorder.GetMessages());
+        EXPECT_EQ(std::vector<std::string>({kAliasedProduct}), recorder.Messages());
         EXPECT_EQ(expected, rightCopy);
     }
 }
@@ -169,7 +169,7 @@ TEST(Matrix4, NullArgumentsAreReportedAndNothingIsWritten)
                   "mvExternalError: Invalid parameter for input, expected valid pointer.",
                   "mvExternalError: Invalid parameter for result, expected valid pointer.",
               }),
-              recorder.GetMessages());
+              recorder.Messages());
     EXPECT_EQ(kCounting, result);
     EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f), point);
 }
@@ -201,7 +201,7 @@ TEST(Matrix4, TransformingInPlaceReportsButStaysCorrect)
     Vector3 d(1.0f, 2.0f, 3.0f);
     TransformDirection(&d, &d, &kCounting);
     EXPECT_EQ(Vector3(38.0f, 44.0f, 50.0f), d);
-    EXPECT_EQ(std::vector<std::string>({kAliasedTransform, kAliasedTransform}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kAliasedTransform, kAliasedTransform}), recorder.Messages());
 }
 
 TEST(Matrix4, RigidInverseUndoesTheTransform)
@@ -233,7 +233,7 @@ TEST(Matrix4, RigidInverseInPlaceReportsButStaysCorrect)
     const Matrix4 transform = RigidTransforms()[1];
     Matrix4 inverse = transform;
     ComputeRigidInverse(&inverse, &inverse);
-    EXPECT_EQ(std::vector<std::string>({kAliasedRigidInverse}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kAliasedRigidInverse}), recorder.Messages());
     ExpectNear(Matrix4(), Product(inverse, transform));
 }
 
@@ -382,6 +382,6 @@ TEST(Matrix3, TransformInPlaceReportsButStaysCorrect)
     const Matrix3 matrix(0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 2.0);
     TypedVector3<double> v(3.0, 4.0, 5.0);
     TransformByMatrix3(&v, &matrix, &v);
-    EXPECT_EQ(std::vector<std::string>({kAliasedMatrix3}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kAliasedMatrix3}), recorder.Messages());
     EXPECT_EQ(TypedVector3<double>(4.0, 3.0, 10.0), v);
 }

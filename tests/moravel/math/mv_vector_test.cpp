@@ -1,4 +1,4 @@
-#include "math_report_recorder.h"
+#include "support/report_recorder.h"
 #include "moravel/math/mv_vector.h"
 
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <vector>
 
 using namespace Moravel::Math;
-using MathTests::ReportRecorder;
+using VantorraTest::ReportRecorder;
 
 namespace
 {
@@ -99,7 +99,7 @@ TEST(Vector, MagnitudeOfNullReportsAndGivesZero)
     ReportRecorder recorder;
     EXPECT_EQ(0.0f, Magnitude(static_cast<const Vector3*>(nullptr)));
     EXPECT_EQ(0.0f, Magnitude(static_cast<const Vector2*>(nullptr)));
-    EXPECT_EQ(std::vector<std::string>({kNullInput, kNullInput}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kNullInput, kNullInput}), recorder.Messages());
 }
 
 TEST(Vector, NormalizeScalesToUnitLengthOrZero)
@@ -139,13 +139,13 @@ TEST(Vector, NormalizeWithNullArgumentsReportsAndWritesNothing)
     ReportRecorder recorder;
     const Vector3 input(1.0f, 0.0f, 0.0f);
     Normalize(static_cast<Vector3*>(nullptr), &input);
-    EXPECT_EQ(std::vector<std::string>({kNullResult}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kNullResult}), recorder.Messages());
 
     // A null input is reported here and once more by the magnitude it needs.
     recorder.Clear();
     Vector3 result(7.0f, 7.0f, 7.0f);
     Normalize(&result, static_cast<const Vector3*>(nullptr));
-    EXPECT_EQ(std::vector<std::string>({kNullInput, kNullInput}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kNullInput, kNullInput}), recorder.Messages());
     EXPECT_EQ(Vector3(7.0f, 7.0f, 7.0f), result);
 }
 
@@ -192,13 +192,13 @@ TEST(Vector, CrossProductReportsEveryProblemInOrder)
     CrossProduct<float>(nullptr, nullptr, nullptr);
     // Null pointers are also equal to each other, so the identity checks fire as well.
     EXPECT_EQ(std::vector<std::string>({kNullResult, kNullLeft, kNullRight, kSameOperands, kAliasedResult}),
-              recorder.GetMessages());
+              recorder.Messages());
 
     recorder.Clear();
     const Vector3 v(1.0f, 2.0f, 3.0f);
     Vector3 result;
     CrossProduct(&result, &v, static_cast<const Vector3*>(nullptr));
-    EXPECT_EQ(std::vector<std::string>({kNullRight}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kNullRight}), recorder.Messages());
     EXPECT_EQ(Vector3(), result);
 }
 
@@ -208,7 +208,7 @@ TEST(Vector, CrossProductOfAVectorWithItselfReportsAndGivesZero)
     const Vector3 v(1.0f, 2.0f, 3.0f);
     Vector3 result(5.0f, 5.0f, 5.0f);
     CrossProduct(&result, &v, &v);
-    EXPECT_EQ(std::vector<std::string>({kSameOperands}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kSameOperands}), recorder.Messages());
     EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), result);
 }
 
@@ -218,7 +218,7 @@ TEST(Vector, CrossProductIntoAnOperandReportsButStaysCorrect)
     Vector3 left(1.0f, 2.0f, 3.0f);
     const Vector3 right(4.0f, 5.0f, 6.0f);
     CrossProduct(&left, &left, &right);
-    EXPECT_EQ(std::vector<std::string>({kAliasedResult}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kAliasedResult}), recorder.Messages());
     EXPECT_EQ(Vector3(-3.0f, 6.0f, -3.0f), left);
 }
 
@@ -256,5 +256,5 @@ TEST(Vector, AngleBetweenNullReportsAndGivesZero)
     ReportRecorder recorder;
     const Vector3 v(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(0.0f, AngleBetween(&v, nullptr));
-    EXPECT_EQ(std::vector<std::string>({kNullInput}), recorder.GetMessages());
+    EXPECT_EQ(std::vector<std::string>({kNullInput}), recorder.Messages());
 }
