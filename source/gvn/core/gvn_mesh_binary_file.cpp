@@ -155,6 +155,11 @@ MeshReadResult ReadBinaryMesh(std::istream& input, uint8& meshType, std::vector<
     {
         return MeshReadResult::IndexOutOfRange;
     }
+    // The bone bit promises one bone record per vertex, and this form has none to give.
+    if (0 != (header[24] & MeshBones))
+    {
+        return MeshReadResult::BonesInBinaryForm;
+    }
     meshType = header[24];
     indices.swap(readIndices);
     vertices.swap(readVertices);
@@ -165,7 +170,7 @@ std::string FormatBinaryMesh(const MeshData& mesh)
 {
     ProcessedMeshHeader header(Moravel::Core::RangedCast<uint32>(mesh.indices.size()),
                                Moravel::Core::RangedCast<uint32>(mesh.vertices.size()));
-    header.meshType = mesh.meshType;
+    header.meshType = mesh.meshType & ~MeshBones;
     std::string bytes;
     bytes.reserve(sizeof(header) + mesh.indices.size() * sizeof(uint32) + mesh.vertices.size() * sizeof(MeshVertex));
     AppendBytes(bytes, &header, 1);

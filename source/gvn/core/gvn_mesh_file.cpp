@@ -37,6 +37,11 @@ void ReportMeshReadResult(MeshReadResult result, const std::string& source)
         ReportError(__FILE__, __LINE__, "gvnDataError: Mesh data of \"%s\" has a bone value outside 0 to 255.",
                     source.c_str());
         break;
+    case MeshReadResult::BonesInBinaryForm:
+        ReportError(__FILE__, __LINE__,
+                    "gvnDataError: Mesh data of \"%s\" announces bone records, which the binary form cannot hold.",
+                    source.c_str());
+        break;
     default:
         break;
     }

@@ -58,8 +58,9 @@ static_assert(sizeof(ProcessedMeshHeader) == 28, "ProcessedMeshHeader is the fil
 std::unique_ptr<MeshData> LoadMeshDataFromFile(const std::string& path);
 
 // One binary mesh from the stream's position. Outputs change only on success. A wrong tag or version
-// fails quietly; a wrong record size, data shorter than the header announces and an index past the
-// vertices are reported as "gvnDataError:" and fail.
+// fails quietly; a wrong record size, data shorter than the header announces, an index past the
+// vertices and a mesh type announcing bone records (which the form cannot hold) are reported as
+// "gvnDataError:" and fail.
 bool ReadProcessedMesh(std::istream& input, uint8& meshType, std::vector<MeshVertex>& vertices,
                        std::vector<uint32>& indices);
 // A binary mesh file; every failure is reported, a missing file and a file of another kind included.
@@ -70,7 +71,7 @@ bool ReadMeshFile(const std::string& path, std::vector<MeshVertex>& vertices, st
 bool LoadProcessedMesh(MeshData& mesh, const std::string& path);
 bool LoadProcessedMesh(MeshData& mesh, std::istream& input);
 
-// Binary (bone records are not part of that form) or text version 2. A mesh with bone records cannot be
+// Binary (bone records are not part of that form: the bone bit is cleared) or text version 2. A mesh with bone records cannot be
 // written as text: that is reported and nothing is written. The whole form is composed before the first
 // byte goes out; true when it was written completely.
 bool WriteMeshData(const MeshData& mesh, std::ostream& output, int format);
@@ -93,6 +94,7 @@ enum class MeshReadResult
     NotANumber,
     IndexOutOfRange,
     BoneValueOutOfRange,
+    BonesInBinaryForm,
 };
 
 // Reports a failed read of the named file or stream; says nothing for the quiet results (success, a

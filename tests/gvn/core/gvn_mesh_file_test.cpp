@@ -25,6 +25,8 @@ const char* const kEndsEarly = "gvnDataError: Mesh data of \"@\" ends before the
 const char* const kNotANumber = "gvnDataError: Mesh data of \"@\" holds a value that is not a number.";
 const char* const kIndexPastVertices = "gvnDataError: Mesh data of \"@\" has a face index past its last vertex.";
 const char* const kBoneValue = "gvnDataError: Mesh data of \"@\" has a bone value outside 0 to 255.";
+const char* const kBonesInBinary =
+    "gvnDataError: Mesh data of \"@\" announces bone records, which the binary form cannot hold.";
 const char* const kNegativeCast = "mvCastingError: Signed value is less than 0 going to unsigned-value.";
 const char* const kSections = "gvnError: Mesh Sections were actually being used, and need reimplementation.";
 
@@ -120,6 +122,8 @@ TEST_F(MeshFileTest, BrokenBinaryFilesLoadAsNothing)
     wideVertices.vertexSize = 32;
     BinaryMeshBytes badIndex = TriangleMeshBytes();
     badIndex.indices[1] = 3;
+    BinaryMeshBytes boneBit = TriangleMeshBytes();
+    boneBit.meshType = 31;
     // Counts far beyond the file: refused before anything is allocated.
     BinaryMeshBytes hugeCounts = TriangleMeshBytes();
     hugeCounts.indexCount = 0xFFFFFFFFu;
@@ -139,6 +143,7 @@ TEST_F(MeshFileTest, BrokenBinaryFilesLoadAsNothing)
         {"short_header.msh", full.substr(0, 20), kEndsEarly},
         {"short_vertices.msh", full.substr(0, full.size() - 1), kEndsEarly},
         {"bad_index.msh", badIndex.Bytes(), kIndexPastVertices},
+        {"bone_bit.msh", boneBit.Bytes(), kBonesInBinary},
         {"huge_counts.msh", hugeCounts.Bytes(), kEndsEarly},
     };
     for (const auto& test : cases)
@@ -407,8 +412,18 @@ TEST_F(MeshFileTest, FailedSavesKeepTheOldFile)
     const std::string path = Write("kept.msh", "old contents");
     auto mesh = MeshData::CreateFromVertexData(TriangleMeshBytes().vertices, {0, 1, 2}, 15, nullptr);
 
-    // Bone records have no text form: reported, nothing written.
+    // Bone records have no text form: reported, nothing written. The binary form drops them, and the
+    // bone bit with them.
     mesh->bones.assign(3, VertexBoneData{0, 0});
+    mesh->meshType |= MeshBones;
+    std::istringstream binary([&] {
+        std::ostringstream out;
+        WriteMeshData(*mesh, out, kBinaryMeshFormat);
+        return out.str();
+    }());
+    MeshData fromBinary;
+    ASSERT_TRUE(LoadProcessedMesh(fromBinary, binary));
+    EXPECT_EQ(15, fromBinary.meshType);
     EXPECT_EQ("Well this ascii writer doesn't work!",
               VantorraTest::FirstReportOf([&] { SaveMeshFile(*mesh, path, kTextMeshFormat); }));
     std::ostringstream stream;
