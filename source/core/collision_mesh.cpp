@@ -1,5 +1,8 @@
 #include "core/collision_mesh.h"
 
+#include "gvn/core/gvn_mesh_data.h"
+#include "gvn/core/gvn_mesh_file.h"
+#include "moravel/core/mv_error_report.h"
 #include "moravel/math/mv_casts.h"
 
 namespace Vantorra
@@ -9,6 +12,36 @@ using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 
 CollisionMesh::CollisionMesh() {}
+
+CollisionMesh::CollisionMesh(const std::string& meshFile)
+{
+    std::vector<Galvanor::Core::MeshVertex> records;
+    std::vector<Moravel::Core::uint32> fileIndices;
+    if (!Galvanor::Core::ReadMeshFile(meshFile, records, fileIndices))
+    {
+        return;
+    }
+    // The reader checks every index against the vertices; a broken triangle list would spoil every mesh it
+    // is merged with.
+    if (fileIndices.size() % 3 != 0)
+    {
+        Moravel::Core::Error::ReportError(
+            __FILE__, __LINE__, "gvnDataError: Collision mesh \"%s\" has %zu indices, not sets of 3.",
+            meshFile.c_str(), fileIndices.size());
+        return;
+    }
+    vertices.reserve(records.size());
+    for (const Galvanor::Core::MeshVertex& record : records)
+    {
+        vertices.push_back(Galvanor::Core::GetVertexPosition(record));
+    }
+    indices = std::move(fileIndices);
+}
+
+CollisionMesh::CollisionMesh(const Galvanor::Core::MeshData& mesh)
+{
+    mesh.CopyVertexData(&vertices, nullptr, nullptr, nullptr, &indices);
+}
 
 void CollisionMesh::Append(const CollisionMesh& other, const Matrix4& transform)
 {

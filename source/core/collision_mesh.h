@@ -8,7 +8,16 @@
 #include "moravel/math/mv_matrix.h"
 #include "moravel/math/mv_vector.h"
 
+#include <string>
 #include <vector>
+
+namespace Galvanor
+{
+namespace Core
+{
+class MeshData;
+}
+} // namespace Galvanor
 
 namespace Vantorra
 {
@@ -17,6 +26,11 @@ class CollisionMesh
 {
 public:
     CollisionMesh();
+    // The positions and indices of a binary mesh file. A file that cannot be read (reported by the reader) or
+    // whose indices do not come in threes (reported here) leaves the mesh empty.
+    explicit CollisionMesh(const std::string& meshFile);
+    // The positions and indices of engine mesh data.
+    explicit CollisionMesh(const Galvanor::Core::MeshData& mesh);
 
     // Adds the other mesh with its vertices transformed as points, its indices moved past ours.
     void Append(const CollisionMesh& other, const Moravel::Math::Matrix4& transform);

@@ -1,5 +1,6 @@
 #include "physics/collision_shape.h"
 
+#include "gvn/core/gvn_mesh_data.h"
 #include "moravel/core/mv_error_report.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
@@ -65,24 +66,33 @@ CollisionShape::CollisionShape(std::unique_ptr<btCollisionShape> shape) : mShape
 
 CollisionShape::~CollisionShape() {}
 
-std::unique_ptr<CollisionShape> CollisionShape::CreateTriangleMesh(const std::vector<Vector3>& vertices,
-                                                                   const std::vector<uint32>& indices)
+std::unique_ptr<CollisionShape> CollisionShape::CreateTriangleMesh(std::vector<Vector3> vertices,
+                                                                   std::vector<uint32> indices)
 {
     if (!CheckTriangleMesh(vertices, indices))
     {
         return nullptr;
     }
     std::unique_ptr<CollisionShape> owner(new CollisionShape());
-    owner->mVertices = vertices;
-    owner->mIndices = indices;
+    owner->mVertices = std::move(vertices);
+    owner->mIndices = std::move(indices);
     // Bullet's index type is int; every index was checked to be below the vertex count, itself an int.
+    const int triangleCount = static_cast<int>(owner->mIndices.size() / 3);
+    const int vertexCount = static_cast<int>(owner->mVertices.size());
     owner->mMeshInterface.reset(new btTriangleIndexVertexArray(
-        static_cast<int>(indices.size() / 3), reinterpret_cast<int*>(owner->mIndices.data()), kTriangleStride,
-        static_cast<int>(vertices.size()), reinterpret_cast<btScalar*>(owner->mVertices.data()),
-        kVertexStride));
+        triangleCount, reinterpret_cast<int*>(owner->mIndices.data()), kTriangleStride, vertexCount,
+        reinterpret_cast<btScalar*>(owner->mVertices.data()), kVertexStride));
     // Quantized AABB compression, BVH built at once.
     owner->mShape.reset(new btBvhTriangleMeshShape(owner->mMeshInterface.get(), true, true));
     return owner;
+}
+
+std::unique_ptr<CollisionShape> CreateTriangleMeshShape(const Galvanor::Core::MeshData& mesh)
+{
+    std::vector<Vector3> positions;
+    std::vector<uint32> indices;
+    mesh.CopyVertexData(&positions, nullptr, nullptr, nullptr, &indices);
+    return CollisionShape::CreateTriangleMesh(std::move(positions), std::move(indices));
 }
 
 int CollisionShape::GetTriangleCount() const

@@ -14,6 +14,14 @@
 class btCollisionShape;
 class btTriangleIndexVertexArray;
 
+namespace Galvanor
+{
+namespace Core
+{
+class MeshData;
+}
+} // namespace Galvanor
+
 namespace Physics
 {
 
@@ -27,9 +35,8 @@ public:
     // A BVH triangle-mesh shape over copies of the lists. The mesh is checked first, because Bullet trusts
     // it blindly: no triangles, an index count that is not a multiple of 3 or an index that is not below the
     // vertex count is reported ("gvnDataError: ...") and gives null.
-    static std::unique_ptr<CollisionShape>
-    CreateTriangleMesh(const std::vector<Moravel::Math::Vector3>& vertices,
-                       const std::vector<Moravel::Core::uint32>& indices);
+    static std::unique_ptr<CollisionShape> CreateTriangleMesh(std::vector<Moravel::Math::Vector3> vertices,
+                                                              std::vector<Moravel::Core::uint32> indices);
 
     btCollisionShape* GetShape() const { return mShape.get(); }
     // Triangles of a mesh shape; 0 for a primitive.
@@ -44,6 +51,10 @@ private:
     // Declared last so that it goes first, before what it refers to.
     std::unique_ptr<btCollisionShape> mShape;
 };
+
+// A triangle-mesh shape over the positions and indices of engine mesh data (null, after the report, for a
+// mesh Bullet could not take). The shape comes with the copies it refers to.
+std::unique_ptr<CollisionShape> CreateTriangleMeshShape(const Galvanor::Core::MeshData& mesh);
 
 // The check CreateTriangleMesh makes, for loaders that want to refuse a mesh early. Reports and returns false
 // for a mesh Bullet could not take.

@@ -1,9 +1,12 @@
 #include "core/collision_mesh.h"
+#include "gvn/core/gvn_mesh_data.h"
+#include "gvn/core/gvn_mesh_file.h"
 #include "moravel/math/mv_matrix.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_entity.h"
 #include "physics/static_objects.h"
 #include "support/bullet_test_world.h"
+#include "support/log_capture.h"
 #include "support/ostrel_journal.h"
 #include "support/report_recorder.h"
 
@@ -254,6 +257,35 @@ TEST(PhysicalObjects, AStaticMeshHoldsItsOwnTrianglesAndCarriesABody)
         << "the crate rests on the mesh, which outlived its source";
     crate.RemoveFromWorld();
     floor->RemoveFromWorld();
+}
+
+TEST(PhysicalObjects, AStaticMeshFromAMeshFileCarriesABody)
+{
+    std::vector<Galvanor::Core::MeshVertex> records(4);
+    for (size_t index = 0; index < 4; ++index)
+    {
+        Galvanor::Core::SetVertexPosition(records[index], Square().vertices[index]);
+    }
+    const std::unique_ptr<Galvanor::Core::MeshData> data = Galvanor::Core::MeshData::CreateFromVertexData(
+        records, Square().indices, Galvanor::Core::MeshPositions, nullptr);
+    ASSERT_NE(nullptr, data);
+    const std::unique_ptr<Physics::CollisionShape> shape = Physics::CreateTriangleMeshShape(*data);
+    ASSERT_NE(nullptr, shape);
+    EXPECT_EQ(2, shape->GetTriangleCount());
+
+    VantorraTest::ScratchFolder folder;
+    const std::string path = folder.File("floor.msh");
+    ASSERT_TRUE(Galvanor::Core::SaveMeshFile(*data, path, Galvanor::Core::kBinaryMeshFormat));
+    BulletTestWorld world;
+    Physics::StaticMesh floor{Vantorra::CollisionMesh(path)};
+    Physics::DynamicSphere ball(1.0f, 0.25f);
+    ball.SetTransform(Moravel::Math::CreateTranslationMatrix(-1, 1, 1));
+    floor.AddToWorld(world.World());
+    ball.AddToWorld(world.World());
+    world.Step(150);
+    EXPECT_NEAR(0.25f, ball.GetTransform().m[13], 0.02f);
+    ball.RemoveFromWorld();
+    floor.RemoveFromWorld();
 }
 
 TEST(PhysicalObjects, AMeshBulletCouldNotTakeIsReportedAndGivesNoBody)
