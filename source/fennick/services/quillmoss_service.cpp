@@ -59,7 +59,9 @@ bool IsAcceptableAddress(const std::string& address)
             return false;
         }
     }
-    const bool secure = StartsWith(address, "https://") && address.size() > 9;
+    const std::string secureScheme = "https://";
+    const bool secure = StartsWith(address, secureScheme) && address.size() > secureScheme.size() &&
+                        '/' != address[secureScheme.size()];
     return !address.empty() && '/' == address.back() && (secure || IsLoopbackHttpAddress(address));
 }
 
@@ -114,8 +116,10 @@ bool CompressGhost(const std::string& path, std::vector<uint8>& compressed)
 void HandlePostReply(const HTTP::Response& response, const std::string& leaderboardName,
                      int timeMilliseconds)
 {
-    const Moravel::Core::DynamicStructure reply = Moravel::Core::ParseJson(response.GetBodyAsString());
-    if (reply.IsNil())
+    const std::string& body = response.GetBodyAsString();
+    const Moravel::Core::DynamicStructure reply = Moravel::Core::ParseJson(body);
+    // An empty object reads as Nil too, but it is a well-formed reply.
+    if (reply.IsNil() && !Moravel::Core::IsWellFormedJson(body))
     {
         LogFennick(1, "Score Post Error: Likely a problem with API.");
         return;
