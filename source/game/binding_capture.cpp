@@ -126,8 +126,8 @@ void Vantorra::SnapshotControllerAxes(BindingCapture& capture)
     {
         for (int axis = 0; axis < BindingCapture::kAxesPerDevice; ++axis)
         {
-            capture.axisSnapshot[device][axis] =
-                InputDeviceManager::GetAxisPercentage(static_cast<uint8>(device), static_cast<uint8>(axis), 0);
+            capture.axisSnapshot[device][axis] = InputDeviceManager::GetAxisPercentage(
+                static_cast<uint8>(device), static_cast<uint8>(axis), 0);
         }
     }
 }
@@ -140,7 +140,8 @@ bool Vantorra::CaptureNextInput(BindingCapture& capture)
     }
     for (int device = 0; device < BindingCapture::kDeviceCount; ++device)
     {
-        if (CaptureButton(capture, static_cast<uint8>(device)) || CaptureAxis(capture, static_cast<uint8>(device)))
+        if (CaptureButton(capture, static_cast<uint8>(device)) ||
+            CaptureAxis(capture, static_cast<uint8>(device)))
         {
             return true;
         }

@@ -62,7 +62,8 @@ template <typename Visitor> void VisitSettings(Visitor& visit, Vantorra::UserSet
     visit.Switch("control_steering_invert", s.control_steering_invert);
     visit.Binding("control_reset", s.control_reset);
     visit.Switch("control_reset_invert", s.control_reset_invert);
-    visit.Float("control_steering_deadzone", s.control_steering_deadzone, 0.0f, 0.25f, MissingValue::GivesZero);
+    visit.Float("control_steering_deadzone", s.control_steering_deadzone, 0.0f, 0.25f,
+                MissingValue::GivesZero);
     visit.Binding("camcontrol_x1", s.camcontrol_x1);
     visit.Switch("camcontrol_x1_invert", s.camcontrol_x1_invert);
     visit.Binding("camcontrol_y1", s.camcontrol_y1);
@@ -121,7 +122,10 @@ public:
         field = Clamped(mFile.GetMember(key).GetFloatWithDefault(fallback, true), minimum, maximum);
     }
 
-    void Switch(const char* key, bool& field) { field = mFile.GetMember(key).GetBooleanWithDefault(field, true); }
+    void Switch(const char* key, bool& field)
+    {
+        field = mFile.GetMember(key).GetBooleanWithDefault(field, true);
+    }
 
     // A binding the game could not use keeps its default, so a hand-edited file cannot break the controls.
     void Binding(const char* key, std::string& field)
@@ -132,8 +136,8 @@ public:
             field = value;
             return;
         }
-        LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " + Vantorra::kUserSettingsFileName +
-                    "; kept \"" + field + "\".");
+        LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " +
+                    Vantorra::kUserSettingsFileName + "; kept \"" + field + "\".");
     }
 
 private:

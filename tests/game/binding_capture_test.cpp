@@ -1,6 +1,4 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
-#include <gtest/gtest.h>
-
 #include "game/binding_capture.h"
 #include "moravel/application/mv_application_handler_interface.h"
 #include "moravel/application/mv_input.h"
@@ -12,6 +10,7 @@
 #include "support/x11_test_display.h"
 
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -241,15 +240,37 @@ TEST(BindingCaptureWindow, KeysPressedOnTheWindowAreCapturedOncePerPress)
 
             int heldSince = 0;
             VantorraTest::WindowScript script({
-                {"pointer into the window", [&] { user.MovePointer(150, 120); user.Sync(); },
+                {"pointer into the window",
+                 [&]
+                 {
+                     user.MovePointer(150, 120);
+                     user.Sync();
+                 },
                  [&] { return handler.mUpdates > 2; }},
-                {"slash down", [&] { user.Key(XK_slash, true); user.Sync(); },
+                {"slash down",
+                 [&]
+                 {
+                     user.Key(XK_slash, true);
+                     user.Sync();
+                 },
                  [&] { return !handler.mCaptured.empty(); }},
                 {"slash held", [&] { heldSince = handler.mUpdates; },
                  [&] { return handler.mUpdates > heldSince + 5; }},
-                {"slash up, k down", [&] { user.Key(XK_slash, false); user.Key(XK_k, true); user.Sync(); },
+                {"slash up, k down",
+                 [&]
+                 {
+                     user.Key(XK_slash, false);
+                     user.Key(XK_k, true);
+                     user.Sync();
+                 },
                  [&] { return handler.mCaptured.size() >= 2; }},
-                {"k up", [&] { user.Key(XK_k, false); user.Sync(); }, [] { return !Input::IsKeyDown(Key::K); }},
+                {"k up",
+                 [&]
+                 {
+                     user.Key(XK_k, false);
+                     user.Sync();
+                 },
+                 [] { return !Input::IsKeyDown(Key::K); }},
             });
             handler.mScript = &script;
             application.Run();

@@ -8,8 +8,8 @@
 namespace
 {
 
-using mvImplementation::InputBinding;
 using Moravel::Application::Key;
+using mvImplementation::InputBinding;
 
 // The bindings of the action registered last, which is the one just created.
 std::vector<InputBinding> BindingsOfNewest()
@@ -48,7 +48,8 @@ TEST(BindingStrings, InputActionsFollowTheGrammarWithItsFixedPositions)
     for (const auto& row : rows)
     {
         const size_t before = mvImplementation::GetInputActionRegistry().size();
-        const Moravel::Game::InputAction action = Vantorra::CreateInputActionFromBinding(row.binding, row.invert);
+        const Moravel::Game::InputAction action =
+            Vantorra::CreateInputActionFromBinding(row.binding, row.invert);
         ASSERT_EQ(before + 1, mvImplementation::GetInputActionRegistry().size());
         const std::vector<InputBinding> bindings = BindingsOfNewest();
         if (kNone == row.kind)
@@ -65,7 +66,8 @@ TEST(BindingStrings, InputActionsFollowTheGrammarWithItsFixedPositions)
             continue;
         }
         EXPECT_EQ(row.device, made.device) << row.binding;
-        EXPECT_EQ(row.index, mvImplementation::AxisBinding == row.kind ? made.axis : made.button) << row.binding;
+        EXPECT_EQ(row.index, mvImplementation::AxisBinding == row.kind ? made.axis : made.button)
+            << row.binding;
         EXPECT_EQ(row.inverted, made.invert) << row.binding;
     }
 }
@@ -78,8 +80,9 @@ TEST(BindingStrings, NegativeNumbersAreReportedAndKeepTheirLowBits)
     ASSERT_EQ(1u, bindings.size());
     EXPECT_EQ(255, bindings[0].device);
     EXPECT_EQ(0, bindings[0].button);
-    EXPECT_EQ(std::vector<std::string>{"mvCastingError: Signed value is less than 0 going to unsigned-value."},
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{"mvCastingError: Signed value is less than 0 going to unsigned-value."},
+        reports.Messages());
 }
 
 TEST(BindingStrings, KeyBindingFollowsTheKeyboard)
@@ -100,9 +103,8 @@ TEST(BindingStrings, KeyBindingFollowsTheKeyboard)
 TEST(BindingStrings, DisplayNames)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"UpArrow", "Up"}, {"LeftMouse", "LMB"}, {"Numpad0", "NP0"}, {"R", "R"},
-        {"j0_5", "j0_5"},  {"axis0_3", "axis0_3"}, {"jump", "jump"},  {"axle", "---"},
-        {"Up", "---"},     {"", "---"},
+        {"UpArrow", "Up"},      {"LeftMouse", "LMB"}, {"Numpad0", "NP0"}, {"R", "R"},    {"j0_5", "j0_5"},
+        {"axis0_3", "axis0_3"}, {"jump", "jump"},     {"axle", "---"},    {"Up", "---"}, {"", "---"},
     };
     for (const auto& row : rows)
     {
@@ -133,9 +135,10 @@ TEST(BindingStrings, ButtonAndAxisNamesReadBack)
 TEST(BindingStrings, OnlyUsableBindingsAreValid)
 {
     const char* valid[] = {"UpArrow", "R", "Numpad0", "j0_5", "j7_255", "axis0_3", "axis7_0", "j0_007"};
-    const char* invalid[] = {"",        "uparrow", "Up",       "InvalidKey", "j8_1",     "j0_256", "j0_",
-                             "j0_1x",   "j0-1",    "j-1_5",    "j0__1",      "j10_5",    "axis12_3", "axis0_-1",
-                             "axis0_1234", "axis",  "jj0_1",   "axis0_ 3",   "axis0_3 "};
+    const char* invalid[] = {"",       "uparrow", "Up",       "InvalidKey", "j8_1",
+                             "j0_256", "j0_",     "j0_1x",    "j0-1",       "j-1_5",
+                             "j0__1",  "j10_5",   "axis12_3", "axis0_-1",   "axis0_1234",
+                             "axis",   "jj0_1",   "axis0_ 3", "axis0_3 "};
     for (const char* binding : valid)
     {
         EXPECT_TRUE(Vantorra::IsValidBinding(binding)) << binding;

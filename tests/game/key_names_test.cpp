@@ -38,12 +38,22 @@ TEST(KeyNameTable, LookupsAndTheirFallbacks)
         const char* shortName;
         const char* longName;
     } rows[] = {
-        {52, "Up", "UpArrow"},       {10, "NP0", "Numpad0"},        {24, "NPEnter", "NumpadEnter"},
-        {58, "Esc", "Escape"},       {77, "NumLock", "NumberLock"}, {79, "CapsLockModifier", "CapsLockModifier"},
-        {80, "NumLockModifier", "NumberLockModifier"},              {84, "F1", "F1"},
-        {95, "F12", "F12"},          {99, "/", "Slash"},            {100, "\\", "Backslash"},
-        {106, "'", "Quote"},         {107, "LMB", "LeftMouse"},     {109, "Mouse3", "Mouse3"},
-        {110, "---", "InvalidKey"},  {-1, "---", "InvalidKey"},
+        {52, "Up", "UpArrow"},
+        {10, "NP0", "Numpad0"},
+        {24, "NPEnter", "NumpadEnter"},
+        {58, "Esc", "Escape"},
+        {77, "NumLock", "NumberLock"},
+        {79, "CapsLockModifier", "CapsLockModifier"},
+        {80, "NumLockModifier", "NumberLockModifier"},
+        {84, "F1", "F1"},
+        {95, "F12", "F12"},
+        {99, "/", "Slash"},
+        {100, "\\", "Backslash"},
+        {106, "'", "Quote"},
+        {107, "LMB", "LeftMouse"},
+        {109, "Mouse3", "Mouse3"},
+        {110, "---", "InvalidKey"},
+        {-1, "---", "InvalidKey"},
     };
     for (const auto& row : rows)
     {
@@ -70,7 +80,8 @@ TEST(KeyNameTable, EveryLongNameRoundTripsThroughTheBindingGrammar)
         EXPECT_EQ(entry.shortName, Vantorra::GetBindingDisplayName(entry.longName));
         EXPECT_TRUE(Vantorra::IsValidBinding(entry.longName)) << entry.longName;
 
-        const Moravel::Game::InputAction action = Vantorra::CreateInputActionFromBinding(entry.longName, true);
+        const Moravel::Game::InputAction action =
+            Vantorra::CreateInputActionFromBinding(entry.longName, true);
         const std::vector<mvImplementation::InputBinding>& bindings = registry.back()->bindings;
         ASSERT_EQ(1u, bindings.size()) << entry.longName;
         EXPECT_EQ(mvImplementation::KeyBinding, bindings[0].kind);

@@ -84,7 +84,8 @@ TEST_F(MenuNavigationTest, KeysAndGamepadZeroButtonsDriveTheMenus)
         const std::vector<InterfaceEventType> once = {row.event};
         for (const Key key : row.keys)
         {
-            EXPECT_EQ(once, EventsOfPressAndRelease([key](bool down) { down ? Input::SetKeyDown(key) : Input::SetKeyUp(key); }))
+            EXPECT_EQ(once, EventsOfPressAndRelease(
+                                [key](bool down) { down ? Input::SetKeyDown(key) : Input::SetKeyUp(key); }))
                 << "key " << static_cast<int>(key);
         }
         EXPECT_EQ(once, EventsOfPressAndRelease([&](bool down) { pads.Button(0, row.button, down); }))
@@ -94,7 +95,9 @@ TEST_F(MenuNavigationTest, KeysAndGamepadZeroButtonsDriveTheMenus)
     // Keys and buttons of no action give nothing.
     for (const Key key : {Key::Q, Key::Tab, Key::Backspace})
     {
-        EXPECT_TRUE(EventsOfPressAndRelease([key](bool down) { down ? Input::SetKeyDown(key) : Input::SetKeyUp(key); }).empty());
+        EXPECT_TRUE(EventsOfPressAndRelease([key](bool down)
+                                            { down ? Input::SetKeyDown(key) : Input::SetKeyUp(key); })
+                        .empty());
     }
     EXPECT_TRUE(EventsOfPressAndRelease([&](bool down) { pads.Button(0, 4, down); }).empty());
 }

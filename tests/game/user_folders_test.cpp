@@ -109,7 +109,9 @@ TEST_F(UserFoldersTest, AFolderThatCannotBeMadeIsLoggedAndItsPathStillGiven)
     const std::string config = mScratch.File("cfg");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     std::filesystem::create_directories(config + "/Quillmoss/VantorraDemo");
-    { std::ofstream(config + "/Quillmoss/VantorraDemo/ghosts") << "a file in the way"; }
+    {
+        std::ofstream(config + "/Quillmoss/VantorraDemo/ghosts") << "a file in the way";
+    }
 
     VantorraTest::StandardOutputCapture output;
     EXPECT_EQ(config + "/Quillmoss/VantorraDemo/ghosts/", Vantorra::GetGhostsFolder());

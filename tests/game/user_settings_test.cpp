@@ -248,7 +248,8 @@ TEST_F(UserSettingsTest, ValuesAreClampedAndConverted)
     {
         WriteUserDataFile(std::string("{") + row.member + "}");
         Load();
-        EXPECT_FLOAT_EQ(static_cast<float>(row.expected), static_cast<float>(row.read(Vantorra::GetUserSettings())))
+        EXPECT_FLOAT_EQ(static_cast<float>(row.expected),
+                        static_cast<float>(row.read(Vantorra::GetUserSettings())))
             << row.member;
     }
 }
@@ -260,8 +261,9 @@ TEST_F(UserSettingsTest, ANegativeWindowPositionIsReportedAndKeepsItsLowBits)
     Load();
     EXPECT_EQ(65535, Vantorra::GetUserSettings().window_position_x);
     EXPECT_EQ(65534, Vantorra::GetUserSettings().window_position_y);
-    EXPECT_EQ(std::vector<std::string>(2, "mvCastingError: Signed value is less than 0 going to unsigned-value."),
-              reports.Messages());
+    EXPECT_EQ(
+        std::vector<std::string>(2, "mvCastingError: Signed value is less than 0 going to unsigned-value."),
+        reports.Messages());
 }
 
 TEST_F(UserSettingsTest, UnusableBindingsKeepTheirDefaultsAndAreLogged)

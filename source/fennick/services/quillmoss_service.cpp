@@ -69,8 +69,8 @@ std::string PostAddress(const std::string& leaderboardName, const std::string& t
                         const std::string& machineText)
 {
     const std::pair<const char*, std::string> query[] = {
-        {"gamename", sGameKey}, {"track", leaderboardName}, {"track_version", "1"},
-        {"machine", machineText}, {"username", kUserName},  {"time", timeText},
+        {"gamename", sGameKey},   {"track", leaderboardName}, {"track_version", "1"},
+        {"machine", machineText}, {"username", kUserName},    {"time", timeText},
     };
     std::string address = sServiceAddress + kLeaderboardPath + "post_result.php";
     char separator = '?';
@@ -113,8 +113,7 @@ bool CompressGhost(const std::string& path, std::vector<uint8>& compressed)
 }
 
 // Only a 2xx reply whose body is JSON without a true "error" member counts as posted.
-void HandlePostReply(const HTTP::Response& response, const std::string& leaderboardName,
-                     int timeMilliseconds)
+void HandlePostReply(const HTTP::Response& response, const std::string& leaderboardName, int timeMilliseconds)
 {
     const std::string& body = response.GetBodyAsString();
     const Moravel::Core::DynamicStructure reply = Moravel::Core::ParseJson(body);
@@ -132,8 +131,8 @@ void HandlePostReply(const HTTP::Response& response, const std::string& leaderbo
     const int status = response.GetStatusCode();
     if (status < 200 || status > 299)
     {
-        LogFennick(1, "Score Post Error: The service answered with HTTP status " + std::to_string(status) +
-                          ".");
+        LogFennick(1,
+                   "Score Post Error: The service answered with HTTP status " + std::to_string(status) + ".");
         return;
     }
     LogFennick(3, std::string("Leaderboard score posted: ") + kUserName + " with time " +
@@ -198,7 +197,8 @@ void Fennick::QuillmossService::Leaderboards::PostBestTimeAndGhost(const std::st
     std::ostringstream timeText;
     timeText << timeMilliseconds;
     const std::string address = PostAddress(leaderboardName, timeText.str(), ToString(sMachineIdentifier));
-    LogFennick(3, "Posting BestTime to Quillmoss: " + PostAddress(leaderboardName, timeText.str(), kMaskedMachine));
+    LogFennick(3, "Posting BestTime to Quillmoss: " +
+                      PostAddress(leaderboardName, timeText.str(), kMaskedMachine));
 
     HTTP::Request request(address, HTTP::Get);
     if (!body.empty())

@@ -39,6 +39,4 @@ std::string Fennick::SteamService::GetPlayerName()
     return std::string();
 }
 
-void Fennick::SteamService::Shutdown()
-{
-}
+void Fennick::SteamService::Shutdown() {}

@@ -33,7 +33,8 @@ TEST(MachineIdentifier, FreshIdentifiersAreRandomVersionFour)
     seen.insert(Fennick::QuillmossService::ToString(Fennick::QuillmossService::GetMachineIdentifier()));
     for (int i = 0; i < 64; ++i)
     {
-        seen.insert(Fennick::QuillmossService::ToString(Fennick::QuillmossService::CreateMachineIdentifier()));
+        seen.insert(
+            Fennick::QuillmossService::ToString(Fennick::QuillmossService::CreateMachineIdentifier()));
     }
     EXPECT_EQ(65u, seen.size());
     for (const std::string& text : seen)

@@ -45,7 +45,8 @@ std::string Inflate(const std::string& compressed, size_t expectedSize)
     std::string bytes(expectedSize + 16, '\0');
     uLongf size = static_cast<uLongf>(bytes.size());
     if (Z_OK != uncompress(reinterpret_cast<Bytef*>(&bytes[0]), &size,
-                           reinterpret_cast<const Bytef*>(compressed.data()), static_cast<uLong>(compressed.size())))
+                           reinterpret_cast<const Bytef*>(compressed.data()),
+                           static_cast<uLong>(compressed.size())))
     {
         return "<not a zlib stream>";
     }
@@ -55,7 +56,9 @@ std::string Inflate(const std::string& compressed, size_t expectedSize)
 
 int HexValue(char digit)
 {
-    return (digit >= '0' && digit <= '9') ? digit - '0' : (digit >= 'A' && digit <= 'F') ? digit - 'A' + 10 : -1;
+    return (digit >= '0' && digit <= '9')   ? digit - '0'
+           : (digit >= 'A' && digit <= 'F') ? digit - 'A' + 10
+                                            : -1;
 }
 
 // The path of a request target and its query values, decoded; a malformed escape stays visible as "<bad>".
@@ -78,7 +81,8 @@ std::string SplitTarget(const std::string& target, std::vector<std::pair<std::st
             }
             const int high = (i + 2 < pair.size()) ? HexValue(pair[i + 1]) : -1;
             const int low = (i + 2 < pair.size()) ? HexValue(pair[i + 2]) : -1;
-            value += (high < 0 || low < 0) ? std::string("<bad>") : std::string(1, static_cast<char>(high * 16 + low));
+            value += (high < 0 || low < 0) ? std::string("<bad>")
+                                           : std::string(1, static_cast<char>(high * 16 + low));
             i += 2;
         }
         query.emplace_back(pair.substr(0, equals), value);
@@ -138,7 +142,8 @@ protected:
     }
 
     // Posts to the server and runs the network until the reply is handled; the log, without colours.
-    std::string PostAndWait(LoopbackHttpServer& server, const std::string& board, int time, const std::string& ghost)
+    std::string PostAndWait(LoopbackHttpServer& server, const std::string& board, int time,
+                            const std::string& ghost)
     {
         EXPECT_TRUE(Quillmoss::SetServiceAddress(server.GetBaseUrl()));
         VantorraTest::StandardOutputCapture output;
@@ -168,13 +173,14 @@ TEST_F(QuillmossServiceTest, PostsTheTimeWithItsCompressedGhost)
     EXPECT_EQ("PUT", request.method);
     // Today's names need no escaping, so the wire shows them as they are.
     const std::string query = std::string("?gamename=vantorra_demo&track=") + kBoard +
-                              "&track_version=1&machine=" + kMachineText + "&username=VantorraDemo&time=16250";
+                              "&track_version=1&machine=" + kMachineText +
+                              "&username=VantorraDemo&time=16250";
     EXPECT_EQ(kPostPath + query, request.target);
     std::vector<std::pair<std::string, std::string>> values;
     EXPECT_EQ(kPostPath, SplitTarget(request.target, values));
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"gamename", "vantorra_demo"}, {"track", kBoard},           {"track_version", "1"},
-        {"machine", kMachineText},     {"username", "VantorraDemo"}, {"time", "16250"}};
+        {"gamename", "vantorra_demo"}, {"track", kBoard}, {"track_version", "1"}, {"machine", kMachineText},
+        {"username", "VantorraDemo"},  {"time", "16250"}};
     EXPECT_EQ(expected, values);
     EXPECT_LT(request.body.size(), GhostBytes().size());
     EXPECT_EQ(GhostBytes(), Inflate(request.body, GhostBytes().size()));
@@ -182,7 +188,8 @@ TEST_F(QuillmossServiceTest, PostsTheTimeWithItsCompressedGhost)
 
     // The log shows the address with the machine identifier masked.
     const std::string masked = server.GetBaseUrl() + "api/1/leaderboard/post_result.php" + query;
-    const std::string shown = masked.substr(0, masked.find(kMachineText)) + "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" +
+    const std::string shown = masked.substr(0, masked.find(kMachineText)) +
+                              "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" +
                               masked.substr(masked.find(kMachineText) + 36);
     EXPECT_EQ("Fennick: Posting BestTime to Quillmoss: " + shown +
                   "\nFennick: Leaderboard score posted: VantorraDemo with time 16250 on " + kBoard + "\n",
@@ -209,7 +216,8 @@ TEST_F(QuillmossServiceTest, QueryValuesArePercentEncoded)
 
 TEST_F(QuillmossServiceTest, WithoutAGhostPathTheTimeGoesAloneAsAPlainRequest)
 {
-    LoopbackHttpServer server([](const ReceivedHttpRequest&) { return HttpReply::Make(200, "OK", "{\"rank\": 4}"); });
+    LoopbackHttpServer server([](const ReceivedHttpRequest&)
+                              { return HttpReply::Make(200, "OK", "{\"rank\": 4}"); });
     const std::string log = PostAndWait(server, kBoard, 0, "");
     const std::vector<ReceivedHttpRequest> received = server.GetReceivedRequests();
     ASSERT_EQ(1u, received.size());
@@ -229,12 +237,14 @@ TEST_F(QuillmossServiceTest, RepliesAreJudgedByStatusAndBody)
         const char* line;
     } rows[] = {
         {200, "{}", "Fennick: Leaderboard score posted: VantorraDemo with time 9000 on 0.4.8_demo_track_3"},
-        {201, "{\"error\": false}", "Fennick: Leaderboard score posted: VantorraDemo with time 9000 on 0.4.8_demo_track_3"},
+        {201, "{\"error\": false}",
+         "Fennick: Leaderboard score posted: VantorraDemo with time 9000 on 0.4.8_demo_track_3"},
         {200, "{\"error\": true, \"message\": \"bad track\"}", "Fennick: Score Post Error: bad track"},
         {200, "{\"error\": \"true\"}", "Fennick: Score Post Error: "},
         {200, "", "Fennick: Score Post Error: Likely a problem with API."},
         {200, "<html>busy</html>", "Fennick: Score Post Error: Likely a problem with API."},
-        {404, "{\"error\": true, \"message\": \"no such board\"}", "Fennick: Score Post Error: no such board"},
+        {404, "{\"error\": true, \"message\": \"no such board\"}",
+         "Fennick: Score Post Error: no such board"},
         {500, "{\"ok\": 1}", "Fennick: Score Post Error: The service answered with HTTP status 500."},
         {403, "{}", "Fennick: Score Post Error: The service answered with HTTP status 403."},
         {502, "Bad gateway", "Fennick: Score Post Error: Likely a problem with API."},
@@ -251,7 +261,8 @@ TEST_F(QuillmossServiceTest, RepliesAreJudgedByStatusAndBody)
 
 TEST_F(QuillmossServiceTest, NoAnswerIsAnApiProblem)
 {
-    Quillmoss::SetServiceAddress("http://127.0.0.1:" + std::to_string(VantorraTest::FindFreeLoopbackPort()) + "/");
+    Quillmoss::SetServiceAddress("http://127.0.0.1:" + std::to_string(VantorraTest::FindFreeLoopbackPort()) +
+                                 "/");
     VantorraTest::StandardOutputCapture output;
     Quillmoss::Leaderboards::PostBestTimeAndGhost(kBoard, 100, mGhostPath);
     EXPECT_TRUE(PumpUntilIdle());
@@ -270,7 +281,8 @@ TEST_F(QuillmossServiceTest, AGhostThatCannotBeSentStopsThePost)
     ASSERT_EQ(0, ftruncate(fd, static_cast<off_t>(Quillmoss::kMaximumGhostFileBytes + 1)));
     close(fd);
 
-    for (const std::string& ghost : {mScratch.File("missing.rec"), mScratch.File("empty.rec"), huge, mScratch.Path()})
+    for (const std::string& ghost :
+         {mScratch.File("missing.rec"), mScratch.File("empty.rec"), huge, mScratch.Path()})
     {
         const std::string log = PostAndWait(server, kBoard, 100, ghost);
         EXPECT_EQ("Fennick: Score Post Error: The ghost file \"" + ghost +
@@ -283,8 +295,9 @@ TEST_F(QuillmossServiceTest, AGhostThatCannotBeSentStopsThePost)
 TEST_F(QuillmossServiceTest, AnEmptyGameKeyIsReported)
 {
     Quillmoss::SetGameKey("");
-    EXPECT_EQ("Error: Can't PostBestTimeAndGhost without calling SetGameKey().",
-              VantorraTest::FirstReportOf([] { Quillmoss::Leaderboards::PostBestTimeAndGhost(kBoard, 1, ""); }));
+    EXPECT_EQ(
+        "Error: Can't PostBestTimeAndGhost without calling SetGameKey().",
+        VantorraTest::FirstReportOf([] { Quillmoss::Leaderboards::PostBestTimeAndGhost(kBoard, 1, ""); }));
 }
 
 TEST(QuillmossServiceAddress, OnlySecureOrLoopbackAddressesAreTaken)
@@ -294,8 +307,15 @@ TEST(QuillmossServiceAddress, OnlySecureOrLoopbackAddressesAreTaken)
     EXPECT_EQ('/', saved.back());
     const char* taken[] = {"https://scores.example.org/", "http://127.0.0.1:8080/", "http://localhost/",
                            "http://[::1]:99/"};
-    const char* refused[] = {"http://scores.example.org/", "https://scores.example.org", "http://127.0.0.1.example.org/",
-                             "http://localhost.example.org/", "ftp://127.0.0.1/", "https://a b/", "https:///", "https:////x/", ""};
+    const char* refused[] = {"http://scores.example.org/",
+                             "https://scores.example.org",
+                             "http://127.0.0.1.example.org/",
+                             "http://localhost.example.org/",
+                             "ftp://127.0.0.1/",
+                             "https://a b/",
+                             "https:///",
+                             "https:////x/",
+                             ""};
     for (const char* address : taken)
     {
         EXPECT_TRUE(Quillmoss::SetServiceAddress(address)) << address;
