@@ -1,4 +1,8 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+// clang-format off
+#include <gtest/gtest.h>
+// clang-format on
+
 #include "game/binding_capture.h"
 #include "moravel/application/mv_application_handler_interface.h"
 #include "moravel/application/mv_input.h"
@@ -10,7 +14,6 @@
 #include "support/x11_test_display.h"
 
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 
 namespace
 {
