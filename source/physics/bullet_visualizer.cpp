@@ -11,6 +11,8 @@ using Moravel::Core::uint32;
 namespace
 {
 
+BulletVisualizer* sGlobalVisualizer = nullptr;
+
 uint32 ToByte(btScalar component)
 {
     return static_cast<uint32>(static_cast<int>(component * 255.0f)) & 0xFFu;
@@ -61,6 +63,16 @@ void BulletVisualizer::draw3dText(const btVector3& location, const char* textStr
 {
     (void)location;
     (void)textString;
+}
+
+void SetGlobalVisualizer(BulletVisualizer* visualizer)
+{
+    sGlobalVisualizer = visualizer;
+}
+
+BulletVisualizer* GetGlobalVisualizer()
+{
+    return sGlobalVisualizer;
 }
 
 } // namespace Physics

@@ -57,4 +57,9 @@ private:
     std::unique_ptr<DebugLineQueueInterface> mLines;
 };
 
+// The program's one visualizer, which every physical world draws with: installed at start-up (not owned),
+// null until then and after it is taken away again.
+void SetGlobalVisualizer(BulletVisualizer* visualizer);
+BulletVisualizer* GetGlobalVisualizer();
+
 } // namespace Physics

@@ -12,10 +12,14 @@ using Moravel::Core::Error::ReportError;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 
-PhysicalObject::PhysicalObject() : mWorld(nullptr), mIsAdded(false) {}
+PhysicalObject::PhysicalObject() : mWorld(nullptr), mMembership(nullptr), mIsAdded(false) {}
 
 PhysicalObject::~PhysicalObject()
 {
+    if (nullptr != mMembership)
+    {
+        mMembership->ForgetObject(*this);
+    }
     RemoveFromWorld();
 }
 

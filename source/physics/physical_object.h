@@ -9,6 +9,7 @@
 #include "moravel/math/mv_matrix.h"
 #include "moravel/math/mv_vector.h"
 #include "physics/collision_shape.h"
+#include "physics/physical_world_membership.h"
 
 #include <memory>
 
@@ -65,6 +66,9 @@ public:
     void AddToWorld(btDiscreteDynamicsWorld& world);
     // Takes the body out (unless it is parked) and forgets the world.
     void RemoveFromWorld();
+    // The physical world that lists the object as added; told if the object is destroyed first.
+    PhysicalWorldMembershipInterface* GetMembership() const { return mMembership; }
+    void SetMembership(PhysicalWorldMembershipInterface* membership) { mMembership = membership; }
 
 protected:
     // Builds the body over the shape: mass 0 makes it static (and its inertia zero), any other mass dynamic
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<btDefaultMotionState> mMotionState;
     std::unique_ptr<btRigidBody> mBody;
     btDiscreteDynamicsWorld* mWorld;
+    PhysicalWorldMembershipInterface* mMembership;
     bool mIsAdded;
 };
 

@@ -25,10 +25,14 @@ const int kTriggerMask = -3;
 
 } // namespace
 
-PhysicalTrigger::PhysicalTrigger() : mWorld(nullptr), mIsAdded(false) {}
+PhysicalTrigger::PhysicalTrigger() : mWorld(nullptr), mMembership(nullptr), mIsAdded(false) {}
 
 PhysicalTrigger::~PhysicalTrigger()
 {
+    if (nullptr != mMembership)
+    {
+        mMembership->ForgetTrigger(*this);
+    }
     RemoveFromWorld();
 }
 

@@ -9,6 +9,7 @@
 #include "moravel/core/mv_noncopyable.h"
 #include "moravel/math/mv_matrix.h"
 #include "physics/collision_shape.h"
+#include "physics/physical_world_membership.h"
 
 #include <memory>
 
@@ -50,6 +51,9 @@ public:
     void AddToWorld(btCollisionWorld& world);
     // Takes the ghost out (when it is in) and forgets the world.
     void RemoveFromWorld();
+    // The physical world that lists the trigger as added; told if the trigger is destroyed first.
+    PhysicalWorldMembershipInterface* GetMembership() const { return mMembership; }
+    void SetMembership(PhysicalWorldMembershipInterface* membership) { mMembership = membership; }
 
 protected:
     PhysicalTrigger();
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<CollisionShape> mShape;
     std::unique_ptr<btGhostObject> mGhost;
     btCollisionWorld* mWorld;
+    PhysicalWorldMembershipInterface* mMembership;
     bool mIsAdded;
 };
 
