@@ -33,10 +33,12 @@ std::string& ScriptPath()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Kept to the very end: closing it at exit unloads the GL driver before the leak check can name it.
-    static auto* context = new VantorraTest::TestGLContext(VantorraTest::TestGLContext::Profile::Core32, 64, 64);
+    static auto* context =
+        new VantorraTest::TestGLContext(VantorraTest::TestGLContext::Profile::Core32, 64, 64);
     if (!context->IsValid())
     {
-        std::fprintf(stderr, "cutscene fuzzer: no GL context (%s); run it under xvfb-run\n", context->Error());
+        std::fprintf(stderr, "cutscene fuzzer: no GL context (%s); run it under xvfb-run\n",
+                     context->Error());
         std::abort();
     }
     Renderer::SetLegacyOpenGL(false);
