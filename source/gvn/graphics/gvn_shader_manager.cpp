@@ -147,34 +147,28 @@ void ShaderManager::DestroyShader(const ShaderHandle& handle)
 
 const ShaderData* ShaderManager::FindRecordQuietly(const ShaderHandle& handle) const
 {
-    if (!handle.IsValid() || handle.GetIndex() >= mCache.GetSlotCount())
-    {
-        return nullptr;
-    }
-    const ShaderData& record = mCache.GetResource(handle);
-    // Only a destroyed slot lacks its uniform table.
-    return (nullptr == record.uniformTable) ? nullptr : &record;
+    return mCache.IsResourceLive(handle) ? &mCache.GetResource(handle) : nullptr;
 }
 
 ShaderData* ShaderManager::FindRecordQuietly(const ShaderHandle& handle)
 {
-    const ShaderManager& constant = *this;
-    return const_cast<ShaderData*>(constant.FindRecordQuietly(handle));
+    return mCache.IsResourceLive(handle) ? &mCache.GetResource(handle) : nullptr;
 }
 
 ShaderData* ShaderManager::FindLiveRecord(const ShaderHandle& handle, const char* purpose)
 {
-    // The cache reports the invalid and the out-of-range handle itself.
-    ShaderData& record = mCache.GetResource(handle);
-    if (nullptr != record.uniformTable)
+    if (mCache.IsResourceLive(handle))
     {
-        return &record;
+        return &mCache.GetResource(handle);
     }
     if (handle.IsValid() && handle.GetIndex() < mCache.GetSlotCount())
     {
         ReportError(__FILE__, __LINE__, "gvnExternalError: Expected a live shader handle to %s; shader %u was destroyed.",
                     purpose, handle.GetIndex());
+        return nullptr;
     }
+    // The cache reports the invalid and the out-of-range handle.
+    mCache.GetResource(handle);
     return nullptr;
 }
 
@@ -266,13 +260,6 @@ void ShaderManager::CreateGraphicsContext()
         LogReload(record);
         record.uniformTable->RefreshLocations(record.program);
     });
-    if (const ShaderData* bound = FindRecordQuietly(mBoundShader))
-    {
-        // The bound handle outlived the old context: read what the invalid handle restores in this one
-        // before the bound shader's new program becomes current.
-        ReadInitialProgramOnce();
-        MakeProgramCurrent(bound->program);
-    }
     const gvnImplementation::InternalShaderSet& internal = gvnImplementation::sInternalShaderSet;
     if (nullptr != internal.isLoaded && !internal.isLoaded())
     {
@@ -283,7 +270,9 @@ void ShaderManager::CreateGraphicsContext()
 void ShaderManager::DestroyGraphicsContext()
 {
     mCache.ForEachResource([](ShaderData& record, const ShaderHandle&) { record.DestroyProgram(); });
-    // The program the invalid handle restores belongs to this context; the next one is read afresh.
+    // No program of ours is current in the next context, and the program the invalid handle restores
+    // belongs to this one: both are taken afresh there, so the next bind of any shader reaches GL.
+    mBoundShader = InvalidShaderHandle();
     mInitialProgramRead = false;
 }
 
