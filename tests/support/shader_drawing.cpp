@@ -3,7 +3,6 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -70,9 +69,9 @@ void FillRectangle3D(float left, float top, float right, float bottom, Moravel::
     {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(pixel.red) << ", "
-                                         << int(pixel.green) << ", " << int(pixel.blue) << "), expected (" << red
-                                         << ", " << green << ", " << blue << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is (" << int(pixel.red) << ", " << int(pixel.green) << ", "
+           << int(pixel.blue) << "), expected (" << red << ", " << green << ", " << blue << ")";
 }
 
 void ShaderDrawingTest::SetUp()
@@ -101,15 +100,16 @@ Galvanor::Graphics::ShaderHandle ShaderDrawingTest::MakeShader(const std::string
                                                                const std::string& vertexSource)
 {
     const std::string stem = "shader" + std::to_string(mFileCount++);
-    const std::string vertex = mFiles.Write(stem + ".vert", vertexSource.empty() ? kPlacingVertexShader : vertexSource);
+    const std::string vertex =
+        mFiles.Write(stem + ".vert", vertexSource.empty() ? kPlacingVertexShader : vertexSource);
     const std::string fragment = mFiles.Write(stem + ".frag", fragmentSource);
     const Galvanor::Graphics::ShaderHandle shader = Manager().CreateShaderFromFiles(vertex, fragment, "");
     mShaders.push_back(shader);
     return shader;
 }
 
-void ShaderDrawingTest::DrawWith(const Galvanor::Graphics::ShaderHandle& shader, float left, float top, float right,
-                                 float bottom)
+void ShaderDrawingTest::DrawWith(const Galvanor::Graphics::ShaderHandle& shader, float left, float top,
+                                 float right, float bottom)
 {
     Manager().BindShader(shader);
     Manager().CommitUniforms();

@@ -36,7 +36,8 @@ private:
 
 // Two triangles from (left, top) to (right, bottom) at z = 0 through the current program, with the
 // vertex colour packed as bytes red, green, blue, alpha.
-void FillRectangle3D(float left, float top, float right, float bottom, Moravel::Core::uint32 colour = 0xFFFFFFFF);
+void FillRectangle3D(float left, float top, float right, float bottom,
+                     Moravel::Core::uint32 colour = 0xFFFFFFFF);
 
 // Each channel within the tolerance.
 ::testing::AssertionResult PixelIs(const TestGLContext& context, int x, int y, int red, int green, int blue,
@@ -61,7 +62,8 @@ protected:
     Galvanor::Graphics::ShaderHandle MakeShader(const std::string& fragmentSource,
                                                 const std::string& vertexSource = "");
     // Binds, commits and fills the rectangle.
-    void DrawWith(const Galvanor::Graphics::ShaderHandle& shader, float left, float top, float right, float bottom);
+    void DrawWith(const Galvanor::Graphics::ShaderHandle& shader, float left, float top, float right,
+                  float bottom);
 
     GraphicsContextScope mScope;
     ShaderFolder mFiles;

@@ -6,7 +6,6 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -55,7 +54,10 @@ MeshHandle sLastBoundMesh;
 const uint32 kWhite = 0xFFFFFFFF;
 const uint8 kBuiltInMeshType = 15;
 
-const void* ByteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* ByteOffset(size_t bytes)
+{
+    return reinterpret_cast<const void*>(bytes);
+}
 
 void DescribeVertexRecords()
 {
@@ -75,13 +77,18 @@ void DescribeBoneRecords(size_t vertexCount)
 {
     const GLsizei stride = sizeof(VertexBoneData);
     const size_t start = vertexCount * sizeof(MeshVertex);
-    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, stride, ByteOffset(start + offsetof(VertexBoneData, boneIndices)));
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_INT, stride,
+                           ByteOffset(start + offsetof(VertexBoneData, boneIndices)));
     glEnableVertexAttribArray(4);
-    glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, stride, ByteOffset(start + offsetof(VertexBoneData, boneWeights)));
+    glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, stride,
+                           ByteOffset(start + offsetof(VertexBoneData, boneWeights)));
     glEnableVertexAttribArray(5);
 }
 
-bool HasBones(uint8 meshType) { return 0 != (meshType & Core::MeshBones); }
+bool HasBones(uint8 meshType)
+{
+    return 0 != (meshType & Core::MeshBones);
+}
 
 const MeshHandle& HeldBuiltInMesh(VisualMeshHandle& holder, const std::vector<MeshVertex>& vertices,
                                   const std::vector<uint32>& indices)
@@ -101,7 +108,10 @@ const MeshHandle& HeldBuiltInMesh(VisualMeshHandle& holder, const std::vector<Me
 
 } // namespace
 
-VisualMesh::~VisualMesh() { DestroyBuffers(); }
+VisualMesh::~VisualMesh()
+{
+    DestroyBuffers();
+}
 
 void VisualMesh::BuildBuffers(const Core::MeshData& mesh)
 {
@@ -117,7 +127,8 @@ void VisualMesh::BuildBuffers(const Core::MeshData& mesh)
     const size_t vertexBytes = vertexCount * sizeof(MeshVertex);
     const bool bones = HasBones(mMeshType);
     mUploadBuffer.assign(vertexBytes + (bones ? vertexCount * sizeof(VertexBoneData) : 0), 0);
-    std::memcpy(mUploadBuffer.data(), mVertices.data(), std::min(vertexBytes, mVertices.size() * sizeof(MeshVertex)));
+    std::memcpy(mUploadBuffer.data(), mVertices.data(),
+                std::min(vertexBytes, mVertices.size() * sizeof(MeshVertex)));
     if (bones)
     {
         const size_t boneBytes = std::min(vertexCount, mBones.size()) * sizeof(VertexBoneData);
@@ -127,7 +138,8 @@ void VisualMesh::BuildBuffers(const Core::MeshData& mesh)
     glGenBuffers(1, &mVertexBuffer);
     LogInternal(5, "mviTrace: gvn Generating Vertex Buffer: %d\n", mVertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mUploadBuffer.size()), mUploadBuffer.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mUploadBuffer.size()), mUploadBuffer.data(),
+                 GL_STATIC_DRAW);
     DescribeVertexRecords();
     if (bones)
     {
@@ -137,8 +149,8 @@ void VisualMesh::BuildBuffers(const Core::MeshData& mesh)
     glGenBuffers(1, &mIndexBuffer);
     LogInternal(5, "mviTrace: gvn Generating Index Buffer: %d\n", mIndexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(uint32)), mIndices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(uint32)),
+                 mIndices.data(), GL_STATIC_DRAW);
     mBuilt = true;
 }
 
@@ -166,7 +178,10 @@ void VisualMesh::DestroyBuffers()
     mIndices.clear();
 }
 
-void VisualMesh::Render() { RenderInstanced(1); }
+void VisualMesh::Render()
+{
+    RenderInstanced(1);
+}
 
 void VisualMesh::RenderInstanced(uint32 count)
 {
@@ -259,14 +274,16 @@ VisualMesh* GetVisualMesh(const MeshHandle& meshHandle)
 {
     if (!meshHandle.IsValid())
     {
-        ReportError(__FILE__, __LINE__, "gvnInternalError: Expected a valid meshHandle to access visual mesh.");
+        ReportError(__FILE__, __LINE__,
+                    "gvnInternalError: Expected a valid meshHandle to access visual mesh.");
         return nullptr;
     }
     Registry& registry = TheRegistry();
     const auto found = registry.find(meshHandle.GetIndex());
     if (registry.end() == found)
     {
-        ReportError(__FILE__, __LINE__, "gvnInternalError: Expected to find a registered visual mesh for GetVisualMesh()");
+        ReportError(__FILE__, __LINE__,
+                    "gvnInternalError: Expected to find a registered visual mesh for GetVisualMesh()");
         return nullptr;
     }
     return found->second.get();
@@ -295,7 +312,10 @@ void DestroyMeshGraphicsContext()
     builtIn.decalBox.Assign(MeshHandle());
 }
 
-void RenderMesh(const MeshHandle& meshHandle) { RenderMeshInstanced(meshHandle, 1); }
+void RenderMesh(const MeshHandle& meshHandle)
+{
+    RenderMeshInstanced(meshHandle, 1);
+}
 
 void RenderMeshInstanced(const MeshHandle& meshHandle, uint32 count)
 {
@@ -335,9 +355,15 @@ void UnbindVisualMesh()
     sLastBoundMesh = MeshHandle();
 }
 
-VisualMeshHandle::VisualMeshHandle(const MeshHandle& meshHandle) { Assign(meshHandle); }
+VisualMeshHandle::VisualMeshHandle(const MeshHandle& meshHandle)
+{
+    Assign(meshHandle);
+}
 
-VisualMeshHandle::VisualMeshHandle(const VisualMeshHandle& other) { Assign(other.mMeshHandle); }
+VisualMeshHandle::VisualMeshHandle(const VisualMeshHandle& other)
+{
+    Assign(other.mMeshHandle);
+}
 
 VisualMeshHandle& VisualMeshHandle::operator=(const VisualMeshHandle& other)
 {
@@ -345,7 +371,10 @@ VisualMeshHandle& VisualMeshHandle::operator=(const VisualMeshHandle& other)
     return *this;
 }
 
-VisualMeshHandle::~VisualMeshHandle() { Assign(MeshHandle()); }
+VisualMeshHandle::~VisualMeshHandle()
+{
+    Assign(MeshHandle());
+}
 
 void VisualMeshHandle::Assign(const MeshHandle& meshHandle)
 {
@@ -374,7 +403,10 @@ MeshHandle VisualMeshHandle::Detach()
     return held;
 }
 
-void VisualMeshHandle::Swap(VisualMeshHandle& other) { std::swap(mMeshHandle, other.mMeshHandle); }
+void VisualMeshHandle::Swap(VisualMeshHandle& other)
+{
+    std::swap(mMeshHandle, other.mMeshHandle);
+}
 
 MeshHandle LoadVisualMesh(const std::string& file)
 {

@@ -8,7 +8,6 @@
 #include "moravel/math/mv_casts.h"
 
 #include <GL/glew.h>
-
 #include <vector>
 
 namespace gvnImplementation
@@ -26,9 +25,12 @@ GLenum ToGLStage(ShaderStage stage)
 {
     switch (stage)
     {
-    case kFragmentStage: return GL_FRAGMENT_SHADER;
-    case kGeometryStage: return GL_GEOMETRY_SHADER;
-    default: return GL_VERTEX_SHADER;
+    case kFragmentStage:
+        return GL_FRAGMENT_SHADER;
+    case kGeometryStage:
+        return GL_GEOMETRY_SHADER;
+    default:
+        return GL_VERTEX_SHADER;
     }
 }
 
@@ -66,8 +68,8 @@ void ReadActiveUniforms(ShaderData& record)
         GLint size = 0;
         GLenum type = 0;
         GLsizei length = 0;
-        glGetActiveUniform(record.program, static_cast<GLuint>(index), static_cast<GLsizei>(buffer.size()), &length,
-                           &size, &type, buffer.data());
+        glGetActiveUniform(record.program, static_cast<GLuint>(index), static_cast<GLsizei>(buffer.size()),
+                           &length, &size, &type, buffer.data());
         const std::string name(buffer.data(), static_cast<size_t>(length));
         LogInternal(5, "\t%s\n", name.c_str());
         const GLuint uniformIndex = static_cast<GLuint>(index);
@@ -110,7 +112,8 @@ unsigned LinkProgram(ShaderData& record)
 {
     if (0 == record.vertexShader || 0 == record.fragmentShader)
     {
-        ReportError(__FILE__, __LINE__, "gvnInternalError: Expected to have valid vertex and fragment shaders.");
+        ReportError(__FILE__, __LINE__,
+                    "gvnInternalError: Expected to have valid vertex and fragment shaders.");
         return 0;
     }
     record.program = glCreateProgram();
@@ -127,7 +130,8 @@ unsigned LinkProgram(ShaderData& record)
         // Deleted before the report, which may throw during a hot reload.
         glDeleteProgram(record.program);
         record.program = 0;
-        ReportError(__FILE__, __LINE__, "gvnError: ShaderManager Failed to link shader program \"%s\" + \"%s\" + \"%s\"",
+        ReportError(__FILE__, __LINE__,
+                    "gvnError: ShaderManager Failed to link shader program \"%s\" + \"%s\" + \"%s\"",
                     record.geometry.c_str(), record.vertex.c_str(), record.fragment.c_str());
         return 0;
     }
@@ -216,8 +220,9 @@ int32 ShaderData::LookupUniformLocation(std::string_view name)
     const auto found = activeUniforms.find(key);
     if (activeUniforms.end() == found)
     {
-        ReportError(__FILE__, __LINE__, "gvnInteralError: Expected to find the uniform named: %s in shader %s",
-                    key.c_str(), MakeShaderDescription(geometry, vertex, fragment).c_str());
+        ReportError(__FILE__, __LINE__,
+                    "gvnInteralError: Expected to find the uniform named: %s in shader %s", key.c_str(),
+                    MakeShaderDescription(geometry, vertex, fragment).c_str());
         return location;
     }
     UniformInfo& info = found->second;

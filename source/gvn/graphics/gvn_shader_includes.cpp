@@ -32,7 +32,8 @@ bool NumbersFromTheNextLine(const std::string& source)
 }
 
 // A directive after which the next line carries the given number.
-void AppendLineDirective(std::string& output, size_t nextLine, size_t sourceNumber, bool numbersFromTheNextLine)
+void AppendLineDirective(std::string& output, size_t nextLine, size_t sourceNumber,
+                         bool numbersFromTheNextLine)
 {
     output += "#line ";
     output += std::to_string(numbersFromTheNextLine ? nextLine - 1 : nextLine);

@@ -16,9 +16,15 @@ InternalShaderSet sInternalShaderSet;
 
 } // namespace
 
-void RegisterInternalShaderSet(const InternalShaderSet& set) { sInternalShaderSet = set; }
+void RegisterInternalShaderSet(const InternalShaderSet& set)
+{
+    sInternalShaderSet = set;
+}
 
-void TryReloadingShaderFromFile(const std::string& file) { Galvanor::Graphics::theShaderManager.ReloadShadersUsingFile(file); }
+void TryReloadingShaderFromFile(const std::string& file)
+{
+    Galvanor::Graphics::theShaderManager.ReloadShadersUsingFile(file);
+}
 
 } // namespace gvnImplementation
 
@@ -67,15 +73,18 @@ void LogReload(const ShaderData& record)
         LogInternal(3, "gvn info: Reloading Shader Program:\n\t\"Data Shader\"\n");
         return;
     }
-    LogInternal(3, "gvn info: Reloading Shader Program:\n\t\"%s\"\n\t\"%s\"\n\t\"%s\"\n", record.geometry.c_str(),
-                record.vertex.c_str(), record.fragment.c_str());
+    LogInternal(3, "gvn info: Reloading Shader Program:\n\t\"%s\"\n\t\"%s\"\n\t\"%s\"\n",
+                record.geometry.c_str(), record.vertex.c_str(), record.fragment.c_str());
 }
 
 } // namespace
 
 ShaderManager theShaderManager;
 
-ShaderHandle InvalidShaderHandle() { return ShaderHandle::InvalidHandle(); }
+ShaderHandle InvalidShaderHandle()
+{
+    return ShaderHandle::InvalidHandle();
+}
 
 ShaderManager::ShaderManager()
     : mInitialProgram(0), mInitialProgramRead(false), mContextCount(0), mDataShaderCounter(0)
@@ -85,7 +94,8 @@ ShaderManager::ShaderManager()
 // The cache goes without GL calls: at exit the context is gone.
 ShaderManager::~ShaderManager() = default;
 
-ShaderHandle ShaderManager::CreateShaderFromFiles(const std::string& vertexFile, const std::string& fragmentFile,
+ShaderHandle ShaderManager::CreateShaderFromFiles(const std::string& vertexFile,
+                                                  const std::string& fragmentFile,
                                                   const std::string& geometryFile)
 {
     const std::string name = gvnImplementation::MakeShaderCacheName(geometryFile, vertexFile, fragmentFile);
@@ -102,12 +112,14 @@ ShaderHandle ShaderManager::CreateShaderFromFiles(const std::string& vertexFile,
     record.uniformTable = std::make_shared<gvnImplementation::ShaderUniformTable>();
     BuildReleasingOnThrow(record);
     const ShaderHandle handle = mCache.CreateResource(record, name);
-    LogInternal(3, "gvn info: Loaded Shader Program:\n\tGeometry: \"%s\"\n\tVertex: \"%s\"\n\tFragment: \"%s\".\n",
-                geometryFile.c_str(), vertexFile.c_str(), fragmentFile.c_str());
+    LogInternal(
+        3, "gvn info: Loaded Shader Program:\n\tGeometry: \"%s\"\n\tVertex: \"%s\"\n\tFragment: \"%s\".\n",
+        geometryFile.c_str(), vertexFile.c_str(), fragmentFile.c_str());
     return handle;
 }
 
-ShaderHandle ShaderManager::CreateShaderFromData(const std::string& vertexSource, const std::string& fragmentSource,
+ShaderHandle ShaderManager::CreateShaderFromData(const std::string& vertexSource,
+                                                 const std::string& fragmentSource,
                                                  const std::string& geometrySource)
 {
     const std::string geometry = gvnImplementation::ProcessIncludes(geometrySource);
@@ -128,7 +140,8 @@ void ShaderManager::DestroyShader(const ShaderHandle& handle)
     }
     if (handle.GetIndex() >= mCache.GetSlotCount())
     {
-        ReportError(__FILE__, __LINE__, "gvnExternalError: Expected a valid shader handle, this one is out of range.");
+        ReportError(__FILE__, __LINE__,
+                    "gvnExternalError: Expected a valid shader handle, this one is out of range.");
         return;
     }
     if (!mCache.DecrementReference(handle))
@@ -163,7 +176,8 @@ ShaderData* ShaderManager::FindLiveRecord(const ShaderHandle& handle, const char
     }
     if (handle.IsValid() && handle.GetIndex() < mCache.GetSlotCount())
     {
-        ReportError(__FILE__, __LINE__, "gvnExternalError: Expected a live shader handle to %s; shader %u was destroyed.",
+        ReportError(__FILE__, __LINE__,
+                    "gvnExternalError: Expected a live shader handle to %s; shader %u was destroyed.",
                     purpose, handle.GetIndex());
         return nullptr;
     }
@@ -254,12 +268,14 @@ void ShaderManager::PopShader()
 void ShaderManager::CreateGraphicsContext()
 {
     ++mContextCount;
-    mCache.ForEachResource([](ShaderData& record, const ShaderHandle&) {
-        record.program = record.geometryShader = record.vertexShader = record.fragmentShader = 0;
-        BuildReleasingOnThrow(record);
-        LogReload(record);
-        record.uniformTable->RefreshLocations(record.program);
-    });
+    mCache.ForEachResource(
+        [](ShaderData& record, const ShaderHandle&)
+        {
+            record.program = record.geometryShader = record.vertexShader = record.fragmentShader = 0;
+            BuildReleasingOnThrow(record);
+            LogReload(record);
+            record.uniformTable->RefreshLocations(record.program);
+        });
     const gvnImplementation::InternalShaderSet& internal = gvnImplementation::sInternalShaderSet;
     if (nullptr != internal.isLoaded && !internal.isLoaded())
     {
@@ -288,17 +304,19 @@ void ShaderManager::ReloadShadersUsingFile(const std::string& file)
 {
     const ShaderHandle remembered = mBoundShader;
     BindShader(InvalidShaderHandle());
-    mCache.ForEachResource([&](ShaderData& record, const ShaderHandle& handle) {
-        if (file != record.geometry && file != record.vertex && file != record.fragment)
+    mCache.ForEachResource(
+        [&](ShaderData& record, const ShaderHandle& handle)
         {
-            return;
-        }
-        if (RebuildFromFiles(record))
-        {
-            BindShader(handle);
-            record.uniformTable->RefreshLocations(record.program);
-        }
-    });
+            if (file != record.geometry && file != record.vertex && file != record.fragment)
+            {
+                return;
+            }
+            if (RebuildFromFiles(record))
+            {
+                BindShader(handle);
+                record.uniformTable->RefreshLocations(record.program);
+            }
+        });
     Renderer::DebugMarker("TryReloadingShader");
     BindShader(remembered);
 }
@@ -353,8 +371,8 @@ void ShaderManager::SetShaderAttribute(const ShaderHandle& handle, const std::st
 }
 
 // The one-, two- and three-float forms of GL fill the missing components with 0, 0 and 1, so one call serves.
-void ShaderManager::SetShaderAttribute(const ShaderHandle& handle, const std::string& name, float x, float y, float z,
-                                       float w)
+void ShaderManager::SetShaderAttribute(const ShaderHandle& handle, const std::string& name, float x, float y,
+                                       float z, float w)
 {
     const ShaderData* record = FindLiveRecord(handle, "set an attribute of");
     if (nullptr == record || 0 == record->program)

@@ -81,16 +81,20 @@ public:
 
     // Constant values of generic vertex attributes.
     void SetShaderAttribute(const ShaderHandle& handle, const std::string& name, float value);
-    void SetShaderAttribute(const ShaderHandle& handle, const std::string& name, const Moravel::Math::Vector2& value);
-    void SetShaderAttribute(const ShaderHandle& handle, const std::string& name, const Moravel::Math::Vector3& value);
-    void SetShaderAttribute(const ShaderHandle& handle, const std::string& name, float x, float y, float z, float w);
+    void SetShaderAttribute(const ShaderHandle& handle, const std::string& name,
+                            const Moravel::Math::Vector2& value);
+    void SetShaderAttribute(const ShaderHandle& handle, const std::string& name,
+                            const Moravel::Math::Vector3& value);
+    void SetShaderAttribute(const ShaderHandle& handle, const std::string& name, float x, float y, float z,
+                            float w);
 
     // Uniforms of one shader. Values are cached; a changed value reaches GL at the shader's next commit.
     void SetShaderUniformFloats(const ShaderHandle& handle, std::string_view name, const float* values,
                                 unsigned char count);
     void SetShaderUniformFloat(const ShaderHandle& handle, std::string_view name, float value);
     void SetShaderUniformVector2(const ShaderHandle& handle, std::string_view name, float x, float y);
-    void SetShaderUniformVector3(const ShaderHandle& handle, std::string_view name, float x, float y, float z);
+    void SetShaderUniformVector3(const ShaderHandle& handle, std::string_view name, float x, float y,
+                                 float z);
     void SetShaderUniformVector4(const ShaderHandle& handle, std::string_view name, float x, float y, float z,
                                  float w);
     // Row-major values; transpose must be true (the only form still supported).
@@ -117,9 +121,11 @@ public:
     gvnImplementation::ShaderUniformTable* GetUniformTable(const ShaderHandle& handle);
 
 private:
-    using Cache = Moravel::Core::ResourceCache<gvnImplementation::ShaderData, gvnImplementation::ShaderHandleSaver>;
+    using Cache =
+        Moravel::Core::ResourceCache<gvnImplementation::ShaderData, gvnImplementation::ShaderHandleSaver>;
 
-    // The record of a live slot, or null (with a report) for the invalid, a released or an out-of-range handle.
+    // The record of a live slot, or null (with a report) for the invalid, a released or an out-of-range
+    // handle.
     gvnImplementation::ShaderData* FindLiveRecord(const ShaderHandle& handle, const char* purpose);
     // The record of a live slot, or null without a report.
     const gvnImplementation::ShaderData* FindRecordQuietly(const ShaderHandle& handle) const;

@@ -17,7 +17,10 @@ using gvnImplementation::ShaderData;
 using gvnImplementation::UniformObject;
 using Moravel::Core::Error::ReportError;
 
-void ReportSizeMismatch() { ReportError(__FILE__, __LINE__, "gvnInternalError: Expected size match with uniform values."); }
+void ReportSizeMismatch()
+{
+    ReportError(__FILE__, __LINE__, "gvnInternalError: Expected size match with uniform values.");
+}
 
 // Only the first set of a name asks GL for its location (and marks the active uniform as set by code).
 int32_t LocationForNewObject(ShaderData& record, std::string_view name)
@@ -71,8 +74,8 @@ void ShaderManager::SetUniformIntegerOn(ShaderData& record, std::string_view nam
     table.Add(std::move(object));
 }
 
-void ShaderManager::SetShaderUniformFloats(const ShaderHandle& handle, std::string_view name, const float* values,
-                                           unsigned char count)
+void ShaderManager::SetShaderUniformFloats(const ShaderHandle& handle, std::string_view name,
+                                           const float* values, unsigned char count)
 {
     if (ShaderData* record = FindLiveRecord(handle, "set a uniform of"))
     {
@@ -85,28 +88,29 @@ void ShaderManager::SetShaderUniformFloat(const ShaderHandle& handle, std::strin
     SetShaderUniformFloats(handle, name, &value, 1);
 }
 
-void ShaderManager::SetShaderUniformVector2(const ShaderHandle& handle, std::string_view name, float x, float y)
+void ShaderManager::SetShaderUniformVector2(const ShaderHandle& handle, std::string_view name, float x,
+                                            float y)
 {
     const float values[2] = {x, y};
     SetShaderUniformFloats(handle, name, values, 2);
 }
 
-void ShaderManager::SetShaderUniformVector3(const ShaderHandle& handle, std::string_view name, float x, float y,
-                                            float z)
+void ShaderManager::SetShaderUniformVector3(const ShaderHandle& handle, std::string_view name, float x,
+                                            float y, float z)
 {
     const float values[3] = {x, y, z};
     SetShaderUniformFloats(handle, name, values, 3);
 }
 
-void ShaderManager::SetShaderUniformVector4(const ShaderHandle& handle, std::string_view name, float x, float y,
-                                            float z, float w)
+void ShaderManager::SetShaderUniformVector4(const ShaderHandle& handle, std::string_view name, float x,
+                                            float y, float z, float w)
 {
     const float values[4] = {x, y, z, w};
     SetShaderUniformFloats(handle, name, values, 4);
 }
 
-void ShaderManager::SetShaderUniformMatrix3(const ShaderHandle& handle, std::string_view name, const float* values,
-                                            bool transpose)
+void ShaderManager::SetShaderUniformMatrix3(const ShaderHandle& handle, std::string_view name,
+                                            const float* values, bool transpose)
 {
     if (!transpose)
     {
@@ -115,8 +119,8 @@ void ShaderManager::SetShaderUniformMatrix3(const ShaderHandle& handle, std::str
     SetShaderUniformFloats(handle, name, values, 9);
 }
 
-void ShaderManager::SetShaderUniformMatrix(const ShaderHandle& handle, std::string_view name, const float* values,
-                                           bool transpose)
+void ShaderManager::SetShaderUniformMatrix(const ShaderHandle& handle, std::string_view name,
+                                           const float* values, bool transpose)
 {
     if (!transpose)
     {
@@ -135,13 +139,14 @@ void ShaderManager::SetShaderUniform(const ShaderHandle& handle, std::string_vie
 
 void ShaderManager::SetShaderUniform(std::string_view name, const float* values, unsigned char count)
 {
-    mCache.ForEachResource(
-        [&](ShaderData& record, const ShaderHandle&) { SetUniformFloatsOn(record, name, values, count); });
+    mCache.ForEachResource([&](ShaderData& record, const ShaderHandle&)
+                           { SetUniformFloatsOn(record, name, values, count); });
 }
 
 void ShaderManager::SetShaderUniform(std::string_view name, int value)
 {
-    mCache.ForEachResource([&](ShaderData& record, const ShaderHandle&) { SetUniformIntegerOn(record, name, value); });
+    mCache.ForEachResource([&](ShaderData& record, const ShaderHandle&)
+                           { SetUniformIntegerOn(record, name, value); });
 }
 
 void ShaderManager::CommitUniforms()
@@ -173,7 +178,8 @@ void ShaderManager::ReportUnsetUniform(const ShaderData& record)
         const gvnImplementation::UniformInfo& info = entry.second;
         if (info.required && -1 == info.location)
         {
-            ReportError(__FILE__, __LINE__, "gvnError: Expected uniform \"%s\" to be initialized by code and it is not. %s",
+            ReportError(__FILE__, __LINE__,
+                        "gvnError: Expected uniform \"%s\" to be initialized by code and it is not. %s",
                         info.name.c_str(), description.c_str());
         }
     }

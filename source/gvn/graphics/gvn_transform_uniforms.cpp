@@ -14,21 +14,48 @@ namespace
 
 namespace Renderer = mvImplementation::Renderer;
 
-void ApplyCurrentObjectMatrix() { ApplyTransformUniforms(Renderer::GetObjectToWorld()); }
+void ApplyCurrentObjectMatrix()
+{
+    ApplyTransformUniforms(Renderer::GetObjectToWorld());
+}
 
-float ChannelOf(Moravel::Core::uint32 packed, int shift) { return static_cast<float>((packed >> shift) & 0xFF) / 255.0f; }
+float ChannelOf(Moravel::Core::uint32 packed, int shift)
+{
+    return static_cast<float>((packed >> shift) & 0xFF) / 255.0f;
+}
 
 } // namespace
 
-void ApplyTransformUniforms(const Matrix4& objectToWorld) { theShaderManager.ApplyTransformUniforms(objectToWorld); }
+void ApplyTransformUniforms(const Matrix4& objectToWorld)
+{
+    theShaderManager.ApplyTransformUniforms(objectToWorld);
+}
 
-const Matrix4& GetViewToProjection() { return Renderer::GetViewToProjection(); }
-const Matrix4& GetWorldToView() { return Renderer::GetWorldToView(); }
-const Matrix4& GetObjectToWorld() { return Renderer::GetObjectToWorld(); }
-void SetViewToProjection(const Matrix4& viewToProjection) { Renderer::SetViewToProjection(viewToProjection); }
-void SetWorldToView(const Matrix4& worldToView) { Renderer::SetWorldToView(worldToView); }
+const Matrix4& GetViewToProjection()
+{
+    return Renderer::GetViewToProjection();
+}
+const Matrix4& GetWorldToView()
+{
+    return Renderer::GetWorldToView();
+}
+const Matrix4& GetObjectToWorld()
+{
+    return Renderer::GetObjectToWorld();
+}
+void SetViewToProjection(const Matrix4& viewToProjection)
+{
+    Renderer::SetViewToProjection(viewToProjection);
+}
+void SetWorldToView(const Matrix4& worldToView)
+{
+    Renderer::SetWorldToView(worldToView);
+}
 
-void PushMatrix() { Renderer::PushMatrix(); }
+void PushMatrix()
+{
+    Renderer::PushMatrix();
+}
 
 void PopMatrix()
 {
@@ -42,7 +69,10 @@ void MultiplyMatrix(const Matrix4& matrix)
     ApplyCurrentObjectMatrix();
 }
 
-void Translate(const Moravel::Math::Vector3& offset) { Translate(offset.x, offset.y, offset.z); }
+void Translate(const Moravel::Math::Vector3& offset)
+{
+    Translate(offset.x, offset.y, offset.z);
+}
 
 void Translate(float x, float y, float z)
 {

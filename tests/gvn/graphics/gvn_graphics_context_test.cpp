@@ -96,7 +96,8 @@ TEST(GraphicsContextCycleTest, ProgramsUniformValuesBuffersAndMeshesWorkInANewCo
         GraphicsContextScope first;
         CreateEngineContexts();
         fromFiles = theShaderManager.CreateShaderFromFiles(vertex, fragment, "");
-        fromData = theShaderManager.CreateShaderFromData(VantorraTest::kPlacingVertexShader, kBufferedFragment, "");
+        fromData =
+            theShaderManager.CreateShaderFromData(VantorraTest::kPlacingVertexShader, kBufferedFragment, "");
         square.Assign(theMeshManager.CreateMeshFromData(corners, {0, 2, 1, 2, 3, 1}, 15));
         theMeshManager.DestroyMeshReference(square);
         theShaderManager.SetShaderUniformVector4(fromFiles, "uMaterialColor", 1, 0, 0, 1);
@@ -135,7 +136,8 @@ TEST(GraphicsContextCycleTest, ProgramsUniformValuesBuffersAndMeshesWorkInANewCo
     Renderer::PushMatrix();
     Renderer::Translate(100, 10, 0);
     Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::kBlankTexture);
-    Renderer::RenderQuad(Moravel::Math::Vector2{0, 0}, Moravel::Math::Vector2{10, 10}, 0xFF00FFFF, 0, 0, 1, 1);
+    Renderer::RenderQuad(Moravel::Math::Vector2{0, 0}, Moravel::Math::Vector2{10, 10}, 0xFF00FFFF, 0, 0, 1,
+                         1);
     Renderer::PopMatrix();
     Renderer::End2D();
     EXPECT_TRUE(PixelIs(second.Context(), 105, 15, 255, 255, 0));

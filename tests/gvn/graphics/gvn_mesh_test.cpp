@@ -164,7 +164,8 @@ TEST_F(VisualMeshTest, RegisteringAgainRebuildsFromTheCurrentDataOnlyForANewReco
 {
     VisualMeshHandle held(MakeSquareMesh());
     theMeshManager.DestroyMeshReference(held);
-    auto firstUploadedX = [&] {
+    auto firstUploadedX = [&]
+    {
         float x = 0;
         glBindBuffer(GL_ARRAY_BUFFER, GetVisualMesh(held)->GetVertexBuffer());
         glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(float), &x);

@@ -1,10 +1,9 @@
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "support/shader_drawing.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -43,7 +42,10 @@ float Aces(float x)
     return std::min(1.0f, std::max(0.0f, mapped));
 }
 
-int Byte(float value) { return static_cast<int>(std::lround(std::min(1.0f, std::max(0.0f, value)) * 255.0f)); }
+int Byte(float value)
+{
+    return static_cast<int>(std::lround(std::min(1.0f, std::max(0.0f, value)) * 255.0f));
+}
 
 class ShaderApiTest : public VantorraTest::ShaderDrawingTest
 {
@@ -55,7 +57,8 @@ TEST_F(ShaderApiTest, FinalOutputColourAppliesExposureToneMappingAndGamma)
     const float white[3] = {4.0f, 4.25f, 4.5f};
     const float exposure = 1.5f;
     const float input[3] = {0.05f, 0.1f, 0.2f};
-    Manager().SetShaderUniformVector4(shader, "uCameraWhiteAndExposure", white[0], white[1], white[2], exposure);
+    Manager().SetShaderUniformVector4(shader, "uCameraWhiteAndExposure", white[0], white[1], white[2],
+                                      exposure);
     Manager().SetShaderUniformVector3(shader, "uInput", input[0], input[1], input[2]);
     Manager().SetShaderUniformVector4(shader, "uMaterialColor", 1, 1, 1, 1);
 
@@ -79,7 +82,8 @@ TEST_F(ShaderApiTest, FinalOutputColourAppliesExposureToneMappingAndGamma)
             // Premultiplied output over black.
             expected[channel] = Byte((test.highDynamicRange ? exposed : toneMapped) * test.alpha);
         }
-        EXPECT_TRUE(PixelIs(Context(), static_cast<int>(left) + 10, 10, expected[0], expected[1], expected[2]))
+        EXPECT_TRUE(
+            PixelIs(Context(), static_cast<int>(left) + 10, 10, expected[0], expected[1], expected[2]))
             << "high dynamic range " << test.highDynamicRange << ", alpha " << test.alpha;
         left += 30;
     }
@@ -99,9 +103,11 @@ TEST_F(ShaderApiTest, NormalsFollowTheCofactorOfTheObjectMatrix)
     Manager().SetShaderUniformVector3(shader, "uTestNormal", diagonal, diagonal, 0);
     Manager().SetShaderUniformVector4(shader, "uMaterialColor", 1, 1, 1, 1);
     DrawWith(shader, 0, 0, 20, 20);
-    // The plane x + y = c becomes x / 2 + y = c with normal (1, 2, 0) / sqrt 5, turned to (-2, 1, 0) / sqrt 5.
+    // The plane x + y = c becomes x / 2 + y = c with normal (1, 2, 0) / sqrt 5, turned to (-2, 1, 0) /
+    // sqrt 5.
     const float root5 = std::sqrt(5.0f);
-    EXPECT_TRUE(PixelIs(Context(), 10, 10, Byte(-1.0f / root5 + 0.5f), Byte(0.5f / root5 + 0.5f), Byte(0.5f)));
+    EXPECT_TRUE(
+        PixelIs(Context(), 10, 10, Byte(-1.0f / root5 + 0.5f), Byte(0.5f / root5 + 0.5f), Byte(0.5f)));
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -52,17 +51,18 @@ TEST_F(ShaderIncludesTest, OneDirectiveIsFramedByLineMarkersOfTheSourcesVersion)
     EXPECT_EQ("#version 150\n// helpers\n#line 0 1\nfloat Half(float x) { return x * 0.5; }\n#line 2 1\n\n"
               "void main() {}\n",
               ProcessIncludes("#version 150\n" + body));
-    EXPECT_EQ("#version 330 core\n// helpers\n#line 1 1\nfloat Half(float x) { return x * 0.5; }\n#line 3 1\n\n"
-              "void main() {}\n",
-              ProcessIncludes("#version 330 core\n" + body));
+    EXPECT_EQ(
+        "#version 330 core\n// helpers\n#line 1 1\nfloat Half(float x) { return x * 0.5; }\n#line 3 1\n\n"
+        "void main() {}\n",
+        ProcessIncludes("#version 330 core\n" + body));
 }
 
 TEST_F(ShaderIncludesTest, LaterDirectivesCarryTheIncludingTextsOwnLineNumbers)
 {
     const std::string first = WriteFile("first.glsl", "// one\n// two\n// three\n");
     const std::string second = WriteFile("second.glsl", "// four\n");
-    const std::string source = "#version 150\n#include \"" + first + "\"\nint between;\n#include \"" + second +
-                               "\"\nvoid main() {}\n";
+    const std::string source = "#version 150\n#include \"" + first + "\"\nint between;\n#include \"" +
+                               second + "\"\nvoid main() {}\n";
     // The directives stand on lines 2 and 4, whatever the first one inserted.
     EXPECT_EQ("#version 150\n#line 0 1\n// one\n// two\n// three\n#line 1 1\n\nint between;\n"
               "#line 0 1\n// four\n#line 3 2\n\nvoid main() {}\n",
@@ -79,7 +79,8 @@ TEST_F(ShaderIncludesTest, IncludedTextsAreNotScannedAgainAndGetTheirLastNewline
 
 TEST_F(ShaderIncludesTest, DirectivesInCommentsAndMissingFilesExpandAllTheSame)
 {
-    const std::string expanded = ProcessIncludes("// #include \"" + mFolder.File("missing.glsl") + "\"\nint x;\n");
+    const std::string expanded =
+        ProcessIncludes("// #include \"" + mFolder.File("missing.glsl") + "\"\nint x;\n");
     EXPECT_EQ("// #line 0 1\n#line 0 1\n\nint x;\n", expanded);
 }
 

@@ -32,12 +32,18 @@ unsigned CurrentProgram()
     return static_cast<unsigned>(program);
 }
 
-bool Contains(const std::string& text, const std::string& part) { return std::string::npos != text.find(part); }
+bool Contains(const std::string& text, const std::string& part)
+{
+    return std::string::npos != text.find(part);
+}
 
 class ShaderManagerTest : public VantorraTest::ShaderDrawingTest
 {
 protected:
-    void SetWhite(const ShaderHandle& shader) { Manager().SetShaderUniformVector4(shader, "uMaterialColor", 1, 1, 1, 1); }
+    void SetWhite(const ShaderHandle& shader)
+    {
+        Manager().SetShaderUniformVector4(shader, "uMaterialColor", 1, 1, 1, 1);
+    }
 };
 
 TEST_F(ShaderManagerTest, ShadersOfTheSameFilesShareOneProgramUntilTheLastReferenceGoes)
@@ -65,7 +71,8 @@ TEST_F(ShaderManagerTest, ShadersOfTheSameFilesShareOneProgramUntilTheLastRefere
     EXPECT_EQ(rendererProgram, CurrentProgram());
 
     // The freed slot is the lowest free one, so the next shader takes its handle value.
-    const ShaderHandle reused = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle reused =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
     EXPECT_EQ(first, reused);
     Manager().DestroyShader(reused);
 }
@@ -74,15 +81,18 @@ TEST_F(ShaderManagerTest, DifferentFilesNeverShareAnEntry)
 {
     // Paths that agree on their first 128 characters and part later.
     const std::string longName(130, 'n');
-    const std::string fragment = mFiles.Write("colour.frag", "#version 150\nuniform vec4 uMaterialColor;\nin vec4 colour;\n"
-                                                             "out vec4 finalFragColor;\n"
-                                                             "void main() { finalFragColor = colour * uMaterialColor; }\n");
+    const std::string fragment =
+        mFiles.Write("colour.frag", "#version 150\nuniform vec4 uMaterialColor;\nin vec4 colour;\n"
+                                    "out vec4 finalFragColor;\n"
+                                    "void main() { finalFragColor = colour * uMaterialColor; }\n");
     std::string redVertex = kPlacingVertexShader;
     std::string blueVertex = kPlacingVertexShader;
     redVertex.replace(redVertex.find("colour = vsColor"), 16, "colour = vec4(1.0, 0.0, 0.0, 1.0)");
     blueVertex.replace(blueVertex.find("colour = vsColor"), 16, "colour = vec4(0.0, 0.0, 1.0, 1.0)");
-    const ShaderHandle red = Manager().CreateShaderFromFiles(mFiles.Write(longName + "_a.vert", redVertex), fragment, "");
-    const ShaderHandle blue = Manager().CreateShaderFromFiles(mFiles.Write(longName + "_b.vert", blueVertex), fragment, "");
+    const ShaderHandle red =
+        Manager().CreateShaderFromFiles(mFiles.Write(longName + "_a.vert", redVertex), fragment, "");
+    const ShaderHandle blue =
+        Manager().CreateShaderFromFiles(mFiles.Write(longName + "_b.vert", blueVertex), fragment, "");
     ASSERT_NE(red, blue);
     SetWhite(red);
     SetWhite(blue);
@@ -92,8 +102,10 @@ TEST_F(ShaderManagerTest, DifferentFilesNeverShareAnEntry)
     EXPECT_TRUE(PixelIs(Context(), 40, 10, 0, 0, 255));
 
     // Shaders from texts are never shared, however alike.
-    const ShaderHandle one = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
-    const ShaderHandle two = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle one =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle two =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
     EXPECT_NE(one, two);
     EXPECT_NE(Manager().GetShaderProgram(one), Manager().GetShaderProgram(two));
     for (const ShaderHandle& shader : {red, blue, one, two})
@@ -104,8 +116,10 @@ TEST_F(ShaderManagerTest, DifferentFilesNeverShareAnEntry)
 
 TEST_F(ShaderManagerTest, BindingSkipsRepeatsAndTheInvalidHandleRestoresTheFirstProgram)
 {
-    const ShaderHandle outside = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
-    const ShaderHandle shader = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle outside =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle shader =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
     const unsigned outsideProgram = Manager().GetShaderProgram(outside);
     // What is current at the first bind is what the invalid handle gives back.
     glUseProgram(outsideProgram);
@@ -125,8 +139,10 @@ TEST_F(ShaderManagerTest, BindingSkipsRepeatsAndTheInvalidHandleRestoresTheFirst
 
 TEST_F(ShaderManagerTest, PushAndPopRestoreTheBoundShaderAndAnEmptyPopIsReported)
 {
-    const ShaderHandle a = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
-    const ShaderHandle b = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle a =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle b =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
     const unsigned rendererProgram = CurrentProgram();
     Manager().PushShader(a);
     Manager().PushShader(b);
@@ -148,8 +164,10 @@ TEST_F(ShaderManagerTest, PushAndPopRestoreTheBoundShaderAndAnEmptyPopIsReported
 
 TEST_F(ShaderManagerTest, ReleasedAndOutOfRangeHandlesAreReported)
 {
-    const ShaderHandle kept = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
-    const ShaderHandle released = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle kept =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle released =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
     Manager().PushShader(released);
     Manager().BindShader(kept);
     Manager().DestroyShader(released);
@@ -174,7 +192,8 @@ TEST_F(ShaderManagerTest, ReleasedAndOutOfRangeHandlesAreReported)
 
 TEST_F(ShaderManagerTest, DestroyingWithoutAGraphicsContextChangesNothing)
 {
-    const ShaderHandle shader = Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle shader =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
     Renderer::CleanupBasicRenderer();
     Manager().DestroyShader(shader);
     Renderer::InitializeBasicRenderer();
@@ -187,15 +206,18 @@ TEST_F(ShaderManagerTest, DestroyingWithoutAGraphicsContextChangesNothing)
 TEST_F(ShaderManagerTest, BrokenAndMissingSourcesAreReportedWithTheCompilersLog)
 {
     const std::string vertex = mFiles.Write("placing.vert", kPlacingVertexShader);
-    const std::string fragment = mFiles.Write(
-        "broken.frag", "#version 150\nout vec4 finalFragColor;\nvoid main() { finalFragColor = nonsense; }\n");
+    const std::string fragment =
+        mFiles.Write("broken.frag",
+                     "#version 150\nout vec4 finalFragColor;\nvoid main() { finalFragColor = nonsense; }\n");
     ReportRecorder recorder;
     VantorraTest::StandardOutputCapture output;
     const ShaderHandle broken = Manager().CreateShaderFromFiles(vertex, fragment, "");
     EXPECT_TRUE(Contains(output.Finish(), "Shader Compiler Error: "));
     ASSERT_EQ(2u, recorder.Messages().size());
-    EXPECT_EQ("ShaderManager: Failed to compile shader \"" + fragment + "\" of type(1).\n", recorder.Messages()[0]);
-    EXPECT_EQ("gvnError: ShaderManager Failed to link shader program \"\" + \"" + vertex + "\" + \"" + fragment + "\"",
+    EXPECT_EQ("ShaderManager: Failed to compile shader \"" + fragment + "\" of type(1).\n",
+              recorder.Messages()[0]);
+    EXPECT_EQ("gvnError: ShaderManager Failed to link shader program \"\" + \"" + vertex + "\" + \"" +
+                  fragment + "\"",
               recorder.Messages()[1]);
     EXPECT_EQ(0u, Manager().GetShaderProgram(broken));
 
@@ -223,16 +245,21 @@ TEST_F(ShaderManagerTest, CompilerMessagesGiveTheLinesOfTheIncludingFile)
     const std::string first = mFiles.Write("first.glsl", "// one\n// two\n// three\n// four\n");
     const std::string second = mFiles.Write("second.glsl", "// five\n");
     const std::string fragment = mFiles.Write("lines.frag", "#version 150\n"
-                                                            "#include \"" + first + "\"\n"
-                                                            "out vec4 finalFragColor;\n"
-                                                            "#include \"" + second + "\"\n"
-                                                            "void main()\n"
-                                                            "{\n"
-                                                            "    finalFragColor = undefinedThing;\n"
-                                                            "}\n");
+                                                            "#include \"" +
+                                                                first +
+                                                                "\"\n"
+                                                                "out vec4 finalFragColor;\n"
+                                                                "#include \"" +
+                                                                second +
+                                                                "\"\n"
+                                                                "void main()\n"
+                                                                "{\n"
+                                                                "    finalFragColor = undefinedThing;\n"
+                                                                "}\n");
     ReportRecorder recorder;
     VantorraTest::StandardOutputCapture output;
-    Manager().DestroyShader(Manager().CreateShaderFromFiles(mFiles.Write("placing.vert", kPlacingVertexShader), fragment, ""));
+    Manager().DestroyShader(
+        Manager().CreateShaderFromFiles(mFiles.Write("placing.vert", kPlacingVertexShader), fragment, ""));
     const std::string log = output.Finish();
     // Line 7 of the file, in the text that follows the second include (drivers differ in whether they
     // print the source number before the colon).

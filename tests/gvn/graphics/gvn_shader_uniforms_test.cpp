@@ -4,7 +4,6 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace
@@ -36,8 +35,8 @@ protected:
     std::vector<float> ProgramValue(const char* name, int count)
     {
         std::vector<float> values(16, 0.0f);
-        glGetUniformfv(Manager().GetShaderProgram(mShader), glGetUniformLocation(Manager().GetShaderProgram(mShader), name),
-                       values.data());
+        glGetUniformfv(Manager().GetShaderProgram(mShader),
+                       glGetUniformLocation(Manager().GetShaderProgram(mShader), name), values.data());
         values.resize(static_cast<size_t>(count));
         return values;
     }
@@ -84,7 +83,8 @@ TEST_F(ShaderUniformsTest, NamesTheProgramLacksAreCachedButNeverUploaded)
     EXPECT_EQ(-1, object->GetLocation());
 
     // Every live shader gets the value, whether its program uses the name or not.
-    const ShaderHandle other = MakeShader("#version 150\nout vec4 finalFragColor;\nvoid main() { finalFragColor = vec4(1.0); }\n");
+    const ShaderHandle other =
+        MakeShader("#version 150\nout vec4 finalFragColor;\nvoid main() { finalFragColor = vec4(1.0); }\n");
     const float white[4] = {1, 1, 1, 1};
     Manager().SetShaderUniform("uMaterialColor", white, 4);
     ASSERT_NE(nullptr, Manager().GetUniformTable(other)->Find("uMaterialColor"));

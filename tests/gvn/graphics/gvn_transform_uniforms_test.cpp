@@ -1,5 +1,5 @@
-#include "gvn/graphics/gvn_transform_uniforms.h"
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/shader_drawing.h"
@@ -18,7 +18,7 @@ using VantorraTest::PixelIs;
 namespace Graphics = Galvanor::Graphics;
 namespace Renderer = mvImplementation::Renderer;
 
-const Moravel::Core::uint32 kRed = 0xFF0000FF;   // vertex colour: bytes red, green, blue, alpha
+const Moravel::Core::uint32 kRed = 0xFF0000FF; // vertex colour: bytes red, green, blue, alpha
 const Moravel::Core::uint32 kGreen = 0xFF00FF00;
 const Moravel::Core::uint32 kBlue = 0xFFFF0000;
 
@@ -39,7 +39,8 @@ protected:
     void DrawBox(float left, float top, float right, float bottom, Moravel::Core::uint32 colour)
     {
         Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::kBlankTexture);
-        Renderer::RenderQuad(Moravel::Math::Vector2{left, top}, Moravel::Math::Vector2{right, bottom}, colour, 0, 0, 1, 1);
+        Renderer::RenderQuad(Moravel::Math::Vector2{left, top}, Moravel::Math::Vector2{right, bottom}, colour,
+                             0, 0, 1, 1);
     }
 
     void Draw3D(float left, float top, float right, float bottom, Moravel::Core::uint32 colour)
@@ -68,10 +69,12 @@ TEST_F(TransformUniformsTest, MatrixChangesReachTheBoundProgramAndEveryShadersCa
     EXPECT_TRUE(PixelIs(Context(), 5, 5, 255, 0, 0));
 
     Graphics::Translate(7, 8, 9);
-    const float* objectToWorld = theShaderManager.GetUniformTable(other)->Find("uObjectToWorld")->GetFloatValues();
+    const float* objectToWorld =
+        theShaderManager.GetUniformTable(other)->Find("uObjectToWorld")->GetFloatValues();
     EXPECT_EQ(7.0f, objectToWorld[12]);
     EXPECT_EQ(9.0f, objectToWorld[14]);
-    const float* objectToView = theShaderManager.GetUniformTable(other)->Find("uObjectToView")->GetFloatValues();
+    const float* objectToView =
+        theShaderManager.GetUniformTable(other)->Find("uObjectToView")->GetFloatValues();
     EXPECT_EQ(8.0f, objectToView[13]);
 }
 

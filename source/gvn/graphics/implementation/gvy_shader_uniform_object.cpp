@@ -3,7 +3,6 @@
 #include "moravel/core/mv_error_report.h"
 
 #include <GL/glew.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -15,7 +14,8 @@ using Moravel::Core::Error::ReportError;
 CleanableInterface::~CleanableInterface() = default;
 CleanableObserverInterface::~CleanableObserverInterface() = default;
 
-UniformObject::UniformObject(std::string name, CleanableObserverInterface* observer, int32 location, uint8 count)
+UniformObject::UniformObject(std::string name, CleanableObserverInterface* observer, int32 location,
+                             uint8 count)
     : mValues{}, mIntValue(0), mObserver(observer), mLocation(location), mCount(count), mDirty(false),
       mName(std::move(name))
 {
@@ -67,15 +67,31 @@ void UniformObject::Clean()
     {
         switch (mCount)
         {
-        case 0: glUniform1i(mLocation, mIntValue); break;
-        case 1: glUniform1f(mLocation, mValues[0]); break;
-        case 2: glUniform2f(mLocation, mValues[0], mValues[1]); break;
-        case 3: glUniform3f(mLocation, mValues[0], mValues[1], mValues[2]); break;
-        case 4: glUniform4f(mLocation, mValues[0], mValues[1], mValues[2], mValues[3]); break;
+        case 0:
+            glUniform1i(mLocation, mIntValue);
+            break;
+        case 1:
+            glUniform1f(mLocation, mValues[0]);
+            break;
+        case 2:
+            glUniform2f(mLocation, mValues[0], mValues[1]);
+            break;
+        case 3:
+            glUniform3f(mLocation, mValues[0], mValues[1], mValues[2]);
+            break;
+        case 4:
+            glUniform4f(mLocation, mValues[0], mValues[1], mValues[2], mValues[3]);
+            break;
         // Transposed: the engine's row-vector matrices then work with the shaders' vector x matrix products.
-        case 9: glUniformMatrix3fv(mLocation, 1, GL_TRUE, mValues); break;
-        case 16: glUniformMatrix4fv(mLocation, 1, GL_TRUE, mValues); break;
-        default: ReportError(__FILE__, __LINE__, "gvnInternalError: Unknown case for uniform upload."); break;
+        case 9:
+            glUniformMatrix3fv(mLocation, 1, GL_TRUE, mValues);
+            break;
+        case 16:
+            glUniformMatrix4fv(mLocation, 1, GL_TRUE, mValues);
+            break;
+        default:
+            ReportError(__FILE__, __LINE__, "gvnInternalError: Unknown case for uniform upload.");
+            break;
         }
     }
     mDirty = false;
@@ -98,7 +114,10 @@ UniformObject& ShaderUniformTable::Add(std::unique_ptr<UniformObject> object)
     return added;
 }
 
-void ShaderUniformTable::OnDirty(CleanableInterface* object) { mDirtyList.push_back(object); }
+void ShaderUniformTable::OnDirty(CleanableInterface* object)
+{
+    mDirtyList.push_back(object);
+}
 
 void ShaderUniformTable::CleanDirtyObjects()
 {
@@ -119,7 +138,10 @@ void ShaderUniformTable::RefreshLocations(unsigned program)
     }
 }
 
-bool IsRendererOwnedUniform(std::string_view name) { return "uObjectToProjection" == name; }
+bool IsRendererOwnedUniform(std::string_view name)
+{
+    return "uObjectToProjection" == name;
+}
 
 int32 QueryUniformLocation(unsigned program, std::string_view name)
 {

@@ -4,7 +4,6 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -54,7 +53,8 @@ void UniformBuffer::CreateBuffer()
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &maximumBytes);
     if (maximumBytes < kBufferBytes)
     {
-        ReportError(__FILE__, __LINE__, "gvnError: This GPU does not have a large enough block size available.");
+        ReportError(__FILE__, __LINE__,
+                    "gvnError: This GPU does not have a large enough block size available.");
     }
     glGenBuffers(1, &mBuffer);
     glBindBuffer(GL_UNIFORM_BUFFER, mBuffer);
@@ -70,7 +70,10 @@ void UniformBuffer::DeleteBuffer()
     mBuffer = 0;
 }
 
-void UniformBuffer::Clear() { mCount = 0; }
+void UniformBuffer::Clear()
+{
+    mCount = 0;
+}
 
 bool UniformBuffer::AddMatrix(const Moravel::Math::Matrix4& matrix)
 {
@@ -105,7 +108,8 @@ void UniformBuffer::Bind(const ShaderHandle& shader, const std::string& blockNam
         return;
     }
     // A fresh buffer each time, so the driver never waits for a draw still reading the last upload.
-    void* mapped = glMapBufferRange(GL_UNIFORM_BUFFER, 0, kBufferBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    void* mapped =
+        glMapBufferRange(GL_UNIFORM_BUFFER, 0, kBufferBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
     if (nullptr != mapped)
     {
         std::memcpy(mapped, mData.data(), static_cast<size_t>(mCount * kEntrySize));

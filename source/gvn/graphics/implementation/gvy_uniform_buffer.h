@@ -35,7 +35,8 @@ public:
     void Clear();
     // True while there is room for another entry; the call that fills the last one returns false.
     bool AddMatrix(const Moravel::Math::Matrix4& matrix);
-    // Connects the shader's block to binding point 0, binds the buffer there and uploads the appended entries.
+    // Connects the shader's block to binding point 0, binds the buffer there and uploads the appended
+    // entries.
     void Bind(const ShaderHandle& shader, const std::string& blockName);
     void Unbind();
 

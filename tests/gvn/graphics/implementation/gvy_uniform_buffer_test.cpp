@@ -101,8 +101,9 @@ TEST_F(UniformBufferTest, TheGLBufferGoesWithTheGraphicsContextAndTheObject)
     {
         VantorraTest::ReportRecorder recorder;
         buffer.AddMatrix(CreateTranslationMatrix(0, 1, 0));
-        EXPECT_EQ(std::vector<std::string>{"UniformBuffer has not been properly created, or was somehow lost."},
-                  recorder.Messages());
+        EXPECT_EQ(
+            std::vector<std::string>{"UniformBuffer has not been properly created, or was somehow lost."},
+            recorder.Messages());
     }
     UniformBuffer::CreateGraphicsContext();
     ASSERT_NE(0u, buffer.GetBufferObject());
