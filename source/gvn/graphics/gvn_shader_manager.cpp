@@ -276,8 +276,9 @@ void ShaderManager::CreateGraphicsContext()
             LogReload(record);
             record.uniformTable->RefreshLocations(record.program);
         });
+    // The internal set lives in the process-wide manager, never in another one.
     const gvnImplementation::InternalShaderSet& internal = gvnImplementation::sInternalShaderSet;
-    if (nullptr != internal.isLoaded && !internal.isLoaded())
+    if (this == &theShaderManager && nullptr != internal.isLoaded && !internal.isLoaded())
     {
         LoadInternalShaders();
     }
