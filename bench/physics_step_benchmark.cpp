@@ -87,6 +87,17 @@ public:
         mWorld.Simulate();
     }
 
+    // Every OnCollide the world made, to show that the dispatch was part of the work.
+    long ContactsTold() const
+    {
+        long told = mCarEntity.contacts + mGroundEntity.contacts;
+        for (const std::unique_ptr<Crate>& crate : mCrates)
+        {
+            told += crate->contacts;
+        }
+        return told;
+    }
+
 private:
     Physics::BulletPhysicalWorld mWorld;
     Crate mCarEntity;
@@ -188,6 +199,7 @@ int main(int argc, char** argv)
     const int rounds = (argc > 1) ? std::max(1, std::atoi(argv[1])) : 5;
     std::vector<double> ours;
     std::vector<double> reference;
+    long contacts = 0;
     for (int round = 0; round < rounds; ++round)
     {
         GameWorld game;
@@ -198,6 +210,7 @@ int main(int argc, char** argv)
             ours.push_back(StepMicroseconds(game));
             reference.push_back(StepMicroseconds(bare));
         }
+        contacts += game.ContactsTold();
     }
     const double oursMedian = Median(ours);
     const double referenceMedian = Median(reference);
@@ -205,5 +218,6 @@ int main(int argc, char** argv)
     std::printf("  ours:      %8.1f us (median)\n", oursMedian);
     std::printf("  reference: %8.1f us (median)\n", referenceMedian);
     std::printf("  ratio:     %8.2f\n", oursMedian / referenceMedian);
+    std::printf("  contacts told to entities: %ld per step\n", contacts / (static_cast<long>(rounds) * kSteps));
     return 0;
 }
