@@ -12,61 +12,24 @@ namespace Graphics
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 
-namespace
-{
-
-Vector3 Cross(const Vector3& left, const Vector3& right)
-{
-    Vector3 result;
-    Moravel::Math::CrossProduct(&result, &left, &right);
-    return result;
-}
-
-Vector3 Normalised(const Vector3& vector)
-{
-    Vector3 result;
-    Moravel::Math::Normalize(&result, &vector);
-    return result;
-}
-
-} // namespace
-
 Camera::Camera(const float& fieldOfView, float nearPlane, float farPlane)
-    : mForward(0.0f, 0.0f, -1.0f), mUp(0.0f, 1.0f, 0.0f), mFieldOfView(fieldOfView), mFarPlane(farPlane),
-      mNearPlane(nearPlane), mIsLeftHanded(false)
+    : mPosition(0.0f, 0.0f, 0.0f), mForward(0.0f, 0.0f, -1.0f), mUp(0.0f, 1.0f, 0.0f),
+      mFieldOfView(fieldOfView), mFarPlane(farPlane), mNearPlane(nearPlane), mLeftHanded(false)
 {
-    BuildProjection();
+    RebuildProjection();
 }
-
-Camera::~Camera() {}
 
 void Camera::SetFieldOfView(const float& fieldOfView)
 {
     mFieldOfView = fieldOfView;
-    BuildProjection();
+    RebuildProjection();
 }
 
 void Camera::SetNearAndFar(float nearPlane, float farPlane)
 {
     mNearPlane = nearPlane;
     mFarPlane = farPlane;
-    BuildProjection();
-}
-
-void Camera::BuildProjection()
-{
-    const float aspect = Moravel::Graphics::ScreenAspectRatio();
-    const float t = static_cast<float>(std::tan(static_cast<double>(mFieldOfView) / aspect * 0.5));
-    const float n = mNearPlane;
-    const float f = mFarPlane;
-    Matrix4 projection(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                       0.0f, 0.0f);
-    projection(0, 0) = 1.0f / (aspect * t);
-    projection(1, 1) = 1.0f / t;
-    projection(2, 2) = (mIsLeftHanded ? 1.0f : -1.0f) * (f + n) / (f - n);
-    projection(2, 3) = mIsLeftHanded ? 1.0f : -1.0f;
-    projection(3, 2) = -(2.0f * f * n) / (f - n);
-    mViewToProjection = projection;
+    RebuildProjection();
 }
 
 void Camera::LookAt(const Vector3& target, const Vector3& position, const Vector3& up)
@@ -78,27 +41,54 @@ void Camera::LookAt(const Vector3& target, const Vector3& position, const Vector
 
 void Camera::LookAt(const Vector3& target)
 {
-    const Vector3 direction = target - mPosition;
-    const float length = std::sqrt(Moravel::Math::DotProduct(direction, direction));
-    mForward = (length > 0.00001f) ? direction / length : direction;
+    mForward = target - mPosition;
+    const float length = Moravel::Math::Magnitude(&mForward);
+    if (length > 0.00001f)
+    {
+        mForward /= length;
+    }
+}
+
+void Camera::RebuildProjection()
+{
+    const float aspect = Moravel::Graphics::ScreenAspectRatio();
+    const float nearPlane = mNearPlane;
+    const float farPlane = mFarPlane;
+    const float halfTangent = static_cast<float>(std::tan(static_cast<double>(mFieldOfView / aspect * 0.5f)));
+
+    Matrix4 projection(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    projection(0, 0) = 1.0f / (aspect * halfTangent);
+    projection(1, 1) = 1.0f / halfTangent;
+    const float depthSign = mLeftHanded ? 1.0f : -1.0f;
+    projection(2, 2) = depthSign * (farPlane + nearPlane) / (farPlane - nearPlane);
+    projection(2, 3) = depthSign;
+    projection(3, 2) = -(2.0f * farPlane * nearPlane) / (farPlane - nearPlane);
+    mViewToProjection = projection;
 }
 
 const Matrix4& Camera::GetWorldToView()
 {
-    const Vector3 f = Normalised(mForward);
-    const Vector3 s = Normalised(Cross(f, mUp));
-    const Vector3 u = Cross(s, f);
-    const Vector3 back = mIsLeftHanded ? f : f * -1.0f;
-    // Written by columns: s, u and the backward axis.
-    const Matrix4 rotation(s.x, u.x, back.x, 0.0f, //
-                           s.y, u.y, back.y, 0.0f, //
-                           s.z, u.z, back.z, 0.0f, //
+    Vector3 forward;
+    Moravel::Math::Normalize(&forward, &mForward);
+    Vector3 unnormalisedSide;
+    Moravel::Math::CrossProduct(&unnormalisedSide, &forward, &mUp);
+    Vector3 side;
+    Moravel::Math::Normalize(&side, &unnormalisedSide);
+    Vector3 up;
+    Moravel::Math::CrossProduct(&up, &side, &forward);
+
+    // Columns are the view axes: side, up and the backward (right-handed) or forward direction.
+    const Vector3 depth = mLeftHanded ? forward : -forward;
+    const Matrix4 rotation(side.x, up.x, depth.x, 0.0f, //
+                           side.y, up.y, depth.y, 0.0f, //
+                           side.z, up.z, depth.z, 0.0f, //
                            0.0f, 0.0f, 0.0f, 1.0f);
     const Matrix4 translation =
         Moravel::Math::CreateTranslationMatrix(-mPosition.x, -mPosition.y, -mPosition.z);
     Moravel::Math::MultiplyMatrices(&mWorldToView, &translation, &rotation);
-    if (mIsLeftHanded)
+    if (mLeftHanded)
     {
+        // Mirror world z before the view transform.
         const Matrix4 mirror = Moravel::Math::CreateScaleMatrix(1.0f, 1.0f, -1.0f);
         const Matrix4 view = mWorldToView;
         Moravel::Math::MultiplyMatrices(&mWorldToView, &mirror, &view);

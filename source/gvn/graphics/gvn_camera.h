@@ -1,8 +1,9 @@
 #pragma once
 
 // The 3D camera: a copyable value holding a perspective projection, a position, a forward and an up
-// direction, and giving the two matrices every 3D pass needs, world to view and view to projection. Row
-// vectors, as everywhere in the framework: translation in the last row, A x B applies A first.
+// direction. It produces the two matrices every 3D pass needs, world-to-view ("uWorldToView") and
+// view-to-projection ("uViewToProjection"), in the framework's row-vector convention. The scene owns one
+// for its passes; the express cameras and the game's chase camera derive from it.
 
 #include "moravel/math/mv_matrix.h"
 #include "moravel/math/mv_vector.h"
@@ -15,20 +16,27 @@ namespace Graphics
 class Camera
 {
 public:
-    // The field of view is divided by the screen's aspect ratio before halving: a caller that wants a fixed
-    // vertical angle v passes v times the aspect ratio.
-    Camera(const float& fieldOfView, float nearPlane, float farPlane);
-    ~Camera();
+    static constexpr float kDefaultFieldOfView = 1.5707964f;
+    static constexpr float kDefaultNearPlane = 0.1f;
+    static constexpr float kDefaultFarPlane = 15000.0f;
 
-    // Both rebuild the projection, for the screen's aspect ratio of that moment.
+    // The field of view is divided by the window's aspect ratio before it is halved, so a caller that
+    // wants a fixed vertical angle v passes v times the aspect ratio.
+    explicit Camera(const float& fieldOfView = kDefaultFieldOfView, float nearPlane = kDefaultNearPlane,
+                    float farPlane = kDefaultFarPlane);
+    ~Camera() = default;
+
+    // Both rebuild the projection with the aspect ratio of the window at the time of the call.
     void SetFieldOfView(const float& fieldOfView);
     void SetNearAndFar(float nearPlane, float farPlane);
     float GetFieldOfView() const { return mFieldOfView; }
+    float GetNearPlane() const { return mNearPlane; }
+    float GetFarPlane() const { return mFarPlane; }
 
-    // Stores position and up (as given), then looks at the target.
+    // Stores the position and the up direction (as given, not normalised), then looks at the target.
     void LookAt(const Moravel::Math::Vector3& target, const Moravel::Math::Vector3& position,
                 const Moravel::Math::Vector3& up);
-    // Forward becomes the direction to the target; a target at the position leaves it unnormalised.
+    // Forward becomes the unit direction to the target; a target at the position leaves it at zero.
     void LookAt(const Moravel::Math::Vector3& target);
 
     const Moravel::Math::Matrix4& GetViewToProjection() const { return mViewToProjection; }
@@ -36,11 +44,15 @@ public:
     const Moravel::Math::Matrix4& GetWorldToView();
 
     const Moravel::Math::Vector3& GetPosition() const { return mPosition; }
+    void SetPosition(const Moravel::Math::Vector3& position) { mPosition = position; }
     const Moravel::Math::Vector3& GetForward() const { return mForward; }
+    void SetForward(const Moravel::Math::Vector3& forward) { mForward = forward; }
     const Moravel::Math::Vector3& GetUp() const { return mUp; }
+    void SetUp(const Moravel::Math::Vector3& up) { mUp = up; }
+    bool IsLeftHanded() const { return mLeftHanded; }
 
-private:
-    void BuildProjection();
+protected:
+    void RebuildProjection();
 
     Moravel::Math::Matrix4 mViewToProjection;
     Moravel::Math::Matrix4 mWorldToView;
@@ -50,7 +62,7 @@ private:
     float mFieldOfView;
     float mFarPlane;
     float mNearPlane;
-    bool mIsLeftHanded;
+    bool mLeftHanded;
 };
 
 } // namespace Graphics
