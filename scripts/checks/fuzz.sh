@@ -22,6 +22,8 @@ fuzzers=(
   "binary_mesh_reader - tests/fixtures/meshes"
   "text_mesh_reader - tests/fixtures/meshes"
   "cutscene_script x data/credits/credits.json tests/fixtures/cutscenes"
+  "ghost_reader - tests/fixtures/racing/ghosts"
+  "recorded_controller_reader - tests/fixtures/racing/recorded_inputs"
 )
 
 targets=()

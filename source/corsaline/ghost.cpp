@@ -1,0 +1,123 @@
+#include "corsaline/ghost.h"
+
+#include "corsaline/racecar_interface.h"
+#include "moravel/core/mv_binary_file_contents.h"
+
+namespace Corsaline
+{
+
+using Moravel::Math::Matrix4;
+using Moravel::Math::Quaternion;
+
+namespace
+{
+
+// Far beyond any race: an hour of samples every 40 ms is 1.6 MB.
+const std::size_t kMaximumFileBytes = 64u * 1024u * 1024u;
+
+} // namespace
+
+Ghost::Ghost(const std::string& meshFile, int intervalMinusOne)
+    : mMeshFile(meshFile), mShown(false), mPlaybackIndex(0), mRecordCountdown(0), mPlaybackCountdown(0),
+      mSampleInterval(intervalMinusOne + 1), mVisible(true)
+{
+}
+
+Ghost::~Ghost() = default;
+
+void Ghost::RecordSample(const Matrix4& transform)
+{
+    if (mRecordCountdown != 0)
+    {
+        --mRecordCountdown;
+        return;
+    }
+    mRecordedSamples.push_back(GhostSample::FromTransform(transform));
+    mRecordCountdown = mSampleInterval - 1;
+}
+
+void Ghost::RecordSample(const RacecarInterface& racecar)
+{
+    RecordSample(racecar.GetTransform());
+}
+
+void Ghost::ClearRecording()
+{
+    mRecordedSamples.clear();
+    mRecordCountdown = 0;
+}
+
+void Ghost::Show(const Matrix4& transform)
+{
+    mShownTransform = transform;
+    mShown = mVisible;
+}
+
+void Ghost::UpdatePlayback()
+{
+    const std::size_t count = mPlaybackSamples.size();
+    if (0 == mPlaybackCountdown)
+    {
+        if (mPlaybackIndex < count)
+        {
+            Show(mPlaybackSamples[mPlaybackIndex].GetTransform());
+            ++mPlaybackIndex;
+        }
+        mPlaybackCountdown = mSampleInterval - 1;
+        return;
+    }
+    if (mPlaybackIndex < count)
+    {
+        if (mPlaybackIndex == count - 1)
+        {
+            Show(mPlaybackSamples.back().GetTransform());
+        }
+        else if (mPlaybackIndex >= 2)
+        {
+            const GhostSample& a = mPlaybackSamples[mPlaybackIndex - 1];
+            const GhostSample& b = mPlaybackSamples[mPlaybackIndex];
+            const float t = 1.0f - static_cast<float>(mPlaybackCountdown) / static_cast<float>(mSampleInterval);
+            const Quaternion rotation = Moravel::Math::Implementation::NormalizedOrIdentity(
+                Quaternion::Slerp(a.GetRotation(), b.GetRotation(), t));
+            Show(RigidTransform(rotation, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
+        }
+    }
+    --mPlaybackCountdown;
+}
+
+void Ghost::RestartPlayback()
+{
+    mPlaybackIndex = 0;
+    mPlaybackCountdown = 0;
+    mShown = false;
+}
+
+void Ghost::ClearPlayback()
+{
+    mPlaybackSamples.clear();
+    RestartPlayback();
+}
+
+bool Ghost::SaveToFile(const std::string& path) const
+{
+    if (mRecordedSamples.empty())
+    {
+        return false;
+    }
+    const std::vector<char> bytes = GhostFile::Format(mRecordedSamples, mSampleInterval);
+    return Moravel::Core::mvImplementation::ReplaceFileContents(path, bytes.data(), bytes.size()) ==
+           Moravel::Core::mvImplementation::FileReplaceResult::Replaced;
+}
+
+bool Ghost::LoadFromFile(const std::string& path)
+{
+    ClearPlayback();
+    std::vector<Moravel::Core::uint8> contents;
+    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, kMaximumFileBytes, contents))
+    {
+        return false;
+    }
+    return GhostFile::Parse(contents.data(), contents.size(), mSampleInterval, mPlaybackSamples);
+}
+
+} // namespace Corsaline
