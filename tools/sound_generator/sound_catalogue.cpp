@@ -19,19 +19,10 @@ namespace SoundGenerator
 namespace
 {
 
-RenderedSound Mono(Signal signal)
+StereoSignal Mono(Signal signal)
 {
-    RenderedSound sound;
-    sound.signal.left = std::move(signal);
-    return sound;
-}
-
-RenderedSound Looped(LoopedMusic music)
-{
-    RenderedSound sound;
-    sound.signal = std::move(music.signal);
-    sound.loopStart = music.loopStart;
-    sound.loopEnd = music.loopEnd;
+    StereoSignal sound;
+    sound.left = std::move(signal);
     return sound;
 }
 
@@ -64,6 +55,17 @@ EventSettings Loop(bool music, bool streaming)
     return settings;
 }
 
+// Streamed music, looping between loop points that skip the lead-in.
+SoundRecipe Music(const std::string& name, double quality, Song (*song)())
+{
+    const LoopPoints loop = SongLoopPoints(song());
+    SoundRecipe recipe{name, name + ".ogg", Container::Ogg, quality, Loop(true, true),
+                       [song] { return RenderLoopedSong(song()).signal; }};
+    recipe.loopStart = loop.start;
+    recipe.loopEnd = loop.end;
+    return recipe;
+}
+
 SoundRecipe OneShot(const std::string& name, EventSettings settings, Signal (*make)())
 {
     return SoundRecipe{name, name + ".wav", Container::Wav, 0.0, settings, [make] { return Mono(make()); }};
@@ -92,18 +94,10 @@ std::vector<SoundRecipe> BuildCatalogue()
     EventSettings victory = Fixed(1.0);
     victory.music = true;
     return {
-        // Music: streamed, looping between loop points that skip the lead-in.
-        {"menu_music", "menu_music.ogg", Container::Ogg, 3.0, Loop(true, true),
-         [] { return Looped(RenderLoopedSong(MenuSong())); }},
-        {"game_music_a", "game_music_a.ogg", Container::Ogg, 3.0, Loop(true, true),
-         [] { return Looped(RenderLoopedSong(RaceSong())); }},
+        Music("menu_music", 3.0, MenuSong),
+        Music("game_music_a", 3.0, RaceSong),
         {"victory", "victory.ogg", Container::Ogg, 4.0, victory,
-         []
-         {
-             RenderedSound sound;
-             sound.signal = RenderSongOnce(VictorySong(), kVictorySeconds);
-             return sound;
-         }},
+         [] { return RenderSongOnce(VictorySong(), kVictorySeconds); }},
         // The car: buffered loops whose whole length repeats. Volume and pitch come from the car's speed.
         {"racecar_engine_a", "racecar_engine_a.wav", Container::Wav, 0.0, Loop(false, false),
          [] { return Mono(EngineLayerLow()); }},
@@ -161,11 +155,11 @@ double Decibels(double level)
     return level > 0.0 ? 20.0 * std::log10(level) : -200.0;
 }
 
-double RmsOf(const RenderedSound& sound)
+double RmsOf(const StereoSignal& sound)
 {
     double sum = 0.0;
     std::size_t count = 0;
-    for (const Signal* channel : {&sound.signal.left, &sound.signal.right})
+    for (const Signal* channel : {&sound.left, &sound.right})
     {
         for (double sample : *channel)
         {
@@ -176,11 +170,11 @@ double RmsOf(const RenderedSound& sound)
     return count > 0 ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
 }
 
-bool WriteSound(const SoundRecipe& recipe, const RenderedSound& sound, const std::filesystem::path& folder,
+bool WriteSound(const SoundRecipe& recipe, const StereoSignal& sound, const std::filesystem::path& folder,
                 std::string& error)
 {
-    const bool stereo = !sound.signal.right.empty();
-    const std::vector<std::int16_t> samples = stereo ? Quantise(sound.signal) : Quantise(sound.signal.left);
+    const bool stereo = !sound.right.empty();
+    const std::vector<std::int16_t> samples = stereo ? Quantise(sound) : Quantise(sound.left);
     const std::string target = (folder / recipe.file).string();
     if (recipe.container == Container::Wav)
     {
@@ -195,9 +189,9 @@ bool WriteSound(const SoundRecipe& recipe, const RenderedSound& sound, const std
 }
 
 // Renders every recipe, several at a time; each recipe is independent, so the order changes nothing.
-std::vector<RenderedSound> RenderAll(const std::vector<SoundRecipe>& recipes)
+std::vector<StereoSignal> RenderAll(const std::vector<SoundRecipe>& recipes)
 {
-    std::vector<RenderedSound> sounds(recipes.size());
+    std::vector<StereoSignal> sounds(recipes.size());
     std::atomic<std::size_t> next{0};
     auto worker = [&]
     {
@@ -227,7 +221,7 @@ const std::vector<SoundRecipe>& SoundCatalogue()
     return catalogue;
 }
 
-std::string EventTableJson(const std::vector<SoundRecipe>& recipes, const std::vector<RenderedSound>& sounds)
+std::string EventTableJson(const std::vector<SoundRecipe>& recipes)
 {
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < recipes.size(); ++i)
@@ -257,10 +251,10 @@ std::string EventTableJson(const std::vector<SoundRecipe>& recipes, const std::v
             event["min_pitch"] = settings.minimumPitch;
             event["max_pitch"] = settings.maximumPitch;
         }
-        if (sounds[i].loopEnd != sounds[i].loopStart)
+        if (recipe.loopEnd != recipe.loopStart)
         {
-            event["start_loop"] = sounds[i].loopStart;
-            event["end_loop"] = sounds[i].loopEnd;
+            event["start_loop"] = recipe.loopStart;
+            event["end_loop"] = recipe.loopEnd;
         }
         events.push_back(event);
     }
@@ -269,6 +263,11 @@ std::string EventTableJson(const std::vector<SoundRecipe>& recipes, const std::v
     table["root_path"] = kAudioRootPath;
     table["audio_events"] = events;
     return table.dump(4) + "\n";
+}
+
+bool GenerateSound(const SoundRecipe& recipe, const std::string& folder, std::string& error)
+{
+    return WriteSound(recipe, recipe.render(), folder, error);
 }
 
 bool GenerateSounds(const std::string& folder, std::ostream* report, std::string& error)
@@ -282,7 +281,7 @@ bool GenerateSounds(const std::string& folder, std::ostream* report, std::string
         return false;
     }
     const std::vector<SoundRecipe>& recipes = SoundCatalogue();
-    const std::vector<RenderedSound> sounds = RenderAll(recipes);
+    const std::vector<StereoSignal> sounds = RenderAll(recipes);
     for (std::size_t i = 0; i < recipes.size(); ++i)
     {
         if (!WriteSound(recipes[i], sounds[i], path, error))
@@ -291,19 +290,19 @@ bool GenerateSounds(const std::string& folder, std::ostream* report, std::string
         }
         if (report != nullptr)
         {
-            const RenderedSound& sound = sounds[i];
+            const StereoSignal& sound = sounds[i];
             char line[200];
             std::snprintf(line, sizeof(line),
                           "%-26s %6.2f s  %s  peak %6.1f dB  rms %6.1f dB  loudest %6.1f dB  %8ju bytes\n",
-                          recipes[i].eventName.c_str(), Seconds(sound.signal.left.size()),
-                          sound.signal.right.empty() ? "mono  " : "stereo", Decibels(PeakOf(sound.signal)),
-                          Decibels(RmsOf(sound)), Decibels(MomentaryLoudness(sound.signal)),
+                          recipes[i].eventName.c_str(), Seconds(sound.left.size()),
+                          sound.right.empty() ? "mono  " : "stereo", Decibels(PeakOf(sound)),
+                          Decibels(RmsOf(sound)), Decibels(MomentaryLoudness(sound)),
                           static_cast<std::uintmax_t>(std::filesystem::file_size(path / recipes[i].file, code)));
             *report << line;
         }
     }
     std::ofstream table(path / kEventTableFile, std::ios::binary | std::ios::trunc);
-    table << EventTableJson(recipes, sounds);
+    table << EventTableJson(recipes);
     if (!table.flush())
     {
         error = "cannot write the event table in \"" + folder + "\"";

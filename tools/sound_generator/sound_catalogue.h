@@ -33,13 +33,6 @@ enum class Container
     Ogg
 };
 
-struct RenderedSound
-{
-    StereoSignal signal; // the right channel stays empty for a mono sound
-    std::size_t loopStart = 0;
-    std::size_t loopEnd = 0; // equal to loopStart when the event has no loop points
-};
-
 struct SoundRecipe
 {
     std::string eventName;
@@ -47,13 +40,18 @@ struct SoundRecipe
     Container container = Container::Wav;
     double oggQuality = 4.0;
     EventSettings settings;
-    std::function<RenderedSound()> render;
+    std::function<StereoSignal()> render; // a mono sound leaves the right channel empty
+    std::size_t loopStart = 0;
+    std::size_t loopEnd = 0; // equal to loopStart when the event has no loop points
 };
 
 const std::vector<SoundRecipe>& SoundCatalogue();
 
-// The event table for the catalogue, with the given rendered sounds' loop points (same order).
-std::string EventTableJson(const std::vector<SoundRecipe>& recipes, const std::vector<RenderedSound>& sounds);
+// The audio event table of the given recipes.
+std::string EventTableJson(const std::vector<SoundRecipe>& recipes);
+
+// Renders one recipe and writes its file into `folder`, which must exist.
+bool GenerateSound(const SoundRecipe& recipe, const std::string& folder, std::string& error);
 
 // Renders every sound and writes the files and the event table into `folder` (created when missing).
 // With a report stream, one line per sound describes its length, levels and size.

@@ -10,15 +10,14 @@ namespace
 
 // Calls sample(t) for every frame of the given duration and ends the result with a short fade, so no
 // voice stops with a step however its envelope ends.
-template <typename Function> Signal Render(double seconds, Function sample)
+template <typename Function> void Render(Signal& signal, double seconds, Function sample)
 {
-    Signal signal(Frames(seconds));
+    signal.resize(Frames(seconds));
     for (std::size_t i = 0; i < signal.size(); ++i)
     {
         signal[i] = sample(Seconds(i));
     }
     FadeOut(signal, 0.015);
-    return signal;
 }
 
 double Cents(double cents)
@@ -57,13 +56,13 @@ private:
     std::array<double, 6> mFrequencies{};
 };
 
-Signal HatVoice(const VoiceNote& note, double decay, double length)
+void HatVoice(const VoiceNote& note, double decay, double length, Signal& out)
 {
     Random random(note.seed);
     Metal metal(1.0);
     Biquad highPass1 = Biquad::HighPass(7000.0);
     Biquad highPass2 = Biquad::HighPass(7000.0);
-    return Render(length,
+    Render(out, length,
                   [&](double t)
                   {
                       const double source = 0.6 * random.Bipolar() + 0.4 * metal.Next();
@@ -74,12 +73,12 @@ Signal HatVoice(const VoiceNote& note, double decay, double length)
 
 } // namespace
 
-Signal Kick(const VoiceNote& note)
+void Kick(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Biquad clickFilter = Biquad::HighPass(1800.0);
     double phase = 0.0;
-    return Render(0.5,
+    Render(out, 0.5,
                   [&](double t)
                   {
                       const double frequency = 47.0 + 115.0 * std::exp(-t / 0.032);
@@ -90,12 +89,12 @@ Signal Kick(const VoiceNote& note)
                   });
 }
 
-Signal Snare(const VoiceNote& note)
+void Snare(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Biquad highPass = Biquad::HighPass(1100.0);
     Biquad lowPass = Biquad::LowPass(9000.0);
-    return Render(0.4,
+    Render(out, 0.4,
                   [&](double t)
                   {
                       const double tone =
@@ -106,12 +105,12 @@ Signal Snare(const VoiceNote& note)
                   });
 }
 
-Signal Clap(const VoiceNote& note)
+void Clap(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Biquad band = Biquad::BandPass(1250.0, 1.1);
     Biquad highPass = Biquad::HighPass(600.0);
-    return Render(0.45,
+    Render(out, 0.45,
                   [&](double t)
                   {
                       // Three quick slaps, then the room's short tail.
@@ -125,11 +124,11 @@ Signal Clap(const VoiceNote& note)
                   });
 }
 
-Signal Rim(const VoiceNote& note)
+void Rim(const VoiceNote& note, Signal& out)
 {
     Oscillator click(Waveform::Square);
     Biquad band = Biquad::BandPass(1700.0, 2.0);
-    return Render(0.1,
+    Render(out, 0.1,
                   [&](double t)
                   {
                       const double tone = 0.5 * click.Next(1720.0) + 0.8 * std::sin(kTwoPi * 480.0 * t);
@@ -137,32 +136,32 @@ Signal Rim(const VoiceNote& note)
                   });
 }
 
-Signal ClosedHat(const VoiceNote& note)
+void ClosedHat(const VoiceNote& note, Signal& out)
 {
-    return HatVoice(note, 0.028, 0.15);
+    HatVoice(note, 0.028, 0.15, out);
 }
 
-Signal OpenHat(const VoiceNote& note)
+void OpenHat(const VoiceNote& note, Signal& out)
 {
-    return HatVoice(note, 0.16, 0.7);
+    HatVoice(note, 0.16, 0.7, out);
 }
 
-Signal Shaker(const VoiceNote& note)
+void Shaker(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Biquad band = Biquad::BandPass(6500.0, 1.4);
-    return Render(0.15,
+    Render(out, 0.15,
                   [&](double t)
                   { return note.velocity * 1.2 * band.Process(random.Bipolar()) * AttackDecay(t, 0.008, 0.035); });
 }
 
-Signal Crash(const VoiceNote& note)
+void Crash(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Metal metal(1.7);
     Biquad highPass = Biquad::HighPass(3200.0);
     Biquad lowPass = Biquad::LowPass(12000.0);
-    return Render(3.0,
+    Render(out, 3.0,
                   [&](double t)
                   {
                       const double source = 0.7 * random.Bipolar() + 0.5 * metal.Next();
@@ -171,12 +170,12 @@ Signal Crash(const VoiceNote& note)
                   });
 }
 
-Signal Tom(const VoiceNote& note)
+void Tom(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Biquad thump = Biquad::LowPass(900.0);
     double phase = 0.0;
-    return Render(0.6,
+    Render(out, 0.6,
                   [&](double t)
                   {
                       phase += note.frequency * (1.0 + 0.6 * std::exp(-t / 0.04)) / kSampleRate;
@@ -186,11 +185,11 @@ Signal Tom(const VoiceNote& note)
                   });
 }
 
-Signal Riser(const VoiceNote& note)
+void Riser(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     SweepFilter filter(0.55);
-    return Render(note.seconds + 0.06,
+    Render(out, note.seconds + 0.06,
                   [&](double t)
                   {
                       const double progress = std::fmin(1.0, t / note.seconds);
@@ -200,12 +199,12 @@ Signal Riser(const VoiceNote& note)
                   });
 }
 
-Signal RoundBass(const VoiceNote& note)
+void RoundBass(const VoiceNote& note, Signal& out)
 {
     Oscillator saw(Waveform::Saw);
     Oscillator sine(Waveform::Sine);
     SweepFilter filter(0.2);
-    return Render(note.seconds + 0.35,
+    Render(out, note.seconds + 0.35,
                   [&](double t)
                   {
                       const double source = 0.75 * sine.Next(note.frequency) + 0.4 * saw.Next(note.frequency);
@@ -215,7 +214,7 @@ Signal RoundBass(const VoiceNote& note)
                   });
 }
 
-Signal DriveBass(const VoiceNote& note)
+void DriveBass(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Oscillator saw1(Waveform::Saw, random.Uniform());
@@ -224,7 +223,7 @@ Signal DriveBass(const VoiceNote& note)
     SweepFilter filter(0.35);
     const double low = note.frequency * Cents(-6.0);
     const double high = note.frequency * Cents(6.0);
-    return Render(note.seconds + 0.25,
+    Render(out, note.seconds + 0.25,
                   [&](double t)
                   {
                       const double source = 0.5 * saw1.Next(low) + 0.5 * saw2.Next(high) +
@@ -235,7 +234,7 @@ Signal DriveBass(const VoiceNote& note)
                   });
 }
 
-Signal SawPad(const VoiceNote& note)
+void SawPad(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     std::array<Oscillator, 3> saws = {Oscillator(Waveform::Saw, random.Uniform()),
@@ -244,7 +243,7 @@ Signal SawPad(const VoiceNote& note)
     const std::array<double, 3> detune = {Cents(-9.0), 1.0, Cents(8.0)};
     Biquad lowPass1 = Biquad::LowPass(1500.0, 0.6);
     Biquad lowPass2 = Biquad::LowPass(2600.0, 0.6);
-    return Render(note.seconds + 2.5,
+    Render(out, note.seconds + 2.5,
                   [&](double t)
                   {
                       double source = 0.0;
@@ -257,12 +256,12 @@ Signal SawPad(const VoiceNote& note)
                   });
 }
 
-Signal Pluck(const VoiceNote& note)
+void Pluck(const VoiceNote& note, Signal& out)
 {
     Oscillator saw(Waveform::Saw);
     Oscillator square(Waveform::Square, 0.0, 0.3);
     SweepFilter filter(0.4);
-    return Render(note.seconds + 0.3,
+    Render(out, note.seconds + 0.3,
                   [&](double t)
                   {
                       const double source = 0.6 * saw.Next(note.frequency) + 0.4 * square.Next(note.frequency);
@@ -276,7 +275,7 @@ Signal Pluck(const VoiceNote& note)
                   });
 }
 
-Signal SawLead(const VoiceNote& note)
+void SawLead(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Oscillator saw1(Waveform::Saw, random.Uniform());
@@ -285,7 +284,7 @@ Signal SawLead(const VoiceNote& note)
     SweepFilter filter(0.25);
     const double flat = Cents(-7.0);
     const double sharp = Cents(7.0);
-    return Render(note.seconds + 0.8,
+    Render(out, note.seconds + 0.8,
                   [&](double t)
                   {
                       // Vibrato grows in once the note has spoken.
@@ -300,12 +299,12 @@ Signal SawLead(const VoiceNote& note)
                   });
 }
 
-Signal ElectricPiano(const VoiceNote& note)
+void ElectricPiano(const VoiceNote& note, Signal& out)
 {
     double carrier = 0.0;
     double modulator = 0.0;
     double tine = 0.0;
-    return Render(note.seconds + 1.6,
+    Render(out, note.seconds + 1.6,
                   [&](double t)
                   {
                       // Two-operator FM: the index falls as the note rings, so it mellows like a struck bar.
@@ -324,7 +323,7 @@ Signal ElectricPiano(const VoiceNote& note)
                   });
 }
 
-Signal Brass(const VoiceNote& note)
+void Brass(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Oscillator saw1(Waveform::Saw, random.Uniform());
@@ -333,7 +332,7 @@ Signal Brass(const VoiceNote& note)
     SweepFilter filter(0.15);
     const double flat = Cents(-5.0);
     const double sharp = Cents(5.0);
-    return Render(note.seconds + 1.0,
+    Render(out, note.seconds + 1.0,
                   [&](double t)
                   {
                       const double depth = 0.12 * SmoothStep(t, 0.3, 0.6);
@@ -349,7 +348,7 @@ Signal Brass(const VoiceNote& note)
                   });
 }
 
-Signal Timpani(const VoiceNote& note)
+void Timpani(const VoiceNote& note, Signal& out)
 {
     Random random(note.seed);
     Biquad thump = Biquad::LowPass(400.0);
@@ -361,7 +360,7 @@ Signal Timpani(const VoiceNote& note)
     };
     static const std::array<Mode, 4> modes = {Mode{1.0, 1.0, 0.9}, Mode{1.5, 0.5, 0.5}, Mode{1.99, 0.35, 0.35},
                                               Mode{2.44, 0.2, 0.25}};
-    return Render(2.2,
+    Render(out, 2.2,
                   [&](double t)
                   {
                       const double glide = 1.0 + 0.03 * std::exp(-t / 0.05);

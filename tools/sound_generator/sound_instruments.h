@@ -19,30 +19,31 @@ struct VoiceNote
     std::uint64_t seed = 1;
 };
 
-using Voice = Signal (*)(const VoiceNote&);
+// A voice renders into `out`, which it resizes: one buffer serves note after note.
+using Voice = void (*)(const VoiceNote&, Signal& out);
 
 // Drums (the frequency is ignored unless stated).
-Signal Kick(const VoiceNote& note);
-Signal Snare(const VoiceNote& note);
-Signal Clap(const VoiceNote& note);
-Signal Rim(const VoiceNote& note);
-Signal ClosedHat(const VoiceNote& note);
-Signal OpenHat(const VoiceNote& note);
-Signal Shaker(const VoiceNote& note);
-Signal Crash(const VoiceNote& note);
+void Kick(const VoiceNote& note, Signal& out);
+void Snare(const VoiceNote& note, Signal& out);
+void Clap(const VoiceNote& note, Signal& out);
+void Rim(const VoiceNote& note, Signal& out);
+void ClosedHat(const VoiceNote& note, Signal& out);
+void OpenHat(const VoiceNote& note, Signal& out);
+void Shaker(const VoiceNote& note, Signal& out);
+void Crash(const VoiceNote& note, Signal& out);
 // A tuned drum that falls to its frequency.
-Signal Tom(const VoiceNote& note);
+void Tom(const VoiceNote& note, Signal& out);
 // Noise that rises in pitch and level over the held length, for build-ups.
-Signal Riser(const VoiceNote& note);
+void Riser(const VoiceNote& note, Signal& out);
 
 // Pitched instruments.
-Signal RoundBass(const VoiceNote& note);
-Signal DriveBass(const VoiceNote& note);
-Signal SawPad(const VoiceNote& note);
-Signal Pluck(const VoiceNote& note);
-Signal SawLead(const VoiceNote& note);
-Signal ElectricPiano(const VoiceNote& note);
-Signal Brass(const VoiceNote& note);
-Signal Timpani(const VoiceNote& note);
+void RoundBass(const VoiceNote& note, Signal& out);
+void DriveBass(const VoiceNote& note, Signal& out);
+void SawPad(const VoiceNote& note, Signal& out);
+void Pluck(const VoiceNote& note, Signal& out);
+void SawLead(const VoiceNote& note, Signal& out);
+void ElectricPiano(const VoiceNote& note, Signal& out);
+void Brass(const VoiceNote& note, Signal& out);
+void Timpani(const VoiceNote& note, Signal& out);
 
 } // namespace SoundGenerator

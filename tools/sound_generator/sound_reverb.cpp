@@ -1,6 +1,7 @@
 #include "sound_reverb.h"
 
 #include <array>
+#include <future>
 
 namespace SoundGenerator
 {
@@ -93,8 +94,11 @@ Signal ReverbChannel(const Signal& input, const ReverbSettings& settings, std::s
 
 StereoSignal Reverberate(const Signal& input, const ReverbSettings& settings)
 {
+    // The two sides are independent: the second one runs alongside.
+    std::future<Signal> right =
+        std::async(std::launch::async, [&] { return ReverbChannel(input, settings, kStereoSpread); });
     const Signal a = ReverbChannel(input, settings, 0);
-    const Signal b = ReverbChannel(input, settings, kStereoSpread);
+    const Signal b = right.get();
     // Mixing a little of each side into the other narrows the image as the width falls.
     const double wet1 = 0.5 + 0.5 * settings.width;
     const double wet2 = 0.5 - 0.5 * settings.width;

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <future>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace SoundGenerator
 {
@@ -57,15 +60,16 @@ int ParseRoot(const std::string& name, std::size_t& next)
     return pitchClass;
 }
 
-StereoSignal MixSong(const Song& song, std::size_t totalFrames, const std::vector<long long>& copyOffsets)
+// Renders the parts' notes into the dry mix and the effect sends over frames [first, last). Every
+// sample receives the same additions in the same order whatever the stretch, so rendering the song in
+// stretches side by side gives exactly the bytes of one pass.
+void MixStretch(const Song& song, const std::vector<long long>& copyOffsets, long long first, long long last,
+                StereoSignal& dry, Signal& reverbBus, Signal& echoBus)
 {
     const long long stepFrames = static_cast<long long>(FramesPerStep(song.beatsPerMinute));
     const long long ringFrames = static_cast<long long>(Frames(kLongestRing));
-    const long long total = static_cast<long long>(totalFrames);
-    StereoSignal dry{Signal(totalFrames, 0.0), Signal(totalFrames, 0.0)};
-    Signal reverbBus(totalFrames, 0.0);
-    Signal echoBus(totalFrames, 0.0);
-    Signal track(totalFrames);
+    Signal track(static_cast<std::size_t>(last - first));
+    Signal voice;
     for (std::size_t p = 0; p < song.parts.size(); ++p)
     {
         const Part& part = song.parts[p];
@@ -77,26 +81,51 @@ StereoSignal MixSong(const Song& song, std::size_t totalFrames, const std::vecto
                 const NoteEvent& event = part.notes[i];
                 const long long start = offset + event.step * stepFrames;
                 const long long held = event.length * stepFrames;
-                if (start >= total || start + held + ringFrames < 0)
+                if (start >= last || start + held + ringFrames < first)
                 {
                     continue;
                 }
                 // The seed depends on the part and the note only, so every copy of a note is identical.
                 const VoiceNote note{NoteFrequency(event.midiNote), Seconds(static_cast<std::size_t>(held)),
                                      event.velocity, MixSeed(p + 1, i + 1)};
-                MixInto(track, part.voice(note), start, 1.0);
+                part.voice(note, voice);
+                MixInto(track, voice, start - first, 1.0);
             }
         }
-        MixInto(dry, track, 0, part.gain, part.pan);
-        MixInto(reverbBus, track, 0, part.gain * part.reverbSend);
-        MixInto(echoBus, track, 0, part.gain * part.echoSend);
+        MixInto(dry, track, first, part.gain, part.pan);
+        MixInto(reverbBus, track, first, part.gain * part.reverbSend);
+        MixInto(echoBus, track, first, part.gain * part.echoSend);
+    }
+}
+
+StereoSignal MixSong(const Song& song, std::size_t totalFrames, const std::vector<long long>& copyOffsets)
+{
+    const long long stepFrames = static_cast<long long>(FramesPerStep(song.beatsPerMinute));
+    StereoSignal dry{Signal(totalFrames, 0.0), Signal(totalFrames, 0.0)};
+    Signal reverbBus(totalFrames, 0.0);
+    Signal echoBus(totalFrames, 0.0);
+    // Stretches of about twenty seconds, each on its own thread; notes that cross a border are rendered
+    // by both neighbours.
+    const long long total = static_cast<long long>(totalFrames);
+    const long long stretches = std::max<long long>(1, std::min<long long>(4, total / static_cast<long long>(Frames(20.0))));
+    std::vector<std::thread> workers;
+    for (long long s = 0; s < stretches; ++s)
+    {
+        workers.emplace_back(MixStretch, std::cref(song), std::cref(copyOffsets), total * s / stretches,
+                             total * (s + 1) / stretches, std::ref(dry), std::ref(reverbBus), std::ref(echoBus));
+    }
+    for (std::thread& worker : workers)
+    {
+        worker.join();
     }
 
-    const StereoSignal reverb = Reverberate(reverbBus, song.reverb);
     EchoSettings echoSettings;
     echoSettings.delayFrames = static_cast<std::size_t>(song.echoSteps * stepFrames);
     echoSettings.feedback = song.echoFeedback;
-    const StereoSignal echo = PingPongEcho(echoBus, echoSettings);
+    std::future<StereoSignal> echoing =
+        std::async(std::launch::async, [&] { return PingPongEcho(echoBus, echoSettings); });
+    const StereoSignal reverb = Reverberate(reverbBus, song.reverb);
+    const StereoSignal echo = echoing.get();
     StereoSignal master = dry;
     for (std::size_t i = 0; i < totalFrames; ++i)
     {
@@ -179,6 +208,13 @@ std::size_t FramesPerStep(int beatsPerMinute)
     return static_cast<std::size_t>(framesPerMinute / (beatsPerMinute * 4));
 }
 
+LoopPoints SongLoopPoints(const Song& song)
+{
+    const std::size_t barFrames = FramesPerStep(song.beatsPerMinute) * kStepsPerBar;
+    const std::size_t leadIn = barFrames * static_cast<std::size_t>(song.leadInBars);
+    return LoopPoints{leadIn, leadIn + barFrames * static_cast<std::size_t>(song.loopBars)};
+}
+
 LoopedMusic RenderLoopedSong(const Song& song)
 {
     const std::size_t barFrames = FramesPerStep(song.beatsPerMinute) * kStepsPerBar;
@@ -190,8 +226,9 @@ LoopedMusic RenderLoopedSong(const Song& song)
 
     LoopedMusic music;
     music.signal = MixSong(song, total, {leadInOffset - loopOffset, leadInOffset, leadInOffset + loopOffset});
-    music.loopStart = leadIn;
-    music.loopEnd = leadIn + loop;
+    const LoopPoints loopPoints = SongLoopPoints(song);
+    music.loopStart = loopPoints.start;
+    music.loopEnd = loopPoints.end;
     // Only the lead-in's first moment and the unheard tail past the loop end are faded.
     for (Signal* channel : {&music.signal.left, &music.signal.right})
     {

@@ -70,6 +70,14 @@ struct LoopedMusic
     std::size_t loopEnd = 0;   // frame where playback jumps back to loopStart
 };
 
+// Where the looping form of a song (below) loops, known without rendering it.
+struct LoopPoints
+{
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+LoopPoints SongLoopPoints(const Song& song);
+
 // Frames per sixteenth; the tempo must make it a whole number.
 std::size_t FramesPerStep(int beatsPerMinute);
 

@@ -22,25 +22,61 @@ std::string AudioFolder()
     return SourceDirectory() + "/data/audio";
 }
 
-TEST(SoundFiles, GeneratorReproducesTheCommittedFilesByteForByte)
+const SoundGenerator::SoundRecipe* FindRecipe(const std::string& eventName)
 {
+    for (const SoundGenerator::SoundRecipe& recipe : SoundGenerator::SoundCatalogue())
+    {
+        if (recipe.eventName == eventName)
+        {
+            return &recipe;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> EventNames()
+{
+    std::vector<std::string> names;
+    for (const SoundGenerator::SoundRecipe& recipe : SoundGenerator::SoundCatalogue())
+    {
+        names.push_back(recipe.eventName);
+    }
+    return names;
+}
+
+// One sound at a time, so the suite's runs spread over the test processes.
+class GeneratedSound : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(GeneratedSound, ReproducesTheCommittedFileByteForByte)
+{
+    const SoundGenerator::SoundRecipe* recipe = FindRecipe(GetParam());
+    ASSERT_NE(recipe, nullptr);
     ScratchFolder folder;
     std::string error;
-    ASSERT_TRUE(SoundGenerator::GenerateSounds(folder.Path(), nullptr, error)) << error;
+    ASSERT_TRUE(SoundGenerator::GenerateSound(*recipe, folder.Path(), error)) << error;
+    const std::string committed = ReadTextFile(AudioFolder() + "/" + recipe->file);
+    const std::string generated = ReadTextFile(folder.File(recipe->file));
+    EXPECT_GT(generated.size(), 44u);
+    EXPECT_TRUE(committed == generated) << recipe->file << " differs from the generator's output: regenerate data/audio";
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, GeneratedSound, ::testing::ValuesIn(EventNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(SoundFiles, EventTableIsTheGeneratorsAndNothingIsStale)
+{
+    const std::string table = SoundGenerator::EventTableJson(SoundGenerator::SoundCatalogue());
+    EXPECT_TRUE(ReadTextFile(AudioFolder() + "/" + SoundGenerator::kEventTableFile) == table)
+        << "the event table differs from the generator's output: regenerate data/audio";
 
     std::set<std::string> generated = {SoundGenerator::kEventTableFile};
     for (const SoundGenerator::SoundRecipe& recipe : SoundGenerator::SoundCatalogue())
     {
-        generated.insert(recipe.file);
+        EXPECT_TRUE(generated.insert(recipe.file).second) << recipe.file << " is made twice";
     }
-    for (const std::string& name : generated)
-    {
-        const std::string committed = ReadTextFile(AudioFolder() + "/" + name);
-        EXPECT_FALSE(committed.empty()) << name << " is not committed";
-        EXPECT_TRUE(committed == ReadTextFile(folder.File(name)))
-            << name << " differs from the generator's output: regenerate data/audio";
-    }
-    // Nothing stale: every other file in the folder is its notice.
+    // Every other file in the folder is its notice.
     for (const auto& entry : std::filesystem::directory_iterator(AudioFolder()))
     {
         const std::string name = entry.path().filename().string();
