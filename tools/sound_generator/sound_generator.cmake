@@ -13,11 +13,3 @@ target_compile_options(sound_generator_library PRIVATE -ffp-contract=off)
 add_executable(sound_generator ${CMAKE_CURRENT_LIST_DIR}/sound_generator_main.cpp)
 target_link_libraries(sound_generator PRIVATE sound_generator_library vantorra_options)
 
-# The sanitizers slow the synthesis about tenfold, which would make the reproduction tests the slowest
-# of the suite; the library is checked through its output instead (byte for byte against the committed
-# files), so it is built without them. Its callers, the tests included, keep them.
-get_target_property(sound_generator_options sound_generator_library COMPILE_OPTIONS)
-if(sound_generator_options)
-  list(FILTER sound_generator_options EXCLUDE REGEX "^-f(no-)?sanitize")
-  set_target_properties(sound_generator_library PROPERTIES COMPILE_OPTIONS "${sound_generator_options}")
-endif()
