@@ -219,6 +219,8 @@ void StalledFrameChild()
     mvImplementation::GameApplicationHandler& handler = mvImplementation::GetGameApplicationHandler();
     const auto pass = [&handler] { handler.OnRealtimeUpdate(); };
 
+    // Opening the window and setting up the diagnostics are no part of the passes timed here.
+    handler.mFrameClock.Restart();
     pass();
     pass();
     Check(GameApplication::GetFramesPerSecond() == 0, "two quick passes make no full second");
