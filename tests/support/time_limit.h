@@ -21,7 +21,8 @@ template <typename Work> void FinishWithin(std::chrono::milliseconds limit, cons
     {
         ADD_FAILURE() << what << " did not finish within " << limit.count() << " ms";
         // Standard output may be captured by the test; the reason must show.
-        std::fprintf(stderr, "%s did not finish within %lld ms\n", what, static_cast<long long>(limit.count()));
+        std::fprintf(stderr, "%s did not finish within %lld ms\n", what,
+                     static_cast<long long>(limit.count()));
         std::fflush(nullptr);
         std::_Exit(1);
     }

@@ -272,7 +272,8 @@ TEST(BinaryRead, ATruncatedScalarStringOrCountReadsAsNilAndFailsTheStream)
             std::istringstream stream(whole.substr(0, length));
             const DynamicStructure value = DynamicStructure::ReadBinary(stream);
             EXPECT_TRUE(stream.fail()) << "length " << length;
-            EXPECT_TRUE(value.IsNil()) << "length " << length << " read as type " << static_cast<int>(value.GetValueType());
+            EXPECT_TRUE(value.IsNil())
+                << "length " << length << " read as type " << static_cast<int>(value.GetValueType());
         }
         // The whole value still reads: the cuts above are what made the difference.
         std::istringstream stream(whole);

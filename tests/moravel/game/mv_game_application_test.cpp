@@ -45,7 +45,10 @@ void Check(bool condition, const std::string& what)
 
 // A child that hangs is ended by the alarm signal, which fails its test long before the
 // test runner's own time limit.
-void LimitChildTime() { alarm(60); }
+void LimitChildTime()
+{
+    alarm(60);
+}
 
 // Receives the forwarded hooks and notes them; realtime updates are only counted.
 class JournalHandler : public ApplicationHandlerInterface
@@ -237,7 +240,8 @@ void StalledFrameChild()
     pass();
     Check(scene.frameTimes.back() < 0.1f, "a quick pass keeps its own time");
     Check(GameApplication::GetFramesPerSecond() == 1,
-          "the stall reports on the following pass: " + std::to_string(GameApplication::GetFramesPerSecond()));
+          "the stall reports on the following pass: " +
+              std::to_string(GameApplication::GetFramesPerSecond()));
     EndChild();
 }
 
@@ -264,10 +268,12 @@ void FocusAndCloseChild()
 
     attached.allowClose = false;
     Check(!handler.OnCloseRequested(), "the platform is never told to close the window itself");
-    Check(!mvImplementation::IsGameApplicationMarkedForClose(), "a close the attached handler refuses is ignored");
+    Check(!mvImplementation::IsGameApplicationMarkedForClose(),
+          "a close the attached handler refuses is ignored");
     attached.allowClose = true;
     Check(!handler.OnCloseRequested(), "the frame closes the window, not the platform");
-    Check(mvImplementation::IsGameApplicationMarkedForClose(), "a close the attached handler allows is marked");
+    Check(mvImplementation::IsGameApplicationMarkedForClose(),
+          "a close the attached handler allows is marked");
 
     const Calls expected{"OnFocusLost", "OnFocusGained", "OnCloseRequested", "OnCloseRequested"};
     Check(journal == expected, "forwarded hooks: " + testing::PrintToString(journal));
@@ -283,8 +289,10 @@ void CloseWithoutAttachedHandlerChild()
 {
     LimitChildTime();
     GameApplication application(0, 320, 200, 0, false, nullptr);
-    Check(!mvImplementation::GetGameApplicationHandler().OnCloseRequested(), "the platform never closes by itself");
-    Check(mvImplementation::IsGameApplicationMarkedForClose(), "without an attached handler every close is marked");
+    Check(!mvImplementation::GetGameApplicationHandler().OnCloseRequested(),
+          "the platform never closes by itself");
+    Check(mvImplementation::IsGameApplicationMarkedForClose(),
+          "without an attached handler every close is marked");
     EndChild();
 }
 

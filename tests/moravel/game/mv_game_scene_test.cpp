@@ -265,8 +265,8 @@ TEST_F(FrameOrderTest, StepsPollInputSimulateAndStepAudioThenTheFramePollsNetwor
     {
         expected.insert(expected.end(), step.begin(), step.end());
     }
-    const Calls frame = {"network(frame)",     "input(frame)",    "scene.update(frame)", "root.update(frame)",
-                         "a.update(frame)",    "a1.update(frame)", "b.update(frame)"};
+    const Calls frame = {"network(frame)",  "input(frame)",     "scene.update(frame)", "root.update(frame)",
+                         "a.update(frame)", "a1.update(frame)", "b.update(frame)"};
     expected.insert(expected.end(), frame.begin(), frame.end());
     EXPECT_EQ(expected, mJournal);
 }

@@ -140,8 +140,8 @@ TEST_F(RenderTargetTest, BindingOneColourTextureDrawsIntoThatTextureAlone)
     target.BindRenderTargetTexture(1, 0);
     EXPECT_EQ(static_cast<GLint>(target.GetOpenGLFramebuffer()), FramebufferBinding());
     GLint attached = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                          &attached);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
     EXPECT_EQ(static_cast<GLint>(theTextureManager.GetOpenGLTexture(textures[1])), attached);
     for (GLenum drawBuffer : {GL_DRAW_BUFFER1, GL_DRAW_BUFFER2, GL_DRAW_BUFFER3})
     {

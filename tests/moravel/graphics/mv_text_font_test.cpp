@@ -98,10 +98,12 @@ TEST(Utf8Decoding, EveryOverlongFormSurrogateAndValuePastTheRangeIsRejected)
         {
             char text[5];
             EncodeAs(value, row.length, text);
-            const bool scalar = value >= row.smallest && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+            const bool scalar =
+                value >= row.smallest && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
             const DecodedCharacter character = DecodeUtf8(text);
             const long expected = scalar ? value : kReplacementCharacter;
-            if (character.isValid != scalar || character.codePoint != expected || character.next != text + row.length)
+            if (character.isValid != scalar || character.codePoint != expected ||
+                character.next != text + row.length)
             {
                 if (++mismatches <= 5)
                 {
