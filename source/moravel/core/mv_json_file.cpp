@@ -140,6 +140,11 @@ bool SaveJsonFile(const String& path, const DynamicStructure& data, bool pretty)
     return false;
 }
 
+bool IsWellFormedJson(const String& text)
+{
+    return nlohmann::json::accept(text);
+}
+
 String DirectoryOfPath(const String& path)
 {
     const size_t separator = path.find_last_of("/\\");
