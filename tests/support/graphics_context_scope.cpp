@@ -6,6 +6,8 @@
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
+#include <stdexcept>
+#include <string>
 
 namespace VantorraTest
 {
@@ -16,6 +18,12 @@ namespace Error = Moravel::Core::Error;
 GraphicsContextScope::GraphicsContextScope(TestGLContext::Profile profile)
     : mContext(SharedGLContext(profile)), mWasThrowing(Error::IsThrowOnErrorEnabled())
 {
+    // Without a context every GL entry point is null: the test fails here with the reason
+    // rather than crashing in its first GL call.
+    if (!mContext.IsValid())
+    {
+        throw std::runtime_error(std::string("no test GL context: ") + mContext.Error());
+    }
     Error::EnableThrowOnError();
     // Errors an earlier test provoked on purpose stay with that test.
     TestGLContext::TakeGLError();
