@@ -13,8 +13,8 @@
 namespace VantorraTest
 {
 
-// Found from the source tree's absolute path, so it works from any working directory (a build
-// whose compiler cache rewrites paths gives this header a relative file name).
+// Found from the source tree's root, so it works from any working directory (a compiler cache
+// may give __FILE__ as a path relative to the build folder).
 inline std::string DataFixturePath(const std::string& name)
 {
     return SourceDirectory() + "/tests/fixtures/data/" + name;
