@@ -16,14 +16,21 @@ namespace Renderer = mvImplementation::Renderer;
 namespace Error = Moravel::Core::Error;
 
 GraphicsContextScope::GraphicsContextScope(TestGLContext::Profile profile)
-    : mContext(SharedGLContext(profile)), mWasThrowing(Error::IsThrowOnErrorEnabled())
+    : GraphicsContextScope(SharedGLContext(profile))
+{
+}
+
+GraphicsContextScope::GraphicsContextScope(TestGLContext& context)
+    : mContext(context), mWasThrowing(Error::IsThrowOnErrorEnabled())
 {
     // Without a context every GL entry point is null: the test fails here with the reason
     // rather than crashing in its first GL call.
-    if (!mContext.IsValid())
+    if (!context.IsValid())
     {
-        throw std::runtime_error(std::string("no test GL context: ") + mContext.Error());
+        throw std::runtime_error(std::string("no test GL context: ") + context.Error());
     }
+    const TestGLContext::Profile profile = context.GetProfile();
+    context.MakeCurrent();
     Error::EnableThrowOnError();
     // Errors an earlier test provoked on purpose stay with that test.
     TestGLContext::TakeGLError();

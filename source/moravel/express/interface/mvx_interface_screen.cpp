@@ -26,7 +26,7 @@ void Screen::AddElement(Element& element, const PixelPoint& position)
     mChildren.push_back(Child{&element, nullptr});
 }
 
-void Screen::AddManagedElement(std::unique_ptr<Element> element, const PixelPoint& position)
+void Screen::AddManagedElement(std::unique_ptr<Element>&& element, const PixelPoint& position)
 {
     if (!element)
     {
@@ -35,6 +35,11 @@ void Screen::AddManagedElement(std::unique_ptr<Element> element, const PixelPoin
     element->SetPixelPosition(position.x, position.y);
     Element* raw = element.get();
     mChildren.push_back(Child{raw, std::move(element)});
+}
+
+void Screen::AddManagedElement(std::unique_ptr<Element>& element, const PixelPoint& position)
+{
+    AddManagedElement(std::move(element), position);
 }
 
 void Screen::RemoveElement(Element* element)

@@ -24,7 +24,9 @@ public:
     ~Screen() override;
 
     void AddElement(Element& element, const PixelPoint& position);
-    void AddManagedElement(std::unique_ptr<Element> element, const PixelPoint& position);
+    // The screen takes the element; the caller's pointer is left empty in both forms.
+    void AddManagedElement(std::unique_ptr<Element>&& element, const PixelPoint& position);
+    void AddManagedElement(std::unique_ptr<Element>& element, const PixelPoint& position);
     // Removes every entry of the element and clears its neighbour links (and the links to it);
     // an owned element is deleted.
     void RemoveElement(Element* element);

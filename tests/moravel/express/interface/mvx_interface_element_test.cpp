@@ -223,6 +223,31 @@ TEST_F(ElementTest, NavigationReachesTheWidgetOnlyAlongAnAxisWithoutNeighbours)
     EXPECT_EQ(&linked, FindFocusedElement());
 }
 
+TEST_F(ElementTest, AReleaseReturnsTheElementThatReceivesItToFocused)
+{
+    // The focus pointer stays with an element the application set back to Normal.
+    Probe& probe = Add(10, 10, 50, 50);
+    probe.SetState(Focused);
+    probe.SetState(Normal);
+    mDriver.MoveTo(200, 200, mRoot);
+    mDriver.PressPointer(mRoot);
+    EXPECT_EQ(Normal, probe.GetState());
+    mDriver.ReleasePointer(mRoot);
+    EXPECT_EQ(Focused, probe.GetState());
+
+    // A press inside makes it Active; while Active a release changes nothing (the base element
+    // never activates on the pointer), and the next plain move outside returns it to Focused.
+    mDriver.MoveTo(20, 20, mRoot);
+    mDriver.PressPointer(mRoot);
+    EXPECT_EQ(Active, probe.GetState());
+    mDriver.MoveTo(30, 30, mRoot);
+    mDriver.ReleasePointer(mRoot);
+    EXPECT_EQ(Active, probe.GetState());
+    mDriver.MoveTo(200, 200, mRoot);
+    EXPECT_EQ(Focused, probe.GetState());
+    EXPECT_EQ((std::vector<InterfaceEventType>{PointerDragged, PointerReleased}), probe.unhandled);
+}
+
 class RecordingHandler : public InterfaceHandlerInterface
 {
 public:

@@ -180,6 +180,14 @@ TEST_F(ScreenTest, RemovingTakesEveryEntryUnlinksAndClosesTheRing)
     ExpectLinks(a, {&c, &c});
     ExpectLinks(c, {&a, &a});
 
+    // The positioned form takes an owner by reference too and leaves it empty.
+    std::unique_ptr<Element> held = std::make_unique<Box>(10, 10);
+    Element* placed = held.get();
+    column.AddManagedElement(held, PixelPoint(7, 8));
+    EXPECT_EQ(nullptr, held);
+    EXPECT_EQ(PixelPoint(7, 8), placed->GetPixelPosition());
+    column.RemoveElement(placed);
+
     column.RemoveElement(&a);
     ExpectLinks(c, {nullptr, nullptr});
     column.RemoveElement(&a);
