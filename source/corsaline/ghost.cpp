@@ -76,10 +76,12 @@ void Ghost::UpdatePlayback()
         {
             const GhostSample& a = mPlaybackSamples[mPlaybackIndex - 1];
             const GhostSample& b = mPlaybackSamples[mPlaybackIndex];
-            const float t = 1.0f - static_cast<float>(mPlaybackCountdown) / static_cast<float>(mSampleInterval);
+            const float t =
+                1.0f - static_cast<float>(mPlaybackCountdown) / static_cast<float>(mSampleInterval);
             const Quaternion rotation = Moravel::Math::Implementation::NormalizedOrIdentity(
                 Quaternion::Slerp(a.GetRotation(), b.GetRotation(), t));
-            Show(RigidTransform(rotation, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
+            Show(RigidTransform(rotation, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                                a.z + (b.z - a.z) * t));
         }
     }
     --mPlaybackCountdown;

@@ -71,8 +71,8 @@ Quaternion GhostSample::GetRotation() const
     const float c1 = std::cos(h), s1 = std::sin(h);
     const float c2 = std::cos(a), s2 = std::sin(a);
     const float c3 = std::cos(b), s3 = std::sin(b);
-    const Quaternion rotation(s1 * s2 * c3 + c1 * c2 * s3, s1 * c2 * c3 + c1 * s2 * s3, c1 * s2 * c3 - s1 * c2 * s3,
-                              c1 * c2 * c3 - s1 * s2 * s3);
+    const Quaternion rotation(s1 * s2 * c3 + c1 * c2 * s3, s1 * c2 * c3 + c1 * s2 * s3,
+                              c1 * s2 * c3 - s1 * c2 * s3, c1 * c2 * c3 - s1 * s2 * s3);
     return Moravel::Math::Implementation::NormalizedOrIdentity(rotation);
 }
 
@@ -83,7 +83,8 @@ Matrix4 GhostSample::GetTransform() const
 
 bool operator==(const GhostSample& left, const GhostSample& right)
 {
-    return std::memcmp(&left.x, &right.x, sizeof(float)) == 0 && std::memcmp(&left.y, &right.y, sizeof(float)) == 0 &&
+    return std::memcmp(&left.x, &right.x, sizeof(float)) == 0 &&
+           std::memcmp(&left.y, &right.y, sizeof(float)) == 0 &&
            std::memcmp(&left.z, &right.z, sizeof(float)) == 0 && left.heading == right.heading &&
            left.attitude == right.attitude && left.bank == right.bank;
 }
@@ -97,8 +98,9 @@ std::vector<char> Format(const std::vector<GhostSample>& samples, int sampleInte
     bytes.reserve(kHeaderSize + kSampleSize * samples.size());
     bytes.insert(bytes.end(), kMagic, kMagic + 4);
     Bytes::AppendU16(bytes, kVersion);
-    Bytes::AppendU16(bytes, static_cast<Moravel::Core::uint16>(
-                                Moravel::Core::UnsignedCast<Moravel::Core::uint32>(sampleInterval - 1) & 0xFFFFu));
+    Bytes::AppendU16(bytes,
+                     static_cast<Moravel::Core::uint16>(
+                         Moravel::Core::UnsignedCast<Moravel::Core::uint32>(sampleInterval - 1) & 0xFFFFu));
     Bytes::AppendU32(bytes, Moravel::Core::RangedCast<Moravel::Core::uint32>(samples.size()));
     for (const GhostSample& sample : samples)
     {
@@ -112,7 +114,8 @@ std::vector<char> Format(const std::vector<GhostSample>& samples, int sampleInte
     return bytes;
 }
 
-bool Parse(const Moravel::Core::uint8* data, std::size_t size, int sampleInterval, std::vector<GhostSample>& samples)
+bool Parse(const Moravel::Core::uint8* data, std::size_t size, int sampleInterval,
+           std::vector<GhostSample>& samples)
 {
     samples.clear();
     if (size < kHeaderSize || std::memcmp(data, kMagic, 4) != 0 || Bytes::ReadU16(data + 4) != kVersion ||

@@ -60,7 +60,8 @@ bool ReadPosition(const Moravel::Core::DynamicStructure& element, Vector3& posit
         element.IsStructure() ? element.GetMember("position") : Moravel::Core::DynamicStructure();
     if (!value.IsArray() || value.GetArraySize() != 3)
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Expected position to be an array of 3 components.");
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Expected position to be an array of 3 components.");
         return false;
     }
     position = Vector3(value.GetArrayValue(0).GetFloat(true), value.GetArrayValue(1).GetFloat(true),
@@ -68,7 +69,8 @@ bool ReadPosition(const Moravel::Core::DynamicStructure& element, Vector3& posit
     return true;
 }
 
-const char* const kEdgeArrays[] = {"left_edge", "right_edge", "racing_line", "far_left_edge", "far_right_edge"};
+const char* const kEdgeArrays[] = {"left_edge", "right_edge", "racing_line", "far_left_edge",
+                                   "far_right_edge"};
 
 } // namespace
 
@@ -87,14 +89,14 @@ void Racetrack::Clear()
     mCircuit = false;
 }
 
-void Racetrack::AddEdge(const Vector3& farLeft, const Vector3& left, const Vector3& racingLine, const Vector3& right,
-                        const Vector3& farRight)
+void Racetrack::AddEdge(const Vector3& farLeft, const Vector3& left, const Vector3& racingLine,
+                        const Vector3& right, const Vector3& farRight)
 {
     if (mLocked)
     {
-        Moravel::Core::Error::ReportError(
-            __FILE__, __LINE__,
-            "Error: Cannot modify the racetrack as the object is locked, use Clear() to clear and unlock the track.");
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Error: Cannot modify the racetrack as the object is locked, use "
+                                          "Clear() to clear and unlock the track.");
         return;
     }
     RacetrackEdge edge;
@@ -111,12 +113,13 @@ void Racetrack::MakeCircuit()
 {
     if (mLocked)
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Error: Cannot make modifications to the locked track.");
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Error: Cannot make modifications to the locked track.");
     }
     if (mEdges.size() <= 4)
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
-                                          "Error: There are likely not enough segments to be a complete circuit.");
+        Moravel::Core::Error::ReportError(
+            __FILE__, __LINE__, "Error: There are likely not enough segments to be a complete circuit.");
     }
     mCircuit = true;
 }
@@ -150,7 +153,8 @@ const Vector3& Racetrack::GetEdgePosition(std::size_t edgeIndex, EdgePoint point
     static const Vector3 kNowhere;
     if (edgeIndex >= mEdges.size())
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Error: edgeIndex is out of range, expected less-than %d",
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Error: edgeIndex is out of range, expected less-than %d",
                                           static_cast<int>(mEdges.size()));
         return kNowhere;
     }
@@ -243,8 +247,8 @@ Vector2 Racetrack::ComputeSegmentSpace(std::size_t segmentIndex, const Vector3& 
     }
     else
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
-                                          "This edge case was not planned for, this is a crappy Core/Collision API!");
+        Moravel::Core::Error::ReportError(
+            __FILE__, __LINE__, "This edge case was not planned for, this is a crappy Core/Collision API!");
     }
 
     const Vector3 farLeft = Core::ClosestPointOnLine(flatPoint, Flat(edge.farLeft), Flat(next.farLeft));
@@ -322,17 +326,18 @@ bool Racetrack::LoadFromFile(const std::string& path, bool asCircuit)
     const Moravel::Core::DynamicStructure data = Moravel::Core::LoadJsonFile(path);
     if (!data.IsStructure())
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Failed to load racetrack data from file: \"%s\".",
-                                          path.c_str());
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Failed to load racetrack data from file: \"%s\".", path.c_str());
         return false;
     }
     for (const char* name : kEdgeArrays)
     {
         if (!data.HasMember(name) || !data.GetMember(name).IsArray())
         {
-            Moravel::Core::Error::ReportError(__FILE__, __LINE__,
-                                              "Failed to find array for left_edge, far_left_edge, right_edge, "
-                                              "far_right_edge, or racing_line paths.");
+            Moravel::Core::Error::ReportError(
+                __FILE__, __LINE__,
+                "Failed to find array for left_edge, far_left_edge, right_edge, "
+                "far_right_edge, or racing_line paths.");
             return false;
         }
     }
@@ -342,7 +347,8 @@ bool Racetrack::LoadFromFile(const std::string& path, bool asCircuit)
         if (data.GetMember(name).GetArraySize() != count)
         {
             Moravel::Core::Error::ReportError(
-                __FILE__, __LINE__, "Failed to load edge paths, the sizes do not match. This is expected to match.");
+                __FILE__, __LINE__,
+                "Failed to load edge paths, the sizes do not match. This is expected to match.");
             return false;
         }
     }

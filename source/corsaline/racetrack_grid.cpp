@@ -1,5 +1,4 @@
 #include "corsaline/racetrack.h"
-
 #include "moravel/core/mv_error_report.h"
 
 #include <cmath>
@@ -38,7 +37,8 @@ RacetrackGrid::RacetrackGrid(const Racetrack& racetrack, std::size_t columns, fl
 {
     if (racetrack.GetEdgeCount() < 3)
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Error: There are not enough edges on the racetrack.");
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Error: There are not enough edges on the racetrack.");
         return;
     }
     if (!racetrack.IsCircuit())
@@ -50,16 +50,18 @@ RacetrackGrid::RacetrackGrid(const Racetrack& racetrack, std::size_t columns, fl
     const Vector3& last = racetrack.GetEdgePosition(racetrack.GetEdgeCount() - 1, Racetrack::kCenter);
     const Vector3 forward = Normalised(first - last);
     const Vector3 up(0.0f, 1.0f, 0.0f);
-    const Vector3 right = Normalised(Vector3(forward.y * up.z - forward.z * up.y, forward.z * up.x - forward.x * up.z,
-                                             forward.x * up.y - forward.y * up.x));
-    const Vector3 position =
-        last - right * (static_cast<float>(mColumns - 1) * mSpacingAcross * 0.5f);
-    mTransform = Matrix4(right.x, right.y, right.z, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -forward.x, -forward.y, -forward.z,
-                         0.0f, position.x, position.y, position.z, 1.0f);
+    const Vector3 right =
+        Normalised(Vector3(forward.y * up.z - forward.z * up.y, forward.z * up.x - forward.x * up.z,
+                           forward.x * up.y - forward.y * up.x));
+    const Vector3 position = last - right * (static_cast<float>(mColumns - 1) * mSpacingAcross * 0.5f);
+    mTransform = Matrix4(right.x, right.y, right.z, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -forward.x, -forward.y,
+                         -forward.z, 0.0f, position.x, position.y, position.z, 1.0f);
 }
 
-RacetrackGrid::RacetrackGrid(const Matrix4& transform, std::size_t columns, float spacingAcross, float spacingAlong)
-    : mSpacingAcross(spacingAcross), mSpacingAlong(spacingAlong), mColumns(AtLeastOne(columns)), mTransform(transform)
+RacetrackGrid::RacetrackGrid(const Matrix4& transform, std::size_t columns, float spacingAcross,
+                             float spacingAlong)
+    : mSpacingAcross(spacingAcross), mSpacingAlong(spacingAlong), mColumns(AtLeastOne(columns)),
+      mTransform(transform)
 {
 }
 

@@ -134,8 +134,8 @@ Matrix4 Racetrack::ComputeResetTransform(Transponder& transponder) const
     transponder.SetWorldPosition(transponder.GetLastValidWorldPosition());
     transponder.SetTrackPosition(Vector2(0.5f, static_cast<float>(segment) + 0.5f));
     transponder.SetFarAcross(0.5f);
-    return Matrix4(right.x, right.y, right.z, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, back.x, back.y, back.z, 0.0f, middle.x,
-                   middle.y + 1.0f, middle.z, 1.0f);
+    return Matrix4(right.x, right.y, right.z, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, back.x, back.y, back.z, 0.0f,
+                   middle.x, middle.y + 1.0f, middle.z, 1.0f);
 }
 
 } // namespace Corsaline

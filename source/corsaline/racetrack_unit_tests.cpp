@@ -18,7 +18,8 @@ namespace
 using Moravel::Math::Vector2;
 using Moravel::Math::Vector3;
 
-const char* const kNeverReached = "This code should never get reached, an Expected Failure was not triggered.";
+const char* const kNeverReached =
+    "This code should never get reached, an Expected Failure was not triggered.";
 
 // The two-edge test track: 20 wide from x = -10 (left) to x = 10 (right), running from z = 10 to z = -10.
 void AddSimpleTrackEdges(Racetrack& racetrack)
@@ -45,13 +46,15 @@ public:
     SimpleTransponderUnitTest() : TestCaseInterface("SimpleTransponderUnitTest")
     {
         mTrackPositions = {
-            {Vector2(0.0f, 0.5f), 0, true},     {Vector2(0.5f, 0.5f), 0, true},   {Vector2(1.0f, 0.5f), 0, true},
-            {Vector2(-0.5f, 0.5f), 0, false},   {Vector2(1.5f, 0.5f), 0, false},  {Vector2(0.0f, 1.5f), 1, true},
-            {Vector2(0.5f, 1.5f), 1, true},     {Vector2(1.0f, 1.5f), 1, true},   {Vector2(-0.5f, 1.5f), 1, false},
-            {Vector2(1.5f, 1.5f), 1, false},    {Vector2(-0.5f, 42.5f), 42, false}, {Vector2(0.5f, 37.5f), 37, true},
+            {Vector2(0.0f, 0.5f), 0, true},     {Vector2(0.5f, 0.5f), 0, true},
+            {Vector2(1.0f, 0.5f), 0, true},     {Vector2(-0.5f, 0.5f), 0, false},
+            {Vector2(1.5f, 0.5f), 0, false},    {Vector2(0.0f, 1.5f), 1, true},
+            {Vector2(0.5f, 1.5f), 1, true},     {Vector2(1.0f, 1.5f), 1, true},
+            {Vector2(-0.5f, 1.5f), 1, false},   {Vector2(1.5f, 1.5f), 1, false},
+            {Vector2(-0.5f, 42.5f), 42, false}, {Vector2(0.5f, 37.5f), 37, true},
         };
-        mWorldPositions = {Vector3(1.5f, 0.0f, 25.5f), Vector3(10.5f, 0.0f, 50.5f), Vector3(-20.5f, 0.0f, -25.5f),
-                           Vector3(1.5f, 0.0f, 50.5f)};
+        mWorldPositions = {Vector3(1.5f, 0.0f, 25.5f), Vector3(10.5f, 0.0f, 50.5f),
+                           Vector3(-20.5f, 0.0f, -25.5f), Vector3(1.5f, 0.0f, 50.5f)};
     }
 
 protected:
@@ -64,7 +67,8 @@ protected:
         ExpectEqual(transponder.IsOnTrack(), false,
                     "Expected transponder to state the car is offtrack upon first creation!");
         transponder.SetValid(true);
-        ExpectEqual(transponder.IsValid(), true, "Expected transponder to be valid after setting to be valid!");
+        ExpectEqual(transponder.IsValid(), true,
+                    "Expected transponder to be valid after setting to be valid!");
 
         for (const TrackPosition& entry : mTrackPositions)
         {
@@ -114,13 +118,13 @@ public:
     SimpleRaceTrackUnitTest() : TestCaseInterface("SimpleRaceTrackUnitTest")
     {
         mPoints = {
-            {Vector3(0, 0, 0), Vector2(0.5f, 0.5f)},     {Vector3(0, 0, -5), Vector2(0.5f, 0.75f)},
-            {Vector3(0, 0, 5), Vector2(0.5f, 0.25f)},    {Vector3(0, 0, -9), Vector2(0.5f, 0.95f)},
-            {Vector3(0, 0, 9), Vector2(0.5f, 0.05f)},    {Vector3(-5, 0, 0), Vector2(0.25f, 0.5f)},
-            {Vector3(5, 0, 0), Vector2(0.75f, 0.5f)},    {Vector3(-9, 0, 0), Vector2(0.05f, 0.5f)},
-            {Vector3(9, 0, 0), Vector2(0.95f, 0.5f)},    {Vector3(-15, 0, 0), Vector2(-0.25f, 0.5f)},
-            {Vector3(15, 0, 0), Vector2(1.25f, 0.5f)},   {Vector3(-11, 0, 0), Vector2(-0.05f, 0.5f)},
-            {Vector3(11, 0, 0), Vector2(1.05f, 0.5f)},   {Vector3(-20, 0, 0), Vector2(-0.5f, 0.5f)},
+            {Vector3(0, 0, 0), Vector2(0.5f, 0.5f)},   {Vector3(0, 0, -5), Vector2(0.5f, 0.75f)},
+            {Vector3(0, 0, 5), Vector2(0.5f, 0.25f)},  {Vector3(0, 0, -9), Vector2(0.5f, 0.95f)},
+            {Vector3(0, 0, 9), Vector2(0.5f, 0.05f)},  {Vector3(-5, 0, 0), Vector2(0.25f, 0.5f)},
+            {Vector3(5, 0, 0), Vector2(0.75f, 0.5f)},  {Vector3(-9, 0, 0), Vector2(0.05f, 0.5f)},
+            {Vector3(9, 0, 0), Vector2(0.95f, 0.5f)},  {Vector3(-15, 0, 0), Vector2(-0.25f, 0.5f)},
+            {Vector3(15, 0, 0), Vector2(1.25f, 0.5f)}, {Vector3(-11, 0, 0), Vector2(-0.05f, 0.5f)},
+            {Vector3(11, 0, 0), Vector2(1.05f, 0.5f)}, {Vector3(-20, 0, 0), Vector2(-0.5f, 0.5f)},
             {Vector3(20, 0, 0), Vector2(1.5f, 0.5f)},
         };
     }
@@ -131,7 +135,8 @@ protected:
         Racetrack racetrack;
         ExpectEqual(racetrack.GetSegmentCount(), std::size_t(0),
                     "Expected racetrack to have no segments upon creation!");
-        ExpectEqual(racetrack.IsCircuit(), false, "Expected racetrack to be an end-to-end upon first creation!");
+        ExpectEqual(racetrack.IsCircuit(), false,
+                    "Expected racetrack to be an end-to-end upon first creation!");
         ExpectEqual(racetrack.IsLocked(), false,
                     "Expected racetrack to be unlocked for modifications upon first creation!");
 
@@ -151,18 +156,22 @@ protected:
         {
             float farAcross = 0.0f;
             const Vector2 computed = racetrack.ComputeTrackSpace(point.position, farAcross);
-            ExpectEqual(computed.x, point.expected.x, "Expected computed position to return halfway across track.");
+            ExpectEqual(computed.x, point.expected.x,
+                        "Expected computed position to return halfway across track.");
             ExpectEqual(computed.y, point.expected.y,
                         "Expected computed position to return halfway through the track segment.");
         }
 
         racetrack.Clear();
-        ExpectEqual(racetrack.GetSegmentCount(), std::size_t(0), "Expected racetrack to have no segments after clear.!");
+        ExpectEqual(racetrack.GetSegmentCount(), std::size_t(0),
+                    "Expected racetrack to have no segments after clear.!");
         ExpectEqual(racetrack.IsCircuit(), false, "Expected racetrack to be an end-to-end after clear!");
-        ExpectEqual(racetrack.IsLocked(), false, "Expected racetrack to be unlocked for modifications after clear!");
+        ExpectEqual(racetrack.IsLocked(), false,
+                    "Expected racetrack to be unlocked for modifications after clear!");
 
         racetrack.LoadFromFile("data/development/unit_test/simple_track_data.json", false);
-        ExpectEqual(racetrack.IsLocked(), true, "Expected racetrack to be locked for modifications after load.");
+        ExpectEqual(racetrack.IsLocked(), true,
+                    "Expected racetrack to be locked for modifications after load.");
         ExpectEqual(racetrack.IsCircuit(), false,
                     "Expected simple_track_data racetrack to be an end-to-end after load.");
         ExpectEqual(racetrack.GetSegmentCount(), std::size_t(23),
@@ -228,7 +237,8 @@ private:
     {
         if (racetrack.IsLocked())
         {
-            Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Expected an unlocked racetrack to modify.");
+            Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                              "Expected an unlocked racetrack to modify.");
         }
         AddSimpleTrackEdges(racetrack);
         racetrack.FinalizeTrack();
@@ -271,7 +281,8 @@ private:
         {
             racetrack.UpdateTransponder(placed, step.position);
             ExpectPosition(placed, step.position, step.trackPosition);
-            ExpectEqual(placed.IsValid(), step.valid, "Expected transponder IsValid() to return correct value.");
+            ExpectEqual(placed.IsValid(), step.valid,
+                        "Expected transponder IsValid() to return correct value.");
             ExpectEqual(placed.GetSegmentIndex(), step.segmentIndex,
                         "Expected transponder GetSegmentIndex() to return correct value.");
             ExpectEqual(placed.GetLastValidSegmentIndex(), step.lastValidSegment,
@@ -311,7 +322,8 @@ protected:
                         "Expected transponder GetWorldPosition().y to return correct value.");
             ExpectEqual(transponder.GetWorldPosition().z, step.position.z,
                         "Expected transponder GetWorldPosition().z to return correct value.");
-            ExpectEqual(transponder.IsValid(), step.valid, "Expected transponder IsValid() to return correct value.");
+            ExpectEqual(transponder.IsValid(), step.valid,
+                        "Expected transponder IsValid() to return correct value.");
             ExpectEqual(transponder.IsOnTrack(), step.onTrack,
                         "Expected transponder IsOnTrack() to return correct value.");
         }

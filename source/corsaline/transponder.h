@@ -14,10 +14,7 @@ namespace Corsaline
 class Transponder
 {
 public:
-    Transponder()
-        : mTrackPosition(-1.0f, -1.0f), mFarAcross(0.5f), mLastValidSegment(0), mValid(false)
-    {
-    }
+    Transponder() : mTrackPosition(-1.0f, -1.0f), mFarAcross(0.5f), mLastValidSegment(0), mValid(false) {}
 
     bool IsValid() const { return mValid; }
     bool IsOnTrack() const { return mTrackPosition.x >= 0.0f && mTrackPosition.x <= 1.0f; }
@@ -34,7 +31,10 @@ public:
     float GetFarAcross() const { return mFarAcross; }
 
     void SetLastValidSegmentIndex(std::size_t index) { mLastValidSegment = index; }
-    void SetLastValidWorldPosition(const Moravel::Math::Vector3& position) { mLastValidWorldPosition = position; }
+    void SetLastValidWorldPosition(const Moravel::Math::Vector3& position)
+    {
+        mLastValidWorldPosition = position;
+    }
     void SetValid(bool valid) { mValid = valid; }
     void SetTrackPosition(const Moravel::Math::Vector2& position) { mTrackPosition = position; }
     void SetWorldPosition(const Moravel::Math::Vector3& position) { mWorldPosition = position; }

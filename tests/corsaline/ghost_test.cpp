@@ -1,5 +1,4 @@
 #include "corsaline/ghost.h"
-
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 

@@ -1,6 +1,5 @@
 #include "corsaline/racetrack.h"
 #include "corsaline/transponder.h"
-
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
@@ -26,14 +25,16 @@ void AddStraightEdges(Racetrack& track, int edges)
     for (int i = 0; i < edges; ++i)
     {
         const float z = 10.0f - 20.0f * static_cast<float>(i);
-        track.AddEdge(Vector3(-15, 0, z), Vector3(-10, 0, z), Vector3(0, 0, z), Vector3(10, 0, z), Vector3(15, 0, z));
+        track.AddEdge(Vector3(-15, 0, z), Vector3(-10, 0, z), Vector3(0, 0, z), Vector3(10, 0, z),
+                      Vector3(15, 0, z));
     }
 }
 
 // A square circuit around the origin, driven clockwise seen from above, with 8 edges.
 void AddSquareCircuit(Racetrack& track)
 {
-    const float centers[8][2] = {{40, 0}, {40, 40}, {0, 40}, {-40, 40}, {-40, 0}, {-40, -40}, {0, -40}, {40, -40}};
+    const float centers[8][2] = {{40, 0},  {40, 40},   {0, 40},  {-40, 40},
+                                 {-40, 0}, {-40, -40}, {0, -40}, {40, -40}};
     // Travel +z on the east side: the right is -x, toward the middle.
     const float rights[8][2] = {{-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f},
                                 {1, 0},  {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f}};
@@ -61,7 +62,8 @@ TEST(Racetrack, BuildingCountsSegmentsAndLocks)
     EXPECT_TRUE(track.IsValid());
     EXPECT_FLOAT_EQ(20.0f, track.GetStartWidth());
     EXPECT_EQ(Vector3(0, 0, -1), track.GetStartDirection());
-    EXPECT_EQ("Error: Cannot modify the racetrack as the object is locked, use Clear() to clear and unlock the track.",
+    EXPECT_EQ("Error: Cannot modify the racetrack as the object is locked, use Clear() to clear and unlock "
+              "the track.",
               FirstReportOf([&] { AddStraightEdges(track, 1); }));
     track.Clear();
     EXPECT_FALSE(track.IsLocked());
@@ -71,14 +73,16 @@ TEST(Racetrack, BuildingCountsSegmentsAndLocks)
 TEST(Racetrack, ReportsMisuse)
 {
     Racetrack track;
-    EXPECT_EQ("Expected to have valid track data.", FirstReportOf([&] { track.FindClosestSegment(Vector3()); }));
+    EXPECT_EQ("Expected to have valid track data.",
+              FirstReportOf([&] { track.FindClosestSegment(Vector3()); }));
     AddStraightEdges(track, 4);
     EXPECT_EQ("Error: There are likely not enough segments to be a complete circuit.",
               FirstReportOf([&] { track.MakeCircuit(); }));
     AddStraightEdges(track, 1);
     EXPECT_EQ("<no report>", FirstReportOf([&] { track.MakeCircuit(); }));
     track.FinalizeTrack();
-    EXPECT_EQ("Error: Cannot make modifications to the locked track.", FirstReportOf([&] { track.MakeCircuit(); }));
+    EXPECT_EQ("Error: Cannot make modifications to the locked track.",
+              FirstReportOf([&] { track.MakeCircuit(); }));
     EXPECT_EQ("Error: edgeIndex is out of range, expected less-than 5",
               FirstReportOf([&] { track.GetEdgePosition(5, Racetrack::kLeft); }));
 
@@ -102,8 +106,10 @@ TEST(Racetrack, TrackSpaceAcrossAndAlong)
         Vector2 expected;
         float farAcross;
     } cases[] = {
-        {Vector3(0, 0, 0), Vector2(0.5f, 0.5f), 0.5f},       {Vector3(0, 7, -5), Vector2(0.5f, 0.75f), 0.5f},
-        {Vector3(-9, 0, 0), Vector2(0.05f, 0.5f), 0.2f},     {Vector3(-15, 0, 0), Vector2(-0.25f, 0.5f), 0.0f},
+        {Vector3(0, 0, 0), Vector2(0.5f, 0.5f), 0.5f},
+        {Vector3(0, 7, -5), Vector2(0.5f, 0.75f), 0.5f},
+        {Vector3(-9, 0, 0), Vector2(0.05f, 0.5f), 0.2f},
+        {Vector3(-15, 0, 0), Vector2(-0.25f, 0.5f), 0.0f},
         {Vector3(20, 0, 0), Vector2(1.5f, 0.5f), 7.0f / 6.0f},
     };
     for (const auto& entry : cases)
@@ -115,10 +121,12 @@ TEST(Racetrack, TrackSpaceAcrossAndAlong)
         EXPECT_NEAR(entry.farAcross, farAcross, 1e-5f) << entry.point.x << "," << entry.point.z;
     }
     EXPECT_EQ("ComputeTrackSpace(0.00000, -40.00000) car was not in the closest segment.",
-              FirstReportOf([&] {
-                  float farAcross = 0.0f;
-                  track.ComputeTrackSpace(Vector3(-10, 0, 50), farAcross);
-              }));
+              FirstReportOf(
+                  [&]
+                  {
+                      float farAcross = 0.0f;
+                      track.ComputeTrackSpace(Vector3(-10, 0, 50), farAcross);
+                  }));
 }
 
 TEST(Racetrack, PointBeforeTheNearestSegmentsEdgeFallsBack)
@@ -129,7 +137,8 @@ TEST(Racetrack, PointBeforeTheNearestSegmentsEdgeFallsBack)
     const float zs[] = {30.0f, -10.0f, -12.0f, -100.0f};
     for (float z : zs)
     {
-        track.AddEdge(Vector3(-15, 0, z), Vector3(-10, 0, z), Vector3(0, 0, z), Vector3(10, 0, z), Vector3(15, 0, z));
+        track.AddEdge(Vector3(-15, 0, z), Vector3(-10, 0, z), Vector3(0, 0, z), Vector3(10, 0, z),
+                      Vector3(15, 0, z));
     }
     track.FinalizeTrack();
     EXPECT_EQ(1u, track.FindClosestSegment(Vector3(0, 0, -9)));
@@ -143,7 +152,8 @@ TEST(Racetrack, LoadsEdgesFromJsonAndRefusesBrokenFiles)
 {
     VantorraTest::ScratchFolder folder;
     const std::string point = "{\"position\": [1, 0, 2]}";
-    auto array = [&](int length) {
+    auto array = [&](int length)
+    {
         std::string text = "[";
         for (int i = 0; i < length; ++i)
         {
@@ -152,10 +162,12 @@ TEST(Racetrack, LoadsEdgesFromJsonAndRefusesBrokenFiles)
         }
         return text + "]";
     };
-    auto write = [&](const std::string& name, int lastLength, const std::string& farRight) {
-        std::ofstream(folder.File(name)) << "{\"left_edge\": " << array(3) << ", \"right_edge\": " << array(3)
-                                         << ", \"racing_line\": " << array(3) << ", \"far_left_edge\": "
-                                         << array(lastLength) << ", \"far_right_edge\": " << farRight << "}";
+    auto write = [&](const std::string& name, int lastLength, const std::string& farRight)
+    {
+        std::ofstream(folder.File(name))
+            << "{\"left_edge\": " << array(3) << ", \"right_edge\": " << array(3)
+            << ", \"racing_line\": " << array(3) << ", \"far_left_edge\": " << array(lastLength)
+            << ", \"far_right_edge\": " << farRight << "}";
     };
     write("good.json", 3, array(3));
     write("sizes.json", 2, array(3));
@@ -180,8 +192,8 @@ TEST(Racetrack, LoadsEdgesFromJsonAndRefusesBrokenFiles)
     } broken[] = {
         {"sizes.json", "Failed to load edge paths, the sizes do not match. This is expected to match."},
         {"component.json", "Expected position to be an array of 3 components."},
-        {"missing.json",
-         "Failed to find array for left_edge, far_left_edge, right_edge, far_right_edge, or racing_line paths."},
+        {"missing.json", "Failed to find array for left_edge, far_left_edge, right_edge, far_right_edge, or "
+                         "racing_line paths."},
         {"absent.json", "Failed to load racetrack data from file: \""},
     };
     for (const auto& entry : broken)
@@ -189,7 +201,8 @@ TEST(Racetrack, LoadsEdgesFromJsonAndRefusesBrokenFiles)
         recorder.Clear();
         EXPECT_FALSE(track.LoadFromFile(folder.File(entry.file), false)) << entry.file;
         ASSERT_FALSE(recorder.Messages().empty()) << entry.file;
-        EXPECT_NE(std::string::npos, recorder.Messages().back().find(entry.message)) << recorder.Messages().back();
+        EXPECT_NE(std::string::npos, recorder.Messages().back().find(entry.message))
+            << recorder.Messages().back();
         EXPECT_EQ(0u, track.GetEdgeCount());
         EXPECT_FALSE(track.IsLocked());
     }
@@ -233,8 +246,9 @@ TEST(Transponder, FreshAndSetters)
         Vector2 position;
         std::size_t segment;
         bool onTrack;
-    } cases[] = {{Vector2(0, 0.5f), 0, true},   {Vector2(1, 0.5f), 0, true},      {Vector2(-0.5f, 0.5f), 0, false},
-                 {Vector2(1, 1.5f), 1, true},   {Vector2(0.5f, 37.5f), 37, true}, {Vector2(-0.5f, 42.5f), 42, false}};
+    } cases[] = {{Vector2(0, 0.5f), 0, true},      {Vector2(1, 0.5f), 0, true},
+                 {Vector2(-0.5f, 0.5f), 0, false}, {Vector2(1, 1.5f), 1, true},
+                 {Vector2(0.5f, 37.5f), 37, true}, {Vector2(-0.5f, 42.5f), 42, false}};
     for (const auto& entry : cases)
     {
         transponder.SetTrackPosition(entry.position);

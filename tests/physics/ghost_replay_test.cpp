@@ -5,7 +5,6 @@
 #include "corsaline/ghost.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "physics/physical_world.h"
-
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>

@@ -38,18 +38,17 @@ inline std::string CheckGhostReader(const std::uint8_t* data, std::size_t size)
     const int interval = 4;
     return CheckRacingFile<Corsaline::GhostSample>(
         data, size,
-        [&](const std::uint8_t* bytes, std::size_t length, std::vector<Corsaline::GhostSample>& samples) {
-            return Corsaline::GhostFile::Parse(bytes, length, interval, samples);
-        },
-        [&](const std::vector<Corsaline::GhostSample>& samples) {
-            return Corsaline::GhostFile::Format(samples, interval);
-        });
+        [&](const std::uint8_t* bytes, std::size_t length, std::vector<Corsaline::GhostSample>& samples)
+        { return Corsaline::GhostFile::Parse(bytes, length, interval, samples); },
+        [&](const std::vector<Corsaline::GhostSample>& samples)
+        { return Corsaline::GhostFile::Format(samples, interval); });
 }
 
 inline std::string CheckRecordedInputReader(const std::uint8_t* data, std::size_t size)
 {
     return CheckRacingFile<Corsaline::Controllers::RecordedInput>(
-        data, size, Corsaline::Controllers::RecordedInputFile::Parse, Corsaline::Controllers::RecordedInputFile::Format);
+        data, size, Corsaline::Controllers::RecordedInputFile::Parse,
+        Corsaline::Controllers::RecordedInputFile::Format);
 }
 
 } // namespace VantorraTest

@@ -10,8 +10,9 @@ namespace Controllers
 
 bool operator==(const RecordedInput& left, const RecordedInput& right)
 {
-    return left.buttons == right.buttons && left.steering == right.steering && left.throttle == right.throttle &&
-           left.brake == right.brake && left.auxiliary1 == right.auxiliary1 && left.auxiliary2 == right.auxiliary2;
+    return left.buttons == right.buttons && left.steering == right.steering &&
+           left.throttle == right.throttle && left.brake == right.brake &&
+           left.auxiliary1 == right.auxiliary1 && left.auxiliary2 == right.auxiliary2;
 }
 
 namespace RecordedInputFile

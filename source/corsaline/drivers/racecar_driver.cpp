@@ -105,7 +105,8 @@ void RacecarDriver::Drive(RacecarControllerInterface& controller, const RacecarI
     ReportIfNotCircuit(racetrack, "Error: Implementation assumes full circuit.");
     const Vector3 ahead = GetTargetPoint((mTargetEdge + kThrottleLookAhead) % edgeCount, racetrack);
     const float straightness = Moravel::Math::DotProduct(-back, Normalised(ahead - position));
-    float throttle = kBendThrottle + (straightness - kBendStart) / kCurveSpan * (kStraightThrottle - kBendThrottle);
+    float throttle =
+        kBendThrottle + (straightness - kBendStart) / kCurveSpan * (kStraightThrottle - kBendThrottle);
     if (straightness < kBendStart)
     {
         throttle = kBendThrottle;

@@ -22,8 +22,8 @@ public:
     RacecarDriver();
     virtual ~RacecarDriver();
 
-    void Drive(RacecarControllerInterface& controller, const RacecarInterface& racecar, const Racetrack& racetrack,
-               const Transponder& transponder);
+    void Drive(RacecarControllerInterface& controller, const RacecarInterface& racecar,
+               const Racetrack& racetrack, const Transponder& transponder);
 
     std::size_t GetNextTargetIndex(const Racetrack& racetrack) const;
     void AdvanceTarget(const Racetrack& racetrack);

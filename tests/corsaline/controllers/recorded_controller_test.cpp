@@ -1,5 +1,4 @@
 #include "corsaline/controllers/recorded_controller.h"
-
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 
@@ -33,8 +32,9 @@ protected:
     }
 };
 
-RecordedInput Input(Moravel::Core::uint32 buttons, Moravel::Core::uint16 steering, Moravel::Core::uint8 throttle,
-                    Moravel::Core::uint8 brake, Moravel::Core::uint8 aux1, Moravel::Core::uint8 aux2)
+RecordedInput Input(Moravel::Core::uint32 buttons, Moravel::Core::uint16 steering,
+                    Moravel::Core::uint8 throttle, Moravel::Core::uint8 brake, Moravel::Core::uint8 aux1,
+                    Moravel::Core::uint8 aux2)
 {
     RecordedInput input;
     input.buttons = buttons;

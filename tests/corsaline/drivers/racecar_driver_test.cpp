@@ -1,10 +1,8 @@
 #include "corsaline/drivers/racecar_driver.h"
-
 #include "corsaline/racecar_controller_interface.h"
 #include "corsaline/racecar_interface.h"
 #include "corsaline/racetrack.h"
 #include "corsaline/transponder.h"
-
 #include "support/report_recorder.h"
 
 #include <cmath>
@@ -13,8 +11,8 @@
 namespace
 {
 
-using Corsaline::Racetrack;
 using Corsaline::RacecarDriver;
+using Corsaline::Racetrack;
 using Corsaline::Transponder;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
