@@ -23,7 +23,7 @@ if [ -e "$driver" ]; then
   preload="${asan:+$asan:}$driver"
 fi
 
-timeout 180 xvfb-run -a -s "-screen 0 2560x1440x24" \
+timeout 180 xvfb-run -a -s "-screen 0 2560x1800x24" \
   env LD_PRELOAD="$preload" "$program" "$here" "$screenshot"
 [ -s "$screenshot" ] || { echo "contact-sheet: no screenshot was written" >&2; exit 1; }
 echo "contact-sheet: $screenshot"

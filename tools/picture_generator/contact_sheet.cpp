@@ -1,7 +1,9 @@
-// Shows every sprite of the game's four sprite sheets in one 2560 x 1440 window, each in its own
+// Shows every sprite of the game's four sprite sheets in one 2560 x 1800 window, each in its own
 // cell with its name and at about the size the game shows it, loaded the way the game loads them (the sprite
 // manager for the three interface sheets, the TexturePacker reader for the controls sheet), followed by the
-// nine-slice panels at the sizes the menus use. After a few frames it saves the window as a PNG and closes.
+// level buttons as the level select page composes them for each progress state of a track (so the ranks can
+// be compared where the player sees them), the page button enabled and disabled, and the nine-slice panels
+// at the sizes the menus use. After a few frames it saves the window as a PNG and closes.
 //   contact_sheet <repository root> <screenshot.png>
 // It fails (exit status 1) when a sheet does not load or a sprite leaves its cell empty.
 
@@ -38,12 +40,16 @@ using Moravel::Graphics::Text;
 using MoravelExpress::Graphics::NineSlice;
 
 const int kWindowWidth = 2560;
-const int kWindowHeight = 1440;
+const int kWindowHeight = 1800;
 const float kMargin = 6.0f;
 const float kCellHeight = 104.0f;
 const float kPictureHeight = 76.0f;
 const float kMinimumCellWidth = 176.0f;
 const float kHeadingHeight = 26.0f;
+const float kComposedCellHeight = 170.0f;
+// The level buttons are shown at this part of their design size.
+const float kComposedScale = 0.75f;
+const std::uint32_t kDarkText = 0xFF0D1526;
 const char* const kLabelFont = "data/courier-prime-bold-italic.ttf";
 const std::uint32_t kBackground = 0xFF283040;
 const std::uint32_t kCellColour = 0xFF48536A;
@@ -142,6 +148,11 @@ public:
             }
             y += kCellHeight + 4.0f;
         }
+        AddLabel("level buttons by progress, page button enabled and disabled", 8.0f, y + 2.0f, 20.0f,
+                 0xFFFFE6C9);
+        y += kHeadingHeight;
+        AddComposedRow(y);
+        y += kComposedCellHeight + 4.0f;
         AddPanels(y);
         return true;
     }
@@ -182,8 +193,7 @@ private:
 
     void AddCell(const SheetFile& sheet, const std::string& name, float left, float top, float cellWidth)
     {
-        mGraphics.push_back(std::make_unique<BoxShape>(
-            Color(kCellColour), Moravel::Math::Vector2{left + 3, top + 3}, cellWidth - 6, kCellHeight - 6));
+        AddCellBox(left, top, cellWidth, kCellHeight);
         auto sprite = std::make_unique<Sprite>(sheet.name, name);
         const float width = static_cast<float>(sprite->GetPixelWidth());
         const float height = static_cast<float>(sprite->GetPixelHeight());
@@ -198,6 +208,109 @@ private:
                           centreY + height * scale * 0.5f});
         mGraphics.push_back(std::move(sprite));
         AddLabel(ShortName(name), left + 8, top + kCellHeight - 22, 13.0f, 0xFFE6F9F8);
+    }
+
+    // A progress state of a track as its level button shows it: the button, the track number and
+    // the state's icon above the button (the perfect-run star over the gold cup).
+    struct Progress
+    {
+        const char* label;
+        const char* iconSheet;
+        const char* icon;
+        float iconScale;
+        bool locked;
+        bool iconShown;
+        bool perfect;
+    };
+
+    void AddComposedRow(float top)
+    {
+        const Progress states[] = {
+            {"locked", "level_select_sheet", "icon_lock", 0.75f, true, true, false},
+            {"unlocked", "game_icons_sheet", "score_unlocked", 0.5f, false, false, false},
+            {"finished", "level_select_sheet", "icon_trophy_finish", 0.65f, false, true, false},
+            {"bronze", "level_select_sheet", "icon_trophy_bronze", 0.5f, false, true, false},
+            {"silver", "level_select_sheet", "icon_trophy_silver", 0.5f, false, true, false},
+            {"gold", "level_select_sheet", "icon_trophy_golden", 0.5f, false, true, false},
+            {"perfect", "level_select_sheet", "icon_trophy_golden", 0.5f, false, true, true}};
+        const float width = 176.0f;
+        float x = 0.0f;
+        int number = 1;
+        for (const Progress& state : states)
+        {
+            AddCellBox(x, top, width, kComposedCellHeight);
+            AddLevelButton(state, number++, x + width * 0.5f, top + 5 + 96 * kComposedScale);
+            AddLabel(state.label, x + 8, top + kComposedCellHeight - 22, 13.0f, 0xFFE6F9F8);
+            x += width;
+        }
+        for (const bool enabled : {true, false})
+        {
+            AddCellBox(x, top, width, kComposedCellHeight);
+            AddPageButton(enabled, x + width * 0.5f, top + 70.0f);
+            AddLabel(enabled ? "page_enabled" : "page_disabled", x + 8, top + kComposedCellHeight - 22, 13.0f,
+                     0xFFE6F9F8);
+            x += width;
+        }
+    }
+
+    void AddCellBox(float left, float top, float width, float height)
+    {
+        mGraphics.push_back(std::make_unique<BoxShape>(
+            Color(kCellColour), Moravel::Math::Vector2{left + 3, top + 3}, width - 6, height - 6));
+    }
+
+    // Positions and scales as the level select entity sets them, times kComposedScale.
+    void AddLevelButton(const Progress& state, int number, float centreX, float centreY)
+    {
+        const float k = kComposedScale;
+        auto button = std::make_unique<Sprite>("level_select_sheet",
+                                               state.locked ? "level_button_locked" : "level_button_normal");
+        AddComposed(std::move(button), std::string("level button ") + state.label, centreX, centreY, 0.67f * k);
+        if (!state.locked)
+        {
+            auto text = std::make_unique<Text>(std::to_string(number), kLabelFont, 105.0f * k);
+            text->SetOrigin(Moravel::Graphics::Center, {0, 0});
+            text->SetPosition(centreX, centreY + 30 * k);
+            text->SetColor(Color(kDarkText));
+            mGraphics.push_back(std::move(text));
+        }
+        const float iconY = state.locked ? centreY : centreY - 64 * k;
+        if (state.iconShown)
+        {
+            AddComposed(std::make_unique<Sprite>(state.iconSheet, state.icon), std::string("icon ") + state.label,
+                        centreX, iconY, state.iconScale * k);
+        }
+        if (state.perfect)
+        {
+            AddComposed(std::make_unique<Sprite>("level_select_sheet", "icon_trophy_perfect"), "perfect star",
+                        centreX, iconY, state.iconScale * k);
+        }
+    }
+
+    // The next-page button in the colours the level select page gives it when enabled and disabled.
+    void AddPageButton(bool enabled, float centreX, float centreY)
+    {
+        auto button = std::make_unique<Sprite>("level_select_sheet", "button_next_page");
+        button->SetColor(Color(enabled ? 0xFFFF9F2E : 0xFF1E2432));
+        AddComposed(std::move(button), enabled ? "page enabled" : "page disabled", centreX, centreY, 0.75f);
+        auto arrow = std::make_unique<Sprite>("level_select_sheet", "icon_previous_arrow");
+        arrow->SetFlippedHorizontally(true);
+        arrow->SetColor(Color(enabled ? 0xFFFFFFFF : 0xFF959595));
+        AddComposed(std::move(arrow), "page arrow", centreX, centreY, 0.4f * 0.75f);
+    }
+
+    // Adds a sprite centred at a point, checked for showing something like the sheet cells.
+    void AddComposed(std::unique_ptr<Sprite> sprite, const std::string& label, float centreX, float centreY,
+                     float scale)
+    {
+        const float width = static_cast<float>(sprite->GetPixelWidth()) * scale;
+        const float height = static_cast<float>(sprite->GetPixelHeight()) * scale;
+        sprite->SetOrigin(Moravel::Graphics::Center, {0, 0});
+        sprite->SetScale(scale);
+        sprite->SetPosition(centreX, centreY);
+        mCells.push_back({label, centreX - width * 0.5f, centreY - height * 0.5f, centreX + width * 0.5f,
+                          centreY + height * 0.5f});
+        mGraphics.push_back(std::move(sprite));
     }
 
     // The panels as the menus stretch them: the settings panel, the leaderboard panel, the back

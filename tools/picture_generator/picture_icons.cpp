@@ -50,7 +50,7 @@ Metal MetalOf(TrophyRank rank)
     switch (rank)
     {
     case TrophyRank::Gold:
-        return {Mix(kPeach, kWhite, 0.3f), Mix(kOrange, kPeach, 0.5f), Darker(kOrange, 0.12f)};
+        return {Mix(kGold, kWhite, 0.55f), kGold, Darker(kGold, 0.3f)};
     case TrophyRank::Silver:
         return {kWhite, kMist, Darker(kSlate, 0.1f)};
     case TrophyRank::Bronze:

@@ -12,6 +12,7 @@ namespace Palette
 
 const Colour kPanelText = Hex(0xFFE6F9F8);
 const Colour kOrange = Hex(0xFFFF9F2E);
+const Colour kGold = Hex(0xFFFFC933);
 const Colour kSkyBlue = Hex(0xFF5BBBEE);
 const Colour kPeach = Hex(0xFFFFE6C9);
 const Colour kLabel = Hex(0xFFFFF8F0);
