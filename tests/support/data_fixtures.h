@@ -13,8 +13,8 @@
 namespace VantorraTest
 {
 
-// An absolute path from the source tree, so it works from any working directory (a compiler
-// cache can make __FILE__ relative to the build folder).
+// Found from the source tree's root, so it works from any working directory (a compiler cache
+// may give __FILE__ as a path relative to the build folder).
 inline std::string DataFixturePath(const std::string& name)
 {
     return SourceDirectory() + "/tests/fixtures/data/" + name;
