@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Draws every sprite of the game's four sprite sheets into one window in a private X server and
+# saves the screenshot as BUILD_FOLDER/contact_sheet.png, for a person to look at. The program
+# loads the sheets as the game does and fails when one does not load or a sprite leaves its cell
+# empty; an error report ends it too.
+set -euo pipefail
+build="${1:?usage: contact-sheet.sh BUILD_FOLDER}"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "$build" && pwd)"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+export ALSOFT_DRIVERS=null
+
+program="$build/source/contact_sheet"
+screenshot="$build/contact_sheet.png"
+rm -f "$screenshot"
+
+# Mesa unloads its software driver when the display closes; keeping it loaded lets the leak
+# suppressions recognise its allocations. The sanitizer runtime must stay first in the preload.
+driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+preload=""
+if [ -e "$driver" ]; then
+  asan="$(ldd "$program" | awk '/libasan/ { print $3 }')"
+  preload="${asan:+$asan:}$driver"
+fi
+
+timeout 180 xvfb-run -a -s "-screen 0 2560x1800x24" \
+  env LD_PRELOAD="$preload" "$program" "$here" "$screenshot"
+[ -s "$screenshot" ] || { echo "contact-sheet: no screenshot was written" >&2; exit 1; }
+echo "contact-sheet: $screenshot"
