@@ -15,24 +15,44 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 1
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+generator=()
+if [ ! -e "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+  generator=(-G Ninja)
+fi
+CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_json_reader fuzz_binary_reader -j"$(nproc)"
+readers=(json_reader binary_reader)
+cmake --build "$build" --target "${readers[@]/#/fuzz_}" -j"$(nproc)"
 
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-status=0
-for reader in json_reader binary_reader; do
+# The fuzzers run side by side, as many at once as there are cores; each reports when all are done.
+running=0
+for reader in "${readers[@]}"; do
   corpus="$work/$reader"
   mkdir -p "$corpus"
   find tests/fixtures/data -type f -exec cp {} "$corpus"/ \;
   echo "== fuzz_$reader for ${seconds}s"
   # Standard output is closed for the target: error reports of bad input would flood the log.
-  if "$build/fuzz/fuzz_$reader" -max_total_time="$seconds" -close_fd_mask=1 \
-      -artifact_prefix="$artifacts/$reader-" "$corpus" >"$work/$reader.log" 2>&1; then
+  ( code=0
+    "$build/fuzz/fuzz_$reader" -max_total_time="$seconds" -close_fd_mask=1 \
+      -artifact_prefix="$artifacts/$reader-" "$corpus" >"$work/$reader.log" 2>&1 || code=$?
+    echo "$code" >"$work/$reader.status" ) &
+  running=$((running + 1))
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+status=0
+for reader in "${readers[@]}"; do
+  echo "== fuzz_$reader"
+  if [ "$(cat "$work/$reader.status")" = 0 ]; then
     grep -E "^Done [0-9]+ runs" "$work/$reader.log" || true
   else
     status=1
