@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the data-file readers with clang (ASan and UBSan) in build/fuzz
-# and runs each for a fixed time, seeded from a copy of tests/fixtures/data/. A crash or a broken
+# and runs each for a fixed time, seeded from a copy of its fixture folders. A crash or a broken
 # round trip fails the step; the input is kept under build/fuzz/artifacts/ and printed in hex so it
-# can be committed to tests/fixtures/data/hostile/, where the GoogleTest regression test replays it.
+# can be committed to the hostile/ folder of its seeds, where the GoogleTest regression tests replay it.
 # Needs the Debian packages clang and libclang-rt-14-dev. VANTORRA_FUZZ_SECONDS changes the time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,32 +15,50 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 1
 fi
 
+# Each line: target name, "x" when it draws and needs an X server (else "-"), seed files and folders.
+fuzzers=(
+  "json_reader - tests/fixtures/data"
+  "binary_reader - tests/fixtures/data"
+  "binary_mesh_reader - tests/fixtures/meshes"
+  "text_mesh_reader - tests/fixtures/meshes"
+  "cutscene_script x data/credits/credits.json tests/fixtures/cutscenes"
+)
+
+targets=()
+for line in "${fuzzers[@]}"; do
+  read -r name _ <<< "$line"
+  targets+=("fuzz_$name")
+done
 generator=()
 if [ ! -e "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
   generator=(-G Ninja)
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
-readers=(json_reader binary_reader)
-cmake --build "$build" --target "${readers[@]/#/fuzz_}" -j"$(nproc)"
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 
 # The fuzzers run side by side, as many at once as there are cores; each reports when all are done.
 running=0
-for reader in "${readers[@]}"; do
-  corpus="$work/$reader"
+for line in "${fuzzers[@]}"; do
+  read -r name display seeds <<< "$line"
+  corpus="$work/$name"
   mkdir -p "$corpus"
-  find tests/fixtures/data -type f -exec cp {} "$corpus"/ \;
-  echo "== fuzz_$reader for ${seconds}s"
+  # shellcheck disable=SC2086
+  find $seeds -type f -exec cp {} "$corpus"/ \;
+  runner=()
+  if [ "$display" = x ]; then runner=(xvfb-run -a -s "-screen 0 640x480x24"); fi
+  echo "== fuzz_$name for ${seconds}s"
   # Standard output is closed for the target: error reports of bad input would flood the log.
   ( code=0
-    "$build/fuzz/fuzz_$reader" -max_total_time="$seconds" -close_fd_mask=1 \
-      -artifact_prefix="$artifacts/$reader-" "$corpus" >"$work/$reader.log" 2>&1 || code=$?
-    echo "$code" >"$work/$reader.status" ) &
+    "${runner[@]}" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -close_fd_mask=1 \
+      -max_len=8192 -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null || code=$?
+    echo "$code" >"$work/$name.status" ) &
   running=$((running + 1))
   if [ "$running" -ge "$(nproc)" ]; then
     wait -n || true
@@ -50,14 +68,15 @@ done
 wait
 
 status=0
-for reader in "${readers[@]}"; do
-  echo "== fuzz_$reader"
-  if [ "$(cat "$work/$reader.status")" = 0 ]; then
-    grep -E "^Done [0-9]+ runs" "$work/$reader.log" || true
+for line in "${fuzzers[@]}"; do
+  read -r name _ <<< "$line"
+  echo "== fuzz_$name"
+  if [ "$(cat "$work/$name.status")" = 0 ]; then
+    grep -E "^Done [0-9]+ runs" "$work/$name.log" || true
   else
     status=1
-    tail -n 60 "$work/$reader.log"
-    for input in "$artifacts/$reader"-*; do
+    tail -n 60 "$work/$name.log"
+    for input in "$artifacts/$name"-*; do
       [ -e "$input" ] || continue
       echo "-- $input"
       od -An -tx1 -v "$input" | head -n 64

@@ -26,7 +26,9 @@ std::string JoystickEvent(Moravel::Core::uint8 type, Moravel::Core::uint8 number
     return std::string(bytes, sizeof(bytes));
 }
 
-FakeJoysticks::FakeJoysticks(const std::vector<int>& nodes) : mNodes(nodes), mOpenedCount(0)
+FakeJoysticks::FakeJoysticks(const std::vector<int>& nodes, Moravel::Core::uint8 buttonCount,
+                             Moravel::Core::uint8 axisCount)
+    : mNodes(nodes), mOpenedCount(0)
 {
     char pattern[] = "/tmp/vantorra-joysticks-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
@@ -44,6 +46,7 @@ FakeJoysticks::FakeJoysticks(const std::vector<int>& nodes) : mNodes(nodes), mOp
         }
     }
     mvImplementation::SetInputDevicePathPrefix(mPrefix);
+    mvImplementation::SetUnansweredInputDeviceCounts(buttonCount, axisCount);
     mOpenedCount = Moravel::System::Unstable::InputDeviceManager::OpenDevices();
     // The manager holds the read ends, so the write ends open at once.
     for (int node : mNodes)
@@ -56,6 +59,7 @@ FakeJoysticks::~FakeJoysticks()
 {
     Moravel::System::Unstable::InputDeviceManager::CloseDevices();
     mvImplementation::SetInputDevicePathPrefix("/dev/input/js");
+    mvImplementation::SetUnansweredInputDeviceCounts(0, 0);
     for (int writer : mWriters)
     {
         if (writer >= 0)

@@ -22,8 +22,10 @@ const Moravel::Core::uint8 kJoystickInitial = 0x80;
 class FakeJoysticks
 {
 public:
-    // Makes a pipe for each node number (0 to 7) and opens the devices.
-    explicit FakeJoysticks(const std::vector<int>& nodes);
+    // Makes a pipe for each node number (0 to 7) and opens the devices; each reports the given button and
+    // axis counts (a pipe cannot answer the count queries itself).
+    explicit FakeJoysticks(const std::vector<int>& nodes, Moravel::Core::uint8 buttonCount = 0,
+                           Moravel::Core::uint8 axisCount = 0);
     ~FakeJoysticks();
     FakeJoysticks(const FakeJoysticks&) = delete;
     FakeJoysticks& operator=(const FakeJoysticks&) = delete;

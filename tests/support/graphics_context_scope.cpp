@@ -14,8 +14,15 @@ namespace Renderer = mvImplementation::Renderer;
 namespace Error = Moravel::Core::Error;
 
 GraphicsContextScope::GraphicsContextScope(TestGLContext::Profile profile)
-    : mContext(SharedGLContext(profile)), mWasThrowing(Error::IsThrowOnErrorEnabled())
+    : GraphicsContextScope(SharedGLContext(profile))
 {
+}
+
+GraphicsContextScope::GraphicsContextScope(TestGLContext& context)
+    : mContext(context), mWasThrowing(Error::IsThrowOnErrorEnabled())
+{
+    const TestGLContext::Profile profile = context.GetProfile();
+    context.MakeCurrent();
     Error::EnableThrowOnError();
     // Errors an earlier test provoked on purpose stay with that test.
     TestGLContext::TakeGLError();

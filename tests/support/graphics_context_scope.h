@@ -14,6 +14,9 @@ class GraphicsContextScope
 {
 public:
     explicit GraphicsContextScope(TestGLContext::Profile profile = TestGLContext::Profile::Core32);
+    // The same on a context of the test's own, made current first: a new GL context, as the game's window
+    // makes when its settings change.
+    explicit GraphicsContextScope(TestGLContext& context);
     ~GraphicsContextScope();
     GraphicsContextScope(const GraphicsContextScope&) = delete;
     GraphicsContextScope& operator=(const GraphicsContextScope&) = delete;

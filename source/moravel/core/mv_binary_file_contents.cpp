@@ -50,6 +50,33 @@ template <typename Container> Container ReadWholeFile(const String& path)
     return contents;
 }
 
+// Reads until the end of the file; false on a read error or when more than maximumSize bytes arrive.
+bool ReadAtMost(int fd, size_t maximumSize, std::vector<uint8>& contents)
+{
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (count < 0)
+        {
+            return false;
+        }
+        if (count == 0)
+        {
+            return true;
+        }
+        if (static_cast<size_t>(count) > maximumSize - contents.size())
+        {
+            return false;
+        }
+        contents.insert(contents.end(), buffer, buffer + count);
+    }
+}
+
 String FolderOf(const String& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -138,6 +165,34 @@ String ReadFileContents(const String& path, bool trimTrailingWhitespace)
 std::vector<uint8> ReadBinaryFileContents(const String& path)
 {
     return ReadWholeFile<std::vector<uint8>>(path);
+}
+
+bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vector<uint8>& contents)
+{
+    contents.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return false;
+    }
+    // A size known up front spares reading a file that is too large; the reading itself still counts.
+    struct stat info;
+    bool whole = true;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    {
+        whole = static_cast<unsigned long long>(info.st_size) <= maximumSize;
+        if (whole)
+        {
+            contents.reserve(static_cast<size_t>(info.st_size));
+        }
+    }
+    whole = whole && ReadAtMost(fd, maximumSize, contents);
+    close(fd);
+    if (!whole)
+    {
+        contents.clear();
+    }
+    return whole;
 }
 
 bool WriteFileContents(const String& path, const String& text)

@@ -16,6 +16,11 @@ namespace Core
 String ReadFileContents(const String& path, bool trimTrailingWhitespace);
 std::vector<uint8> ReadBinaryFileContents(const String& path);
 
+// The whole file, for callers that must tell a missing, unreadable or oversized file from an empty one: false
+// (and no contents) when the path does not open, a read fails (a folder, for one) or the file holds more than
+// maximumSize bytes.
+bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vector<uint8>& contents);
+
 // True only when the whole text reached the disk under the path.
 bool WriteFileContents(const String& path, const String& text);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 namespace Moravel
@@ -78,6 +79,11 @@ bool SaveJsonFile(const String& path, const DynamicStructure& data, bool pretty)
         return false;
     }
     return false;
+}
+
+bool IsWellFormedJson(const String& text)
+{
+    return nlohmann::json::accept(text);
 }
 
 String DirectoryOfPath(const String& path)

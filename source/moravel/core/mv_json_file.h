@@ -18,6 +18,9 @@ constexpr int kMaxJsonNestingDepth = 512;
 
 DynamicStructure LoadJsonFile(const String& path);
 DynamicStructure ParseJson(const String& text);
+// Whether the text is one well-formed JSON document. ParseJson cannot say: an empty object, an empty array
+// and null all read as Nil, like text that does not parse.
+bool IsWellFormedJson(const String& text);
 // Replaces the file only once the whole document is safely on disk; false when anything failed.
 bool SaveJsonFile(const String& path, const DynamicStructure& data, bool pretty);
 

@@ -32,6 +32,8 @@ public:
 
     bool operator==(const ResourceHandle& other) const { return mIndex == other.mIndex; }
     bool operator!=(const ResourceHandle& other) const { return mIndex != other.mIndex; }
+    // By index, so handles can be kept in ordered sets.
+    bool operator<(const ResourceHandle& other) const { return mIndex < other.mIndex; }
 
 private:
     static constexpr uint32 kInvalidIndex = 0xFFFFFFFF;
@@ -63,6 +65,12 @@ public:
     template <typename Function> void ForEachResource(Function function);
 
     void ClearCache();
+
+    // True when the handle names a slot in use; never reports.
+    bool IsResourceLive(const Handle& handle) const
+    {
+        return handle.IsValid() && handle.GetIndex() < mSlots.size() && mSlots[handle.GetIndex()].mReferenceCount > 0;
+    }
 
     // Handles at or above this count are out of range.
     size_t GetSlotCount() const { return mSlots.size(); }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Moravel
 {
@@ -186,6 +187,48 @@ inline float Ease(InterpolationMode mode, float t)
 inline float Interpolate(InterpolationMode mode, float t)
 {
     return Ease(mode, t);
+}
+
+namespace Implementation
+{
+
+// Indexed by the enumerator value; these are the names cutscene scripts use.
+constexpr const char* kInterpolationModeNames[] = {
+    "Linear",           "InSquared",    "OutSquared",   "InOutSquared",  "InCubic",
+    "OutCubic",         "InOutCubic",   "InQuartic",    "OutQuartic",    "InOutQuartic",
+    "InQuintic",        "OutQuintic",   "InOutQuintic", "InExponential", "OutExponential",
+    "InOutExponential", "InSine",       "OutSine",      "InOutSine",     "InElastic",
+    "OutElastic",       "InOutElastic", "InBounce",     "OutBounce",     "InOutBounce",
+};
+constexpr int kInterpolationModeCount = sizeof(kInterpolationModeNames) / sizeof(kInterpolationModeNames[0]);
+static_assert(kInterpolationModeCount == static_cast<int>(InterpolationMode::InOutBounce) + 1,
+              "one name for every mode");
+
+} // namespace Implementation
+
+// The script name of a mode, or null for a value outside the enumeration.
+inline const char* GetInterpolationModeName(InterpolationMode mode)
+{
+    const int value = static_cast<int>(mode);
+    if (value < 0 || value >= Implementation::kInterpolationModeCount)
+    {
+        return nullptr;
+    }
+    return Implementation::kInterpolationModeNames[value];
+}
+
+// The mode with exactly this name, case included; false and the mode untouched when none has it.
+inline bool FindInterpolationMode(const std::string& name, InterpolationMode& mode)
+{
+    for (int value = 0; value < Implementation::kInterpolationModeCount; ++value)
+    {
+        if (name == Implementation::kInterpolationModeNames[value])
+        {
+            mode = static_cast<InterpolationMode>(value);
+            return true;
+        }
+    }
+    return false;
 }
 
 // start + (end - start) x the eased fraction, with the same fraction for every component.

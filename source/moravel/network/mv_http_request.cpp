@@ -31,6 +31,30 @@ const Moravel::Network::HTTP::TransferSettings& Moravel::Network::HTTP::GetTrans
     return theTransferSettings;
 }
 
+std::string Moravel::Network::HTTP::PercentEncode(const std::string& text)
+{
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char character : text)
+    {
+        const unsigned char byte = static_cast<unsigned char>(character);
+        const bool letterOrDigit =
+            (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
+        if (letterOrDigit || '-' == byte || '.' == byte || '_' == byte || '~' == byte)
+        {
+            encoded += character;
+        }
+        else
+        {
+            encoded += '%';
+            encoded += kHexDigits[byte >> 4];
+            encoded += kHexDigits[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
 void Moravel::Network::HTTP::CancelPendingRequests()
 {
     mvImplementation::CancelGlobalRequests();

@@ -48,6 +48,10 @@ struct TransferSettings
 void SetTransferSettings(const TransferSettings& settings);
 const TransferSettings& GetTransferSettings();
 
+// The text with every byte except letters, digits and "-._~" written as "%" and two upper-case hex digits,
+// so that it stands as one value of a query string whatever it holds.
+std::string PercentEncode(const std::string& text);
+
 // Drops every pending asynchronous transfer without calling its callback; the game calls it at shutdown so
 // nothing is left running. Safe to call from a completion callback.
 void CancelPendingRequests();

@@ -48,6 +48,43 @@ TEST(FileContents, UnopenableFileGivesAnEmptyResult)
     EXPECT_EQ("", ReadFileContents(folder.Path(), true));
 }
 
+TEST(FileContents, BoundedReadTellsMissingOversizedAndEmptyFilesApart)
+{
+    ScratchFolder folder;
+    WriteWholeFile(folder.File("four.bin"), "ABCD");
+    WriteWholeFile(folder.File("empty.bin"), "");
+    std::vector<uint8_t> bytes{1, 2};
+
+    EXPECT_TRUE(Moravel::Core::ReadBinaryFileContentsUpTo(folder.File("four.bin"), 4, bytes));
+    EXPECT_EQ((std::vector<uint8_t>{'A', 'B', 'C', 'D'}), bytes);
+    EXPECT_TRUE(Moravel::Core::ReadBinaryFileContentsUpTo(folder.File("empty.bin"), 4, bytes));
+    EXPECT_TRUE(bytes.empty());
+
+    const std::string refused[] = {folder.File("missing.bin"), folder.Path()};
+    for (const std::string& path : refused)
+    {
+        bytes = {1};
+        EXPECT_FALSE(Moravel::Core::ReadBinaryFileContentsUpTo(path, 4, bytes)) << path;
+        EXPECT_TRUE(bytes.empty()) << path;
+    }
+    bytes = {1};
+    EXPECT_FALSE(Moravel::Core::ReadBinaryFileContentsUpTo(folder.File("four.bin"), 3, bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(FileContents, BoundedReadCountsWhatAPipeDelivers)
+{
+    ScratchFolder folder;
+    const std::string path = folder.File("pipe");
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    std::thread writer([&] { WriteWholeFile(path, "streamed"); });
+    std::vector<uint8_t> bytes;
+    // A pipe has no size up front, so only the bytes read can tell it is too long.
+    EXPECT_FALSE(Moravel::Core::ReadBinaryFileContentsUpTo(path, 7, bytes));
+    writer.join();
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST(FileContents, ReadsFromAPipe)
 {
     ScratchFolder folder;

@@ -254,6 +254,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SurroundingWhitespace", " \n\t[ 1 , \"a\" ]\r\n", ArrayOf({1, "a"})}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+TEST(JsonParse, WellFormedTextIsToldApartFromTextThatReadsAsNil)
+{
+    for (const char* text : {"{}", "[]", "null", " { \"a\": [] } ", "0"})
+    {
+        EXPECT_TRUE(Moravel::Core::IsWellFormedJson(text)) << text;
+    }
+    for (const char* text : {"", "{", "<html>", "{\"a\": 1,}", "{} {}"})
+    {
+        EXPECT_FALSE(Moravel::Core::IsWellFormedJson(text)) << text;
+    }
+}
+
 TEST(JsonParse, MembersAreSortedWhateverTheirOrderInTheText)
 {
     const DynamicStructure value = ParseJson("{\"b\":1,\"a\":2}");

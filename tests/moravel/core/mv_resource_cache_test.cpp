@@ -48,6 +48,8 @@ TEST(ResourceHandleTest, PlainValues)
     EXPECT_NE(three, Handle(4));
     EXPECT_NE(three, invalid);
     EXPECT_EQ(4u, sizeof(Handle));
+    EXPECT_TRUE(three < Handle(4));
+    EXPECT_FALSE(three < copy);
 
     // Handles of different kinds do not convert into one another.
     static_assert(!std::is_convertible<Handle, ResourceHandle<OtherTag>>::value, "handle kinds must differ");
@@ -103,7 +105,11 @@ TEST(ResourceCacheTest, ReferenceCounting)
     cache.IncrementReference(handle);
     EXPECT_FALSE(cache.DecrementReference(handle));
     EXPECT_FALSE(cache.DecrementReference(handle));
+    EXPECT_TRUE(cache.IsResourceLive(handle));
     EXPECT_TRUE(cache.DecrementReference(handle));
+    EXPECT_FALSE(cache.IsResourceLive(handle));
+    EXPECT_FALSE(cache.IsResourceLive(Handle(7)));
+    EXPECT_FALSE(cache.IsResourceLive(Handle()));
     EXPECT_TRUE(reports.Messages().empty());
 
     // At 0 the slot is free: another decrement is reported and it stays free.

@@ -349,6 +349,25 @@ TEST_F(HttpRequestTest, ParametersAreEscapedAndHeadersSent)
     }
 }
 
+TEST(PercentEncode, KeepsOnlyUnreservedCharacters)
+{
+    const struct
+    {
+        std::string text;
+        std::string encoded;
+    } cases[] = {
+        {"", ""},
+        {"0.4.8_demo_track_3_perfect", "0.4.8_demo_track_3_perfect"},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"a b&c=d?e/f#g+h%", "a%20b%26c%3Dd%3Fe%2Ff%23g%2Bh%25"},
+        {std::string("\0\x7F\xC3\xA9\xFF", 5), "%00%7F%C3%A9%FF"},
+    };
+    for (const auto& entry : cases)
+    {
+        EXPECT_EQ(entry.encoded, Moravel::Network::HTTP::PercentEncode(entry.text)) << entry.text;
+    }
+}
+
 TEST_F(HttpRequestTest, BodiesAndHeaderLinesArriveAsSent)
 {
     LoopbackHttpServer server(

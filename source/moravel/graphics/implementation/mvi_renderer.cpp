@@ -458,14 +458,12 @@ void SetObjectToWorld(const Matrix4& objectToWorld)
         glLoadMatrixf(Elements(sState.objectToView));
         return;
     }
+    // Our program gets the matrix before its next draw, also when another program is current now: it
+    // would otherwise draw with the matrix it held before that program took over.
+    sState.objectToProjectionPending = true;
     const GLint program = CurrentProgram();
-    if (0 == program)
+    if (0 == program || static_cast<GLuint>(program) == sState.program)
     {
-        return;
-    }
-    if (static_cast<GLuint>(program) == sState.program)
-    {
-        sState.objectToProjectionPending = true;
         return;
     }
     const GLint location = glGetUniformLocation(static_cast<GLuint>(program), "uObjectToProjection");

@@ -113,6 +113,16 @@ float InputDeviceManager::GetAxisPercentage(const Core::uint8& device, const Cor
     return 0.0f;
 }
 
+bool InputDeviceManager::IsButtonPressedThisUpdate(const Core::uint8& device, const Core::uint8& button)
+{
+    const mvImplementation::InputDevice* record = FindDevice(device);
+    if (record == nullptr || button >= mvImplementation::InputDevice::kMaximumButtons)
+    {
+        return false;
+    }
+    return record->wentDownInUpdate[button] != 0;
+}
+
 Core::uint8 InputDeviceManager::InvalidDeviceIndex()
 {
     return static_cast<Core::uint8>(-1);

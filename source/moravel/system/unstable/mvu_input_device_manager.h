@@ -29,6 +29,9 @@ public:
     // event, so they hold until the next event of that button.
     static bool IsButtonPressed(const Core::uint8& device, const Core::uint8& button);
     static bool IsButtonReleased(const Core::uint8& device, const Core::uint8& button);
+    // Edge-triggered: true only in the update in which the button went down, so a button still held from
+    // an earlier press does not count again (rebinding capture, last-used device detection).
+    static bool IsButtonPressedThisUpdate(const Core::uint8& device, const Core::uint8& button);
 
     // Raw value 0..65534, 32767 at rest.
     static int GetAxisValue(const Core::uint8& device, const Core::uint8& axis);

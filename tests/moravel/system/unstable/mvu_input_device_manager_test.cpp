@@ -190,6 +190,35 @@ TEST(InputDeviceManager, PressedHoldsUntilTheButtonsNextEvent)
     EXPECT_TRUE(InputDeviceManager::IsButtonPressed(0, 5));
 }
 
+TEST(InputDeviceManager, PressedThisUpdateHoldsForOneUpdateOnly)
+{
+    VantorraTest::FakeJoysticks pads({0}, 12, 6);
+    EXPECT_EQ(12u, InputDeviceManager::GetButtonCount(0));
+    EXPECT_EQ(6u, InputDeviceManager::GetAxisCount(0));
+    pads.Button(0, 5, true);
+    InputDeviceManager::UpdateDevices();
+    EXPECT_TRUE(InputDeviceManager::IsButtonPressedThisUpdate(0, 5));
+    // Still held, no new event: the sticky flag stays, the edge is gone.
+    InputDeviceManager::UpdateDevices();
+    EXPECT_TRUE(InputDeviceManager::IsButtonPressed(0, 5));
+    EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(0, 5));
+
+    pads.Button(0, 5, false);
+    InputDeviceManager::UpdateDevices();
+    EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(0, 5));
+
+    // A tap that goes down and up between two updates still counts once.
+    pads.Send(0, JoystickEvent(kJoystickButton, 5, 1) + JoystickEvent(kJoystickButton, 5, 0));
+    InputDeviceManager::UpdateDevices();
+    EXPECT_TRUE(InputDeviceManager::IsButtonPressedThisUpdate(0, 5));
+    EXPECT_FALSE(InputDeviceManager::IsButtonDown(0, 5));
+    InputDeviceManager::UpdateDevices();
+    EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(0, 5));
+
+    EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(0, 40));
+    EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(3, 5));
+}
+
 TEST(InputDeviceManager, AxisPercentagesInBothRanges)
 {
     VantorraTest::FakeJoysticks pads({0});

@@ -21,6 +21,8 @@ int sDescriptors[kMaximumDevices] = {-1, -1, -1, -1, -1, -1, -1, -1};
 bool sDescriptorsReset = false;
 Moravel::Core::uint8 sOpenedCount = 0;
 Moravel::String sPathPrefix = "/dev/input/js";
+Moravel::Core::uint8 sUnansweredButtonCount = 0;
+Moravel::Core::uint8 sUnansweredAxisCount = 0;
 
 // The event is decoded from its bytes so that the record layout of the
 // kernel header does not matter: time (4), value (2, signed), type, number.
@@ -35,6 +37,10 @@ void ApplyEvent(mvImplementation::InputDevice& device, const unsigned char* byte
     {
         device.buttons[number][1] = device.buttons[number][0];
         device.buttons[number][0] = (value != 0) ? 1 : 0;
+        if (device.buttons[number][0] != 0 && device.buttons[number][1] == 0)
+        {
+            device.wentDownInUpdate[number] = 1;
+        }
     }
     else if ((type & 0x02) != 0 && number < mvImplementation::InputDevice::kMaximumAxes)
     {
@@ -42,12 +48,12 @@ void ApplyEvent(mvImplementation::InputDevice& device, const unsigned char* byte
     }
 }
 
-Moravel::Core::uint8 QueryCount(int fd, unsigned long request)
+Moravel::Core::uint8 QueryCount(int fd, unsigned long request, Moravel::Core::uint8 unanswered)
 {
     unsigned char count = 0;
     if (ioctl(fd, request, &count) < 0)
     {
-        return 0;
+        return unanswered;
     }
     return count;
 }
@@ -93,9 +99,9 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
 
         InputDevice device;
         device.slot = sOpenedCount;
-        device.axisCount = QueryCount(fd, JSIOCGAXES);
+        device.axisCount = QueryCount(fd, JSIOCGAXES, sUnansweredAxisCount);
         LogInternal(3, "\tAxes: %d\n", device.axisCount);
-        device.buttonCount = QueryCount(fd, JSIOCGBUTTONS);
+        device.buttonCount = QueryCount(fd, JSIOCGBUTTONS, sUnansweredButtonCount);
         LogInternal(3, "\tButtons: %d\n", device.buttonCount);
 
         sDescriptors[device.slot] = fd;
@@ -120,6 +126,10 @@ void CloseInputDevices()
 
 void UpdateInputDeviceState(InputDevice& device, int fd)
 {
+    for (Moravel::Core::uint8& wentDown : device.wentDownInUpdate)
+    {
+        wentDown = 0;
+    }
     unsigned char bytes[kEventSize];
     ssize_t result = 0;
     // A short read cannot come from the joystick driver; it ends the batch.
@@ -158,6 +168,12 @@ int GetInputDeviceDescriptor(const Moravel::Core::uint8& slot)
 void SetInputDevicePathPrefix(const Moravel::String& prefix)
 {
     sPathPrefix = prefix;
+}
+
+void SetUnansweredInputDeviceCounts(Moravel::Core::uint8 buttons, Moravel::Core::uint8 axes)
+{
+    sUnansweredButtonCount = buttons;
+    sUnansweredAxisCount = axes;
 }
 
 } // namespace mvImplementation

@@ -1,0 +1,17 @@
+// Feeds arbitrary bytes to the binary mesh reader and checks what it accepts.
+
+#include "support/mesh_reader_checks.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string broken = VantorraTest::CheckBinaryMeshReader(data, size);
+    if (!broken.empty())
+    {
+        std::fprintf(stderr, "%s\n", broken.c_str());
+        std::abort();
+    }
+    return 0;
+}

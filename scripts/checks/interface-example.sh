@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Runs the interface example in a private X server without a window manager and plays the user
+# with real X events (XTest): the first button must show focused (orange) and the second normal
+# (blue); after Down the focus colour must have moved to the second button; a click on the
+# checkbox must clear its green checkmark. Screenshots of the X display are checked pixel by
+# pixel. The window is then closed as a window manager would, and the example must end cleanly.
+set -euo pipefail
+build="${1:?usage: interface-example.sh BUILD_FOLDER}"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "$build" && pwd)"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+export ALSOFT_DRIVERS=null
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Mesa unloads its software driver when the display closes; keeping it loaded lets the leak
+# suppressions recognise its allocations. The sanitizer runtime must stay first in the preload.
+program="$build/examples/interface_example"
+driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+preload=""
+if [ -e "$driver" ]; then
+  asan="$(ldd "$program" | awk '/libasan/ { print $3 }')"
+  preload="${asan:+$asan:}$driver"
+fi
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+program="$1"; here="$2"; work="$3"; preload="$4"
+cd "$work"
+env LD_PRELOAD="$preload" "$program" > example.log 2>&1 &
+pid=$!
+user() { python3 "$here/scripts/checks/xtest_input.py" "$@"; }
+
+fail() {
+  echo "interface-example: $*" >&2
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "---- example output" >&2; cat example.log >&2
+  exit 1
+}
+
+geometry=""
+for _ in $(seq 1 100); do
+  if geometry="$(python3 "$here/scripts/checks/game_window.py" find)"; then break; fi
+  kill -0 "$pid" 2>/dev/null || fail "the example ended before its window appeared"
+  sleep 0.1
+done
+[ -n "$geometry" ] || fail "no window appeared"
+read -r wx wy width height <<< "$geometry"
+[ "$width" = 1280 ] && [ "$height" = 720 ] || fail "window is ${width}x${height}, expected 1280x720"
+
+# The framework's logo shows first; the example says when its own scene has drawn a few frames.
+for _ in $(seq 1 600); do
+  grep -q "interface_example: ready" example.log && break
+  kill -0 "$pid" 2>/dev/null || fail "the example ended before it was ready"
+  sleep 0.1
+done
+grep -q "interface_example: ready" example.log || fail "the example never became ready"
+
+# Takes a screenshot and reads the pixels the checks look at into start, options, check_box and
+# check_mark ("r,g,b" each). Layout of the example's column in window pixels: buttons 300 x 60 at
+# x 490, y 110 and 186; the 300 x 50 checkbox at y 262 with its check square on the left.
+shoot() {
+  import -window root shot.ppm
+  read -r start options check_box check_mark <<< "$(python3 - "$wx" "$wy" <<'PY'
+import sys
+ox, oy = int(sys.argv[1]), int(sys.argv[2])
+data = open("shot.ppm", "rb").read()
+# Binary PPM: "P6", width, height and the maximum sample value, then the RGB samples row by row.
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+width, maximum = int(fields[1]), int(fields[3])
+at += 1
+size = 1 if maximum < 256 else 2  # 16-bit samples are big-endian
+
+
+def sample(x, y, channel):
+    start = at + size * (3 * ((oy + y) * width + ox + x) + channel)
+    return round(int.from_bytes(data[start:start + size], "big") * 255 / maximum)
+
+
+points = [(500, 120), (500, 196), (492, 264), (515, 287)]
+print(" ".join("%d,%d,%d" % tuple(sample(x, y, c) for c in range(3)) for x, y in points))
+PY
+)"
+}
+# True when the sampled "r,g,b" is within 3 of the colour on every channel.
+near() {
+  local r g b
+  IFS=, read -r r g b <<< "$1"
+  [ $((r - $2)) -le 3 ] && [ $(($2 - r)) -le 3 ] && [ $((g - $3)) -le 3 ] && [ $(($3 - g)) -le 3 ] &&
+    [ $((b - $4)) -le 3 ] && [ $(($4 - b)) -le 3 ]
+}
+# Screenshots for up to three seconds until the named sample has the colour.
+await() {
+  local name="$1"; shift
+  for _ in $(seq 1 30); do
+    shoot
+    near "${!name}" "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+orange="255 159 46"; blue="46 159 255"; green="0 255 0"; black="0 0 0"
+
+# Key events go to the window under the pointer: it rests on an empty part of the window.
+user move $((wx + 100)) $((wy + 650)) wait 0.3
+# shellcheck disable=SC2086
+await start $orange || fail "the first button is not focused: rgb($start)"
+# shellcheck disable=SC2086
+near "$options" $blue || fail "the second button is not normal: rgb($options)"
+# shellcheck disable=SC2086
+near "$check_mark" $green || fail "the checkbox does not start checked: rgb($check_mark)"
+echo "interface-example: start rgb($start), options rgb($options), checkmark rgb($check_mark)"
+
+user key Down down wait 0.3 key Down up wait 0.2
+# shellcheck disable=SC2086
+await options $orange || fail "Down did not move the focus: options rgb($options)"
+# shellcheck disable=SC2086
+near "$start" $blue || fail "the first button kept its focus colour: rgb($start)"
+echo "interface-example: after Down start rgb($start), options rgb($options)"
+
+# Hovering focuses the checkbox; the press and release inside it toggle it.
+user move $((wx + 640)) $((wy + 287)) wait 0.3 button 1 down wait 0.3 button 1 up wait 0.2
+# shellcheck disable=SC2086
+await check_mark $black || fail "the click did not clear the checkmark: rgb($check_mark)"
+# shellcheck disable=SC2086
+near "$check_box" $orange || fail "the checkbox is not focused after the click: rgb($check_box)"
+grep -q "interface_example: Sound unchecked" example.log || fail "the checkbox did not tell its handler"
+echo "interface-example: after the click the checkbox rgb($check_box), checkmark rgb($check_mark)"
+
+python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
+for _ in $(seq 1 200); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the example did not close after WM_DELETE_WINDOW"
+status=0
+wait "$pid" || status=$?
+[ "$status" = 0 ] || fail "the example ended with status $status"
+grep -q "interface_example: closed" example.log || fail "the example did not close cleanly"
+echo "interface-example: closed cleanly"
+INSIDE
+
+timeout 180 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload"

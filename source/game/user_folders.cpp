@@ -1,0 +1,39 @@
+#include "game/user_folders.h"
+
+#include "moravel/system/mv_system_utilities.h"
+
+namespace
+{
+
+std::string CreatedFolder(const std::string& path)
+{
+    Moravel::System::CreateDirectory(Moravel::System::CleanPath(path));
+    return path;
+}
+
+} // namespace
+
+std::string Vantorra::GetUserDataFolder()
+{
+    return CreatedFolder(Moravel::System::GetUserConfigFolder() + "Quillmoss/VantorraDemo/");
+}
+
+std::string Vantorra::GetSavesFolder()
+{
+    return CreatedFolder(GetUserDataFolder() + "saves/");
+}
+
+std::string Vantorra::GetGhostsFolder()
+{
+    return CreatedFolder(GetUserDataFolder() + "ghosts/");
+}
+
+std::string Vantorra::GetDiagnosticsFolder()
+{
+    return CreatedFolder(GetUserDataFolder() + "diagnostics/");
+}
+
+bool Vantorra::IsValidPlayerName(const std::string& name)
+{
+    return !name.empty();
+}

@@ -1,0 +1,298 @@
+#include "game/user_settings.h"
+
+#include "game/input_bindings.h"
+#include "game/key_names.h"
+#include "game/user_folders.h"
+#include "moravel/application/mv_window_properties.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_json_file.h"
+#include "moravel/math/mv_casts.h"
+#include "moravel/system/mv_file_utilities.h"
+
+namespace
+{
+
+using Moravel::Core::DynamicStructure;
+using Moravel::Core::uint16;
+using Moravel::Core::uint32;
+
+Vantorra::UserSettings theUserSettings;
+bool sSettingsFromWorkingDirectory = false;
+uint32 sRunningTotal = 0;
+uint32 sBestTotal = 0;
+
+const uint16 kNoClampMinimum = 0;
+const uint16 kNoClampMaximum = 65535;
+
+enum class MissingValue
+{
+    KeepsField,
+    GivesZero,
+};
+
+// Every setting in the file's read and save order, with its key and load rule.
+template <typename Visitor> void VisitSettings(Visitor& visit, Vantorra::UserSettings& s)
+{
+    visit.Integer("window_position_x", s.window_position_x, kNoClampMinimum, kNoClampMaximum);
+    visit.Integer("window_position_y", s.window_position_y, kNoClampMinimum, kNoClampMaximum);
+    visit.Integer("window_width", s.window_width, 128, 11520);
+    visit.Integer("window_height", s.window_height, 128, 2160);
+    visit.Switch("fullscreen", s.fullscreen);
+    visit.Switch("vertical_sync", s.vertical_sync);
+    visit.Integer("super_sampling", s.super_sampling, 1, 4);
+    visit.Float("music_volume", s.music_volume, 0.0f, 1.0f, MissingValue::KeepsField);
+    visit.Float("effect_volume", s.effect_volume, 0.0f, 1.0f, MissingValue::KeepsField);
+    visit.Float("shake_intensity", s.shake_intensity, 0.0f, 1.0f, MissingValue::KeepsField);
+    visit.Switch("show_shadows", s.show_shadows);
+    visit.Switch("blur_effect", s.blur_effect);
+    visit.Switch("single_pass_shadows", s.single_pass_shadows);
+    visit.Switch("show_hud", s.show_hud);
+    visit.Switch("show_particles", s.show_particles);
+    visit.Float("field_of_view", s.field_of_view, 45.0f, 178.0f, MissingValue::KeepsField);
+    visit.Switch("use_controller", s.use_controller);
+    visit.Switch("show_ghost", s.show_ghost);
+    visit.Switch("post_to_leaderboards", s.post_to_leaderboards);
+    visit.Switch("developer", s.developer);
+    visit.Binding("control_throttle", s.control_throttle);
+    visit.Switch("control_throttle_invert", s.control_throttle_invert);
+    visit.Binding("control_brake", s.control_brake);
+    visit.Switch("control_brake_invert", s.control_brake_invert);
+    visit.Binding("control_steer_left", s.control_steer_left);
+    visit.Binding("control_steer_right", s.control_steer_right);
+    visit.Switch("control_steering_invert", s.control_steering_invert);
+    visit.Binding("control_reset", s.control_reset);
+    visit.Switch("control_reset_invert", s.control_reset_invert);
+    visit.Float("control_steering_deadzone", s.control_steering_deadzone, 0.0f, 0.25f,
+                MissingValue::GivesZero);
+    visit.Binding("camcontrol_x1", s.camcontrol_x1);
+    visit.Switch("camcontrol_x1_invert", s.camcontrol_x1_invert);
+    visit.Binding("camcontrol_y1", s.camcontrol_y1);
+    visit.Switch("camcontrol_y1_invert", s.camcontrol_y1_invert);
+    visit.Binding("camcontrol_x2", s.camcontrol_x2);
+    visit.Switch("camcontrol_x2_invert", s.camcontrol_x2_invert);
+    visit.Binding("camcontrol_y2", s.camcontrol_y2);
+    visit.Switch("camcontrol_y2_invert", s.camcontrol_y2_invert);
+    visit.Binding("camcontrol_t1", s.camcontrol_t1);
+    visit.Switch("camcontrol_t1_invert", s.camcontrol_t1_invert);
+    visit.Binding("camcontrol_t2", s.camcontrol_t2);
+    visit.Switch("camcontrol_t2_invert", s.camcontrol_t2_invert);
+    visit.Binding("camcontrol_lock", s.camcontrol_lock);
+    visit.Binding("camcontrol_leftbumper", s.camcontrol_leftbumper);
+    visit.Binding("camcontrol_rightbumper", s.camcontrol_rightbumper);
+    visit.Binding("camcontrol_leftstick", s.camcontrol_leftstick);
+    visit.Binding("camcontrol_rightstick", s.camcontrol_rightstick);
+    visit.Binding("camcontrol_a", s.camcontrol_a);
+    visit.Binding("camcontrol_b", s.camcontrol_b);
+    visit.Binding("camcontrol_x", s.camcontrol_x);
+    visit.Binding("camcontrol_y", s.camcontrol_y);
+}
+
+// Below the minimum (or not a number) gives the minimum, above the maximum the maximum.
+template <typename T> T Clamped(T value, T minimum, T maximum)
+{
+    if (!(value >= minimum))
+    {
+        return minimum;
+    }
+    return (value > maximum) ? maximum : value;
+}
+
+void LogGameplay(const std::string& text)
+{
+    Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
+    entry << text;
+}
+
+// Overlays the record with the members of the file; every read allows the framework's type conversions.
+class SettingsReader
+{
+public:
+    explicit SettingsReader(const DynamicStructure& file) : mFile(file) {}
+
+    void Integer(const char* key, uint16& field, uint16 minimum, uint16 maximum)
+    {
+        const Moravel::Core::int64 value = mFile.GetMember(key).GetIntegerWithDefault(field, true);
+        // A negative value is reported by the cast; like any other it keeps its low 16 bits.
+        field = Clamped(Moravel::Core::UnsignedCast<uint16>(value), minimum, maximum);
+    }
+
+    void Float(const char* key, float& field, float minimum, float maximum, MissingValue missing)
+    {
+        const float fallback = (MissingValue::GivesZero == missing) ? 0.0f : field;
+        field = Clamped(mFile.GetMember(key).GetFloatWithDefault(fallback, true), minimum, maximum);
+    }
+
+    void Switch(const char* key, bool& field)
+    {
+        field = mFile.GetMember(key).GetBooleanWithDefault(field, true);
+    }
+
+    // A binding the game could not use keeps its default, so a hand-edited file cannot break the controls.
+    void Binding(const char* key, std::string& field)
+    {
+        const std::string value = mFile.GetMember(key).GetStringWithDefault(field, true);
+        if (Vantorra::IsValidBinding(value))
+        {
+            field = value;
+            return;
+        }
+        LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " +
+                    Vantorra::kUserSettingsFileName + "; kept \"" + field + "\".");
+    }
+
+private:
+    const DynamicStructure& mFile;
+};
+
+class SettingsWriter
+{
+public:
+    void Integer(const char* key, const uint16& field, uint16, uint16)
+    {
+        mFile.AddMember(key, DynamicStructure(static_cast<Moravel::Core::int32>(field)));
+    }
+    void Float(const char* key, const float& field, float, float, MissingValue)
+    {
+        mFile.AddMember(key, DynamicStructure(field));
+    }
+    void Switch(const char* key, const bool& field) { mFile.AddMember(key, DynamicStructure(field)); }
+    void Binding(const char* key, const std::string& field) { mFile.AddMember(key, DynamicStructure(field)); }
+
+    const DynamicStructure& File() const { return mFile; }
+
+private:
+    DynamicStructure mFile;
+};
+
+std::string SettingsFilePath()
+{
+    const std::string name = Vantorra::kUserSettingsFileName;
+    return sSettingsFromWorkingDirectory ? name : Vantorra::GetUserDataFolder() + name;
+}
+
+} // namespace
+
+const char* const Vantorra::kUserSettingsFileName = "user_settings.cfg";
+
+Vantorra::UserSettings& Vantorra::GetUserSettings()
+{
+    return theUserSettings;
+}
+
+void Vantorra::ResetUserSettingsToDefaults()
+{
+    using Moravel::Application::Key;
+    UserSettings& s = theUserSettings;
+    s.control_throttle = GetKeyLongName(Key::UpArrow);
+    s.control_brake = GetKeyLongName(Key::DownArrow);
+    s.control_steer_left = GetKeyLongName(Key::LeftArrow);
+    s.control_steer_right = GetKeyLongName(Key::RightArrow);
+    s.control_reset = GetKeyLongName(Key::R);
+    s.control_throttle_invert = s.control_brake_invert = s.control_steering_invert = s.control_reset_invert =
+        false;
+    s.control_steering_deadzone = 0.125f;
+
+    s.camcontrol_x1 = "axis0_0";
+    s.camcontrol_y1 = "axis0_1";
+    s.camcontrol_x2 = "axis0_2";
+    s.camcontrol_y2 = "axis0_3";
+    s.camcontrol_t1 = "axis0_4";
+    s.camcontrol_t2 = "axis0_5";
+    s.camcontrol_x1_invert = s.camcontrol_y1_invert = s.camcontrol_x2_invert = false;
+    s.camcontrol_t1_invert = s.camcontrol_t2_invert = false;
+    s.camcontrol_y2_invert = true;
+    s.camcontrol_lock = "j0_5";
+    s.camcontrol_leftbumper = "j0_8";
+    s.camcontrol_rightbumper = "j0_9";
+    s.camcontrol_leftstick = "j0_6";
+    s.camcontrol_rightstick = "j0_7";
+    s.camcontrol_a = "j0_10";
+    s.camcontrol_b = "j0_11";
+    s.camcontrol_x = "j0_12";
+    s.camcontrol_y = "j0_13";
+
+    // The window layer's "system places it" (-1) held in 16 bits.
+    const Moravel::Application::WindowProperties window;
+    s.window_position_x = static_cast<uint16>(window.positionX);
+    s.window_position_y = static_cast<uint16>(window.positionY);
+    s.window_width = 1280;
+    s.window_height = 720;
+    s.super_sampling = 1;
+
+    s.field_of_view = 90.0f;
+    s.effect_volume = 0.5f;
+    s.music_volume = 0.4f;
+    s.shake_intensity = 0.85f;
+
+    s.vertical_sync = s.show_shadows = s.blur_effect = s.single_pass_shadows = true;
+    s.show_particles = s.show_hud = s.show_ghost = s.post_to_leaderboards = true;
+    s.fullscreen = s.use_controller = s.developer = false;
+}
+
+void Vantorra::LoadUserSettings()
+{
+    ResetUserSettingsToDefaults();
+
+    sSettingsFromWorkingDirectory = Moravel::System::DoesFileExist(kUserSettingsFileName);
+    const std::string path = SettingsFilePath();
+    if (!sSettingsFromWorkingDirectory && !Moravel::System::DoesFileExist(path))
+    {
+        return;
+    }
+
+    const DynamicStructure file = Moravel::Core::LoadJsonFile(path);
+    if (file.IsNil())
+    {
+        LogGameplay("Failed to load the user_settings.cfg file.");
+        return;
+    }
+    SettingsReader reader(file);
+    VisitSettings(reader, theUserSettings);
+}
+
+bool Vantorra::SaveUserSettings()
+{
+    const std::string path = SettingsFilePath();
+    SettingsWriter writer;
+    VisitSettings(writer, theUserSettings);
+    if (Moravel::Core::SaveJsonFile(path, writer.File(), true))
+    {
+        return true;
+    }
+    LogGameplay("Failed to save the settings at: \"" + path + "\"");
+    return false;
+}
+
+void Vantorra::ResetRunningTotal(bool resetBest)
+{
+    sRunningTotal = 0;
+    if (resetBest)
+    {
+        sBestTotal = 0;
+    }
+}
+
+void Vantorra::ResetBestTotal()
+{
+    sBestTotal = 0;
+}
+
+uint32 Vantorra::GetRunningTotal()
+{
+    return sRunningTotal;
+}
+
+uint32 Vantorra::GetBestTotal()
+{
+    return sBestTotal;
+}
+
+uint32 Vantorra::AddToRunningTotal(const uint32& amount)
+{
+    sRunningTotal += amount;
+    if (sBestTotal < sRunningTotal)
+    {
+        sBestTotal = sRunningTotal;
+    }
+    return sRunningTotal;
+}

@@ -1,0 +1,246 @@
+// The shader API texts the engine's and the game's shaders include: the uniforms the engine sets on every
+// shader and the helpers they share. Products are written vector x matrix, matching the engine's row-vector
+// matrices, which reach the shaders transposed.
+
+#include "gvn/graphics/gvn_shader_includes.h"
+
+namespace gvnImplementation
+{
+namespace
+{
+
+const char* const kVertexShaderApi = R"glsl(
+
+// Transforms of the object being drawn, set by the engine before every draw.
+uniform mat4 uObjectToProjection;
+uniform mat4 uObjectToView;
+uniform mat4 uObjectToWorld;
+uniform mat4 uWorldToView;
+uniform mat4 uViewToProjection;
+
+// The sun's view and the projection of each of the four shadow cascades.
+uniform mat4 uSunCameraView;
+uniform mat4 uSunCameraProjection[4];
+uniform vec4 uSunLightDirection;
+uniform vec4 uShadowNormalOffset;
+
+// 1 while an instanced draw takes its object transforms from the block below.
+uniform int uInstancedRendering;
+
+layout(std140) uniform ubInstancedObjectTransforms
+{
+    mat4 instancedTransforms[256];
+};
+
+void GetObjectTransforms(out mat4 objectToWorld, out mat4 objectToView, out mat4 objectToProjection)
+{
+    if (1 == uInstancedRendering)
+    {
+        objectToWorld = instancedTransforms[gl_InstanceID];
+        objectToView = objectToWorld * uWorldToView;
+        objectToProjection = objectToView * uViewToProjection;
+    }
+    else
+    {
+        objectToWorld = uObjectToWorld;
+        objectToView = uObjectToView;
+        objectToProjection = uObjectToProjection;
+    }
+}
+
+// The cofactor matrix of the upper 3x3 part, for transforming normals; assumes the last column is (0, 0, 0, 1).
+mat3 Cofactor(in mat4 m)
+{
+    return mat3(cross(m[1].xyz, m[2].xyz), cross(m[2].xyz, m[0].xyz), cross(m[0].xyz, m[1].xyz));
+}
+
+mat3 OldCofactor(in mat4 m)
+{
+    mat3 c;
+    c[0][0] = m[1][1] * m[2][2] - m[1][2] * m[2][1];
+    c[0][1] = m[1][2] * m[2][0] - m[1][0] * m[2][2];
+    c[0][2] = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+    c[1][0] = m[2][1] * m[0][2] - m[2][2] * m[0][1];
+    c[1][1] = m[2][2] * m[0][0] - m[2][0] * m[0][2];
+    c[1][2] = m[2][0] * m[0][1] - m[2][1] * m[0][0];
+    c[2][0] = m[0][1] * m[1][2] - m[0][2] * m[1][1];
+    c[2][1] = m[0][2] * m[1][0] - m[0][0] * m[1][2];
+    c[2][2] = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+    return c;
+}
+
+vec3 NormalFromObjectToWorld(in vec3 normal, in mat4 objectToWorld)
+{
+    return normalize(normal * Cofactor(objectToWorld));
+}
+
+// Clip coordinates -1..1 to texture coordinates 0..1.
+const mat4 bias = mat4(vec4(0.5, 0.0, 0.0, 0.5), vec4(0.0, 0.5, 0.0, 0.5), vec4(0.0, 0.0, 0.5, 0.5),
+                       vec4(0.0, 0.0, 0.0, 1.0));
+
+// The position is in object space: it is taken to the sun's view through objectToWorld here.
+vec4[4] PrepareShadowCoordinates(in vec3 positionWorld, in vec3 normalWorld, in mat4 objectToWorld)
+{
+    mat4 objectToSunView = objectToWorld * uSunCameraView;
+    float facing = max(0.0, dot(normalWorld, uSunLightDirection.xyz));
+    vec4 result[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        float offset = facing * uShadowNormalOffset[i];
+        vec4 p = vec4(positionWorld + normalWorld * offset, 1.0) * objectToSunView;
+        result[i] = p * uSunCameraProjection[i] * bias;
+    }
+    return result;
+}
+)glsl";
+
+const char* const kFragmentShaderApi = R"glsl(
+
+
+// Surface, light and camera inputs set by the engine.
+uniform sampler2D sAlbedoTexture;
+uniform vec4 uAmbientLightColor;
+uniform vec4 uSunLightColor;
+uniform vec4 uSunLightDirection;
+uniform vec4 uMaterialColor;
+uniform bool uIsUsingTonemap;
+uniform bool uIsHighDynamicRange;
+uniform bool uIsAmbientOcclusionEnabled;
+// White point in rgb, exposure in stops in a.
+uniform vec4 uCameraWhiteAndExposure;
+uniform samplerCube sEnvironmentCubeTexture;
+uniform float uMetalness;
+uniform float uRoughness;
+uniform float uNormalStrength;
+uniform sampler2D sMetalnessTexture;
+uniform sampler2D sRoughnessTexture;
+uniform sampler2D sNormalTexture;
+
+// The shadow atlas holds the four cascades, one in each quarter.
+uniform sampler2DShadow sShadowTexture;
+uniform int uShadowPoissonSamples;
+uniform vec4 uShadowPoissonScales;
+uniform vec4 uShadowBias;
+
+const vec2 kPoissonDisk[16] = vec2[16](
+    vec2(-0.94201624, -0.39906216), vec2(0.94558609, -0.76890725), vec2(-0.094184101, -0.92938870),
+    vec2(0.34495938, 0.29387760), vec2(-0.91588581, 0.45771432), vec2(-0.81544232, -0.87912464),
+    vec2(-0.38277543, 0.27676845), vec2(0.97484398, 0.75648379), vec2(0.44323325, -0.97511554),
+    vec2(0.53742981, -0.47373420), vec2(-0.26496911, -0.41893023), vec2(0.79197514, 0.19090188),
+    vec2(-0.24188840, 0.99706507), vec2(-0.81409955, 0.91437590), vec2(0.19984126, 0.78641367),
+    vec2(0.14383161, -0.14100790));
+
+const float pi = 3.141592653589793238462643383279502884197169;
+const float kPI = 3.141592653589793238462643383279502884197169;
+
+// The ACES filmic curve fit.
+vec3 ToneMapAces(vec3 x)
+{
+    const float a = 2.51;
+    const float b = 0.03;
+    const float c = 2.43;
+    const float d = 0.59;
+    const float e = 0.14;
+    return clamp((x * (a * x + b)) / (x * (c * x + d) + e), 0.0, 1.0);
+}
+
+vec3 tonemap_aces(vec3 x)
+{
+    return ToneMapAces(x);
+}
+
+float schlick_ior_fresnel(float ior, float LdotH)
+{
+    float f0 = pow((ior - 1.0) / (ior + 1.0), 2.0);
+    float x = clamp(1.0 - LdotH, 0.0, 1.0);
+    return f0 + (1.0 - f0) * pow(x, 5.0);
+}
+
+float schlick_ggx_gsf(float ndl, float ndv, float roughness)
+{
+    float k = roughness / 2.0;
+    return (ndl / (ndl * (1.0 - k) + k)) * (ndv / (ndv * (1.0 - k) + k));
+}
+
+float trowbridge_reitz_ndf(float ndh, float roughness)
+{
+    float r2 = roughness * roughness;
+    float d = pow(ndh * ndh * (r2 - 1.0) + 1.0, 2.0);
+    return r2 / (kPI * d);
+}
+
+float to_linear(float v) { return pow(v, 2.2); }
+vec3 to_linear(vec3 v) { return pow(v, vec3(2.2)); }
+vec4 to_linear(vec4 v) { return vec4(to_linear(v.rgb), v.a); }
+float to_gamma(float v) { return pow(v, 1.0 / 2.2); }
+vec3 to_gamma(vec3 v) { return pow(v, vec3(1.0 / 2.2)); }
+vec4 to_gamma(vec4 v) { return vec4(to_gamma(v.rgb), v.a); }
+
+float ToLinear(float v) { return to_linear(v); }
+vec3 ToLinear(vec3 v) { return to_linear(v); }
+vec4 ToLinear(vec4 v) { return to_linear(v); }
+float ToGamma(float v) { return to_gamma(v); }
+vec3 ToGamma(vec3 v) { return to_gamma(v); }
+vec4 ToGamma(vec4 v) { return to_gamma(v); }
+
+// Exposure, then (outside high dynamic range) tone mapping and gamma; premultiplied by alpha.
+vec4 MakeFinalOutputColor(vec3 color, float alpha)
+{
+    color *= exp2(uCameraWhiteAndExposure.a);
+    vec4 result;
+    if (!uIsHighDynamicRange)
+    {
+        vec3 white = ToneMapAces(vec3(1000.0));
+        color = ToneMapAces(color / uCameraWhiteAndExposure.rgb) * white;
+        result = ToGamma(vec4(color, 1.0));
+    }
+    else
+    {
+        result = vec4(color, 1.0);
+    }
+    return result * alpha;
+}
+
+// 1 where lit. Only the first cascade whose coordinates fall inside its map is sampled.
+float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        vec4 c = shadowCoordinates[i];
+        c.z -= uShadowBias[i];
+        vec2 t = c.xy / c.w;
+        if (any(greaterThan(t, vec2(1.0 - 0.005))) || any(lessThan(t, vec2(0.005))))
+        {
+            continue;
+        }
+        float x = float(i % 2);
+        float y = float(i / 2);
+        mat4 crop = mat4(vec4(0.5, 0.0, 0.0, 0.5 * x), vec4(0.0, 0.5, 0.0, 0.5 * y), vec4(0.0, 0.0, 1.0, 0.0),
+                         vec4(0.0, 0.0, 0.0, 1.0));
+        vec4 cropped = c * crop;
+        float sum = 0.0;
+        for (int j = 0; j < uShadowPoissonSamples; ++j)
+        {
+            sum += textureProj(sShadowTexture, cropped + vec4(kPoissonDisk[j], 0.0, 0.0) / uShadowPoissonScales[i]);
+        }
+        return sum / float(uShadowPoissonSamples);
+    }
+    return 1.0;
+}
+)glsl";
+
+} // namespace
+
+const std::string& GetVertexShaderApiText()
+{
+    static const std::string text(kVertexShaderApi);
+    return text;
+}
+
+const std::string& GetFragmentShaderApiText()
+{
+    static const std::string text(kFragmentShaderApi);
+    return text;
+}
+
+} // namespace gvnImplementation

@@ -1,0 +1,255 @@
+#include "gvn/graphics/gvn_shader_data.h"
+
+#include "gvn/graphics/gvn_shader_includes.h"
+#include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/math/mv_casts.h"
+
+#include <GL/glew.h>
+#include <vector>
+
+namespace gvnImplementation
+{
+namespace
+{
+
+using Moravel::Core::LogInternal;
+using Moravel::Core::Error::ReportError;
+namespace Renderer = mvImplementation::Renderer;
+
+const size_t kDescriptionPartLength = 128;
+
+GLenum ToGLStage(ShaderStage stage)
+{
+    switch (stage)
+    {
+    case kFragmentStage:
+        return GL_FRAGMENT_SHADER;
+    case kGeometryStage:
+        return GL_GEOMETRY_SHADER;
+    default:
+        return GL_VERTEX_SHADER;
+    }
+}
+
+// Vertex inputs every engine and game shader shares, bound before linking so that one vertex array layout
+// serves all programs. The bone inputs of skinned meshes follow at 4 and 5.
+void BindVertexInputs(GLuint program)
+{
+    glBindAttribLocation(program, 0, "vsPosition");
+    glBindAttribLocation(program, 1, "vsNormal");
+    glBindAttribLocation(program, 2, "vsColor");
+    glBindAttribLocation(program, 3, "vsTextureUV");
+    glBindAttribLocation(program, 4, "vsBoneIndices");
+    glBindAttribLocation(program, 5, "vsBoneWeights");
+}
+
+bool IsRequiredUniform(const std::string& name, GLint blockIndex)
+{
+    // Block members are filled through buffers, never set by name.
+    return std::string::npos == name.find('.') && std::string::npos == name.find('[') &&
+           !IsRendererOwnedUniform(name) && blockIndex < 0;
+}
+
+void ReadActiveUniforms(ShaderData& record)
+{
+    record.activeUniforms.clear();
+    record.unsetRequiredCount = 0;
+    GLint count = 0;
+    GLint longest = 0;
+    glGetProgramiv(record.program, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(record.program, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    LogInternal(5, "Active Shader Uniforms:\n");
+    std::vector<char> buffer(static_cast<size_t>(longest > 0 ? longest : 0) + 1, '\0');
+    for (GLint index = 0; index < count; ++index)
+    {
+        GLint size = 0;
+        GLenum type = 0;
+        GLsizei length = 0;
+        glGetActiveUniform(record.program, static_cast<GLuint>(index), static_cast<GLsizei>(buffer.size()),
+                           &length, &size, &type, buffer.data());
+        const std::string name(buffer.data(), static_cast<size_t>(length));
+        LogInternal(5, "\t%s\n", name.c_str());
+        const GLuint uniformIndex = static_cast<GLuint>(index);
+        GLint blockIndex = -1;
+        glGetActiveUniformsiv(record.program, 1, &uniformIndex, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
+        UniformInfo info;
+        info.name = name;
+        info.size = Moravel::Core::RangedCast<uint64>(size);
+        info.type = type;
+        info.required = IsRequiredUniform(name, blockIndex);
+        if (record.activeUniforms.emplace(name, info).second && info.required)
+        {
+            ++record.unsetRequiredCount;
+        }
+    }
+}
+
+std::string ReadStageFile(const std::string& path)
+{
+    return ProcessIncludes(Moravel::Core::ReadFileContents(path, false));
+}
+
+} // namespace
+
+void CompileShader(const std::string& source, ShaderStage stage, const std::string& label, unsigned* shader)
+{
+    *shader = glCreateShader(ToGLStage(stage));
+    const char* text = source.c_str();
+    glShaderSource(*shader, 1, &text, nullptr);
+    glCompileShader(*shader);
+    if (!Renderer::CheckShaderCompile(*shader))
+    {
+        ReportError(__FILE__, __LINE__, "ShaderManager: Failed to compile shader \"%s\" of type(%d).\n",
+                    label.c_str(), static_cast<int>(stage));
+    }
+    Renderer::DebugMarker("Compile Shader");
+}
+
+unsigned LinkProgram(ShaderData& record)
+{
+    if (0 == record.vertexShader || 0 == record.fragmentShader)
+    {
+        ReportError(__FILE__, __LINE__,
+                    "gvnInternalError: Expected to have valid vertex and fragment shaders.");
+        return 0;
+    }
+    record.program = glCreateProgram();
+    if (0 != record.geometryShader)
+    {
+        glAttachShader(record.program, record.geometryShader);
+    }
+    glAttachShader(record.program, record.vertexShader);
+    glAttachShader(record.program, record.fragmentShader);
+    BindVertexInputs(record.program);
+    glLinkProgram(record.program);
+    if (!Renderer::CheckProgramLink(record.program))
+    {
+        // Deleted before the report, which may throw during a hot reload.
+        glDeleteProgram(record.program);
+        record.program = 0;
+        ReportError(__FILE__, __LINE__,
+                    "gvnError: ShaderManager Failed to link shader program \"%s\" + \"%s\" + \"%s\"",
+                    record.geometry.c_str(), record.vertex.c_str(), record.fragment.c_str());
+        return 0;
+    }
+    ReadActiveUniforms(record);
+    Renderer::DebugMarker("LinkShader");
+    return record.program;
+}
+
+bool ShaderData::CompileAndLinkSources(const std::string& vertexSource, const std::string& fragmentSource,
+                                       const std::string& geometrySource)
+{
+    if (vertexSource.empty())
+    {
+        ReportError(__FILE__, __LINE__, "Failed to load vertex shader: \"%s\"", vertex.c_str());
+        return false;
+    }
+    if (fragmentSource.empty())
+    {
+        ReportError(__FILE__, __LINE__, "Failed to load fragment shader: \"%s\"", fragment.c_str());
+        return false;
+    }
+    if (!geometrySource.empty())
+    {
+        CompileShader(geometrySource, kGeometryStage, geometry, &geometryShader);
+    }
+    CompileShader(vertexSource, kVertexStage, vertex, &vertexShader);
+    CompileShader(fragmentSource, kFragmentStage, fragment, &fragmentShader);
+    LinkProgram(*this);
+    return true;
+}
+
+bool ShaderData::CompileAndLink()
+{
+    if (isDataShader)
+    {
+        return CompileAndLinkSources(vertex, fragment, geometry);
+    }
+    const std::string geometrySource = geometry.empty() ? std::string() : ReadStageFile(geometry);
+    const std::string vertexSource = ReadStageFile(vertex);
+    const std::string fragmentSource = ReadStageFile(fragment);
+    return CompileAndLinkSources(vertexSource, fragmentSource, geometrySource);
+}
+
+void ShaderData::DestroyProgram()
+{
+    const unsigned stages[3] = {fragmentShader, vertexShader, geometryShader};
+    if (0 != program)
+    {
+        for (const unsigned shader : stages)
+        {
+            if (0 != shader)
+            {
+                glDetachShader(program, shader);
+            }
+        }
+    }
+    for (const unsigned shader : stages)
+    {
+        if (0 != shader)
+        {
+            glDeleteShader(shader);
+        }
+    }
+    if (0 != program)
+    {
+        glDeleteProgram(program);
+    }
+    program = geometryShader = vertexShader = fragmentShader = 0;
+}
+
+int32 ShaderData::LookupUniformLocation(std::string_view name)
+{
+    const std::string terminated(name);
+    const int32 location = glGetUniformLocation(program, terminated.c_str());
+    if (-1 == location)
+    {
+        return -1;
+    }
+    // GL lists an array under its element 0, so any element marks the array's entry.
+    std::string key = terminated;
+    const size_t bracket = key.find('[');
+    if (std::string::npos != bracket)
+    {
+        key = key.substr(0, bracket + 1) + "0]";
+    }
+    const auto found = activeUniforms.find(key);
+    if (activeUniforms.end() == found)
+    {
+        ReportError(__FILE__, __LINE__,
+                    "gvnInteralError: Expected to find the uniform named: %s in shader %s", key.c_str(),
+                    MakeShaderDescription(geometry, vertex, fragment).c_str());
+        return location;
+    }
+    UniformInfo& info = found->second;
+    if (-1 == info.location && info.required && unsetRequiredCount > 0)
+    {
+        --unsetRequiredCount;
+    }
+    info.location = location;
+    return location;
+}
+
+std::string MakeShaderDescription(const std::string& geometry, const std::string& vertex,
+                                  const std::string& fragment)
+{
+    return geometry.substr(0, kDescriptionPartLength) + vertex.substr(0, kDescriptionPartLength) +
+           fragment.substr(0, kDescriptionPartLength);
+}
+
+std::string MakeShaderCacheName(const std::string& geometry, const std::string& vertex,
+                                const std::string& fragment)
+{
+    std::string name = geometry;
+    name += '\0';
+    name += vertex;
+    name += '\0';
+    name += fragment;
+    return name;
+}
+
+} // namespace gvnImplementation

@@ -1,0 +1,80 @@
+#pragma once
+
+// The record of one shader program of the shader manager: where its sources come from, its GL objects,
+// its uniform cache and the uniforms GL reported at its last link. Compiling and linking live here too.
+
+#include "gvn/graphics/implementation/gvy_shader_uniform_object.h"
+#include "moravel/core/mv_types.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace gvnImplementation
+{
+
+using Moravel::Core::uint32;
+using Moravel::Core::uint64;
+
+enum ShaderStage : int
+{
+    kVertexStage = 0,
+    kFragmentStage = 1,
+    kGeometryStage = 2
+};
+
+// One active uniform as GL listed it at the last link. The location stays -1 until code sets the uniform
+// through the manager: that is the mark the "initialized by code" check reads.
+struct UniformInfo
+{
+    std::string name;
+    int32 location = -1;
+    uint64 size = 0;
+    uint32 type = 0;
+    bool unused = false;
+    // Plain (no structure member, no array) and not written by the 2D renderer: code must set it.
+    bool required = false;
+};
+
+struct ShaderData
+{
+    // File paths; for a shader made from data, the include-processed source texts.
+    std::string geometry;
+    std::string vertex;
+    std::string fragment;
+    bool isDataShader = false;
+    std::shared_ptr<ShaderUniformTable> uniformTable;
+    std::map<std::string, UniformInfo> activeUniforms;
+    // Required active uniforms whose location is still -1.
+    uint32 unsetRequiredCount = 0;
+    unsigned program = 0;
+    unsigned geometryShader = 0;
+    unsigned vertexShader = 0;
+    unsigned fragmentShader = 0;
+
+    // Reads and include-processes the files, or takes the stored texts of a data shader, then compiles and
+    // links. False when a vertex or fragment text is empty.
+    bool CompileAndLink();
+    bool CompileAndLinkSources(const std::string& vertexSource, const std::string& fragmentSource,
+                               const std::string& geometrySource);
+    // Detaches and deletes whatever GL objects the record holds, also after a build that stopped halfway.
+    void DestroyProgram();
+    // GL's location of the name; marks the matching active uniform as set by code.
+    int32 LookupUniformLocation(std::string_view name);
+};
+
+// Each stage's object is stored in *shader before its compile is checked, so a report that throws leaves
+// nothing unowned.
+void CompileShader(const std::string& source, ShaderStage stage, const std::string& label, unsigned* shader);
+// Links the record's shader objects into record.program; 0 on failure (the program is deleted).
+unsigned LinkProgram(ShaderData& record);
+
+// The first 128 characters of each path joined without separator: names a shader in messages.
+std::string MakeShaderDescription(const std::string& geometry, const std::string& vertex,
+                                  const std::string& fragment);
+// The full paths with separators no path can contain, so two different shaders never share a cache entry.
+std::string MakeShaderCacheName(const std::string& geometry, const std::string& vertex,
+                                const std::string& fragment);
+
+} // namespace gvnImplementation

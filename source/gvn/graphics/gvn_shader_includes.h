@@ -1,0 +1,27 @@
+#pragma once
+
+// Include expansion for GLSL sources: each `#include "name"` is replaced by the named text, framed by
+// #line directives so that compiler messages point back into the including text: an included text counts
+// from line 1, and the text after a directive keeps the including text's own line numbers (following the
+// #line rule of the source's GLSL version). Two names come from texts built into the engine (the shader API
+// of the vertex and of the fragment stage); every other name is a file read relative to the working folder.
+
+#include <cstddef>
+#include <string>
+
+namespace gvnImplementation
+{
+
+std::string ProcessIncludes(const std::string& source);
+
+// The built-in text whose name the argument contains, else the file's content (empty when unreadable).
+std::string LoadIncludeText(const std::string& name);
+
+// The number of newline characters.
+size_t CountLines(const std::string& text);
+
+// The built-in shader API texts, included as "gvn_shader_api.vert" and "gvn_shader_api.frag".
+const std::string& GetVertexShaderApiText();
+const std::string& GetFragmentShaderApiText();
+
+} // namespace gvnImplementation

@@ -1,0 +1,200 @@
+#include "moravel/express/interface/mvx_interface_input.h"
+
+#include "moravel/game/mv_game_input.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace MoravelExpress
+{
+namespace Interface
+{
+namespace Unstable
+{
+
+namespace
+{
+
+using Moravel::Application::Key;
+using Moravel::Game::Input::IsKeyDown;
+using Moravel::Game::Input::IsKeyPressed;
+using Moravel::Game::Input::IsKeyReleased;
+
+bool sTextInputEnabled = false;
+
+// A pointer left or above the window gives 0, never a position wrapped around to 65535.
+PixelSpace ToPixel(float value)
+{
+    return static_cast<PixelSpace>(std::clamp(value, 0.0f, 65535.0f));
+}
+
+bool IsPointerEvent(const InterfaceEventType& type)
+{
+    return type >= PointerMoved && type <= PointerReleased;
+}
+
+} // namespace
+
+InterfaceInput::InterfaceInput()
+    : pointerScale(1.0f), mUp(Key::UpArrow), mDown(Key::DownArrow), mLeft(Key::LeftArrow),
+      mRight(Key::RightArrow), mActivate(Key::Enter), mCancel(Key::Escape)
+{
+    mActivate.AddKeyBinding(Key::NumpadEnter);
+}
+
+void InterfaceInput::SetNavigationActions(const Moravel::Game::InputAction& up,
+                                          const Moravel::Game::InputAction& down,
+                                          const Moravel::Game::InputAction& left,
+                                          const Moravel::Game::InputAction& right,
+                                          const Moravel::Game::InputAction& activate,
+                                          const Moravel::Game::InputAction& cancel)
+{
+    mUp = up;
+    mDown = down;
+    mLeft = left;
+    mRight = right;
+    mActivate = activate;
+    mCancel = cancel;
+}
+
+void InterfaceInput::SetNavigationActions(const Moravel::Game::InputAction* actions)
+{
+    SetNavigationActions(actions[0], actions[1], actions[2], actions[3], actions[4], actions[5]);
+}
+
+PixelPoint InterfaceInput::ReadPointer() const
+{
+    const Moravel::Math::Vector2 mouse = Moravel::Game::Input::GetMousePosition();
+    return PixelPoint(ToPixel(mouse.x * pointerScale + static_cast<float>(pointerOffset.x)),
+                      ToPixel(mouse.y * pointerScale + static_cast<float>(pointerOffset.y)));
+}
+
+void InterfaceInput::Update()
+{
+    const PixelPoint point = ReadPointer();
+    if (sTextInputEnabled)
+    {
+        QueueTextEvents(point);
+    }
+
+    const std::pair<const Moravel::Game::InputAction*, InterfaceEventType> presses[] = {
+        {&mUp, NavigateUp},       {&mDown, NavigateDown},        {&mLeft, NavigateLeft},
+        {&mRight, NavigateRight}, {&mActivate, ActivatePressed},
+    };
+    for (const auto& press : presses)
+    {
+        if (press.first->IsPressed())
+        {
+            PushEvent(press.second, point, std::string());
+        }
+    }
+    // Cancel acts when it is let go, the others when they go down.
+    if (mCancel.IsReleased())
+    {
+        PushEvent(CancelReleased, point, std::string());
+    }
+
+    if (point != mLastPointerPosition)
+    {
+        PushEvent(IsKeyDown(Key::LeftMouse) ? PointerDragged : PointerMoved, point, std::string());
+        mLastPointerPosition = point;
+    }
+    if (IsKeyPressed(Key::LeftMouse))
+    {
+        PushEvent(PointerPressed, point, std::string());
+    }
+    if (IsKeyReleased(Key::LeftMouse))
+    {
+        PushEvent(PointerReleased, point, std::string());
+    }
+}
+
+void InterfaceInput::QueueTextEvents(const PixelPoint& point)
+{
+    const bool shift = IsKeyDown(Key::Shift) || IsKeyDown(Key::LeftShift);
+    const bool upperCase = shift != IsKeyDown(Key::CapsLockModifier);
+    for (int letter = 0; letter < 26; ++letter)
+    {
+        if (IsKeyPressed(static_cast<Key>(Key::A + letter)))
+        {
+            QueueText(static_cast<char>((upperCase ? 'A' : 'a') + letter), point);
+        }
+    }
+    for (int digit = 0; digit < 10; ++digit)
+    {
+        if (IsKeyPressed(static_cast<Key>(Key::Key0 + digit)) ||
+            IsKeyPressed(static_cast<Key>(Key::Numpad0 + digit)))
+        {
+            QueueText(static_cast<char>('0' + digit), point);
+        }
+    }
+    if (IsKeyPressed(Key::Period) || IsKeyPressed(Key::NumpadPeriod))
+    {
+        QueueText('.', point);
+    }
+    if (IsKeyPressed(Key::Space))
+    {
+        QueueText(' ', point);
+    }
+    if (IsKeyPressed(Key::Backspace))
+    {
+        QueueText('\b', point);
+    }
+}
+
+void InterfaceInput::QueueText(const char& character, const PixelPoint& point)
+{
+    PushEvent(TextEntered, point, std::string(1, character));
+}
+
+void InterfaceInput::PushEvent(const InterfaceEventType& type, const PixelPoint& point,
+                               const std::string& text)
+{
+    mEvents.emplace_back(type, point, text);
+}
+
+bool InterfaceInput::PopEvent(InterfaceEvent& out)
+{
+    if (mEvents.empty())
+    {
+        return false;
+    }
+    out = std::move(mEvents.front());
+    mEvents.pop_front();
+    return true;
+}
+
+bool IsTextInputEnabled()
+{
+    return sTextInputEnabled;
+}
+
+void SetTextInputEnabled(bool enabled)
+{
+    sTextInputEnabled = enabled;
+}
+
+void UpdateInterface(Element& root, InterfaceInput& input)
+{
+    input.Update();
+    InterfaceEvent event;
+    while (input.PopEvent(event))
+    {
+        // A pointer event has nobody to go to while nothing holds the focus; any other event then
+        // is the application's error and is reported.
+        Element* focused = IsPointerEvent(event.type) ? FindFocusedElement() : GetFocusedElement();
+        if (nullptr == focused)
+        {
+            continue;
+        }
+        focused->HandleEvent(event);
+        if (PointerMoved == event.type)
+        {
+            root.HandleEvent(event);
+        }
+    }
+}
+
+} // namespace Unstable
+} // namespace Interface
+} // namespace MoravelExpress

@@ -1,0 +1,72 @@
+#pragma once
+
+// Turns the frame's raw input into interface events: six navigation actions (up, down, left,
+// right, activate, cancel), the mouse pointer with its left button and, while a textbox is being
+// edited, typed characters. UpdateInterface runs one input update and hands the events to the
+// focused element (pointer movements also to the root of the widget tree). Main thread only.
+
+#include "moravel/express/interface/mvx_interface_element.h"
+#include "moravel/express/interface/mvx_interface_types.h"
+#include "moravel/game/mv_input_action.h"
+
+#include <deque>
+#include <string>
+
+namespace MoravelExpress
+{
+namespace Interface
+{
+namespace Unstable
+{
+
+class InterfaceInput
+{
+public:
+    // Up, Down, Left and Right arrows; Enter and Numpad Enter; Escape.
+    InterfaceInput();
+
+    // Copies bindings and state of each action.
+    void SetNavigationActions(const Moravel::Game::InputAction& up, const Moravel::Game::InputAction& down,
+                              const Moravel::Game::InputAction& left, const Moravel::Game::InputAction& right,
+                              const Moravel::Game::InputAction& activate,
+                              const Moravel::Game::InputAction& cancel);
+    // The six actions laid out one after another in the order up, down, left, right, activate, cancel.
+    void SetNavigationActions(const Moravel::Game::InputAction* actions);
+
+    // Samples the input once and queues this frame's events.
+    void Update();
+    void PushEvent(const InterfaceEventType& type, const PixelPoint& point, const std::string& text);
+    // False, with out unchanged, when the queue is empty.
+    bool PopEvent(InterfaceEvent& out);
+    PixelPoint GetPointerPosition() const { return mLastPointerPosition; }
+
+    // Interface pixels = window pixels x pointerScale + pointerOffset; set by the owning scene.
+    PixelPoint pointerOffset;
+    float pointerScale;
+
+private:
+    PixelPoint ReadPointer() const;
+    void QueueTextEvents(const PixelPoint& point);
+    void QueueText(const char& character, const PixelPoint& point);
+
+    Moravel::Game::InputAction mUp;
+    Moravel::Game::InputAction mDown;
+    Moravel::Game::InputAction mLeft;
+    Moravel::Game::InputAction mRight;
+    Moravel::Game::InputAction mActivate;
+    Moravel::Game::InputAction mCancel;
+    std::deque<InterfaceEvent> mEvents;
+    PixelPoint mLastPointerPosition;
+};
+
+// On exactly while a textbox is being edited; Update queues text events only then.
+bool IsTextInputEnabled();
+void SetTextInputEnabled(bool enabled);
+
+// One input update, then every queued event to the focused element; pointer movements also to
+// root. Pointer events while nothing holds the focus are dropped without a report.
+void UpdateInterface(Element& root, InterfaceInput& input);
+
+} // namespace Unstable
+} // namespace Interface
+} // namespace MoravelExpress

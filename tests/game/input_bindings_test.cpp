@@ -1,0 +1,152 @@
+#include "game/input_bindings.h"
+#include "moravel/application/mv_input.h"
+#include "moravel/game/mv_input_action.h"
+#include "support/report_recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Moravel::Application::Key;
+using mvImplementation::InputBinding;
+
+// The bindings of the action registered last, which is the one just created.
+std::vector<InputBinding> BindingsOfNewest()
+{
+    return mvImplementation::GetInputActionRegistry().back()->bindings;
+}
+
+TEST(BindingStrings, InputActionsFollowTheGrammarWithItsFixedPositions)
+{
+    const int kNone = -1;
+    const struct
+    {
+        const char* binding;
+        bool invert;
+        int kind;
+        int device;
+        int index;
+        bool inverted;
+    } rows[] = {
+        {"R", true, mvImplementation::KeyBinding, 0, Key::R, false},
+        {"axis0_3", true, mvImplementation::AxisBinding, 0, 3, true},
+        {"axis1_4", false, mvImplementation::AxisBinding, 1, 4, false},
+        {"j0_5", true, mvImplementation::ButtonBinding, 0, 5, false},
+        {"j0_13", false, mvImplementation::ButtonBinding, 0, 13, false},
+        // The device digit is read from a fixed position.
+        {"axis12_3", false, mvImplementation::AxisBinding, 12, 0, false},
+        {"j10_5", false, mvImplementation::ButtonBinding, 10, 0, false},
+        // Too short, or neither form.
+        {"axis0_", false, kNone, 0, 0, false},
+        {"j0_", false, kNone, 0, 0, false},
+        {"", false, kNone, 0, 0, false},
+        {"uparrow", false, kNone, 0, 0, false},
+        {"joystick", false, mvImplementation::ButtonBinding, 0, 0, false},
+        {"Joystick", false, kNone, 0, 0, false},
+    };
+    for (const auto& row : rows)
+    {
+        const size_t before = mvImplementation::GetInputActionRegistry().size();
+        const Moravel::Game::InputAction action =
+            Vantorra::CreateInputActionFromBinding(row.binding, row.invert);
+        ASSERT_EQ(before + 1, mvImplementation::GetInputActionRegistry().size());
+        const std::vector<InputBinding> bindings = BindingsOfNewest();
+        if (kNone == row.kind)
+        {
+            EXPECT_TRUE(bindings.empty()) << row.binding;
+            continue;
+        }
+        ASSERT_EQ(1u, bindings.size()) << row.binding;
+        const InputBinding& made = bindings[0];
+        EXPECT_EQ(row.kind, made.kind) << row.binding;
+        if (mvImplementation::KeyBinding == row.kind)
+        {
+            EXPECT_EQ(row.index, made.key) << row.binding;
+            continue;
+        }
+        EXPECT_EQ(row.device, made.device) << row.binding;
+        EXPECT_EQ(row.index, mvImplementation::AxisBinding == row.kind ? made.axis : made.button)
+            << row.binding;
+        EXPECT_EQ(row.inverted, made.invert) << row.binding;
+    }
+}
+
+TEST(BindingStrings, NegativeNumbersAreReportedAndKeepTheirLowBits)
+{
+    VantorraTest::ReportRecorder reports;
+    const Moravel::Game::InputAction action = Vantorra::CreateInputActionFromBinding("j-1_5", false);
+    const std::vector<InputBinding> bindings = BindingsOfNewest();
+    ASSERT_EQ(1u, bindings.size());
+    EXPECT_EQ(255, bindings[0].device);
+    EXPECT_EQ(0, bindings[0].button);
+    EXPECT_EQ(
+        std::vector<std::string>{"mvCastingError: Signed value is less than 0 going to unsigned-value."},
+        reports.Messages());
+}
+
+TEST(BindingStrings, KeyBindingFollowsTheKeyboard)
+{
+    Moravel::Application::Input::ClearInputState();
+    const Moravel::Game::InputAction action = Vantorra::CreateInputActionFromBinding("Slash", false);
+    Moravel::Application::Input::SetKeyDown(Key::Slash);
+    mvImplementation::UpdateInputActions(0.01f);
+    EXPECT_TRUE(action.IsDown());
+    EXPECT_TRUE(action.IsPressed());
+    Moravel::Application::Input::SetKeyUp(Key::Slash);
+    mvImplementation::UpdateInputActions(0.01f);
+    EXPECT_FALSE(action.IsDown());
+    EXPECT_TRUE(action.IsReleased());
+    Moravel::Application::Input::ClearInputState();
+}
+
+TEST(BindingStrings, DisplayNames)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"UpArrow", "Up"},      {"LeftMouse", "LMB"}, {"Numpad0", "NP0"}, {"R", "R"},    {"j0_5", "j0_5"},
+        {"axis0_3", "axis0_3"}, {"jump", "jump"},     {"axle", "---"},    {"Up", "---"}, {"", "---"},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(row.second, Vantorra::GetBindingDisplayName(row.first)) << row.first;
+    }
+    EXPECT_TRUE(Vantorra::IsAxisBinding("axis0_3"));
+    EXPECT_FALSE(Vantorra::IsAxisBinding("j0_3"));
+    EXPECT_FALSE(Vantorra::IsAxisBinding("axi"));
+}
+
+TEST(BindingStrings, ButtonAndAxisNamesReadBack)
+{
+    EXPECT_EQ("j0_12", Vantorra::GetButtonBindingName(0, 12));
+    EXPECT_EQ("axis1_4", Vantorra::GetAxisBindingName(1, 4));
+    EXPECT_EQ("j7_255", Vantorra::GetButtonBindingName(7, 255));
+    for (int device = 0; device < 8; ++device)
+    {
+        for (int index : {0, 9, 31, 255})
+        {
+            const auto d = static_cast<Moravel::Core::uint8>(device);
+            const auto i = static_cast<Moravel::Core::uint8>(index);
+            EXPECT_TRUE(Vantorra::IsValidBinding(Vantorra::GetButtonBindingName(d, i)));
+            EXPECT_TRUE(Vantorra::IsValidBinding(Vantorra::GetAxisBindingName(d, i)));
+        }
+    }
+}
+
+TEST(BindingStrings, OnlyUsableBindingsAreValid)
+{
+    const char* valid[] = {"UpArrow", "R", "Numpad0", "j0_5", "j7_255", "axis0_3", "axis7_0", "j0_007"};
+    const char* invalid[] = {"",       "uparrow", "Up",       "InvalidKey", "j8_1",
+                             "j0_256", "j0_",     "j0_1x",    "j0-1",       "j-1_5",
+                             "j0__1",  "j10_5",   "axis12_3", "axis0_-1",   "axis0_1234",
+                             "axis",   "jj0_1",   "axis0_ 3", "axis0_3 "};
+    for (const char* binding : valid)
+    {
+        EXPECT_TRUE(Vantorra::IsValidBinding(binding)) << binding;
+    }
+    for (const char* binding : invalid)
+    {
+        EXPECT_FALSE(Vantorra::IsValidBinding(binding)) << binding;
+    }
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "game/user_settings.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_json_file.h"
+#include "support/data_fixtures.h"
+#include "support/log_capture.h"
+#include "support/report_recorder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Vantorra::UserSettings;
+using VantorraTest::ReadTextFile;
+
+// The file a first save writes when no settings file exists anywhere.
+const char* const kDefaultSettingsFile = R"({
+	"blur_effect":true,
+	"camcontrol_a":"j0_10",
+	"camcontrol_b":"j0_11",
+	"camcontrol_leftbumper":"j0_8",
+	"camcontrol_leftstick":"j0_6",
+	"camcontrol_lock":"j0_5",
+	"camcontrol_rightbumper":"j0_9",
+	"camcontrol_rightstick":"j0_7",
+	"camcontrol_t1":"axis0_4",
+	"camcontrol_t1_invert":false,
+	"camcontrol_t2":"axis0_5",
+	"camcontrol_t2_invert":false,
+	"camcontrol_x":"j0_12",
+	"camcontrol_x1":"axis0_0",
+	"camcontrol_x1_invert":false,
+	"camcontrol_x2":"axis0_2",
+	"camcontrol_x2_invert":false,
+	"camcontrol_y":"j0_13",
+	"camcontrol_y1":"axis0_1",
+	"camcontrol_y1_invert":false,
+	"camcontrol_y2":"axis0_3",
+	"camcontrol_y2_invert":true,
+	"control_brake":"DownArrow",
+	"control_brake_invert":false,
+	"control_reset":"R",
+	"control_reset_invert":false,
+	"control_steer_left":"LeftArrow",
+	"control_steer_right":"RightArrow",
+	"control_steering_deadzone":0.12500,
+	"control_steering_invert":false,
+	"control_throttle":"UpArrow",
+	"control_throttle_invert":false,
+	"developer":false,
+	"effect_volume":0.50000,
+	"field_of_view":90.00000,
+	"fullscreen":false,
+	"music_volume":0.40000,
+	"post_to_leaderboards":true,
+	"shake_intensity":0.85000,
+	"show_ghost":true,
+	"show_hud":true,
+	"show_particles":true,
+	"show_shadows":true,
+	"single_pass_shadows":true,
+	"super_sampling":1,
+	"use_controller":false,
+	"vertical_sync":true,
+	"window_height":720,
+	"window_position_x":65535,
+	"window_position_y":65535,
+	"window_width":1280
+}
+)";
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs each test with its own user-data folder (through XDG_CONFIG_HOME) and its own working directory.
+class UserSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        mHadConfigHome = (nullptr != configHome);
+        mPreviousConfigHome = mHadConfigHome ? configHome : "";
+        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
+        mUserDataFile = mScratch.File("config/Quillmoss/VantorraDemo/user_settings.cfg");
+
+        std::filesystem::create_directory(mScratch.File("work"));
+        mPreviousDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(mScratch.File("work"));
+        mWorkingFile = mScratch.File("work/user_settings.cfg");
+
+        mPreviousGameplayLevel = Moravel::Core::DebugLogger::Get().GetChannelLevel("Gameplay");
+        Moravel::Core::DebugLogger::Get().SetChannelLevel("Gameplay", 3);
+    }
+
+    void TearDown() override
+    {
+        Moravel::Core::DebugLogger::Get().SetChannelLevel("Gameplay", mPreviousGameplayLevel);
+        std::filesystem::current_path(mPreviousDirectory);
+        if (mHadConfigHome)
+        {
+            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
+        }
+        else
+        {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    void WriteUserDataFile(const std::string& text)
+    {
+        std::filesystem::create_directories(mScratch.File("config/Quillmoss/VantorraDemo"));
+        WriteFile(mUserDataFile, text);
+    }
+
+    // Loads the settings; the log the load wrote, without colours.
+    std::string Load()
+    {
+        VantorraTest::StandardOutputCapture output;
+        Vantorra::LoadUserSettings();
+        return Moravel::Core::RemoveEscapeSequences(output.Finish());
+    }
+
+    VantorraTest::ScratchFolder mScratch;
+    std::string mUserDataFile;
+    std::string mWorkingFile;
+
+private:
+    bool mHadConfigHome = false;
+    std::string mPreviousConfigHome;
+    std::filesystem::path mPreviousDirectory;
+    int mPreviousGameplayLevel = 0;
+};
+
+TEST_F(UserSettingsTest, FirstSaveWritesTheDefaultsIntoTheUserDataFolder)
+{
+    EXPECT_EQ("", Load());
+    EXPECT_FALSE(std::filesystem::exists(mUserDataFile));
+    EXPECT_EQ("UpArrow", Vantorra::GetUserSettings().control_throttle);
+    EXPECT_EQ(65535, Vantorra::GetUserSettings().window_position_x);
+    EXPECT_FLOAT_EQ(0.125f, Vantorra::GetUserSettings().control_steering_deadzone);
+
+    ASSERT_TRUE(Vantorra::SaveUserSettings());
+    EXPECT_EQ(kDefaultSettingsFile, ReadTextFile(mUserDataFile));
+    EXPECT_EQ(51u, Moravel::Core::LoadJsonFile(mUserDataFile).GetStructure().size());
+    EXPECT_FALSE(std::filesystem::exists(mWorkingFile));
+    // The file was renamed into place: no temporary file is left beside it.
+    EXPECT_EQ(std::vector<std::string>{"user_settings.cfg"},
+              VantorraTest::FolderEntries(mScratch.File("config/Quillmoss/VantorraDemo")));
+
+    // What was saved loads back unchanged.
+    Vantorra::GetUserSettings() = UserSettings();
+    EXPECT_EQ("", Load());
+    ASSERT_TRUE(Vantorra::SaveUserSettings());
+    EXPECT_EQ(kDefaultSettingsFile, ReadTextFile(mUserDataFile));
+}
+
+TEST_F(UserSettingsTest, AWorkingDirectoryCopyWinsAndReceivesTheSaves)
+{
+    WriteUserDataFile(R"({"music_volume": 0.75})");
+    WriteFile(mWorkingFile, R"({"music_volume": 0.25, "control_brake": "S"})");
+    Load();
+    EXPECT_FLOAT_EQ(0.25f, Vantorra::GetUserSettings().music_volume);
+    EXPECT_EQ("S", Vantorra::GetUserSettings().control_brake);
+
+    Vantorra::GetUserSettings().fullscreen = true;
+    ASSERT_TRUE(Vantorra::SaveUserSettings());
+    const Moravel::Core::DynamicStructure saved = Moravel::Core::LoadJsonFile(mWorkingFile);
+    EXPECT_TRUE(saved.GetMember("fullscreen").GetBooleanWithDefault(false, false));
+    EXPECT_EQ("S", saved.GetMember("control_brake").GetStringWithDefault("", false));
+    EXPECT_EQ(R"({"music_volume": 0.75})", ReadTextFile(mUserDataFile));
+}
+
+TEST_F(UserSettingsTest, AFileThatDoesNotParseLeavesTheDefaultsAndIsStillSavedTo)
+{
+    WriteFile(mWorkingFile, "{ \"music_volume\": 0.1, ");
+    EXPECT_EQ("Gameplay: Failed to load the user_settings.cfg file.\n", Load());
+    EXPECT_FLOAT_EQ(0.4f, Vantorra::GetUserSettings().music_volume);
+    ASSERT_TRUE(Vantorra::SaveUserSettings());
+    EXPECT_EQ(kDefaultSettingsFile, ReadTextFile(mWorkingFile));
+    EXPECT_FALSE(std::filesystem::exists(mUserDataFile));
+}
+
+TEST_F(UserSettingsTest, MissingKeysKeepTheirDefaultsExceptTheDeadzone)
+{
+    WriteUserDataFile("{ \"unknown_key\": 3 }");
+    EXPECT_EQ("", Load());
+    EXPECT_EQ(0.0f, Vantorra::GetUserSettings().control_steering_deadzone);
+
+    // Every other field holds its default.
+    Vantorra::GetUserSettings().control_steering_deadzone = 0.125f;
+    ASSERT_TRUE(Vantorra::SaveUserSettings());
+    EXPECT_EQ(kDefaultSettingsFile, ReadTextFile(mUserDataFile));
+}
+
+TEST_F(UserSettingsTest, ValuesAreClampedAndConverted)
+{
+    using Reading = std::function<double(const UserSettings&)>;
+    const Reading fieldOfView = [](const UserSettings& s) { return s.field_of_view; };
+    const Reading musicVolume = [](const UserSettings& s) { return s.music_volume; };
+    const Reading effectVolume = [](const UserSettings& s) { return s.effect_volume; };
+    const Reading shake = [](const UserSettings& s) { return s.shake_intensity; };
+    const Reading deadzone = [](const UserSettings& s) { return s.control_steering_deadzone; };
+    const Reading superSampling = [](const UserSettings& s) { return s.super_sampling; };
+    const Reading width = [](const UserSettings& s) { return s.window_width; };
+    const Reading height = [](const UserSettings& s) { return s.window_height; };
+    const Reading positionY = [](const UserSettings& s) { return s.window_position_y; };
+    const Reading fullscreen = [](const UserSettings& s) { return s.fullscreen; };
+    const Reading showHud = [](const UserSettings& s) { return s.show_hud; };
+    const struct
+    {
+        const char* member;
+        Reading read;
+        double expected;
+    } rows[] = {
+        {R"("field_of_view": 30)", fieldOfView, 45.0},
+        {R"("field_of_view": 200.5)", fieldOfView, 178.0},
+        {R"("field_of_view": 100)", fieldOfView, 100.0},
+        {R"("music_volume": -0.5)", musicVolume, 0.0},
+        {R"("music_volume": 1.5)", musicVolume, 1.0},
+        {R"("music_volume": "0.5")", musicVolume, 0.5},
+        {R"("effect_volume": 2)", effectVolume, 1.0},
+        {R"("shake_intensity": true)", shake, 1.0},
+        {R"("control_steering_deadzone": 0.5)", deadzone, 0.25},
+        {R"("control_steering_deadzone": -1)", deadzone, 0.0},
+        {R"("super_sampling": 0)", superSampling, 1.0},
+        {R"("super_sampling": 9)", superSampling, 4.0},
+        {R"("super_sampling": 2.9)", superSampling, 2.0},
+        {R"("window_width": 100)", width, 128.0},
+        {R"("window_width": 20000)", width, 11520.0},
+        // Only the low 16 bits are kept, and 70000 keeps 4464, which lies within the range.
+        {R"("window_width": 70000)", width, 4464.0},
+        {R"("window_height": 5000)", height, 2160.0},
+        {R"("window_height": "900")", height, 900.0},
+        {R"("window_position_y": 131071)", positionY, 65535.0},
+        {R"("fullscreen": "true")", fullscreen, 1.0},
+        {R"("fullscreen": 1)", fullscreen, 1.0},
+        {R"("show_hud": "yes")", showHud, 0.0},
+        {R"("show_hud": 0.0)", showHud, 0.0},
+    };
+    for (const auto& row : rows)
+    {
+        WriteUserDataFile(std::string("{") + row.member + "}");
+        Load();
+        EXPECT_FLOAT_EQ(static_cast<float>(row.expected),
+                        static_cast<float>(row.read(Vantorra::GetUserSettings())))
+            << row.member;
+    }
+}
+
+TEST_F(UserSettingsTest, ANegativeWindowPositionIsReportedAndKeepsItsLowBits)
+{
+    WriteUserDataFile(R"({"window_position_x": -1, "window_position_y": -2})");
+    VantorraTest::ReportRecorder reports;
+    Load();
+    EXPECT_EQ(65535, Vantorra::GetUserSettings().window_position_x);
+    EXPECT_EQ(65534, Vantorra::GetUserSettings().window_position_y);
+    EXPECT_EQ(
+        std::vector<std::string>(2, "mvCastingError: Signed value is less than 0 going to unsigned-value."),
+        reports.Messages());
+}
+
+TEST_F(UserSettingsTest, UnusableBindingsKeepTheirDefaultsAndAreLogged)
+{
+    WriteUserDataFile(R"({
+        "control_throttle": "Nonsense",
+        "control_brake": "W",
+        "control_steer_left": "j-1_5",
+        "camcontrol_x1": "axis9_1",
+        "camcontrol_a": "j3_7",
+        "camcontrol_lock": "j0_300",
+        "camcontrol_t2": "axis1_15"
+    })");
+    const std::string log = Load();
+    const UserSettings& s = Vantorra::GetUserSettings();
+    EXPECT_EQ("UpArrow", s.control_throttle);
+    EXPECT_EQ("W", s.control_brake);
+    EXPECT_EQ("LeftArrow", s.control_steer_left);
+    EXPECT_EQ("axis0_0", s.camcontrol_x1);
+    EXPECT_EQ("j3_7", s.camcontrol_a);
+    EXPECT_EQ("j0_5", s.camcontrol_lock);
+    EXPECT_EQ("axis1_15", s.camcontrol_t2);
+    EXPECT_EQ("Gameplay: Ignored the binding \"Nonsense\" of control_throttle in user_settings.cfg; kept "
+              "\"UpArrow\".\n"
+              "Gameplay: Ignored the binding \"j-1_5\" of control_steer_left in user_settings.cfg; kept "
+              "\"LeftArrow\".\n"
+              "Gameplay: Ignored the binding \"axis9_1\" of camcontrol_x1 in user_settings.cfg; kept "
+              "\"axis0_0\".\n"
+              "Gameplay: Ignored the binding \"j0_300\" of camcontrol_lock in user_settings.cfg; kept "
+              "\"j0_5\".\n",
+              log);
+}
+
+TEST_F(UserSettingsTest, AFailedSaveIsLoggedAndAnsweredWithFalse)
+{
+    // A file where the user-data folder should be: the folder cannot be made and the save cannot open.
+    std::filesystem::create_directories(mScratch.File("config/Quillmoss"));
+    WriteFile(mScratch.File("config/Quillmoss/VantorraDemo"), "in the way");
+    Load();
+
+    VantorraTest::ReportRecorder reports;
+    VantorraTest::StandardOutputCapture output;
+    EXPECT_FALSE(Vantorra::SaveUserSettings());
+    const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+    const std::string path = mScratch.File("config/Quillmoss/VantorraDemo/user_settings.cfg");
+    EXPECT_NE(std::string::npos, log.find("Gameplay: Failed to save the settings at: \"" + path + "\"\n"));
+    ASSERT_EQ(1u, reports.Messages().size());
+    EXPECT_EQ("mvDataError: Was unable to open file \"" + path + "\" for writing.", reports.Messages()[0]);
+    EXPECT_EQ("in the way", ReadTextFile(mScratch.File("config/Quillmoss/VantorraDemo")));
+}
+
+TEST_F(UserSettingsTest, CopiesAreWholeAndSelfAssignmentChangesNothing)
+{
+    Vantorra::ResetUserSettingsToDefaults();
+    UserSettings copy = Vantorra::GetUserSettings();
+    copy.control_reset = "Enter";
+    copy.window_width = 1920;
+    EXPECT_EQ("R", Vantorra::GetUserSettings().control_reset);
+
+    UserSettings& global = Vantorra::GetUserSettings();
+    global = copy;
+    const UserSettings& same = global;
+    global = same;
+    EXPECT_EQ("Enter", global.control_reset);
+    EXPECT_EQ(1920, global.window_width);
+    EXPECT_EQ("j0_13", global.camcontrol_y);
+}
+
+TEST(RunningTotal, AddsWrapsAndKeepsItsBest)
+{
+    Vantorra::ResetRunningTotal(true);
+    EXPECT_EQ(5u, Vantorra::AddToRunningTotal(5));
+    EXPECT_EQ(8u, Vantorra::AddToRunningTotal(3));
+    EXPECT_EQ(8u, Vantorra::GetBestTotal());
+    Vantorra::ResetRunningTotal(false);
+    EXPECT_EQ(0u, Vantorra::GetRunningTotal());
+    EXPECT_EQ(8u, Vantorra::GetBestTotal());
+    EXPECT_EQ(2u, Vantorra::AddToRunningTotal(2));
+    EXPECT_EQ(8u, Vantorra::GetBestTotal());
+    EXPECT_EQ(1u, Vantorra::AddToRunningTotal(0xFFFFFFFFu));
+    EXPECT_EQ(8u, Vantorra::GetBestTotal());
+    Vantorra::ResetBestTotal();
+    EXPECT_EQ(0u, Vantorra::GetBestTotal());
+    EXPECT_EQ(1u, Vantorra::GetRunningTotal());
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "support/shader_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Galvanor::Graphics::ShaderHandle;
+using Moravel::Math::Matrix4;
+using VantorraTest::PixelIs;
+
+const char* const kFinalColorFragment = R"glsl(#version 150
+#include "gvn_shader_api.frag"
+uniform vec3 uInput;
+uniform float uAlpha;
+out vec4 finalFragColor;
+void main() { finalFragColor = MakeFinalOutputColor(uInput, uAlpha); }
+)glsl";
+
+const char* const kNormalVertex = R"glsl(#version 150
+#include "gvn_shader_api.vert"
+in vec3 vsPosition;
+uniform mat4 uTestMatrix;
+uniform vec3 uTestNormal;
+out vec4 colour;
+void main()
+{
+    gl_Position = vec4(vsPosition, 1.0) * uObjectToProjection;
+    vec3 normal = NormalFromObjectToWorld(uTestNormal, uTestMatrix);
+    mat3 difference = Cofactor(uTestMatrix) - OldCofactor(uTestMatrix);
+    float mismatch = length(difference[0]) + length(difference[1]) + length(difference[2]);
+    colour = vec4(normal * 0.5 + 0.5 + vec3(mismatch * 100.0), 1.0);
+}
+)glsl";
+
+float Aces(float x)
+{
+    const float mapped = (x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f);
+    return std::min(1.0f, std::max(0.0f, mapped));
+}
+
+int Byte(float value)
+{
+    return static_cast<int>(std::lround(std::min(1.0f, std::max(0.0f, value)) * 255.0f));
+}
+
+class ShaderApiTest : public VantorraTest::ShaderDrawingTest
+{
+};
+
+TEST_F(ShaderApiTest, FinalOutputColourAppliesExposureToneMappingAndGamma)
+{
+    const ShaderHandle shader = MakeShader(kFinalColorFragment);
+    const float white[3] = {4.0f, 4.25f, 4.5f};
+    const float exposure = 1.5f;
+    const float input[3] = {0.05f, 0.1f, 0.2f};
+    Manager().SetShaderUniformVector4(shader, "uCameraWhiteAndExposure", white[0], white[1], white[2],
+                                      exposure);
+    Manager().SetShaderUniformVector3(shader, "uInput", input[0], input[1], input[2]);
+    Manager().SetShaderUniformVector4(shader, "uMaterialColor", 1, 1, 1, 1);
+
+    struct Case
+    {
+        int highDynamicRange;
+        float alpha;
+    };
+    const Case cases[] = {{0, 1.0f}, {1, 1.0f}, {0, 0.5f}};
+    float left = 0;
+    for (const Case& test : cases)
+    {
+        Manager().SetShaderUniform(shader, "uIsHighDynamicRange", test.highDynamicRange);
+        Manager().SetShaderUniformFloat(shader, "uAlpha", test.alpha);
+        DrawWith(shader, left, 0, left + 20, 20);
+        int expected[3];
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const float exposed = input[channel] * std::exp2(exposure);
+            const float toneMapped = std::pow(Aces(exposed / white[channel]) * Aces(1000.0f), 1.0f / 2.2f);
+            // Premultiplied output over black.
+            expected[channel] = Byte((test.highDynamicRange ? exposed : toneMapped) * test.alpha);
+        }
+        EXPECT_TRUE(
+            PixelIs(Context(), static_cast<int>(left) + 10, 10, expected[0], expected[1], expected[2]))
+            << "high dynamic range " << test.highDynamicRange << ", alpha " << test.alpha;
+        left += 30;
+    }
+}
+
+TEST_F(ShaderApiTest, NormalsFollowTheCofactorOfTheObjectMatrix)
+{
+    const ShaderHandle shader = MakeShader(VantorraTest::kMaterialColorFragmentShader, kNormalVertex);
+    // Stretched along x, then turned a quarter about z (x goes to y), then moved.
+    const Matrix4 stretch = Moravel::Math::CreateScaleMatrix(2, 1, 1);
+    const Matrix4 turn = Moravel::Math::CreateRotationMatrix(Moravel::Math::Vector3{0, 0, 1}, 1.5707963f);
+    Matrix4 stretchAndTurn;
+    Moravel::Math::MultiplyMatrices(&stretchAndTurn, &stretch, &turn);
+    stretchAndTurn.m[12] = 5.0f;
+    Manager().SetShaderUniformMatrix(shader, "uTestMatrix", stretchAndTurn.m, true);
+    const float diagonal = 1.0f / std::sqrt(2.0f);
+    Manager().SetShaderUniformVector3(shader, "uTestNormal", diagonal, diagonal, 0);
+    Manager().SetShaderUniformVector4(shader, "uMaterialColor", 1, 1, 1, 1);
+    DrawWith(shader, 0, 0, 20, 20);
+    // The plane x + y = c becomes x / 2 + y = c with normal (1, 2, 0) / sqrt 5, turned to (-2, 1, 0) /
+    // sqrt 5.
+    const float root5 = std::sqrt(5.0f);
+    EXPECT_TRUE(
+        PixelIs(Context(), 10, 10, Byte(-1.0f / root5 + 0.5f), Byte(0.5f / root5 + 0.5f), Byte(0.5f)));
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "support/report_recorder.h"
+#include "support/shader_drawing.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Galvanor::Graphics::InvalidShaderHandle;
+using Galvanor::Graphics::ShaderHandle;
+using VantorraTest::kMaterialColorFragmentShader;
+using VantorraTest::kPlacingVertexShader;
+using VantorraTest::PixelIs;
+using VantorraTest::ReportRecorder;
+namespace Renderer = mvImplementation::Renderer;
+
+// Paints a fixed colour times the material colour.
+std::string FixedColorFragment(const char* rgb)
+{
+    return std::string("#version 150\nuniform vec4 uMaterialColor;\nout vec4 finalFragColor;\n"
+                       "void main() { finalFragColor = vec4(") +
+           rgb + ", 1.0) * uMaterialColor; }\n";
+}
+
+unsigned CurrentProgram()
+{
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return static_cast<unsigned>(program);
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return std::string::npos != text.find(part);
+}
+
+class ShaderManagerTest : public VantorraTest::ShaderDrawingTest
+{
+protected:
+    void SetWhite(const ShaderHandle& shader)
+    {
+        Manager().SetShaderUniformVector4(shader, "uMaterialColor", 1, 1, 1, 1);
+    }
+};
+
+TEST_F(ShaderManagerTest, ShadersOfTheSameFilesShareOneProgramUntilTheLastReferenceGoes)
+{
+    const unsigned rendererProgram = CurrentProgram();
+    const std::string vertex = mFiles.Write("placing.vert", kPlacingVertexShader);
+    const std::string fragment = mFiles.Write("material.frag", kMaterialColorFragmentShader);
+    const ShaderHandle first = Manager().CreateShaderFromFiles(vertex, fragment, "");
+    const ShaderHandle second = Manager().CreateShaderFromFiles(vertex, fragment, "");
+    ASSERT_EQ(first, second);
+    ASSERT_NE(0u, Manager().GetShaderProgram(first));
+
+    Manager().SetShaderUniformVector4(first, "uMaterialColor", 0, 1, 0, 1);
+    DrawWith(first, 10, 10, 50, 50);
+    EXPECT_TRUE(PixelIs(Context(), 30, 30, 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), 60, 60, 0, 0, 0));
+    EXPECT_EQ(Manager().GetShaderProgram(first), Manager().GetBoundProgram());
+
+    Manager().DestroyShader(first);
+    EXPECT_NE(0u, Manager().GetShaderProgram(second));
+    EXPECT_EQ(first, Manager().GetBoundShader());
+    Manager().DestroyShader(second);
+    EXPECT_EQ(0u, Manager().GetShaderProgram(second));
+    EXPECT_EQ(InvalidShaderHandle(), Manager().GetBoundShader());
+    EXPECT_EQ(rendererProgram, CurrentProgram());
+
+    // The freed slot is the lowest free one, so the next shader takes its handle value.
+    const ShaderHandle reused =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    EXPECT_EQ(first, reused);
+    Manager().DestroyShader(reused);
+}
+
+TEST_F(ShaderManagerTest, DifferentFilesNeverShareAnEntry)
+{
+    // Paths that agree on their first 128 characters and part later.
+    const std::string longName(130, 'n');
+    const std::string fragment =
+        mFiles.Write("colour.frag", "#version 150\nuniform vec4 uMaterialColor;\nin vec4 colour;\n"
+                                    "out vec4 finalFragColor;\n"
+                                    "void main() { finalFragColor = colour * uMaterialColor; }\n");
+    std::string redVertex = kPlacingVertexShader;
+    std::string blueVertex = kPlacingVertexShader;
+    redVertex.replace(redVertex.find("colour = vsColor"), 16, "colour = vec4(1.0, 0.0, 0.0, 1.0)");
+    blueVertex.replace(blueVertex.find("colour = vsColor"), 16, "colour = vec4(0.0, 0.0, 1.0, 1.0)");
+    const ShaderHandle red =
+        Manager().CreateShaderFromFiles(mFiles.Write(longName + "_a.vert", redVertex), fragment, "");
+    const ShaderHandle blue =
+        Manager().CreateShaderFromFiles(mFiles.Write(longName + "_b.vert", blueVertex), fragment, "");
+    ASSERT_NE(red, blue);
+    SetWhite(red);
+    SetWhite(blue);
+    DrawWith(red, 0, 0, 20, 20);
+    DrawWith(blue, 30, 0, 50, 20);
+    EXPECT_TRUE(PixelIs(Context(), 10, 10, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 40, 10, 0, 0, 255));
+
+    // Shaders from texts are never shared, however alike.
+    const ShaderHandle one =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle two =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    EXPECT_NE(one, two);
+    EXPECT_NE(Manager().GetShaderProgram(one), Manager().GetShaderProgram(two));
+    for (const ShaderHandle& shader : {red, blue, one, two})
+    {
+        Manager().DestroyShader(shader);
+    }
+}
+
+TEST_F(ShaderManagerTest, BindingSkipsRepeatsAndTheInvalidHandleRestoresTheFirstProgram)
+{
+    const ShaderHandle outside =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle shader =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const unsigned outsideProgram = Manager().GetShaderProgram(outside);
+    // What is current at the first bind is what the invalid handle gives back.
+    glUseProgram(outsideProgram);
+    Manager().BindShader(shader);
+    EXPECT_EQ(Manager().GetShaderProgram(shader), CurrentProgram());
+
+    glUseProgram(0);
+    Manager().BindShader(shader);
+    EXPECT_EQ(0u, CurrentProgram()) << "binding the bound shader again made a GL call";
+
+    Manager().BindShader(InvalidShaderHandle());
+    EXPECT_EQ(outsideProgram, CurrentProgram());
+    EXPECT_EQ(0u, Manager().GetBoundProgram());
+    Manager().DestroyShader(shader);
+    Manager().DestroyShader(outside);
+}
+
+TEST_F(ShaderManagerTest, PushAndPopRestoreTheBoundShaderAndAnEmptyPopIsReported)
+{
+    const ShaderHandle a =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle b =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const unsigned rendererProgram = CurrentProgram();
+    Manager().PushShader(a);
+    Manager().PushShader(b);
+    EXPECT_EQ(b, Manager().GetBoundShader());
+    Manager().PopShader();
+    EXPECT_EQ(a, Manager().GetBoundShader());
+    EXPECT_EQ(Manager().GetShaderProgram(a), CurrentProgram());
+    Manager().PopShader();
+    EXPECT_EQ(InvalidShaderHandle(), Manager().GetBoundShader());
+    EXPECT_EQ(rendererProgram, CurrentProgram());
+
+    EXPECT_EQ("gvnExternalError: Can't pop shader, there is no shader to pop.",
+              VantorraTest::FirstReportOf([&] { Manager().PopShader(); }));
+    EXPECT_EQ(InvalidShaderHandle(), Manager().GetBoundShader());
+    EXPECT_EQ(rendererProgram, CurrentProgram());
+    Manager().DestroyShader(a);
+    Manager().DestroyShader(b);
+}
+
+TEST_F(ShaderManagerTest, ReleasedAndOutOfRangeHandlesAreReported)
+{
+    const ShaderHandle kept =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    const ShaderHandle released =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    Manager().PushShader(released);
+    Manager().BindShader(kept);
+    Manager().DestroyShader(released);
+
+    ReportRecorder recorder;
+    Manager().BindShader(released);
+    EXPECT_EQ(kept, Manager().GetBoundShader());
+    EXPECT_EQ(Manager().GetShaderProgram(kept), CurrentProgram());
+    Manager().SetShaderUniformFloat(released, "uMaterialColor", 1.0f);
+    Manager().DestroyShader(ShaderHandle(57));
+    // The pop goes back to the invalid handle that was bound before the push.
+    Manager().PopShader();
+    EXPECT_EQ(InvalidShaderHandle(), Manager().GetBoundShader());
+    const std::vector<std::string> expected = {
+        "gvnExternalError: Expected a live shader handle to bind; shader 1 was destroyed.",
+        "gvnExternalError: Expected a live shader handle to set a uniform of; shader 1 was destroyed.",
+        "gvnExternalError: Expected a valid shader handle, this one is out of range.",
+    };
+    EXPECT_EQ(expected, recorder.Messages());
+    Manager().DestroyShader(kept);
+}
+
+TEST_F(ShaderManagerTest, DestroyingWithoutAGraphicsContextChangesNothing)
+{
+    const ShaderHandle shader =
+        Manager().CreateShaderFromData(kPlacingVertexShader, kMaterialColorFragmentShader, "");
+    Renderer::CleanupBasicRenderer();
+    Manager().DestroyShader(shader);
+    Renderer::InitializeBasicRenderer();
+    Renderer::Begin2D();
+    EXPECT_NE(0u, Manager().GetShaderProgram(shader));
+    Manager().DestroyShader(shader);
+    EXPECT_EQ(0u, Manager().GetShaderProgram(shader));
+}
+
+TEST_F(ShaderManagerTest, BrokenAndMissingSourcesAreReportedWithTheCompilersLog)
+{
+    const std::string vertex = mFiles.Write("placing.vert", kPlacingVertexShader);
+    const std::string fragment =
+        mFiles.Write("broken.frag",
+                     "#version 150\nout vec4 finalFragColor;\nvoid main() { finalFragColor = nonsense; }\n");
+    ReportRecorder recorder;
+    VantorraTest::StandardOutputCapture output;
+    const ShaderHandle broken = Manager().CreateShaderFromFiles(vertex, fragment, "");
+    EXPECT_TRUE(Contains(output.Finish(), "Shader Compiler Error: "));
+    ASSERT_EQ(2u, recorder.Messages().size());
+    EXPECT_EQ("ShaderManager: Failed to compile shader \"" + fragment + "\" of type(1).\n",
+              recorder.Messages()[0]);
+    EXPECT_EQ("gvnError: ShaderManager Failed to link shader program \"\" + \"" + vertex + "\" + \"" +
+                  fragment + "\"",
+              recorder.Messages()[1]);
+    EXPECT_EQ(0u, Manager().GetShaderProgram(broken));
+
+    recorder.Clear();
+    Manager().BindShader(broken);
+    const ShaderHandle missing = Manager().CreateShaderFromFiles(mFiles.Path("absent.vert"), fragment, "");
+    const ShaderHandle empty = Manager().CreateShaderFromFiles(vertex, mFiles.Write("empty.frag", ""), "");
+    const std::vector<std::string> expected = {
+        "Error: Shader is being bound to invalid shader!?",
+        "Failed to load vertex shader: \"" + mFiles.Path("absent.vert") + "\"",
+        "Failed to load fragment shader: \"" + mFiles.Path("empty.frag") + "\"",
+    };
+    EXPECT_EQ(expected, recorder.Messages());
+    EXPECT_EQ(0u, Manager().GetShaderProgram(missing));
+    EXPECT_EQ(0u, Manager().GetShaderProgram(empty));
+    Manager().BindShader(InvalidShaderHandle());
+    for (const ShaderHandle& shader : {broken, missing, empty})
+    {
+        Manager().DestroyShader(shader);
+    }
+}
+
+TEST_F(ShaderManagerTest, CompilerMessagesGiveTheLinesOfTheIncludingFile)
+{
+    const std::string first = mFiles.Write("first.glsl", "// one\n// two\n// three\n// four\n");
+    const std::string second = mFiles.Write("second.glsl", "// five\n");
+    const std::string fragment = mFiles.Write("lines.frag", "#version 150\n"
+                                                            "#include \"" +
+                                                                first +
+                                                                "\"\n"
+                                                                "out vec4 finalFragColor;\n"
+                                                                "#include \"" +
+                                                                second +
+                                                                "\"\n"
+                                                                "void main()\n"
+                                                                "{\n"
+                                                                "    finalFragColor = undefinedThing;\n"
+                                                                "}\n");
+    ReportRecorder recorder;
+    VantorraTest::StandardOutputCapture output;
+    Manager().DestroyShader(
+        Manager().CreateShaderFromFiles(mFiles.Write("placing.vert", kPlacingVertexShader), fragment, ""));
+    const std::string log = output.Finish();
+    // Line 7 of the file, in the text that follows the second include (drivers differ in whether they
+    // print the source number before the colon).
+    EXPECT_TRUE(Contains(log, ":7(")) << log;
+}
+
+TEST_F(ShaderManagerTest, ChangedFilesAreReloadedAndABrokenEditKeepsTheOldProgram)
+{
+    const std::string fragment = mFiles.Write("shared.frag", FixedColorFragment("1.0, 0.0, 0.0"));
+    const std::string vertexA = mFiles.Write("a.vert", kPlacingVertexShader);
+    const std::string vertexB = mFiles.Write("b.vert", kPlacingVertexShader);
+    const ShaderHandle a = Manager().CreateShaderFromFiles(vertexA, fragment, "");
+    const ShaderHandle b = Manager().CreateShaderFromFiles(vertexB, fragment, "");
+    Manager().SetShaderUniformVector4(a, "uMaterialColor", 1, 1, 1, 1);
+    Manager().SetShaderUniformVector4(b, "uMaterialColor", 0.5f, 0.5f, 0.5f, 1);
+    DrawWith(a, 0, 0, 20, 20);
+    DrawWith(b, 30, 0, 50, 20);
+    EXPECT_TRUE(PixelIs(Context(), 10, 10, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 40, 10, 128, 0, 0));
+
+    // Both shaders use the file; each keeps its own uniform values across the new link.
+    mFiles.Write("shared.frag", FixedColorFragment("0.0, 1.0, 0.0"));
+    Manager().BindShader(a);
+    Manager().ReloadModifiedShaders();
+    EXPECT_EQ(a, Manager().GetBoundShader());
+    EXPECT_EQ(Manager().GetShaderProgram(a), CurrentProgram());
+    DrawWith(a, 0, 0, 20, 20);
+    DrawWith(b, 30, 0, 50, 20);
+    EXPECT_TRUE(PixelIs(Context(), 10, 10, 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), 40, 10, 0, 128, 0));
+
+    const unsigned before = Manager().GetShaderProgram(a);
+    mFiles.Write("shared.frag", "#version 150\nvoid main() { this does not compile }\n");
+    VantorraTest::StandardOutputCapture quiet;
+    Manager().ReloadModifiedShaders();
+    quiet.Finish();
+    EXPECT_TRUE(Moravel::Core::Error::IsThrowOnErrorEnabled());
+    EXPECT_EQ(before, Manager().GetShaderProgram(a));
+    DrawWith(a, 0, 0, 20, 20);
+    EXPECT_TRUE(PixelIs(Context(), 10, 10, 0, 255, 0));
+    Manager().DestroyShader(a);
+    Manager().DestroyShader(b);
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+# The mesh authoring tool: a library of primitives and recipes (also linked by its tests) and the
+# command-line program that turns a recipe into a mesh file. Included from source/CMakeLists.txt
+# after the engine library exists.
+add_library(mesh_builder_library STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_primitives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_recipe.cpp)
+target_include_directories(mesh_builder_library PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(mesh_builder_library PUBLIC galvanor PRIVATE vantorra_options)
+
+add_executable(mesh_builder ${CMAKE_CURRENT_LIST_DIR}/mesh_builder_main.cpp)
+target_link_libraries(mesh_builder PRIVATE mesh_builder_library vantorra_options)

@@ -1,0 +1,34 @@
+#pragma once
+
+// Mesh recipes: a JSON document naming the parts of one mesh, each a primitive with its measures, a
+// colour and a placement. For example:
+//
+//   { "parts": [
+//       { "shape": "box", "size": [1.8, 0.4, 4.0], "color": "0xFFC02020", "position": [0, 0.5, 0] },
+//       { "shape": "cylinder", "radius": 0.35, "height": 0.3, "segments": 16, "color": "Black",
+//         "position": [0.95, 0.35, 1.3], "rotation": [0, 0, 90] },
+//       { "shape": "extrusion", "profile": [[-0.7, 0], [0.7, 0], [0.5, 0.4], [-0.4, 0.4]], "depth": 1.6 } ] }
+//
+// Shapes and their measures: "box" and "wedge" take "size" [x, y, z]; "cylinder" and "cone" take
+// "radius", "height" and "segments" (default 16); "sphere" takes "radius", "rings" (default 8) and
+// "segments" (default 16); "extrusion" takes "profile" (corners [x, y] of a simple polygon in the XY
+// plane) and "depth" along Z. Every part may give "color" ("0xAARRGGBB" or a colour name; opaque white
+// by default), "position" [x, y, z], "rotation" [x, y, z] in degrees (applied about X, then Y, then Z)
+// and "scale" [x, y, z], applied in the order scale, rotation, position.
+
+#include "mesh_primitives.h"
+#include "moravel/core/mv_dynamic_structure.h"
+
+namespace MeshBuilder
+{
+
+// The whole mesh of a recipe, or null with the reason in error (naming the part that is wrong).
+std::unique_ptr<MeshData> BuildMeshFromRecipe(const Moravel::Core::DynamicStructure& recipe,
+                                              std::string& error);
+
+// Reads the recipe file, builds it and saves the mesh in the binary form (or the text form); false with
+// the reason in error when any step fails, leaving any old output file as it was.
+bool BuildMeshFile(const std::string& recipePath, const std::string& outputPath, bool textForm,
+                   std::string& error);
+
+} // namespace MeshBuilder
