@@ -8,12 +8,16 @@ ci_stage_cpu=()
 ci_stage_status=()
 ci_started=$(date +%s.%N)
 
-# User + system seconds of all finished child processes of this shell.
+# Sets ci_cpu to the user + system seconds of all finished child processes of this shell. "times"
+# must run in this shell, not in a command substitution (a subshell has no finished children of
+# its own), so its output goes through a file.
+ci_times_file=$(mktemp)
 ci_children_cpu() {
-  times | awk 'NR == 2 {
+  times >"$ci_times_file"
+  ci_cpu=$(awk 'NR == 2 {
     total = 0
     for (i = 1; i <= 2; i++) { split($i, p, "m"); total += p[1] * 60 + p[2] }
-    printf "%.1f", total }'
+    printf "%.1f", total }' "$ci_times_file")
 }
 
 # Runs one stage: stage NAME COMMAND [ARGUMENT...]. Its status is passed on.
@@ -22,12 +26,14 @@ stage() {
   shift
   local start cpu status=0
   start=$(date +%s.%N)
-  cpu=$(ci_children_cpu)
+  ci_children_cpu
+  cpu=$ci_cpu
   echo "== $name"
   "$@" || status=$?
   ci_stage_names+=("$name")
   ci_stage_elapsed+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')")
-  ci_stage_cpu+=("$(awk -v a="$cpu" -v b="$(ci_children_cpu)" 'BEGIN { printf "%.0f", b - a }')")
+  ci_children_cpu
+  ci_stage_cpu+=("$(awk -v a="$cpu" -v b="$ci_cpu" 'BEGIN { printf "%.0f", b - a }')")
   ci_stage_status+=("$status")
   return "$status"
 }
@@ -48,7 +54,9 @@ print_stage_summary() {
     printf "  %-28s %9s %9s%s\n" "${ci_stage_names[$i]}" "$(ci_clock "${ci_stage_elapsed[$i]}")" \
       "$(ci_clock "${ci_stage_cpu[$i]}")" "$mark"
   done
-  printf "  %-28s %9s %9s\n" "total" "$(ci_clock "$total")" "$(ci_clock "$(ci_children_cpu | cut -d. -f1)")"
+  ci_children_cpu
+  printf "  %-28s %9s %9s\n" "total" "$(ci_clock "$total")" "$(ci_clock "${ci_cpu%.*}")"
+  rm -f "$ci_times_file"
   if [ -n "${ci_ccache_before:-}" ]; then
     echo "  compiler cache: $(ci_ccache_counts | awk -v before="$ci_ccache_before" '{
       split(before, b, " "); printf "%d hits, %d misses in this run (%s)", $1 - b[1], $2 - b[2], ENVIRON["CCACHE_DIR"] }')"
