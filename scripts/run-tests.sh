@@ -22,12 +22,12 @@ stage "build" cmake --build "$build" -j"$(nproc)"
 export ALSOFT_DRIVERS=null
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
-# Many tests spend their time waiting (real-time audio, X servers, timers), so twice as many run
-# as there are cores.
+# One test per core: the tests are mostly busy (software OpenGL, sanitizers), and the ones that wait
+# for windows, timers or servers have deadlines that more tests per core would threaten.
 run_test_suites() {
   local log="$build/ctest-output.txt"
   xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$build" --output-on-failure -j"$(($(nproc) * 2))" 2>&1 | tee "$log" || return 1
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log" || return 1
   # A test that skips itself (no display, no GL context) has not shown anything: count it as a failure.
   if grep -q "(Skipped)" "$log"; then
     echo "Some tests were skipped; every test must run here:"
