@@ -14,3 +14,10 @@ if(VANTORRA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# lld links the large sanitized test binaries several times faster than the default linker.
+option(VANTORRA_LLD "Link with lld when it is installed" ON)
+find_program(VANTORRA_LLD_PROGRAM ld.lld)
+if(VANTORRA_LLD AND VANTORRA_LLD_PROGRAM)
+  add_link_options(-fuse-ld=lld)
+endif()

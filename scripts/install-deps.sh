@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache git
+  build-essential cmake pkg-config ccache git ninja-build lld
   libbullet-dev libglew-dev libimgui-dev nlohmann-json3-dev libstb-dev libopenal-dev
   libcurl4-openssl-dev libx11-dev libxtst-dev libgl-dev zlib1g-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils x11-apps imagemagick

@@ -3,29 +3,41 @@
 # UndefinedBehaviorSanitizer (warnings as errors) and runs every test:
 # the GoogleTest suites, "vantorra --test" and the end-to-end checks, all
 # inside a private X server so window, GL and audio code runs for real.
+# The elapsed and CPU time of each stage is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/ci-stages.sh
+trap print_stage_summary EXIT
 
-bash scripts/install-deps.sh
+stage "dependencies" bash scripts/install-deps.sh
+use_compiler_cache
 
+# Line tables only (-g1): enough for sanitizer reports, and much less to compile and link.
 build=build/ci
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORRA_SANITIZE=ON -DVANTORRA_WERROR=ON
-cmake --build "$build" -j"$(nproc)"
+stage "configure" cmake -S . -B "$build" $(generator_options "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVANTORRA_SANITIZE=ON -DVANTORRA_WERROR=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+stage "build" cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-log="$build/ctest-output.txt"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"
-# A test that skips itself (no display, no GL context) has not shown anything: count it as a failure.
-if grep -q "(Skipped)" "$log"; then
-  echo "Some tests were skipped; every test must run here:"
-  grep "(Skipped)" "$log"
-  exit 1
-fi
+
+# One test per core: the tests are mostly busy (software OpenGL, sanitizers), and the ones that wait
+# for windows, timers or servers have deadlines that more tests per core would threaten.
+run_test_suites() {
+  local log="$build/ctest-output.txt"
+  xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log" || return 1
+  # A test that skips itself (no display, no GL context) has not shown anything: count it as a failure.
+  if grep -q "(Skipped)" "$log"; then
+    echo "Some tests were skipped; every test must run here:"
+    grep "(Skipped)" "$log"
+    return 1
+  fi
+}
+stage "tests" run_test_suites
 
 for check in scripts/checks/*.sh; do
   [ -e "$check" ] || continue
-  echo "== $check"
-  bash "$check" "$build"
+  stage "check $(basename "$check" .sh)" bash "$check" "$build"
 done

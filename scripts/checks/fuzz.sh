@@ -31,7 +31,11 @@ for line in "${fuzzers[@]}"; do
   read -r name _ <<< "$line"
   targets+=("fuzz_$name")
 done
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+generator=()
+if [ ! -e "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+  generator=(-G Ninja)
+fi
+CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 
@@ -41,7 +45,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 
-status=0
+# The fuzzers run side by side, as many at once as there are cores; each reports when all are done.
+running=0
 for line in "${fuzzers[@]}"; do
   read -r name display seeds <<< "$line"
   corpus="$work/$name"
@@ -52,8 +57,23 @@ for line in "${fuzzers[@]}"; do
   if [ "$display" = x ]; then runner=(xvfb-run -a -s "-screen 0 640x480x24"); fi
   echo "== fuzz_$name for ${seconds}s"
   # Standard output is closed for the target: error reports of bad input would flood the log.
-  if "${runner[@]}" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -close_fd_mask=1 \
-      -max_len=8192 -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null; then
+  ( code=0
+    "${runner[@]}" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -close_fd_mask=1 \
+      -max_len=8192 -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null || code=$?
+    echo "$code" >"$work/$name.status" ) &
+  running=$((running + 1))
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+status=0
+for line in "${fuzzers[@]}"; do
+  read -r name _ <<< "$line"
+  echo "== fuzz_$name"
+  if [ "$(cat "$work/$name.status")" = 0 ]; then
     grep -E "^Done [0-9]+ runs" "$work/$name.log" || true
   else
     status=1

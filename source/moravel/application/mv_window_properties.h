@@ -26,7 +26,8 @@ struct WindowProperties
     Core::int16 positionX;
     Core::int16 positionY;
     WindowMode windowMode;
-    // Carried for the caller; no swap interval is set from it on Linux.
+    // Non-zero: the buffer swap waits for the vertical blank (swap interval 1) where the driver
+    // offers GLX swap control; zero asks for interval 0.
     Core::uint8 verticalSync;
 };
 

@@ -101,15 +101,6 @@ DynamicStructure::DynamicStructure(const DynamicStructure& other) : mValueType(N
     CopyFrom(other);
 }
 
-DynamicStructure::DynamicStructure(DynamicStructure&& other) noexcept : mValueType(NilType), mInteger(0)
-{
-    TakeFrom(other);
-}
-
-DynamicStructure::~DynamicStructure()
-{
-    Clear();
-}
 
 DynamicStructure& DynamicStructure::operator=(const DynamicStructure& other)
 {
@@ -123,22 +114,19 @@ DynamicStructure& DynamicStructure::operator=(const DynamicStructure& other)
     return *this;
 }
 
-DynamicStructure& DynamicStructure::operator=(DynamicStructure&& other) noexcept
-{
-    if (this != &other)
-    {
-        DynamicStructure taken(std::move(other));
-        Clear();
-        TakeFrom(taken);
-    }
-    return *this;
-}
-
 DynamicStructure DynamicStructure::EmptyArray()
 {
     DynamicStructure value;
     value.mValueType = ArrayType;
     value.mArray = new ArrayContainer();
+    return value;
+}
+
+DynamicStructure DynamicStructure::EmptyStructure()
+{
+    DynamicStructure value;
+    value.mValueType = StructureType;
+    value.mStructure = new StructureContainer();
     return value;
 }
 
@@ -193,17 +181,9 @@ void DynamicStructure::CopyFrom(const DynamicStructure& other)
     mValueType = other.mValueType;
 }
 
-void DynamicStructure::TakeFrom(DynamicStructure& other)
+void DynamicStructure::ReportUnexpectedType()
 {
-    if (other.mValueType > StructureType)
-    {
-        Error::ReportError(__FILE__, __LINE__, "mvInternalError: Unexpected value for mValueType.");
-        return;
-    }
-    mValueType = other.mValueType;
-    mInteger = other.mInteger;
-    other.mValueType = NilType;
-    other.mInteger = 0;
+    Error::ReportError(__FILE__, __LINE__, "mvInternalError: Unexpected value for mValueType.");
 }
 
 void DynamicStructure::SetInteger(int32 value, bool implicitTypeChange)

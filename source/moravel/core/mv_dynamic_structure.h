@@ -56,6 +56,7 @@ public:
     DynamicStructure& operator=(DynamicStructure&& other) noexcept;
 
     static DynamicStructure EmptyArray();
+    static DynamicStructure EmptyStructure();
     static DynamicStructure Nil();
 
     void Clear();
@@ -142,6 +143,7 @@ public:
 private:
     void CopyFrom(const DynamicStructure& other);
     void TakeFrom(DynamicStructure& other);
+    static void ReportUnexpectedType();
     bool IsNilOrStructure(const char* reportFile, int reportLine) const;
     void BecomeStructureIfNil();
     static DynamicStructure ReadBinaryValue(std::istream& stream, int depth);
@@ -157,6 +159,44 @@ private:
         StructureContainer* mStructure;
     };
 };
+
+// Moves and destruction are inline: loading a document moves and destroys every value in it.
+inline DynamicStructure::DynamicStructure(DynamicStructure&& other) noexcept : mValueType(NilType), mInteger(0)
+{
+    TakeFrom(other);
+}
+
+inline DynamicStructure::~DynamicStructure()
+{
+    if (mValueType >= StringType)
+    {
+        Clear();
+    }
+}
+
+inline DynamicStructure& DynamicStructure::operator=(DynamicStructure&& other) noexcept
+{
+    if (this != &other)
+    {
+        DynamicStructure taken(std::move(other));
+        Clear();
+        TakeFrom(taken);
+    }
+    return *this;
+}
+
+inline void DynamicStructure::TakeFrom(DynamicStructure& other)
+{
+    if (other.mValueType > StructureType)
+    {
+        ReportUnexpectedType();
+        return;
+    }
+    mValueType = other.mValueType;
+    mInteger = other.mInteger;
+    other.mValueType = NilType;
+    other.mInteger = 0;
+}
 
 // The shared Nil that lookups of absent members return.
 const DynamicStructure& SharedNil();

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <sys/stat.h>
 
 namespace Moravel
@@ -17,52 +16,6 @@ namespace Core
 
 namespace
 {
-
-DynamicStructure ConvertParsed(const nlohmann::json& parsed, int depth)
-{
-    if (depth > kMaxJsonNestingDepth)
-    {
-        throw std::runtime_error("JSON document nested too deeply.");
-    }
-
-    DynamicStructure value;
-    switch (parsed.type())
-    {
-    case nlohmann::json::value_t::boolean:
-        value.SetBoolean(parsed.get<bool>(), true);
-        break;
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    {
-        // Integers keep their low 32 bits, read as a signed 32-bit value.
-        const uint64 bits =
-            parsed.is_number_unsigned() ? parsed.get<uint64>() : static_cast<uint64>(parsed.get<int64>());
-        value.SetInteger(static_cast<int32>(static_cast<uint32>(bits)), true);
-        break;
-    }
-    case nlohmann::json::value_t::number_float:
-        value.SetFloat(static_cast<float>(parsed.get<double>()), true);
-        break;
-    case nlohmann::json::value_t::string:
-        value.SetString(parsed.get_ref<const std::string&>(), true);
-        break;
-    case nlohmann::json::value_t::array:
-        for (const nlohmann::json& element : parsed)
-        {
-            value.PushValue(ConvertParsed(element, depth + 1));
-        }
-        break;
-    case nlohmann::json::value_t::object:
-        for (const auto& member : parsed.items())
-        {
-            value.AddMember(member.key(), ConvertParsed(member.value(), depth + 1));
-        }
-        break;
-    default:
-        break;
-    }
-    return value;
-}
 
 bool CanOpenForReading(const String& path)
 {
@@ -106,18 +59,6 @@ DynamicStructure LoadJsonFile(const String& path)
     // A zero byte ends the text.
     contents.resize(std::strlen(contents.c_str()));
     return ParseJson(contents);
-}
-
-DynamicStructure ParseJson(const String& text)
-{
-    try
-    {
-        return ConvertParsed(nlohmann::json::parse(text), 0);
-    }
-    catch (const std::exception&)
-    {
-        return SharedNil();
-    }
 }
 
 bool SaveJsonFile(const String& path, const DynamicStructure& data, bool pretty)

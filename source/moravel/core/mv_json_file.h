@@ -1,8 +1,9 @@
 #pragma once
 
 // JSON text in and out of DynamicStructure values, and the path helpers loaders use to find
-// files that sit next to a JSON file. Reading goes through nlohmann-json; writing is our own
-// fixed layout (DynamicStructure::WriteJson and ToJsonString).
+// files that sit next to a JSON file. Reading is one pass over nlohmann-json's event (SAX) parser
+// (mv_json_reader.cpp); writing is our own fixed layout (DynamicStructure::WriteJson and
+// ToJsonString).
 
 #include "moravel/core/mv_dynamic_structure.h"
 #include "moravel/core/mv_types.h"

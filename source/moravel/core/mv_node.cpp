@@ -439,14 +439,23 @@ const std::unique_ptr<Moravel::Core::Node>& Moravel::Core::GetRootNodeConstHolde
 std::vector<Moravel::Core::Node*> Moravel::Core::CollectNodeTree(Node& root, bool recursive)
 {
     std::vector<Node*> nodes;
+    CollectNodeTree(root, recursive, nodes);
+    return nodes;
+}
+
+void Moravel::Core::CollectNodeTree(Node& root, bool recursive, std::vector<Node*>& nodes)
+{
+    nodes.clear();
     if (!recursive)
     {
         nodes.push_back(&root);
-        return nodes;
+        return;
     }
 
-    // An explicit stack keeps deep trees off the call stack.
-    std::vector<Node*> pending(1, &root);
+    // An explicit stack keeps deep trees off the call stack; it keeps its storage between calls
+    // (nothing runs while it is in use, so one per thread is enough).
+    thread_local std::vector<Node*> pending;
+    pending.assign(1, &root);
     while (!pending.empty())
     {
         Node* node = pending.back();
@@ -458,5 +467,4 @@ std::vector<Moravel::Core::Node*> Moravel::Core::CollectNodeTree(Node& root, boo
             pending.push_back(&node->GetChild(index));
         }
     }
-    return nodes;
 }

@@ -172,6 +172,9 @@ const std::unique_ptr<Node>& GetRootNodeConstHolder();
 
 // The root followed, when recursive, by every node below it in depth-first pre-order.
 std::vector<Node*> CollectNodeTree(Node& root, bool recursive);
+// The same into the given list, which is cleared first and keeps its storage, so a caller that
+// collects every frame allocates nothing once the list has grown.
+void CollectNodeTree(Node& root, bool recursive, std::vector<Node*>& nodes);
 
 } // namespace Core
 } // namespace Moravel

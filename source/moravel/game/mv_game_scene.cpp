@@ -184,7 +184,8 @@ void GameScene::OnSimulate()
     Core::Node* root = Core::GetRootNodeHolder().get();
     if (nullptr != root)
     {
-        for (Core::Node* node : Core::CollectNodeTree(*root, true))
+        Core::CollectNodeTree(*root, true, mNodes);
+        for (Core::Node* node : mNodes)
         {
             node->Simulate();
         }
@@ -197,7 +198,8 @@ void GameScene::OnUpdate(float deltaTime)
     Core::Node* root = Core::GetRootNodeHolder().get();
     if (nullptr != root)
     {
-        for (Core::Node* node : Core::CollectNodeTree(*root, true))
+        Core::CollectNodeTree(*root, true, mNodes);
+        for (Core::Node* node : mNodes)
         {
             node->Update(deltaTime);
         }

@@ -6,8 +6,11 @@
 // network update, the update, the camera shake and the 2D render with the diagnostics hooks.
 // The game owns its scenes and keeps each alive while it is current or pending. Main thread only.
 
+#include "moravel/core/mv_node.h"
 #include "moravel/game/mv_entity_manager.h"
 #include "moravel/graphics/mv_camera.h"
+
+#include <vector>
 
 namespace Moravel
 {
@@ -43,6 +46,8 @@ private:
 
     Graphics::Camera mCamera;
     float mStepAccumulator;
+    // The node tree of the current pass; kept so that collecting it each step allocates nothing.
+    std::vector<Core::Node*> mNodes;
 };
 
 } // namespace Game

@@ -6,6 +6,7 @@
 #include "support/audio_tone_fixture.h"
 #include "support/time_limit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -102,6 +103,25 @@ TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
     EXPECT_FALSE(mvImplementation::HasAudioContext());
     EXPECT_EQ(PlayerCount(), 0u);
     EXPECT_EQ(mvImplementation::theAudioState->mDevice, nullptr);
+}
+
+// The thread waits 100 ms between updates; a stop request ends that wait instead of waiting it
+// out. A stop right after a start has the whole wait still ahead: with a plain sleep every such
+// stop takes the full period; the quickest of a few must take well under it.
+TEST_F(AudioThreadTest, StoppingWakesTheThreadInsteadOfWaitingOutItsPeriod)
+{
+    StandardOutputCapture capture;
+    auto quickest = std::chrono::steady_clock::duration::max();
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        mvImplementation::StartAudioThread();
+        const auto start = std::chrono::steady_clock::now();
+        mvImplementation::JoinAudioThread();
+        quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
+        mvImplementation::theJingleHandle = AudioHandle::InvalidHandle();
+    }
+    capture.Finish();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(quickest).count(), 60);
 }
 
 TEST_F(AudioThreadTest, ClosingWarnsAboutEachLoadedTableInNameOrderAndUnloadsIt)

@@ -288,6 +288,28 @@ TEST(JsonParse, NullArrayElementReportsOnceAndIsKept)
     EXPECT_TRUE(ParseJson("[1,null]").IsNil());
 }
 
+// Nil elements anywhere in the document are reported, empty containers being Nil too; those in a
+// value that a repeated key replaced are not, nor are those of a document that does not parse.
+TEST(JsonParse, EveryNilElementOfTheReadDocumentReportsOnce)
+{
+    const struct
+    {
+        const char* text;
+        size_t reports;
+    } cases[] = {
+        {"[[null],{\"a\":[null,[]]},{}]", 4},
+        {"{\"k\":[null,null],\"k\":1}", 0},
+        {"{\"k\":[1],\"k\":[null],\"j\":[{}]}", 2},
+        {"[null,", 0},
+    };
+    for (const auto& test : cases)
+    {
+        ReportRecorder reports;
+        ParseJson(test.text);
+        EXPECT_EQ(test.reports, reports.Messages().size()) << test.text;
+    }
+}
+
 TEST(JsonParse, DeepNestingReadsAsNilWithoutExhaustingTheStack)
 {
     const std::string deep = std::string(200000, '[') + "1" + std::string(200000, ']');

@@ -11,6 +11,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <future>
 #include <thread>
@@ -28,6 +29,8 @@ constexpr std::chrono::milliseconds kAudioThreadPeriod(100);
 std::thread theAudioThread;
 // True while the audio thread is to keep running; guarded by AudioMutex once the thread exists.
 bool theAudioThreadRunFlag = false;
+// Wakes the audio thread from its wait between updates when it is asked to stop.
+std::condition_variable theAudioThreadWake;
 std::promise<void>* theDeviceOpened = nullptr;
 
 // A report raised on the audio thread in throw-on-error mode must not end the process.
@@ -68,6 +71,7 @@ void JoinAudioThread()
         std::lock_guard<std::mutex> lock(AudioMutex);
         theAudioThreadRunFlag = false;
     }
+    theAudioThreadWake.notify_all();
     if (theAudioThread.joinable())
     {
         theAudioThread.join();
@@ -84,9 +88,8 @@ void AudioThreadMain()
     theDeviceOpened->set_value();
     for (;;)
     {
-        lock.unlock();
-        std::this_thread::sleep_for(kAudioThreadPeriod);
-        lock.lock();
+        // The lock is free while the thread waits; a stop request ends the wait at once.
+        theAudioThreadWake.wait_for(lock, kAudioThreadPeriod, [] { return !theAudioThreadRunFlag; });
         if (!theAudioThreadRunFlag)
         {
             lock.unlock();

@@ -318,6 +318,35 @@ bool CreateGLContext(const WindowProperties& properties)
     return true;
 }
 
+// The vertical-sync wish becomes the swap interval where the driver offers swap control (1 with
+// the wish, 0 without it); without the extension the driver's own pace stays.
+void ApplySwapInterval(const WindowProperties& properties)
+{
+    if (sState.context == nullptr || sState.window == 0)
+    {
+        return;
+    }
+    const int interval = properties.verticalSync != 0 ? 1 : 0;
+    if (GLXEW_EXT_swap_control && glXSwapIntervalEXT != nullptr)
+    {
+        glXSwapIntervalEXT(sState.display, sState.window, interval);
+    }
+    else if (GLXEW_MESA_swap_control && glXSwapIntervalMESA != nullptr)
+    {
+        glXSwapIntervalMESA(static_cast<unsigned int>(interval));
+    }
+    else if (GLXEW_SGI_swap_control && glXSwapIntervalSGI != nullptr && interval > 0)
+    {
+        // This one cannot turn the sync off.
+        glXSwapIntervalSGI(interval);
+    }
+    else
+    {
+        return;
+    }
+    LogInternal(3, "mvi_linux Swap interval: %d\n", interval);
+}
+
 void ApplyFullScreen(const WindowProperties& properties)
 {
     if (properties.windowMode == 0)
@@ -629,6 +658,7 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
                     "fully supported.\n");
         Renderer::SetLegacyOpenGL(true);
     }
+    ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     SetSizeHints(properties);
     if (sState.context == nullptr || !glXIsDirect(sState.display, sState.context))
@@ -766,6 +796,7 @@ void SetWindowProperties(const WindowProperties& requested)
     SetScreenSize(properties.width, properties.height);
 
     CreateGLContext(properties);
+    ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     Renderer::InitializeBasicRenderer();
     sState.handler->OnCreateGraphicsContext();

@@ -52,6 +52,8 @@ void main()
 
 const GLenum kIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
 
+// Everything the shader path draws with; made once per graphics context and kept until the
+// context goes, so a frame creates no GL object.
 struct Program
 {
     GLuint program = 0;
@@ -59,6 +61,9 @@ struct Program
     GLuint fragmentShader = 0;
     GLint projectionLocation = -1;
     GLint textureLocation = -1;
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
 };
 
 Program sProgram;
@@ -115,10 +120,41 @@ GLuint CompileStage(GLenum stage, const char* source)
 
 void DeleteProgram()
 {
+    glDeleteVertexArrays(1, &sProgram.vertexArray);
+    glDeleteBuffers(1, &sProgram.vertexBuffer);
+    glDeleteBuffers(1, &sProgram.indexBuffer);
     glDeleteProgram(sProgram.program);
     glDeleteShader(sProgram.vertexShader);
     glDeleteShader(sProgram.fragmentShader);
     sProgram = Program();
+}
+
+void DescribeVertices()
+{
+    const GLsizei stride = sizeof(ImDrawVert);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    for (GLuint attribute = 0; attribute < 3; ++attribute)
+    {
+        glEnableVertexAttribArray(attribute);
+    }
+}
+
+// The vertex array keeps the index buffer and the attribute layout, so a frame only binds it.
+// The caller saves and restores the bindings.
+void CreateVertexArray()
+{
+    glGenVertexArrays(1, &sProgram.vertexArray);
+    glGenBuffers(1, &sProgram.vertexBuffer);
+    glGenBuffers(1, &sProgram.indexBuffer);
+    glBindVertexArray(sProgram.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, sProgram.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sProgram.indexBuffer);
+    DescribeVertices();
 }
 
 // A program made in an earlier context is gone with it; the name check notices that.
@@ -146,6 +182,7 @@ bool EnsureProgram()
     }
     sProgram.projectionLocation = glGetUniformLocation(sProgram.program, "uProjection");
     sProgram.textureLocation = glGetUniformLocation(sProgram.program, "diffuseTexture");
+    CreateVertexArray();
     return true;
 }
 
@@ -197,7 +234,7 @@ void RestoreTexture(const SavedState& saved)
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved.texture));
 }
 
-void RestoreState(const SavedState& saved, GLuint vertexBuffer)
+void RestoreState(const SavedState& saved)
 {
     glUseProgram(static_cast<GLuint>(saved.program));
     RestoreTexture(saved);
@@ -206,8 +243,6 @@ void RestoreState(const SavedState& saved, GLuint vertexBuffer)
         glBindSampler(0, static_cast<GLuint>(saved.sampler));
     }
     glActiveTexture(static_cast<GLenum>(saved.activeTexture));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &vertexBuffer);
     glBindVertexArray(static_cast<GLuint>(saved.vertexArray));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(saved.arrayBuffer));
     glBlendEquationSeparate(static_cast<GLenum>(saved.blendEquationRGB),
@@ -271,21 +306,6 @@ void SetShaderState(const Frame& frame, const ImDrawData& drawData)
     glUniform1i(sProgram.textureLocation, 0);
 }
 
-void DescribeVertices()
-{
-    const GLsizei stride = sizeof(ImDrawVert);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-    for (GLuint attribute = 0; attribute < 3; ++attribute)
-    {
-        glEnableVertexAttribArray(attribute);
-    }
-}
-
 // False when the command's clip rectangle covers nothing on the frame buffer.
 bool ApplyClipRectangle(const Frame& frame, const ImDrawCmd& command)
 {
@@ -325,22 +345,16 @@ void RunCallback(const ImDrawList& list, const ImDrawCmd& command, ResetState re
 
 void RenderWithShaders(ImDrawData& drawData, const Frame& frame, const TextureHandle& fontTexture)
 {
-    if (!EnsureProgram())
-    {
-        return;
-    }
     SavedState saved;
     SaveState(saved);
+    if (!EnsureProgram())
+    {
+        RestoreState(saved);
+        return;
+    }
     SetShaderState(frame, drawData);
-
-    GLuint vertexArray = 0;
-    GLuint buffers[2] = {0, 0};
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(2, buffers);
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    DescribeVertices();
+    glBindVertexArray(sProgram.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, sProgram.vertexBuffer);
 
     for (int listIndex = 0; listIndex < drawData.CmdListsCount; ++listIndex)
     {
@@ -366,9 +380,7 @@ void RenderWithShaders(ImDrawData& drawData, const Frame& frame, const TextureHa
             }
         }
     }
-    RestoreState(saved, buffers[0]);
-    glDeleteVertexArrays(1, &vertexArray);
-    glDeleteBuffers(1, &buffers[1]);
+    RestoreState(saved);
 }
 
 void SetLegacyState(const Frame& frame, const ImDrawData& drawData)

@@ -18,8 +18,8 @@ namespace ImGuiRenderer
 // Draw commands whose texture id is not null are reported and drawn with the font texture.
 void RenderDrawData(ImDrawData& drawData, const Moravel::Graphics::TextureHandle& fontTexture);
 
-// Deletes the shader program while its context still exists; it is rebuilt on the next
-// render. Call before the GL context goes away.
+// Deletes the shader program, its vertex array and its two buffers while their context still
+// exists; they are made again on the next render. Call before the GL context goes away.
 void DestroyGraphicsObjects();
 
 // Whether a program of ours is held, for tests of the clean-up.

@@ -543,6 +543,31 @@ TEST(LinuxWindow, NewPropertiesRebuildWindowAndContext)
         });
 }
 
+// Mesa offers GLX_EXT_swap_control under Xvfb, so the wish is applied, and a rebuilt context
+// follows the new wish. Mesa's software path there has no interval of its own (the swap does not
+// wait, and querying GLX_SWAP_INTERVAL_EXT crashes), so the applied value is read from the log.
+TEST(LinuxWindow, VerticalSyncWishSetsTheSwapInterval)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            handler.mWanted.verticalSync = 1;
+            RealtimeApplication application(handler);
+            VantorraTest::StandardOutputCapture opening;
+            application.Open();
+            EXPECT_NE(std::string::npos, opening.Finish().find("mvi_linux Swap interval: 1\n"));
+
+            WindowProperties unsynced = SmallWindow();
+            unsynced.verticalSync = 0;
+            VantorraTest::StandardOutputCapture rebuilding;
+            application.SetWindowProperties(unsynced);
+            EXPECT_NE(std::string::npos, rebuilding.Finish().find("mvi_linux Swap interval: 0\n"));
+            EXPECT_FALSE(TimesOut(handler, application, {ThreeFrames(handler)}));
+        });
+}
+
 TEST(LinuxWindow, ResizeReachesTheHandlerAndAMoveDoesNot)
 {
     RunInSmallWindow(

@@ -24,6 +24,7 @@ extern "C" const char* __asan_default_options()
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -318,7 +319,23 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ImGuiRendering,
                                                                                  : std::string("Legacy");
                          });
 
-TEST(ImGuiRenderingObjects, NoVertexArrayOrBufferIsLeftBehind)
+// Names of the given kind that exist in the 64 after the probe's.
+std::vector<GLuint> LiveNamesAfter(GLuint probe, GLboolean (*exists)(GLuint))
+{
+    std::vector<GLuint> names;
+    for (GLuint name = probe + 1; name < probe + 64; ++name)
+    {
+        if (GL_TRUE == exists(name))
+        {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// The renderer draws every frame through one vertex array and two buffers of its own, made on
+// the first frame and kept until ImGui is shut down: frames neither make nor leak GL objects.
+TEST(ImGuiRenderingObjects, OneVertexArrayAndTwoBuffersLiveUntilShutdown)
 {
     TestGLContext& context = WideGLContext(TestGLContext::Profile::Core32);
     ASSERT_TRUE(context.IsValid()) << context.Error();
@@ -335,30 +352,37 @@ TEST(ImGuiRenderingObjects, NoVertexArrayOrBufferIsLeftBehind)
     GLuint probe[2] = {0, 0};
     glGenBuffers(1, &probe[0]);
     glGenVertexArrays(1, &probe[1]);
-    for (int frame = 0; frame < 10; ++frame)
+    const auto isBuffer = [](GLuint name) { return glIsBuffer(name); };
+    const auto isVertexArray = [](GLuint name) { return glIsVertexArray(name); };
+    const auto drawFrames = []
     {
-        Input::UpdateInputState();
-        Diagnostics::BeginImGuiFrame(1.0f / 60.0f);
-        Renderer::Begin2D();
-        Diagnostics::UpdateTools(1.0f / 60.0f);
-        Diagnostics::RenderImGui();
-        Renderer::End2D();
-    }
-    for (GLuint name = probe[0] + 1; name < probe[0] + 64; ++name)
-    {
-        EXPECT_EQ(GL_FALSE, glIsBuffer(name)) << name;
-    }
-    for (GLuint name = probe[1] + 1; name < probe[1] + 64; ++name)
-    {
-        EXPECT_EQ(GL_FALSE, glIsVertexArray(name)) << name;
-    }
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            Input::UpdateInputState();
+            Diagnostics::BeginImGuiFrame(1.0f / 60.0f);
+            Renderer::Begin2D();
+            Diagnostics::UpdateTools(1.0f / 60.0f);
+            Diagnostics::RenderImGui();
+            Renderer::End2D();
+        }
+    };
+    drawFrames();
+    const std::vector<GLuint> buffers = LiveNamesAfter(probe[0], isBuffer);
+    const std::vector<GLuint> vertexArrays = LiveNamesAfter(probe[1], isVertexArray);
+    EXPECT_EQ(2u, buffers.size());
+    EXPECT_EQ(1u, vertexArrays.size());
+    drawFrames();
+    EXPECT_EQ(buffers, LiveNamesAfter(probe[0], isBuffer));
+    EXPECT_EQ(vertexArrays, LiveNamesAfter(probe[1], isVertexArray));
     EXPECT_TRUE(mvImplementation::ImGuiRenderer::HasShaderProgram());
-    glDeleteBuffers(1, &probe[0]);
-    glDeleteVertexArrays(1, &probe[1]);
 
     Diagnostics::ToggleTools();
     Diagnostics::ShutdownImGui();
     EXPECT_FALSE(mvImplementation::ImGuiRenderer::HasShaderProgram());
+    EXPECT_TRUE(LiveNamesAfter(probe[0], isBuffer).empty());
+    EXPECT_TRUE(LiveNamesAfter(probe[1], isVertexArray).empty());
+    glDeleteBuffers(1, &probe[0]);
+    glDeleteVertexArrays(1, &probe[1]);
     theTextureManager.DestroyGraphicsContext();
     Renderer::CleanupBasicRenderer();
     Diagnostics::SetDiagnosticSettingsPath("diagnostic_settings.txt");

@@ -1,0 +1,100 @@
+# Helpers for scripts/run-tests.sh (sourced): timed stages with a summary at the end, and the
+# compiler cache the builds share across runs on the same machine.
+
+# Stage records: name, elapsed seconds, CPU seconds (user + system of its processes), status.
+ci_stage_names=()
+ci_stage_elapsed=()
+ci_stage_cpu=()
+ci_stage_status=()
+ci_started=$(date +%s.%N)
+
+# Sets ci_cpu to the user + system seconds of all finished child processes of this shell. "times"
+# must run in this shell, not in a command substitution (a subshell has no finished children of
+# its own), so its output goes through a file.
+ci_times_file=$(mktemp)
+ci_children_cpu() {
+  times >"$ci_times_file"
+  ci_cpu=$(awk 'NR == 2 {
+    total = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); total += p[1] * 60 + p[2] }
+    printf "%.1f", total }' "$ci_times_file")
+}
+
+# Runs one stage: stage NAME COMMAND [ARGUMENT...]. Its status is passed on.
+stage() {
+  local name="$1"
+  shift
+  local start cpu status=0
+  start=$(date +%s.%N)
+  ci_children_cpu
+  cpu=$ci_cpu
+  echo "== $name"
+  "$@" || status=$?
+  ci_stage_names+=("$name")
+  ci_stage_elapsed+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')")
+  ci_children_cpu
+  ci_stage_cpu+=("$(awk -v a="$cpu" -v b="$ci_cpu" 'BEGIN { printf "%.0f", b - a }')")
+  ci_stage_status+=("$status")
+  return "$status"
+}
+
+ci_clock() { printf "%d:%02d" $(($1 / 60)) $(($1 % 60)); }
+
+# Printed on exit, whether the run passed or a stage failed.
+print_stage_summary() {
+  local total
+  total=$(awk -v a="$ci_started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')
+  echo
+  echo "== Stages ($(nproc) cores; elapsed and CPU time as minutes:seconds)"
+  printf "  %-28s %9s %9s\n" "stage" "elapsed" "CPU"
+  local i
+  for i in "${!ci_stage_names[@]}"; do
+    local mark=""
+    [ "${ci_stage_status[$i]}" = 0 ] || mark="  FAILED (status ${ci_stage_status[$i]})"
+    printf "  %-28s %9s %9s%s\n" "${ci_stage_names[$i]}" "$(ci_clock "${ci_stage_elapsed[$i]}")" \
+      "$(ci_clock "${ci_stage_cpu[$i]}")" "$mark"
+  done
+  ci_children_cpu
+  printf "  %-28s %9s %9s\n" "total" "$(ci_clock "$total")" "$(ci_clock "${ci_cpu%.*}")"
+  rm -f "$ci_times_file"
+  if [ -n "${ci_ccache_before:-}" ]; then
+    echo "  compiler cache: $(ci_ccache_counts | awk -v before="$ci_ccache_before" '{
+      split(before, b, " "); printf "%d hits, %d misses in this run (%s)", $1 - b[1], $2 - b[2], ENVIRON["CCACHE_DIR"] }')"
+  fi
+}
+
+# Hits and misses so far, as "hits misses".
+ci_ccache_counts() {
+  ccache --print-stats 2>/dev/null | awk -F'\t' '
+    $1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+    $1 == "cache_miss" { misses += $2 }
+    END { printf "%d %d\n", hits, misses }'
+}
+
+# The compiler cache lives outside the clone, in a folder that stays on the machine, so a fresh
+# clone on a machine that ran CI before compiles only what changed. Paths are hashed relative to
+# the clone, so clones in different folders share the cache. An existing CCACHE_DIR is kept.
+use_compiler_cache() {
+  command -v ccache >/dev/null 2>&1 || return 0
+  if [ -z "${CCACHE_DIR:-}" ]; then
+    local dir
+    for dir in /var/cache/vantorra/ccache "${XDG_CACHE_HOME:-$HOME/.cache}/vantorra/ccache"; do
+      if mkdir -p "$dir" 2>/dev/null && [ -w "$dir" ]; then
+        export CCACHE_DIR="$dir"
+        break
+      fi
+    done
+  fi
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+  export CCACHE_NOHASHDIR=true
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+  ci_ccache_before=$(ci_ccache_counts)
+}
+
+# Ninja when it is installed, unless the folder was configured with another generator already.
+generator_options() {
+  local build="$1"
+  if [ ! -e "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+    echo "-G Ninja"
+  fi
+}
