@@ -25,14 +25,14 @@ std::unique_ptr<Animation> MakeTwoBones()
     const std::vector<std::string> names = {"mover", "anchor"};
     const std::vector<Moravel::Core::uint8> parents = {kNoBone, kNoBone};
     const Matrix4 identity = Matrix4::Identity();
-    const std::vector<Matrix4> transforms = {identity, identity,
-                                             Moravel::Math::CreateTranslationMatrix(1.0f, 0.0f, 0.0f), identity};
+    const std::vector<Matrix4> transforms = {
+        identity, identity, Moravel::Math::CreateTranslationMatrix(1.0f, 0.0f, 0.0f), identity};
     return CreateAnimationFromBones(&times, &names, &parents, transforms);
 }
 
 // A square of side 0.2 facing +z around (x, y), all four corners with the same influences.
-void AddSquare(std::vector<MeshVertex>& vertices, std::vector<uint32>& indices, std::vector<VertexBoneData>& bones,
-               float x, float y, uint32 boneIndices, uint32 boneWeights)
+void AddSquare(std::vector<MeshVertex>& vertices, std::vector<uint32>& indices,
+               std::vector<VertexBoneData>& bones, float x, float y, uint32 boneIndices, uint32 boneWeights)
 {
     const uint32 first = static_cast<uint32>(vertices.size());
     const float corners[4][2] = {{-0.1f, -0.1f}, {0.1f, -0.1f}, {-0.1f, 0.1f}, {0.1f, 0.1f}};
@@ -74,7 +74,8 @@ protected:
     // Device coordinates straight onto the screen: every camera matrix is the identity.
     void DrawSkinned(AnimationInstance& instance)
     {
-        const ShaderHandle& shader = gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Animation);
+        const ShaderHandle& shader =
+            gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Animation);
         theShaderManager.PushShader(shader);
         SetViewToProjection(Matrix4::Identity());
         SetWorldToView(Matrix4::Identity());

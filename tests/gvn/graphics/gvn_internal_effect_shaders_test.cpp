@@ -86,7 +86,8 @@ protected:
 
     // Draws the unit quad through the program with "sAlbedoTexture" (and "sMetalnessTexture" when given)
     // reading the images, and returns the target's texels, bottom row first.
-    std::vector<Texel> Draw(InternalShader which, const FloatImage& albedo, const FloatImage* metalness = nullptr)
+    std::vector<Texel> Draw(InternalShader which, const FloatImage& albedo,
+                            const FloatImage* metalness = nullptr)
     {
         const ShaderHandle& shader = GetInternalShader(which);
         albedo.BindTo(kFirstInputUnit);
@@ -125,7 +126,8 @@ protected:
     }
 };
 
-::testing::AssertionResult RgbNear(const Texel& actual, double red, double green, double blue, double tolerance)
+::testing::AssertionResult RgbNear(const Texel& actual, double red, double green, double blue,
+                                   double tolerance)
 {
     if (std::fabs(actual[0] - red) <= tolerance && std::fabs(actual[1] - green) <= tolerance &&
         std::fabs(actual[2] - blue) <= tolerance)
@@ -163,7 +165,8 @@ TEST_F(ScreenProgramTest, BloomDownBlursAlongItsDirectionWithWeightsThatSumToOne
 {
     // An even field stays as it is: the seven weights sum to 1.
     const FloatImage even = Uniform({0.5f, 0.25f, 2.0f, 1.0f});
-    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection", 1, 0);
+    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection",
+                                             1, 0);
     EXPECT_TRUE(RgbNear(Draw(InternalShader::BloomDown, even)[5], 0.5, 0.25, 2.0, 1e-4));
 
     // One bright column (x = 8 of 16). Bilinear taps at the pixel centre 9.5 plus each offset pick up
@@ -188,11 +191,13 @@ TEST_F(ScreenProgramTest, BloomDownBlursAlongItsDirectionWithWeightsThatSumToOne
     EXPECT_TRUE(RgbNear(across[static_cast<size_t>(6 * size + 9)], expected, expected, expected, 1e-3));
 
     // Blurred up and down instead, the column stays where it was.
-    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection", 0, 1);
+    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection",
+                                             0, 1);
     const std::vector<Texel> along = Draw(InternalShader::BloomDown, column);
     EXPECT_TRUE(RgbNear(along[static_cast<size_t>(6 * size + 9)], 0.0, 0.0, 0.0, 1e-4));
     EXPECT_TRUE(RgbNear(along[static_cast<size_t>(6 * size + 8)], 1.0, 1.0, 1.0, 1e-4));
-    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection", 0, 0);
+    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection",
+                                             0, 0);
 }
 
 double Aces(double x)
