@@ -274,6 +274,30 @@ TEST_F(InternalShaderTest, HighDetailLightsASphereAsTheLightingModelSays)
     Moravel::Graphics::theTextureManager.DestroyTexture(albedo);
 }
 
+// Surfaces whose albedo alpha is below a quarter are cut out; the rest are drawn premultiplied.
+TEST_F(InternalShaderTest, HighDetailCutsOutNearlyClearSurfaces)
+{
+    LightingInputs inputs;
+    inputs.metalness = 0.0;
+    inputs.roughness = 0.5;
+    inputs.ambientOcclusion = true;
+    inputs.highDynamicRange = false;
+    SetLightingSwitches(inputs);
+
+    Galvanor::Graphics::Material clear(Moravel::Graphics::Color(0x33FFFFFFu),
+                                       Moravel::Graphics::TextureHandle::InvalidHandle());
+    clear.SetMetalness(0.0f);
+    clear.SetRoughness(0.5f);
+    DrawSphere(GetInternalShader(InternalShader::HighDetail), clear);
+    EXPECT_TRUE(VantorraTest::PixelIs(Context(), 128, 128, 0, 0, 0, 0));
+
+    Galvanor::Graphics::Material faint = clear;
+    faint.SetTintColor(Moravel::Graphics::Color(0x4DFFFFFFu));
+    DrawSphere(GetInternalShader(InternalShader::HighDetail), faint);
+    inputs.alpha = 0x4D / 255.0;
+    EXPECT_TRUE(PixelMatches(128, 128, ExpectedSurface(inputs, 128, 128), 2));
+}
+
 // The environment map's level of detail grows with roughness up to its last level, floor(log2(size)): a
 // cube of 16 texels reads level 0.5 for a mirror, 0.5 + 4 (0.95 u)^2 for roughness u and level 4 beyond.
 TEST_F(InternalShaderTest, RoughnessPicksTheEnvironmentLevelUpToTheLastOne)
