@@ -33,7 +33,8 @@ inline std::string CheckMeshIndices(const Galvanor::Core::MeshData& mesh)
             return "a mesh was read with an index past its vertices";
         }
     }
-    if ((mesh.meshType & Galvanor::Core::MeshBones) ? mesh.bones.size() != mesh.vertices.size() : !mesh.bones.empty())
+    if ((mesh.meshType & Galvanor::Core::MeshBones) ? mesh.bones.size() != mesh.vertices.size()
+                                                    : !mesh.bones.empty())
     {
         return "a mesh was read with bone records that do not match its vertices";
     }
@@ -61,8 +62,8 @@ inline std::string CheckBinaryMeshReader(const std::uint8_t* data, std::size_t s
     WriteMeshData(mesh, written, kBinaryMeshFormat);
     std::istringstream again(written.str());
     MeshData reread;
-    if (!LoadProcessedMesh(reread, again) || reread.meshType != mesh.meshType || reread.indices != mesh.indices ||
-        !SameRecords(reread.vertices, mesh.vertices))
+    if (!LoadProcessedMesh(reread, again) || reread.meshType != mesh.meshType ||
+        reread.indices != mesh.indices || !SameRecords(reread.vertices, mesh.vertices))
     {
         return "a binary mesh written from a read mesh did not read back the same";
     }
@@ -102,7 +103,8 @@ inline std::string CheckTextMeshReader(const std::uint8_t* data, std::size_t siz
         WriteMeshData(*mesh, written, kTextMeshFormat);
         const auto reread = gvnImplementation::ParseTextMesh(written.str().substr(4), "written text", false);
         if (mesh->vertices.size() >= 3 &&
-            (nullptr == reread || reread->vertices.size() != mesh->vertices.size() || reread->indices != mesh->indices))
+            (nullptr == reread || reread->vertices.size() != mesh->vertices.size() ||
+             reread->indices != mesh->indices))
         {
             return "a text mesh written from a read mesh did not read back with the same counts and indices";
         }

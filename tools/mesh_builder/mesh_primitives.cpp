@@ -104,9 +104,10 @@ private:
 void FlatQuad(Surface& surface, const Vector3& centre, const Vector3& normal, const Vector3& halfU,
               const Vector3& halfV)
 {
-    surface.Quad({centre - halfU - halfV, normal, Vector2(0, 0)}, {centre + halfU - halfV, normal, Vector2(1, 0)},
-                 {centre + halfU + halfV, normal, Vector2(1, 1)}, {centre - halfU + halfV, normal, Vector2(0, 1)},
-                 normal);
+    surface.Quad({centre - halfU - halfV, normal, Vector2(0, 0)},
+                 {centre + halfU - halfV, normal, Vector2(1, 0)},
+                 {centre + halfU + halfV, normal, Vector2(1, 1)},
+                 {centre - halfU + halfV, normal, Vector2(0, 1)}, normal);
 }
 
 // The angle of step k of n around a circle; the last step closes on exactly the first point.
@@ -128,7 +129,8 @@ void Disc(Surface& surface, float radius, float y, unsigned segments, const Vect
     {
         const float from = StepAngle(segment, segments);
         const float to = StepAngle(segment + 1, segments);
-        const auto rim = [&](float angle) {
+        const auto rim = [&](float angle)
+        {
             return Corner{OnCircle(radius, angle, y), normal,
                           Vector2(0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle))};
         };
@@ -149,7 +151,8 @@ double TwiceSignedArea(const std::vector<Vector2>& polygon)
 
 bool IsInsideOrOnTriangle(const Vector2& point, const Vector2& a, const Vector2& b, const Vector2& c)
 {
-    return Cross2D(b - a, point - a) >= 0.0f && Cross2D(c - b, point - b) >= 0.0f && Cross2D(a - c, point - c) >= 0.0f;
+    return Cross2D(b - a, point - a) >= 0.0f && Cross2D(c - b, point - b) >= 0.0f &&
+           Cross2D(a - c, point - c) >= 0.0f;
 }
 
 } // namespace
@@ -177,7 +180,8 @@ std::unique_ptr<MeshData> MakeWedge(const Vector3& size, uint32 color)
     FlatQuad(surface, Vector3(0, -h.y, 0), Vector3(0, -1, 0), Vector3(h.x, 0, 0), Vector3(0, 0, h.z));
     FlatQuad(surface, Vector3(0, 0, -h.z), Vector3(0, 0, -1), Vector3(h.x, 0, 0), Vector3(0, h.y, 0));
     // The slope runs from the top of the back edge to the bottom of the front edge.
-    FlatQuad(surface, Vector3(0, 0, 0), Unit(Vector3(0, h.z, h.y)), Vector3(h.x, 0, 0), Vector3(0, h.y, -h.z));
+    FlatQuad(surface, Vector3(0, 0, 0), Unit(Vector3(0, h.z, h.y)), Vector3(h.x, 0, 0),
+             Vector3(0, h.y, -h.z));
     for (const float side : {-1.0f, 1.0f})
     {
         const Vector3 normal(side, 0, 0);
@@ -200,9 +204,10 @@ std::unique_ptr<MeshData> MakeCylinder(float radius, float height, unsigned segm
         const float u1 = static_cast<float>(segment + 1) / segments;
         const Vector3 n0 = OnCircle(1.0f, from, 0.0f);
         const Vector3 n1 = OnCircle(1.0f, to, 0.0f);
-        surface.Quad({OnCircle(radius, from, -top), n0, Vector2(u0, 0)}, {OnCircle(radius, to, -top), n1, Vector2(u1, 0)},
-                     {OnCircle(radius, to, top), n1, Vector2(u1, 1)}, {OnCircle(radius, from, top), n0, Vector2(u0, 1)},
-                     OnCircle(1.0f, from + kPi / segments, 0.0f));
+        surface.Quad(
+            {OnCircle(radius, from, -top), n0, Vector2(u0, 0)},
+            {OnCircle(radius, to, -top), n1, Vector2(u1, 0)}, {OnCircle(radius, to, top), n1, Vector2(u1, 1)},
+            {OnCircle(radius, from, top), n0, Vector2(u0, 1)}, OnCircle(1.0f, from + kPi / segments, 0.0f));
     }
     Disc(surface, radius, top, segments, Vector3(0, 1, 0));
     Disc(surface, radius, -top, segments, Vector3(0, -1, 0));
@@ -233,7 +238,8 @@ std::unique_ptr<MeshData> MakeCone(float radius, float height, unsigned segments
 std::unique_ptr<MeshData> MakeSphere(float radius, unsigned rings, unsigned segments, uint32 color)
 {
     Surface surface(color);
-    const auto corner = [&](unsigned ring, unsigned segment) {
+    const auto corner = [&](unsigned ring, unsigned segment)
+    {
         // The poles are exact, so the triangles that meet there close without slivers.
         const bool pole = (0 == ring || rings == ring);
         const float polar = kPi * static_cast<float>(ring) / static_cast<float>(rings);
@@ -241,8 +247,9 @@ std::unique_ptr<MeshData> MakeSphere(float radius, unsigned rings, unsigned segm
         const float up = pole ? ((0 == ring) ? 1.0f : -1.0f) : std::cos(polar);
         const float around = StepAngle(segment, segments);
         const Vector3 normal(across * std::cos(around), up, across * std::sin(around));
-        return Corner{normal * radius, normal,
-                      Vector2(static_cast<float>(segment) / segments, 1.0f - static_cast<float>(ring) / rings)};
+        return Corner{
+            normal * radius, normal,
+            Vector2(static_cast<float>(segment) / segments, 1.0f - static_cast<float>(ring) / rings)};
     };
     for (unsigned ring = 0; ring < rings; ++ring)
     {
@@ -292,14 +299,16 @@ std::unique_ptr<MeshData> MakeExtrusion(const std::vector<Vector2>& profile, flo
     for (const float side : {-1.0f, 1.0f})
     {
         const Vector3 normal(0, 0, side);
-        const auto capCorner = [&](unsigned index) {
+        const auto capCorner = [&](unsigned index)
+        {
             const Vector2& point = profile[index];
             return Corner{Vector3(point.x, point.y, side * front), normal,
                           Vector2((point.x - low.x) / span.x, (point.y - low.y) / span.y)};
         };
         for (std::size_t first = 0; first < caps.size(); first += 3)
         {
-            surface.Triangle(capCorner(caps[first]), capCorner(caps[first + 1]), capCorner(caps[first + 2]), normal);
+            surface.Triangle(capCorner(caps[first]), capCorner(caps[first + 1]), capCorner(caps[first + 2]),
+                             normal);
         }
     }
     return surface.Finish();
@@ -355,10 +364,13 @@ std::vector<unsigned> TriangulatePolygon(const std::vector<Vector2>& polygon)
             {
                 continue;
             }
-            const bool blocked = std::any_of(remaining.begin(), remaining.end(), [&](unsigned other) {
-                return other != previous && other != current && other != next &&
-                       IsInsideOrOnTriangle(polygon[other], a, b, c);
-            });
+            const bool blocked = std::any_of(remaining.begin(), remaining.end(),
+                                             [&](unsigned other)
+                                             {
+                                                 return other != previous && other != current &&
+                                                        other != next &&
+                                                        IsInsideOrOnTriangle(polygon[other], a, b, c);
+                                             });
             if (!blocked)
             {
                 triangles.insert(triangles.end(), {previous, current, next});

@@ -47,10 +47,11 @@ public:
         {
             return fallback;
         }
-        if (!value.IsInteger() || value.GetInteger(true) < minimum || value.GetInteger(true) > kMaximumSegments)
+        if (!value.IsInteger() || value.GetInteger(true) < minimum ||
+            value.GetInteger(true) > kMaximumSegments)
         {
-            Fail(std::string("\"") + key + "\" must be a whole number from " + std::to_string(minimum) + " to " +
-                 std::to_string(kMaximumSegments));
+            Fail(std::string("\"") + key + "\" must be a whole number from " + std::to_string(minimum) +
+                 " to " + std::to_string(kMaximumSegments));
             return minimum;
         }
         return static_cast<unsigned>(value.GetInteger(true));
@@ -64,7 +65,8 @@ public:
             return fallback;
         }
         float numbers[3] = {0.0f, 0.0f, 0.0f};
-        if (!ReadNumbers(value, numbers, 3) || (positive && !(numbers[0] > 0 && numbers[1] > 0 && numbers[2] > 0)))
+        if (!ReadNumbers(value, numbers, 3) ||
+            (positive && !(numbers[0] > 0 && numbers[1] > 0 && numbers[2] > 0)))
         {
             Fail(std::string("\"") + key + "\" must be three numbers" + (positive ? " above 0" : ""));
             return fallback;
@@ -148,7 +150,7 @@ std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shap
         const float radius = reader.Measure("radius");
         const float height = reader.Measure("height");
         const unsigned segments = reader.Count("segments", 16, 3);
-        return reader.Failed()        ? nullptr
+        return reader.Failed()         ? nullptr
                : ("cylinder" == shape) ? MakeCylinder(radius, height, segments, color)
                                        : MakeCone(radius, height, segments, color);
     }
@@ -204,7 +206,8 @@ std::unique_ptr<MeshData> BuildMeshFromRecipe(const DynamicStructure& recipe, st
     return mesh;
 }
 
-bool BuildMeshFile(const std::string& recipePath, const std::string& outputPath, bool textForm, std::string& error)
+bool BuildMeshFile(const std::string& recipePath, const std::string& outputPath, bool textForm,
+                   std::string& error)
 {
     const DynamicStructure recipe = Moravel::Core::LoadJsonFile(recipePath);
     if (!recipe.IsStructure())

@@ -17,17 +17,18 @@
 // and "scale" [x, y, z], applied in the order scale, rotation, position.
 
 #include "mesh_primitives.h"
-
 #include "moravel/core/mv_dynamic_structure.h"
 
 namespace MeshBuilder
 {
 
 // The whole mesh of a recipe, or null with the reason in error (naming the part that is wrong).
-std::unique_ptr<MeshData> BuildMeshFromRecipe(const Moravel::Core::DynamicStructure& recipe, std::string& error);
+std::unique_ptr<MeshData> BuildMeshFromRecipe(const Moravel::Core::DynamicStructure& recipe,
+                                              std::string& error);
 
 // Reads the recipe file, builds it and saves the mesh in the binary form (or the text form); false with
 // the reason in error when any step fails, leaving any old output file as it was.
-bool BuildMeshFile(const std::string& recipePath, const std::string& outputPath, bool textForm, std::string& error);
+bool BuildMeshFile(const std::string& recipePath, const std::string& outputPath, bool textForm,
+                   std::string& error);
 
 } // namespace MeshBuilder

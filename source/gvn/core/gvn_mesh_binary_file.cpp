@@ -1,5 +1,4 @@
 #include "gvn/core/gvn_mesh_file.h"
-
 #include "moravel/core/mv_error_report.h"
 #include "moravel/math/mv_casts.h"
 
@@ -172,7 +171,8 @@ std::string FormatBinaryMesh(const MeshData& mesh)
                                Moravel::Core::RangedCast<uint32>(mesh.vertices.size()));
     header.meshType = mesh.meshType & ~MeshBones;
     std::string bytes;
-    bytes.reserve(sizeof(header) + mesh.indices.size() * sizeof(uint32) + mesh.vertices.size() * sizeof(MeshVertex));
+    bytes.reserve(sizeof(header) + mesh.indices.size() * sizeof(uint32) +
+                  mesh.vertices.size() * sizeof(MeshVertex));
     AppendBytes(bytes, &header, 1);
     AppendBytes(bytes, mesh.indices.data(), mesh.indices.size());
     AppendBytes(bytes, mesh.vertices.data(), mesh.vertices.size());

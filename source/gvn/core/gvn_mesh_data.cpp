@@ -51,7 +51,8 @@ bool ReportIndicesOutOfRange(const std::vector<uint32>& indices, std::size_t ver
     {
         return false;
     }
-    ReportError(__FILE__, __LINE__, "Expected face indices to be less than the vertex count (%zu).", vertexCount);
+    ReportError(__FILE__, __LINE__, "Expected face indices to be less than the vertex count (%zu).",
+                vertexCount);
     return true;
 }
 
@@ -75,7 +76,8 @@ void AppendConverted(std::vector<Element>* destination, const std::vector<Source
     }
 }
 
-template <typename Element> void AppendAll(std::vector<Element>* destination, const std::vector<Element>& source)
+template <typename Element>
+void AppendAll(std::vector<Element>* destination, const std::vector<Element>& source)
 {
     AppendConverted(destination, source, [](const Element& element) { return element; });
 }
@@ -271,7 +273,8 @@ void MeshData::CopyVertexData(std::vector<Vector3>* positions, std::vector<Vecto
 {
     AppendConverted(positions, vertices, [](const MeshVertex& vertex) { return GetVertexPosition(vertex); });
     AppendConverted(normals, vertices, [](const MeshVertex& vertex) { return GetVertexNormal(vertex); });
-    AppendConverted(textureUVs, vertices, [](const MeshVertex& vertex) { return Vector2(vertex.u, vertex.v); });
+    AppendConverted(textureUVs, vertices,
+                    [](const MeshVertex& vertex) { return Vector2(vertex.u, vertex.v); });
     AppendConverted(colors, vertices, [](const MeshVertex& vertex) { return vertex.color; });
     AppendAll(indexList, indices);
     AppendAll(boneRecords, bones);
@@ -286,7 +289,8 @@ void MeshData::AppendMesh(const MeshData& other, const Matrix4& transform)
 {
     if (meshType != other.meshType)
     {
-        ReportError(__FILE__, __LINE__, "gvnInternalError: The meshTypes must match to append the data correctly.");
+        ReportError(__FILE__, __LINE__,
+                    "gvnInternalError: The meshTypes must match to append the data correctly.");
     }
 
     // Counts first and element by element after one reserve, so appending a mesh to itself is safe.

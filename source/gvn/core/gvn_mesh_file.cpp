@@ -3,8 +3,8 @@
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_error_report.h"
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -22,25 +22,28 @@ void ReportMeshReadResult(MeshReadResult result, const std::string& source)
         ReportError(__FILE__, __LINE__, "gvnDataError: Size mismatch loading processed mesh.");
         break;
     case MeshReadResult::Truncated:
-        ReportError(__FILE__, __LINE__, "gvnDataError: Mesh data of \"%s\" ends before the data its counts announce.",
+        ReportError(__FILE__, __LINE__,
+                    "gvnDataError: Mesh data of \"%s\" ends before the data its counts announce.",
                     source.c_str());
         break;
     case MeshReadResult::NotANumber:
-        ReportError(__FILE__, __LINE__, "gvnDataError: Mesh data of \"%s\" holds a value that is not a number.",
-                    source.c_str());
+        ReportError(__FILE__, __LINE__,
+                    "gvnDataError: Mesh data of \"%s\" holds a value that is not a number.", source.c_str());
         break;
     case MeshReadResult::IndexOutOfRange:
-        ReportError(__FILE__, __LINE__, "gvnDataError: Mesh data of \"%s\" has a face index past its last vertex.",
+        ReportError(__FILE__, __LINE__,
+                    "gvnDataError: Mesh data of \"%s\" has a face index past its last vertex.",
                     source.c_str());
         break;
     case MeshReadResult::BoneValueOutOfRange:
-        ReportError(__FILE__, __LINE__, "gvnDataError: Mesh data of \"%s\" has a bone value outside 0 to 255.",
-                    source.c_str());
+        ReportError(__FILE__, __LINE__,
+                    "gvnDataError: Mesh data of \"%s\" has a bone value outside 0 to 255.", source.c_str());
         break;
     case MeshReadResult::BonesInBinaryForm:
-        ReportError(__FILE__, __LINE__,
-                    "gvnDataError: Mesh data of \"%s\" announces bone records, which the binary form cannot hold.",
-                    source.c_str());
+        ReportError(
+            __FILE__, __LINE__,
+            "gvnDataError: Mesh data of \"%s\" announces bone records, which the binary form cannot hold.",
+            source.c_str());
         break;
     default:
         break;
@@ -115,7 +118,8 @@ bool ReadMeshFile(const std::string& path, uint8& meshType, std::vector<MeshVert
     const MeshReadResult result = gvnImplementation::ReadBinaryMesh(file, meshType, vertices, indices);
     if (MeshReadResult::WrongTag == result || MeshReadResult::WrongVersion == result)
     {
-        ReportError(__FILE__, __LINE__, "gvnDataError: \"%s\" is not a binary mesh file of version 1.", path.c_str());
+        ReportError(__FILE__, __LINE__, "gvnDataError: \"%s\" is not a binary mesh file of version 1.",
+                    path.c_str());
     }
     gvnImplementation::ReportMeshReadResult(result, path);
     return MeshReadResult::Success == result;

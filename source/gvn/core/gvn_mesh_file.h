@@ -71,9 +71,9 @@ bool ReadMeshFile(const std::string& path, std::vector<MeshVertex>& vertices, st
 bool LoadProcessedMesh(MeshData& mesh, const std::string& path);
 bool LoadProcessedMesh(MeshData& mesh, std::istream& input);
 
-// Binary (bone records are not part of that form: the bone bit is cleared) or text version 2. A mesh with bone records cannot be
-// written as text: that is reported and nothing is written. The whole form is composed before the first
-// byte goes out; true when it was written completely.
+// Binary (bone records are not part of that form: the bone bit is cleared) or text version 2. A mesh with
+// bone records cannot be written as text: that is reported and nothing is written. The whole form is composed
+// before the first byte goes out; true when it was written completely.
 bool WriteMeshData(const MeshData& mesh, std::ostream& output, int format);
 // Replaces the file only once the whole mesh is on disk; a failure is reported and leaves any old file.
 bool SaveMeshFile(const MeshData& mesh, const std::string& path, int format);

@@ -77,7 +77,8 @@ MeshHandle MeshManager::CreateMeshFromData(const std::vector<Vector3>* positions
                                            const std::vector<uint32>* colors,
                                            const std::vector<uint32>* faceIndices)
 {
-    std::unique_ptr<MeshData> mesh = MeshData::CreateFromArrays(positions, normals, textureUVs, colors, faceIndices);
+    std::unique_ptr<MeshData> mesh =
+        MeshData::CreateFromArrays(positions, normals, textureUVs, colors, faceIndices);
     if (nullptr == mesh)
     {
         ReportError(__FILE__, __LINE__, "gvnError: Could not create mesh from data.");
@@ -90,8 +91,9 @@ MeshHandle MeshManager::CreateCopyOfMesh(const MeshHandle& meshHandle)
 {
     if (!mCache.IsResourceLive(meshHandle))
     {
-        ReportError(__FILE__, __LINE__,
-                    "gvnExternalError: CreateCopyOfMesh() expects the meshHandle must be a valid mesh handle.");
+        ReportError(
+            __FILE__, __LINE__,
+            "gvnExternalError: CreateCopyOfMesh() expects the meshHandle must be a valid mesh handle.");
         return InvalidHandle();
     }
     const MeshData* source = GetMesh(meshHandle);
@@ -108,8 +110,9 @@ MeshHandle MeshManager::CreateMeshReference(const MeshHandle& meshHandle)
 {
     if (!mCache.IsResourceLive(meshHandle))
     {
-        ReportError(__FILE__, __LINE__,
-                    "gvnExternalError: CreateMeshReference() expects the meshHandle must be a valid mesh handle.");
+        ReportError(
+            __FILE__, __LINE__,
+            "gvnExternalError: CreateMeshReference() expects the meshHandle must be a valid mesh handle.");
         return InvalidHandle();
     }
     mCache.IncrementReference(meshHandle);
@@ -143,7 +146,8 @@ const MeshData* MeshManager::GetMesh(const MeshHandle& meshHandle) const
     const MeshData* mesh = mCache.GetResource(meshHandle);
     if (nullptr == mesh)
     {
-        ReportError(__FILE__, __LINE__, "gvnError: Should never have a nullptr mesh, was a mesh deleted more than once?");
+        ReportError(__FILE__, __LINE__,
+                    "gvnError: Should never have a nullptr mesh, was a mesh deleted more than once?");
     }
     return mesh;
 }

@@ -1,5 +1,4 @@
 #include "gvn/core/gvn_mesh_file.h"
-
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/math/mv_casts.h"
@@ -92,8 +91,8 @@ void ReadVersionThreeBlock(TokenReader& tokens, TextMeshHeader& header, bool rep
     int64 coordinateSystem = 0;
     int64 meshType = 0;
     uint64 nameCount = 0;
-    if (!tokens.SkipWord() || !tokens.Read(coordinateSystem) || !tokens.SkipWord() || !tokens.Read(meshType) ||
-        !tokens.SkipWord() || !tokens.Read(nameCount))
+    if (!tokens.SkipWord() || !tokens.Read(coordinateSystem) || !tokens.SkipWord() ||
+        !tokens.Read(meshType) || !tokens.SkipWord() || !tokens.Read(nameCount))
     {
         return;
     }
@@ -159,7 +158,8 @@ unsigned TokensPerVertex(uint8 meshType)
 // least one character: so counts the text cannot hold are refused before anything is allocated.
 bool CountsFitText(const TextMeshHeader& header, uint64 remaining)
 {
-    const uint64 tokens = uint64(header.vertexCount) * TokensPerVertex(header.meshType) + 3 * uint64(header.faceCount);
+    const uint64 tokens =
+        uint64(header.vertexCount) * TokensPerVertex(header.meshType) + 3 * uint64(header.faceCount);
     return header.vertexCount <= remaining && (0 == tokens || 2 * tokens - 1 <= remaining);
 }
 
@@ -200,7 +200,8 @@ bool ReadBoneData(TokenReader& tokens, VertexBoneData& bone)
 
 bool ReadVertex(TokenReader& tokens, uint8 meshType, MeshVertex& vertex, VertexBoneData* bone)
 {
-    if ((meshType & MeshPositions) && !(tokens.Read(vertex.x) && tokens.Read(vertex.y) && tokens.Read(vertex.z)))
+    if ((meshType & MeshPositions) &&
+        !(tokens.Read(vertex.x) && tokens.Read(vertex.y) && tokens.Read(vertex.z)))
     {
         return false;
     }
@@ -224,8 +225,8 @@ bool ReadVertex(TokenReader& tokens, uint8 meshType, MeshVertex& vertex, VertexB
         {
             return false;
         }
-        vertex.color = uint32(ColorByte(red)) | (uint32(ColorByte(green)) << 8) | (uint32(ColorByte(blue)) << 16) |
-                       (uint32(ColorByte(alpha)) << 24);
+        vertex.color = uint32(ColorByte(red)) | (uint32(ColorByte(green)) << 8) |
+                       (uint32(ColorByte(blue)) << 16) | (uint32(ColorByte(alpha)) << 24);
     }
     else
     {
@@ -277,7 +278,8 @@ std::unique_ptr<MeshData> ParseTextMesh(const std::string& text, const std::stri
 {
     TokenReader tokens(text);
     TextMeshHeader header;
-    const auto fail = [&](MeshReadResult result) {
+    const auto fail = [&](MeshReadResult result)
+    {
         tokens.Fail(result);
         if (reportErrors)
         {
@@ -330,7 +332,8 @@ std::unique_ptr<MeshData> ParseTextMesh(const std::string& text, const std::stri
     }
     if (reportErrors && 0 != header.sectionCount)
     {
-        ReportError(__FILE__, __LINE__, "gvnError: Mesh Sections were actually being used, and need reimplementation.");
+        ReportError(__FILE__, __LINE__,
+                    "gvnError: Mesh Sections were actually being used, and need reimplementation.");
     }
     return mesh;
 }
@@ -342,9 +345,8 @@ std::string FormatTextMesh(const MeshData& mesh)
     const std::string gap = "       ";
     for (const MeshVertex& vertex : mesh.vertices)
     {
-        const auto channel = [&vertex](unsigned shift) {
-            return FormatFloat(static_cast<float>((vertex.color >> shift) & 0xFF) / 255.0f);
-        };
+        const auto channel = [&vertex](unsigned shift)
+        { return FormatFloat(static_cast<float>((vertex.color >> shift) & 0xFF) / 255.0f); };
         text += FormatFloat(vertex.x) + " " + FormatFloat(vertex.y) + " " + FormatFloat(vertex.z) + gap;
         text += FormatFloat(vertex.nx) + " " + FormatFloat(vertex.ny) + " " + FormatFloat(vertex.nz) + gap;
         text += channel(24) + " " + channel(0) + " " + channel(8) + " " + channel(16) + gap;

@@ -31,8 +31,8 @@ Vector3d& Triangle::GetVertex(int index)
 }
 
 LineSegment::LineSegment(const Vector3d& segmentStart, const Vector3d& segmentEnd)
-    : start(segmentStart), end(segmentEnd), delta(segmentEnd - segmentStart), direction(NormalizeOrZero(delta)),
-      length(std::sqrt(Dot(delta, delta)))
+    : start(segmentStart), end(segmentEnd), delta(segmentEnd - segmentStart),
+      direction(NormalizeOrZero(delta)), length(std::sqrt(Dot(delta, delta)))
 {
 }
 
@@ -266,21 +266,21 @@ double ClosestPointsOfSegmentAndTriangle(const Vector3d& start, const Vector3d& 
     return best;
 }
 
-Vector3d IntersectLineWithPlane(const Vector3d& lineStart, const Vector3d& lineDirection, const Vector3d& planePoint,
-                                const Vector3d& planeNormal)
+Vector3d IntersectLineWithPlane(const Vector3d& lineStart, const Vector3d& lineDirection,
+                                const Vector3d& planePoint, const Vector3d& planeNormal)
 {
     Vector3d point;
     if (!IntersectLineWithPlane(lineStart, lineDirection, planePoint, planeNormal, point))
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
-                                          "This edge case was not planned for, this is a crappy Core/Collision API!");
+        Moravel::Core::Error::ReportError(
+            __FILE__, __LINE__, "This edge case was not planned for, this is a crappy Core/Collision API!");
         return lineStart;
     }
     return point;
 }
 
-bool IntersectLineWithPlane(const Vector3d& lineStart, const Vector3d& lineDirection, const Vector3d& planePoint,
-                            const Vector3d& planeNormal, Vector3d& point)
+bool IntersectLineWithPlane(const Vector3d& lineStart, const Vector3d& lineDirection,
+                            const Vector3d& planePoint, const Vector3d& planeNormal, Vector3d& point)
 {
     // Either way along the normal meets the plane; only a line (nearly) parallel to it does not.
     const double denominator = Dot(lineDirection, planeNormal);
@@ -293,8 +293,9 @@ bool IntersectLineWithPlane(const Vector3d& lineStart, const Vector3d& lineDirec
     return true;
 }
 
-bool IntersectSegmentWithPlane(const Vector3d& segmentStart, const Vector3d& segmentEnd, const Vector3d& planePoint,
-                               const Vector3d& planeNormal, double& t, Vector3d& point)
+bool IntersectSegmentWithPlane(const Vector3d& segmentStart, const Vector3d& segmentEnd,
+                               const Vector3d& planePoint, const Vector3d& planeNormal, double& t,
+                               Vector3d& point)
 {
     // A parallel or zero-length segment gives an infinite or undefined t, which fails both comparisons.
     t = SegmentPlaneFraction(segmentStart, segmentEnd, planePoint, planeNormal);
@@ -306,14 +307,15 @@ bool IntersectSegmentWithPlane(const Vector3d& segmentStart, const Vector3d& seg
     return false;
 }
 
-bool IntersectSegmentWithPlane(const Vector3d& segmentStart, const Vector3d& segmentEnd, const Vector3d& planePoint,
-                               const Vector3d& planeNormal, Vector3d& point)
+bool IntersectSegmentWithPlane(const Vector3d& segmentStart, const Vector3d& segmentEnd,
+                               const Vector3d& planePoint, const Vector3d& planeNormal, Vector3d& point)
 {
     double t = 0.0;
     return IntersectSegmentWithPlane(segmentStart, segmentEnd, planePoint, planeNormal, t, point);
 }
 
-bool IntersectSegmentsXZ(const LineSegment& first, const LineSegment& second, Vector3d& point, Vector3d& normal)
+bool IntersectSegmentsXZ(const LineSegment& first, const LineSegment& second, Vector3d& point,
+                         Vector3d& normal)
 {
     const LineSegment& A = first;
     const LineSegment& B = second;
@@ -344,8 +346,8 @@ bool IntersectSegmentsXZ(const LineSegment& first, const LineSegment& second, Ve
     return true;
 }
 
-bool IntersectSegmentWithPolygonXZ(const std::vector<Vector3d>& polygon, const Vector3d& start, const Vector3d& end,
-                                   Vector3d& point, Vector3d& normal)
+bool IntersectSegmentWithPolygonXZ(const std::vector<Vector3d>& polygon, const Vector3d& start,
+                                   const Vector3d& end, Vector3d& point, Vector3d& normal)
 {
     const LineSegment segment(start, end);
     for (std::size_t index = 0; index < polygon.size(); ++index)

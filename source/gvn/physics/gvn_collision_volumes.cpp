@@ -30,7 +30,8 @@ double Component(const Vector3d& value, int axis)
 
 Vector3d ClosestPointOnBox(const Vector3d& point, const Vector3d& boxMin, const Vector3d& boxMax)
 {
-    const auto clamp = [](double value, double low, double high) {
+    const auto clamp = [](double value, double low, double high)
+    {
         value = (value < low) ? low : value;
         return (value > high) ? high : value;
     };
@@ -58,8 +59,8 @@ double SquaredDistanceToBox(const Vector3d& point, const Vector3d& boxMin, const
     return sum;
 }
 
-Vector3d ClosestPointOnOrientedBox(const Vector3d& point, const Vector3d& boxCentre, const double halfExtents[3],
-                                   const Vector3d axes[3])
+Vector3d ClosestPointOnOrientedBox(const Vector3d& point, const Vector3d& boxCentre,
+                                   const double halfExtents[3], const Vector3d axes[3])
 {
     const Vector3d offset = point - boxCentre;
     Vector3d result = boxCentre;
@@ -93,8 +94,8 @@ bool DoSpheresOverlap(const Vector3d& centreA, const Vector3d& centreB, double r
     return reach * reach + kMachineEpsilon >= SquaredLength(centreA - centreB);
 }
 
-bool DoesSphereOverlapBox(const Vector3d& centre, const Vector3d& boxMin, const Vector3d& boxMax, Vector3d* closest,
-                          double radius)
+bool DoesSphereOverlapBox(const Vector3d& centre, const Vector3d& boxMin, const Vector3d& boxMax,
+                          Vector3d* closest, double radius)
 {
     const Vector3d nearest = ClosestPointOnBox(centre, boxMin, boxMax);
     if (nullptr != closest)
@@ -104,8 +105,9 @@ bool DoesSphereOverlapBox(const Vector3d& centre, const Vector3d& boxMin, const 
     return radius * radius >= SquaredLength(centre - nearest);
 }
 
-bool DoesSphereOverlapOrientedBox(const Vector3d& centre, const Vector3d& boxCentre, const double halfExtents[3],
-                                  const Vector3d axes[3], Vector3d* closest, double radius)
+bool DoesSphereOverlapOrientedBox(const Vector3d& centre, const Vector3d& boxCentre,
+                                  const double halfExtents[3], const Vector3d axes[3], Vector3d* closest,
+                                  double radius)
 {
     const Vector3d nearest = ClosestPointOnOrientedBox(centre, boxCentre, halfExtents, axes);
     if (nullptr != closest)
@@ -141,7 +143,8 @@ bool DoesSegmentOverlapBox(const Vector3d& start, const Vector3d& end, const Vec
 bool DoesSegmentOverlapOrientedBox(const Vector3d& start, const Vector3d& end, const Vector3d& boxCentre,
                                    const Vector3d& halfExtents, const Matrix3d& rotation)
 {
-    const auto intoBoxFrame = [&](const Vector3d& point) {
+    const auto intoBoxFrame = [&](const Vector3d& point)
+    {
         const Vector3d offset = point - boxCentre;
         Vector3d turned;
         Moravel::Math::TransformByMatrix3(&turned, &rotation, &offset);
@@ -156,7 +159,8 @@ bool IsPointInBox(const Vector3d& boxMin, const Vector3d& boxMax, const Vector3d
            boxMin.z <= point.z && point.z <= boxMax.z;
 }
 
-bool DoesBoxOverlapTriangle(const Vector3d& boxMin, const Vector3d& boxMax, const Vector3d triangleVertices[3])
+bool DoesBoxOverlapTriangle(const Vector3d& boxMin, const Vector3d& boxMax,
+                            const Vector3d triangleVertices[3])
 {
     const Triangle triangle(triangleVertices[0], triangleVertices[1], triangleVertices[2]);
     const double cornersXZ[4][2] = {
@@ -165,7 +169,8 @@ bool DoesBoxOverlapTriangle(const Vector3d& boxMin, const Vector3d& boxMax, cons
     Vector3d point;
     for (const auto& corner : cornersXZ)
     {
-        const LineSegment probe(Vector3d(corner[0], -kProbeDepth, corner[1]), Vector3d(corner[0], kProbeDepth, corner[1]));
+        const LineSegment probe(Vector3d(corner[0], -kProbeDepth, corner[1]),
+                                Vector3d(corner[0], kProbeDepth, corner[1]));
         if (IntersectSegmentWithTriangle(probe, triangle, point))
         {
             return true;
@@ -198,9 +203,8 @@ bool DoesBoxOverlapTriangle(const Vector3d& boxMin, const Vector3d& boxMax, cons
 
 double TriangleArea2D(const Vector2d& a, const Vector2d& b, const Vector2d& c)
 {
-    const auto distance = [](const Vector2d& from, const Vector2d& to) {
-        return std::sqrt(Moravel::Math::DotProduct(to - from, to - from));
-    };
+    const auto distance = [](const Vector2d& from, const Vector2d& to)
+    { return std::sqrt(Moravel::Math::DotProduct(to - from, to - from)); };
     const double l1 = distance(a, b);
     const double l2 = distance(a, c);
     const double l3 = distance(b, c);
@@ -209,17 +213,19 @@ double TriangleArea2D(const Vector2d& a, const Vector2d& b, const Vector2d& c)
     return std::sqrt(std::max(0.0, (s - l1) * s * (s - l2) * (s - l3)));
 }
 
-bool IsPointInQuad2D(const Vector2d& a, const Vector2d& b, const Vector2d& c, const Vector2d& d, const Vector2d& point)
+bool IsPointInQuad2D(const Vector2d& a, const Vector2d& b, const Vector2d& c, const Vector2d& d,
+                     const Vector2d& point)
 {
-    const double around = TriangleArea2D(point, a, b) + TriangleArea2D(point, b, c) + TriangleArea2D(point, c, d) +
-                          TriangleArea2D(point, d, a);
+    const double around = TriangleArea2D(point, a, b) + TriangleArea2D(point, b, c) +
+                          TriangleArea2D(point, c, d) + TriangleArea2D(point, d, a);
     // The four areas of an inside point add up to the quad's only up to rounding, which Heron's formula
     // makes as large as about 1e-8 of the area for points near a side.
     const double quad = TriangleArea2D(a, b, c) + TriangleArea2D(a, c, d);
     return around <= quad * (1.0 + kQuadAreaTolerance);
 }
 
-bool IsPointInQuad(const Vector3d& a, const Vector3d& b, const Vector3d& c, const Vector3d& d, const Vector3d& point)
+bool IsPointInQuad(const Vector3d& a, const Vector3d& b, const Vector3d& c, const Vector3d& d,
+                   const Vector3d& point)
 {
     const auto flat = [](const Vector3d& value) { return Vector2d(value.x, value.z); };
     return IsPointInQuad2D(flat(a), flat(b), flat(c), flat(d), flat(point));

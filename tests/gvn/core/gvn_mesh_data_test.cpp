@@ -54,7 +54,8 @@ TEST(MeshData, PositionsOnlyGetFlatNormalsAndTheNormalBit)
 TEST(MeshData, SharedVertexKeepsTheNormalOfTheLaterTriangle)
 {
     // The first triangle faces up, the second (reversed corner order) faces down; 0 and 2 are shared.
-    const auto mesh = MeshData::CreateFromVertexData(SquareVertices(), {0, 1, 2, 0, 3, 2}, MeshPositions, nullptr);
+    const auto mesh =
+        MeshData::CreateFromVertexData(SquareVertices(), {0, 1, 2, 0, 3, 2}, MeshPositions, nullptr);
     ASSERT_NE(nullptr, mesh);
     ExpectNear(Vector3(0, 1, 0), GetVertexNormal(mesh->vertices[1]));
     ExpectNear(Vector3(0, -1, 0), GetVertexNormal(mesh->vertices[3]));
@@ -67,7 +68,8 @@ TEST(MeshData, GivenNormalsAndBonesAreKept)
     std::vector<MeshVertex> vertices = SquareVertices();
     vertices[0].nx = 7.0f;
     const std::vector<VertexBoneData> bones(4, VertexBoneData{0xFFFFFF02u, 0x000000FFu});
-    const auto mesh = MeshData::CreateFromVertexData(vertices, {0, 1, 2}, MeshPositions | MeshNormals, &bones);
+    const auto mesh =
+        MeshData::CreateFromVertexData(vertices, {0, 1, 2}, MeshPositions | MeshNormals, &bones);
     ASSERT_NE(nullptr, mesh);
     EXPECT_EQ(MeshPositions | MeshNormals | MeshBones, mesh->meshType);
     EXPECT_EQ(7.0f, mesh->vertices[0].nx);
@@ -80,9 +82,11 @@ TEST(MeshData, CreationChecksAreReported)
     const std::vector<MeshVertex> two = {MakeVertex(0, 0, 0), MakeVertex(1, 0, 0)};
     EXPECT_EQ("Expected vertex data to contain at least 3 vertices.",
               FirstReportOf([&] { MeshData::CreateFromVertexData(two, {}, MeshPositions, nullptr); }));
-    EXPECT_EQ("Expected face indices to contain sets of 3.", FirstReportOf([&] {
-                  MeshData::CreateFromVertexData(SquareVertices(), {0, 1}, MeshPositions, nullptr);
-              }));
+    EXPECT_EQ("Expected face indices to contain sets of 3.",
+              FirstReportOf(
+                  [&] {
+                      MeshData::CreateFromVertexData(SquareVertices(), {0, 1}, MeshPositions, nullptr);
+                  }));
 
     // An index past the vertices cannot be carried on with: it is reported and nothing is made.
     ReportRecorder reports;
@@ -93,7 +97,8 @@ TEST(MeshData, CreationChecksAreReported)
 
 TEST(MeshData, BoundsAndSpheres)
 {
-    const std::vector<MeshVertex> vertices = {MakeVertex(-1, 2, 0.5f), MakeVertex(1, -2, -3), MakeVertex(0, 0, 3)};
+    const std::vector<MeshVertex> vertices = {MakeVertex(-1, 2, 0.5f), MakeVertex(1, -2, -3),
+                                              MakeVertex(0, 0, 3)};
     const auto mesh = MeshData::CreateFromVertexData(vertices, {0, 1, 2}, MeshPositions, nullptr);
     Vector3 minimum;
     Vector3 maximum;
@@ -125,8 +130,8 @@ TEST(MeshData, AppendOffsetsIndicesAndTransformsOnlyTheNewVertices)
         SetVertexNormal(vertex, Vector3(1, 1, 0));
     }
     auto target = MeshData::CreateFromVertexData(square, {0, 1, 2, 0, 2, 3}, type, nullptr);
-    const auto triangle = MeshData::CreateFromVertexData(
-        {square[0], square[1], square[2]}, {2, 1, 0}, type, nullptr);
+    const auto triangle =
+        MeshData::CreateFromVertexData({square[0], square[1], square[2]}, {2, 1, 0}, type, nullptr);
 
     // Scale x by 2, then move up by 5: positions follow, normals take the inverse transpose.
     Matrix4 transform = Moravel::Math::CreateScaleMatrix(2, 1, 1);
@@ -193,8 +198,9 @@ TEST(MeshData, FromArrays)
 
     EXPECT_EQ("Expected vertexPosition data to contain at least 3 vertices.",
               FirstReportOf([&] { MeshData::CreateFromArrays(nullptr, nullptr, nullptr, nullptr, &faces); }));
-    EXPECT_EQ("Expected faceIndices to contain sets of 3.",
-              FirstReportOf([&] { MeshData::CreateFromArrays(&positions, nullptr, nullptr, nullptr, nullptr); }));
+    EXPECT_EQ(
+        "Expected faceIndices to contain sets of 3.",
+        FirstReportOf([&] { MeshData::CreateFromArrays(&positions, nullptr, nullptr, nullptr, nullptr); }));
     ReportRecorder reports;
     EXPECT_EQ(nullptr, MeshData::CreateFromArrays(nullptr, nullptr, nullptr, nullptr, &faces));
     EXPECT_EQ(1u, reports.Messages().size());

@@ -23,7 +23,8 @@ using VantorraTest::WriteBytes;
 const char* const kSizeMismatch = "gvnDataError: Size mismatch loading processed mesh.";
 const char* const kEndsEarly = "gvnDataError: Mesh data of \"@\" ends before the data its counts announce.";
 const char* const kNotANumber = "gvnDataError: Mesh data of \"@\" holds a value that is not a number.";
-const char* const kIndexPastVertices = "gvnDataError: Mesh data of \"@\" has a face index past its last vertex.";
+const char* const kIndexPastVertices =
+    "gvnDataError: Mesh data of \"@\" has a face index past its last vertex.";
 const char* const kBoneValue = "gvnDataError: Mesh data of \"@\" has a bone value outside 0 to 255.";
 const char* const kBonesInBinary =
     "gvnDataError: Mesh data of \"@\" announces bone records, which the binary form cannot hold.";
@@ -152,7 +153,8 @@ TEST_F(MeshFileTest, BrokenBinaryFilesLoadAsNothing)
         std::vector<std::string> reports;
         EXPECT_EQ(nullptr, LoadBoth(path, reports)) << test.name;
         const std::vector<std::string> expected =
-            test.report ? std::vector<std::string>{NamingFile(test.report, path)} : std::vector<std::string>{};
+            test.report ? std::vector<std::string>{NamingFile(test.report, path)}
+                        : std::vector<std::string>{};
         EXPECT_EQ(expected, reports) << test.name;
     }
     EXPECT_EQ(nullptr, LoadMeshDataFromFile(mFolder.File("missing.msh")));
@@ -231,7 +233,8 @@ TEST_F(MeshFileTest, TextVersionOneWithNormalsAndColours)
 TEST_F(MeshFileTest, TextVersionThreeMarkerTypeAndNames)
 {
     const std::string positionsOnly = "3 1\n0 0 0\n1 0 0\n0 0 1\n0 1 2\n";
-    const std::string gvn = Write("gvn.msh", "MSHA 3\ncoordinates 11\ntype 1\nnames 2 wheel x body y\n" + positionsOnly);
+    const std::string gvn =
+        Write("gvn.msh", "MSHA 3\ncoordinates 11\ntype 1\nnames 2 wheel x body y\n" + positionsOnly);
     const std::string other = Write("other.msh", "MSHA 3\ncoordinates 0\ntype 1\nnames 0\n" + positionsOnly);
 
     VantorraTest::StandardOutputCapture quietCapture;
@@ -249,7 +252,8 @@ TEST_F(MeshFileTest, TextVersionThreeMarkerTypeAndNames)
     const auto otherMesh = LoadMeshDataFromFile(other);
     const std::string log = capture.Finish();
     SetDefaultVertexColor(oldDefault);
-    EXPECT_NE(std::string::npos, log.find("Mesh coordinate system may not match GVN coordinates.\n\tFile: " + other));
+    EXPECT_NE(std::string::npos,
+              log.find("Mesh coordinate system may not match GVN coordinates.\n\tFile: " + other));
     ASSERT_NE(nullptr, otherMesh);
     EXPECT_EQ(0xFF336699u, otherMesh->vertices[0].color);
 }
@@ -274,7 +278,8 @@ TEST_F(MeshFileTest, TextBonesFillTheirBytes)
 
 TEST_F(MeshFileTest, TextVersionTwoSections)
 {
-    const std::string body = "3 1\n0 0 0 0 1 0 1 1 1 1 0 0\n1 0 0 0 1 0 1 1 1 1 0 0\n0 0 1 0 1 0 1 1 1 1 0 0\n0 1 2\n";
+    const std::string body =
+        "3 1\n0 0 0 0 1 0 1 1 1 1 0 0\n1 0 0 0 1 0 1 1 1 1 0 0\n0 0 1 0 1 0 1 1 1 1 0 0\n0 1 2\n";
     std::vector<std::string> reports;
     EXPECT_NE(nullptr, LoadBoth(Write("none.msh", "MSHA 2\n0\n" + body), reports));
     EXPECT_TRUE(reports.empty());
@@ -305,10 +310,10 @@ TEST_F(MeshFileTest, BrokenTextFilesLoadAsNothing)
         {"float_overflow.msh", "MSHA 1\n3 1\n1e999 " + threeVertices + "0 1 2\n", kNotANumber},
         {"index_past_vertices.msh", "MSHA 1\n3 1\n" + threeVertices + "0 1 3\n", kIndexPastVertices},
         {"negative_index.msh", "MSHA 1\n3 1\n" + threeVertices + "0 -1 2\n", kIndexPastVertices},
-        {"bone_index_256.msh", "MSHA 3 c 11 t 17 n 0 3 0\n0 0 0 256 0 0 0 0 0 0 0\n" + boneVertex + boneVertex,
-         kBoneValue},
-        {"bone_weight_negative.msh", "MSHA 3 c 11 t 17 n 0 3 0\n" + boneVertex + "0 0 0 0 -1 0 0 0 0 0 0\n" + boneVertex,
-         kBoneValue},
+        {"bone_index_256.msh",
+         "MSHA 3 c 11 t 17 n 0 3 0\n0 0 0 256 0 0 0 0 0 0 0\n" + boneVertex + boneVertex, kBoneValue},
+        {"bone_weight_negative.msh",
+         "MSHA 3 c 11 t 17 n 0 3 0\n" + boneVertex + "0 0 0 0 -1 0 0 0 0 0 0\n" + boneVertex, kBoneValue},
     };
     for (const auto& test : cases)
     {
@@ -344,16 +349,21 @@ TEST_F(MeshFileTest, TextWriterLayout)
     const auto mesh = MeshData::CreateFromVertexData(TriangleMeshBytes().vertices, {0, 1, 2}, 15, nullptr);
     std::ostringstream written;
     ASSERT_TRUE(WriteMeshData(*mesh, written, kTextMeshFormat));
-    const std::string gap = "       ";
-    EXPECT_EQ("MSHA 2\n0\n3 1\n"
-              "0.000000 0.000000 0.000000" + gap + "0.000000 1.000000 0.000000" + gap +
-                  "1.000000 1.000000 0.000000 0.000000" + gap + "0.000000 0.000000\n"
-                  "1.000000 0.000000 0.000000" + gap + "0.000000 1.000000 0.000000" + gap +
-                  "1.000000 0.000000 1.000000 0.000000" + gap + "1.000000 0.000000\n"
-                  "0.000000 0.000000 1.000000" + gap + "0.000000 1.000000 0.000000" + gap +
-                  "0.501961 0.000000 0.000000 1.000000" + gap + "0.000000 1.000000\n"
-                  "\n"
-                  "0 1 2\n",
+    // Position, normal, colour (alpha, red, green, blue) and uv, seven spaces apart.
+    const auto line = [](const char* position, const char* normal, const char* color, const char* uv)
+    {
+        const std::string gap = "       ";
+        return position + gap + normal + gap + color + gap + uv + "\n";
+    };
+    const std::string normal = "0.000000 1.000000 0.000000";
+    EXPECT_EQ("MSHA 2\n0\n3 1\n" +
+                  line("0.000000 0.000000 0.000000", normal.c_str(), "1.000000 1.000000 0.000000 0.000000",
+                       "0.000000 0.000000") +
+                  line("1.000000 0.000000 0.000000", normal.c_str(), "1.000000 0.000000 1.000000 0.000000",
+                       "1.000000 0.000000") +
+                  line("0.000000 0.000000 1.000000", normal.c_str(), "0.501961 0.000000 0.000000 1.000000",
+                       "0.000000 1.000000") +
+                  "\n0 1 2\n",
               written.str());
 }
 
@@ -364,8 +374,10 @@ TEST_F(MeshFileTest, BothFormsRoundTrip)
     for (int index = 0; index < 6; ++index)
     {
         const float f = static_cast<float>(index);
-        const uint32 bytes = uint32(254 - index) | (uint32(index * 40) << 8) | (uint32(17 * index) << 16) | (255u << 24);
-        vertices.push_back({f * 1.5f, -f * 0.25f, 100.0f + f, 0.0f, 0.6f, 0.8f, bytes, f / 8.0f, 1.0f - f / 4.0f});
+        const uint32 bytes =
+            uint32(254 - index) | (uint32(index * 40) << 8) | (uint32(17 * index) << 16) | (255u << 24);
+        vertices.push_back(
+            {f * 1.5f, -f * 0.25f, 100.0f + f, 0.0f, 0.6f, 0.8f, bytes, f / 8.0f, 1.0f - f / 4.0f});
     }
     indices = {0, 1, 2, 3, 4, 5, 5, 4, 0};
     const auto mesh = MeshData::CreateFromVertexData(vertices, indices, 15, nullptr);
@@ -389,9 +401,14 @@ TEST_F(MeshFileTest, BothFormsRoundTrip)
     {
         const MeshVertex& before = mesh->vertices[index];
         const MeshVertex& after = fromText->vertices[index];
-        for (const auto& [left, right] : {std::pair{before.x, after.x}, {before.y, after.y}, {before.z, after.z},
-                                          {before.nx, after.nx}, {before.ny, after.ny}, {before.nz, after.nz},
-                                          {before.u, after.u}, {before.v, after.v}})
+        for (const auto& [left, right] : {std::pair{before.x, after.x},
+                                          {before.y, after.y},
+                                          {before.z, after.z},
+                                          {before.nx, after.nx},
+                                          {before.ny, after.ny},
+                                          {before.nz, after.nz},
+                                          {before.u, after.u},
+                                          {before.v, after.v}})
         {
             EXPECT_NEAR(left, right, 1e-6f) << "vertex " << index;
         }
@@ -400,7 +417,8 @@ TEST_F(MeshFileTest, BothFormsRoundTrip)
         {
             const int byteBefore = (before.color >> shift) & 0xFF;
             const int byteAfter = (after.color >> shift) & 0xFF;
-            EXPECT_TRUE(byteAfter == byteBefore || byteAfter == byteBefore - 1) << byteBefore << " " << byteAfter;
+            EXPECT_TRUE(byteAfter == byteBefore || byteAfter == byteBefore - 1)
+                << byteBefore << " " << byteAfter;
         }
     }
     // 254 is written as 0.996078 and reads back as 253.
@@ -416,11 +434,13 @@ TEST_F(MeshFileTest, FailedSavesKeepTheOldFile)
     // bone bit with them.
     mesh->bones.assign(3, VertexBoneData{0, 0});
     mesh->meshType |= MeshBones;
-    std::istringstream binary([&] {
-        std::ostringstream out;
-        WriteMeshData(*mesh, out, kBinaryMeshFormat);
-        return out.str();
-    }());
+    std::istringstream binary(
+        [&]
+        {
+            std::ostringstream out;
+            WriteMeshData(*mesh, out, kBinaryMeshFormat);
+            return out.str();
+        }());
     MeshData fromBinary;
     ASSERT_TRUE(LoadProcessedMesh(fromBinary, binary));
     EXPECT_EQ(15, fromBinary.meshType);
@@ -442,6 +462,7 @@ TEST_F(MeshFileTest, FailedSavesKeepTheOldFile)
         ASSERT_TRUE(limit.IsActive());
         EXPECT_FALSE(SaveMeshFile(*mesh, path, kBinaryMeshFormat));
     }
-    EXPECT_EQ(std::vector<std::string>{"gvnError: Could not save mesh file \"" + path + "\"."}, reports.Messages());
+    EXPECT_EQ(std::vector<std::string>{"gvnError: Could not save mesh file \"" + path + "\"."},
+              reports.Messages());
     EXPECT_EQ("old contents", VantorraTest::ReadTextFile(path));
 }

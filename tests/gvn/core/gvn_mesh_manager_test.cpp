@@ -39,8 +39,8 @@ protected:
     void Touch(const std::string& path)
     {
         mSecondsAhead += 2;
-        std::filesystem::last_write_time(
-            path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(mSecondsAhead));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(mSecondsAhead));
     }
 
     float FirstX(const MeshHandle& handle) { return theMeshManager.GetMesh(handle)->vertices[0].x; }
@@ -120,7 +120,8 @@ TEST_F(MeshManagerTest, MeshesFromDataAndCopies)
 
     const std::vector<Vector3> positions = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1)};
     const std::vector<uint32> faces = {0, 1, 2};
-    const MeshHandle fromArrays = theMeshManager.CreateMeshFromData(&positions, nullptr, nullptr, nullptr, &faces);
+    const MeshHandle fromArrays =
+        theMeshManager.CreateMeshFromData(&positions, nullptr, nullptr, nullptr, &faces);
     EXPECT_EQ(MeshPositions | MeshNormals, theMeshManager.GetMesh(fromArrays)->meshType);
 
     for (const MeshHandle& handle : {first, second, source, copy, fromArrays})
@@ -138,7 +139,8 @@ TEST_F(MeshManagerTest, FailedCreationsAreReported)
               reports.Messages());
 
     reports.Clear();
-    const std::vector<MeshVertex> two = {VantorraTest::MakeVertex(0, 0, 0), VantorraTest::MakeVertex(1, 0, 0)};
+    const std::vector<MeshVertex> two = {VantorraTest::MakeVertex(0, 0, 0),
+                                         VantorraTest::MakeVertex(1, 0, 0)};
     EXPECT_FALSE(theMeshManager.CreateMeshFromData(two, {0, 1, 2}, 1).IsValid());
     ASSERT_FALSE(reports.Messages().empty());
     EXPECT_EQ("gvnError: Could not create mesh from data.", reports.Messages().back());
@@ -147,7 +149,8 @@ TEST_F(MeshManagerTest, FailedCreationsAreReported)
     const std::vector<Vector3> positions = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1)};
     const std::vector<Vector3> oneNormal = {Vector3(0, 1, 0)};
     const std::vector<uint32> faces = {0, 1, 2};
-    EXPECT_FALSE(theMeshManager.CreateMeshFromData(&positions, &oneNormal, nullptr, nullptr, &faces).IsValid());
+    EXPECT_FALSE(
+        theMeshManager.CreateMeshFromData(&positions, &oneNormal, nullptr, nullptr, &faces).IsValid());
     EXPECT_EQ(std::vector<std::string>{"gvnError: Could not create mesh from data."}, reports.Messages());
 }
 
@@ -161,8 +164,9 @@ TEST_F(MeshManagerTest, InvalidAndFreedHandlesAreReported)
     {
         EXPECT_EQ(kNoSuchMesh, FirstReportOf([&] { theMeshManager.GetMesh(handle); }));
         EXPECT_EQ(kNoSuchMesh, FirstReportOf([&] { theMeshManager.DestroyMeshReference(handle); }));
-        EXPECT_EQ("gvnExternalError: CreateMeshReference() expects the meshHandle must be a valid mesh handle.",
-                  FirstReportOf([&] { theMeshManager.CreateMeshReference(handle); }));
+        EXPECT_EQ(
+            "gvnExternalError: CreateMeshReference() expects the meshHandle must be a valid mesh handle.",
+            FirstReportOf([&] { theMeshManager.CreateMeshReference(handle); }));
         EXPECT_EQ("gvnExternalError: CreateCopyOfMesh() expects the meshHandle must be a valid mesh handle.",
                   FirstReportOf([&] { theMeshManager.CreateCopyOfMesh(handle); }));
 

@@ -61,7 +61,8 @@ TEST(CollisionGeometry, SegmentPlaneCrossingFractions)
     {
         double t = -42.0;
         Vector3d point = kUntouched;
-        EXPECT_EQ(test.hit, IntersectSegmentWithPlane(test.start, test.end, test.planePoint, test.planeNormal, t, point))
+        EXPECT_EQ(test.hit, IntersectSegmentWithPlane(test.start, test.end, test.planePoint, test.planeNormal,
+                                                      t, point))
             << test.what;
         if (std::isnan(test.t))
         {
@@ -80,7 +81,8 @@ TEST(CollisionGeometry, SegmentPlaneCrossingFractions)
             EXPECT_EQ(kUntouched, point) << test.what;
         }
         Vector3d quiet = kUntouched;
-        EXPECT_EQ(test.hit, IntersectSegmentWithPlane(test.start, test.end, test.planePoint, test.planeNormal, quiet))
+        EXPECT_EQ(test.hit,
+                  IntersectSegmentWithPlane(test.start, test.end, test.planePoint, test.planeNormal, quiet))
             << test.what;
         EXPECT_EQ(point, quiet) << test.what;
     }
@@ -91,9 +93,12 @@ TEST(CollisionGeometry, LineMeetsPlaneFromEitherSide)
     // Behind the start, and pointing against the normal: both meet the plane without a report.
     ReportRecorder reports;
     ExpectNear(Vector3d(0, 0, 0), IntersectLineWithPlane(Vector3d(0, 5, 0), Vector3d(0, 1, 0), kOrigin, kUp));
-    ExpectNear(Vector3d(0, 0, 0), IntersectLineWithPlane(Vector3d(0, 10, 0), Vector3d(0, -1, 0), kOrigin, kUp));
-    ExpectNear(Vector3d(-1, 2, 1), IntersectLineWithPlane(Vector3d(1, 6, 5), Vector3d(-1, -2, -2), {0, 2, 0}, kUp));
-    ExpectNear(Vector3d(2, 0, 0), IntersectLineWithPlane(Vector3d(0, 0, 0), Vector3d(1e-5, 0, 0), {2, 0, 0}, {1, 0, 0}));
+    ExpectNear(Vector3d(0, 0, 0),
+               IntersectLineWithPlane(Vector3d(0, 10, 0), Vector3d(0, -1, 0), kOrigin, kUp));
+    ExpectNear(Vector3d(-1, 2, 1),
+               IntersectLineWithPlane(Vector3d(1, 6, 5), Vector3d(-1, -2, -2), {0, 2, 0}, kUp));
+    ExpectNear(Vector3d(2, 0, 0),
+               IntersectLineWithPlane(Vector3d(0, 0, 0), Vector3d(1e-5, 0, 0), {2, 0, 0}, {1, 0, 0}));
     EXPECT_TRUE(reports.Messages().empty());
 
     // Only a line (nearly) parallel to the plane misses it: the reporting form reports and answers the start.
@@ -156,7 +161,8 @@ TEST(CollisionGeometry, ClosestPointsOnLinesSegmentsAndPlanes)
     Vector3d onPlane;
     EXPECT_EQ(0.0, ClosestPointsOfSegmentAndPlane({0, -1, 0}, {0, 3, 0}, kOrigin, kUp, onSegment, onPlane));
     ExpectNear(kOrigin, onSegment);
-    EXPECT_DOUBLE_EQ(1.0, ClosestPointsOfSegmentAndPlane({0, 3, 0}, {1, 1, 0}, kOrigin, kUp, onSegment, onPlane));
+    EXPECT_DOUBLE_EQ(1.0,
+                     ClosestPointsOfSegmentAndPlane({0, 3, 0}, {1, 1, 0}, kOrigin, kUp, onSegment, onPlane));
     EXPECT_EQ(Vector3d(1, 1, 0), onSegment);
     EXPECT_EQ(Vector3d(1, 0, 0), onPlane);
 }
@@ -201,8 +207,13 @@ TEST(CollisionGeometry, Triangles)
     {
         Vector3d point, closest;
     } regions[] = {
-        {{-1, 5, -1}, a}, {{3, 1, -1}, b}, {{-1, 0, 3}, c}, {{1, 4, -2}, {1, 0, 0}},
-        {{-3, 0, 1}, {0, 0, 1}}, {{2, 1, 2}, {1, 0, 1}}, {{0.5, -3, 0.5}, {0.5, 0, 0.5}},
+        {{-1, 5, -1}, a},
+        {{3, 1, -1}, b},
+        {{-1, 0, 3}, c},
+        {{1, 4, -2}, {1, 0, 0}},
+        {{-3, 0, 1}, {0, 0, 1}},
+        {{2, 1, 2}, {1, 0, 1}},
+        {{0.5, -3, 0.5}, {0.5, 0, 0.5}},
     };
     for (const auto& region : regions)
     {
@@ -232,11 +243,12 @@ TEST(CollisionGeometry, Triangles)
     // Above the inside, the segment's lower end projects onto the face; beside it, an edge is nearest.
     Vector3d onSegment;
     Vector3d onTriangle;
-    EXPECT_DOUBLE_EQ(1.0, ClosestPointsOfSegmentAndTriangle({0.5, 3, 0.5}, {0.5, 1, 0.5}, a, b, c, onSegment,
-                                                            onTriangle));
+    EXPECT_DOUBLE_EQ(
+        1.0, ClosestPointsOfSegmentAndTriangle({0.5, 3, 0.5}, {0.5, 1, 0.5}, a, b, c, onSegment, onTriangle));
     EXPECT_EQ(Vector3d(0.5, 1, 0.5), onSegment);
     ExpectNear(Vector3d(0.5, 0, 0.5), onTriangle);
-    EXPECT_DOUBLE_EQ(4.0, ClosestPointsOfSegmentAndTriangle({1, 0, -2}, {1, 5, -2}, a, b, c, onSegment, onTriangle));
+    EXPECT_DOUBLE_EQ(
+        4.0, ClosestPointsOfSegmentAndTriangle({1, 0, -2}, {1, 5, -2}, a, b, c, onSegment, onTriangle));
     ExpectNear(Vector3d(1, 0, 0), onTriangle);
 }
 
@@ -344,7 +356,8 @@ TEST(CollisionGeometry, FlatAreasAndQuads)
     {
         for (double v = 0.0; v <= 1.0; v += 0.125)
         {
-            const Vector3d point = a * ((1 - u) * (1 - v)) + b * (u * (1 - v)) + c * (u * v) + d * ((1 - u) * v);
+            const Vector3d point =
+                a * ((1 - u) * (1 - v)) + b * (u * (1 - v)) + c * (u * v) + d * ((1 - u) * v);
             EXPECT_TRUE(IsPointInQuad(a, b, c, d, point)) << u << " " << v;
         }
     }
