@@ -143,15 +143,16 @@ void SetOnEveryShader(const char* name, std::initializer_list<float> values)
 
 } // namespace
 
-Vec3 ExpectedSurface(const LightingInputs& inputs, int x, int y)
+Vec3 ExpectedSurface(const LightingInputs& inputs, int x, int y, Vec3* ambient)
 {
     const double viewX = ((x + 0.5) / (kViewportSize / 2) - 1.0) * kHalfExtent;
     const double viewY = (1.0 - (y + 0.5) / (kViewportSize / 2)) * kHalfExtent;
     const double depth = std::sqrt(std::max(0.0, 1.0 - viewX * viewX - viewY * viewY));
-    return ExpectedLighting(inputs, Vec3{viewX, viewY, depth}, Vec3{viewX, viewY, depth - kCameraDistance});
+    return ExpectedLighting(inputs, Vec3{viewX, viewY, depth}, Vec3{viewX, viewY, depth - kCameraDistance},
+                            ambient);
 }
 
-Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& n, const Vec3& viewPosition)
+Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& n, const Vec3& viewPosition, Vec3* ambient)
 {
     // The flat normal texel (127, 127, 255) tilts the normal slightly within its frame.
     const double flat = 127.0 / 255.0 * 2.0 - 1.0;
@@ -198,6 +199,10 @@ Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& n, const Vec3& v
         irradiance *= Mix(0.5 * s + 0.5, s, m);
     }
     const Vec3 environmentDiffuse = A * (irradiance * (1.0 - F));
+    if (nullptr != ambient)
+    {
+        *ambient = environmentDiffuse * (std::exp2(inputs.exposure) * inputs.alpha);
+    }
     const Vec3 environmentReflection =
         Mix(Vec3{radiance, radiance, radiance}, specularBase, ndv) * (F * (0.25 * s + 0.75));
     Vec3 color = direct + environmentReflection;

@@ -52,10 +52,13 @@ struct LightingInputs
 
 // The colour the High Detail program writes at pixel (x, y) of the sphere drawn by DrawSphere, clamped to
 // what an 8-bit frame buffer keeps.
-Vec3 ExpectedSurface(const LightingInputs& inputs, int x, int y);
+// With ambient, also the unclamped second output of High Detail: the environment's diffuse light times
+// 2^exposure and alpha, which the ambient-occlusion pass darkens later.
+Vec3 ExpectedSurface(const LightingInputs& inputs, int x, int y, Vec3* ambient = nullptr);
 // The same for any surface point: its unit normal and its position in view space, where the world's axes
 // are the view's.
-Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& normal, const Vec3& viewPosition);
+Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& normal, const Vec3& viewPosition,
+                      Vec3* ambient = nullptr);
 
 // A 16 x 16 cube texture on texture unit 8 whose mip level L (0 to 4) is grey(L) on every face.
 class EnvironmentCube

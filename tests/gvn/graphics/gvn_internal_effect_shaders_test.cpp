@@ -24,6 +24,7 @@ using Texel = std::array<float, 4>;
 // record of bound textures true.
 constexpr int kFirstInputUnit = 20;
 constexpr int kSecondInputUnit = 21;
+constexpr int kScratchUnit = 22;
 
 // A floating-point image, so values above 1 (the scene in high dynamic range) survive.
 class FloatImage
@@ -31,6 +32,8 @@ class FloatImage
 public:
     FloatImage(int width, int height, const std::vector<Texel>& texels) : mWidth(width), mHeight(height)
     {
+        // Made on the unit it is read from, which the texture manager leaves alone.
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kFirstInputUnit));
         glGenTextures(1, &mTexture);
         glBindTexture(GL_TEXTURE_2D, mTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, texels.data());
@@ -39,6 +42,7 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
     }
     ~FloatImage() { glDeleteTextures(1, &mTexture); }
     FloatImage(const FloatImage&) = delete;
@@ -120,10 +124,12 @@ protected:
         const int height = albedo.Height();
         GLuint colour = 0;
         GLuint framebuffer = 0;
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kScratchUnit));
         glGenTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, colour);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);

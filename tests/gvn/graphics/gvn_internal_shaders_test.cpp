@@ -274,6 +274,100 @@ TEST_F(InternalShaderTest, HighDetailLightsASphereAsTheLightingModelSays)
     Moravel::Graphics::theTextureManager.DestroyTexture(albedo);
 }
 
+// A floating-point scene target with the colour and the ambient light side by side, as the lit programs
+// write them, and a depth buffer; bound while it lives.
+class SceneTarget
+{
+public:
+    SceneTarget(int width, int height) : mHeight(height)
+    {
+        // Made on a unit the texture manager leaves alone, so its record of bound textures stays true.
+        glActiveTexture(GL_TEXTURE20);
+        glGenTextures(2, mColours);
+        for (GLuint texture : mColours)
+        {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glGenRenderbuffers(1, &mDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &mFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mColours[0], 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, mColours[1], 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepth);
+        const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, buffers);
+        EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    ~SceneTarget()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &mFramebuffer);
+        glDeleteRenderbuffers(1, &mDepth);
+        glDeleteTextures(2, mColours);
+    }
+    SceneTarget(const SceneTarget&) = delete;
+    SceneTarget& operator=(const SceneTarget&) = delete;
+
+    // The ambient light at pixel (x, y), counted from the top-left corner.
+    Vec3 AmbientAt(int x, int y) const
+    {
+        float texel[4] = {0, 0, 0, 0};
+        glReadBuffer(GL_COLOR_ATTACHMENT1);
+        glReadPixels(x, mHeight - 1 - y, 1, 1, GL_RGBA, GL_FLOAT, texel);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        return Vec3{texel[0], texel[1], texel[2]};
+    }
+
+private:
+    GLuint mColours[2] = {0, 0};
+    GLuint mDepth = 0;
+    GLuint mFramebuffer = 0;
+    int mHeight;
+};
+
+// The environment's diffuse light goes to the second output whether or not ambient occlusion will darken it.
+TEST_F(InternalShaderTest, HighDetailWritesTheEnvironmentDiffuseLightAsAmbient)
+{
+    const VantorraTest::EnvironmentCube environment([](int level) { return 80 + level * 20; });
+    Galvanor::Graphics::Material material(Moravel::Graphics::Color(0xFFC08040u),
+                                          Moravel::Graphics::TextureHandle::InvalidHandle());
+    material.SetMetalness(0.2f);
+    material.SetRoughness(0.8f);
+    LightingInputs inputs;
+    inputs.albedo = Vec3{0xC0 / 255.0, 0x80 / 255.0, 0x40 / 255.0};
+    inputs.metalness = 0.2;
+    inputs.roughness = 0.8;
+    inputs.environment = [](double level) { return (80 + std::min(std::max(level, 0.0), 4.0) * 20) / 255.0; };
+
+    const int pixels[][2] = {{128, 128}, {96, 84}, {170, 150}};
+    for (bool occlusion : {true, false})
+    {
+        inputs.ambientOcclusion = occlusion;
+        SetLightingSwitches(inputs);
+        const SceneTarget target(Context().Width(), Context().Height());
+        DrawSphere(GetInternalShader(InternalShader::HighDetail), material);
+        for (const auto& pixel : pixels)
+        {
+            Vec3 expected{0, 0, 0};
+            ExpectedSurface(inputs, pixel[0], pixel[1], &expected);
+            const Vec3 actual = target.AmbientAt(pixel[0], pixel[1]);
+            EXPECT_NEAR(expected.x, actual.x, 2e-3) << occlusion << " at " << pixel[0] << ", " << pixel[1];
+            EXPECT_NEAR(expected.y, actual.y, 2e-3) << occlusion << " at " << pixel[0] << ", " << pixel[1];
+            EXPECT_NEAR(expected.z, actual.z, 2e-3) << occlusion << " at " << pixel[0] << ", " << pixel[1];
+            EXPECT_GT(expected.x, 0.05);
+        }
+    }
+}
+
 // The cheaper programs: no normal map, a soft terminator for shadow, a fixed camera; Low Detail reads the
 // environment map and No Detail does without.
 TEST_F(InternalShaderTest, LowAndNoDetailLightASphereWithoutShadowMaps)

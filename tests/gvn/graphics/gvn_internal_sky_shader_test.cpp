@@ -108,6 +108,9 @@ protected:
         const ShaderHandle& sky =
             gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Sky);
         theShaderManager.SetShaderUniform("uIsHighDynamicRange", 0);
+        // The default camera, whatever an earlier test left.
+        const float camera[4] = {4.0f, 4.25f, 4.5f, 1.5f};
+        theShaderManager.SetShaderUniform("uCameraWhiteAndExposure", camera, 4);
         theShaderManager.SetShaderUniformVector4(sky, "uSunLightDirection", static_cast<float>(sun.x),
                                                  static_cast<float>(sun.y), static_cast<float>(sun.z), 0.0f);
         theShaderManager.PushShader(sky);
