@@ -3,6 +3,8 @@
 // Helpers for the data-file tests: paths of the committed fixtures under tests/fixtures/data/ and
 // listings of scratch folders.
 
+#include "support/test_paths.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -11,13 +13,11 @@
 namespace VantorraTest
 {
 
-// Found from this header's own location, so it works from any working directory.
+// Found from the source tree's root, so it works from any working directory (a compiler cache
+// may give __FILE__ as a path relative to the build folder).
 inline std::string DataFixturePath(const std::string& name)
 {
-    const std::string header = __FILE__;
-    const std::string supportFolder = header.substr(0, header.find_last_of('/'));
-    const std::string testsFolder = supportFolder.substr(0, supportFolder.find_last_of('/'));
-    return testsFolder + "/fixtures/data/" + name;
+    return SourceDirectory() + "/tests/fixtures/data/" + name;
 }
 
 // Names of the entries in a folder, sorted.

@@ -6,6 +6,8 @@
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
+#include <stdexcept>
+#include <string>
 
 namespace VantorraTest
 {
@@ -21,6 +23,12 @@ GraphicsContextScope::GraphicsContextScope(TestGLContext::Profile profile)
 GraphicsContextScope::GraphicsContextScope(TestGLContext& context)
     : mContext(context), mWasThrowing(Error::IsThrowOnErrorEnabled())
 {
+    // Without a context every GL entry point is null: the test fails here with the reason
+    // rather than crashing in its first GL call.
+    if (!context.IsValid())
+    {
+        throw std::runtime_error(std::string("no test GL context: ") + context.Error());
+    }
     const TestGLContext::Profile profile = context.GetProfile();
     context.MakeCurrent();
     Error::EnableThrowOnError();

@@ -1,6 +1,7 @@
 #include "support/sprite_drawing.h"
 
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "support/test_paths.h"
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
@@ -66,13 +67,7 @@ bool WritePngFile(const std::string& path, int width, int height,
 
 std::string RepositoryFile(const std::string& relativePath)
 {
-    const std::string self = __FILE__;
-    const std::string suffix = "tests/support/sprite_drawing.cpp";
-    const std::string root = (self.size() >= suffix.size() &&
-                              0 == self.compare(self.size() - suffix.size(), suffix.size(), suffix))
-                                 ? self.substr(0, self.size() - suffix.size())
-                                 : std::string("./");
-    return root + relativePath;
+    return SourceDirectory() + "/" + relativePath;
 }
 
 void BeginDrawing()

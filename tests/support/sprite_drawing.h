@@ -27,8 +27,8 @@ Moravel::Graphics::TextureHandle MakeTexture(int width, int height,
 bool WritePngFile(const std::string& path, int width, int height,
                   const std::function<std::uint32_t(int, int)>& colour);
 
-// A file of the repository by its path from the repository's root, found from this source file's
-// own location so that it does not depend on the working directory or the environment.
+// A file of the repository by its path from the repository's root (SourceDirectory), so that it
+// does not depend on the working directory.
 std::string RepositoryFile(const std::string& relativePath);
 
 // Clears to opaque black and begins 2D drawing; EndDrawing ends it.

@@ -228,6 +228,9 @@ void RunInOwnProcess(const std::function<void()>& body)
 {
     EXPECT_EXIT(
         {
+            // A hung window session ends by the alarm signal, which fails the test well before
+            // the test runner's time limit.
+            alarm(60);
             {
                 PrivateXServer server;
                 if (!::testing::Test::HasFailure())

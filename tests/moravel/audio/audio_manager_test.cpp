@@ -8,8 +8,11 @@
 #include "support/audio_reports.h"
 #include "support/audio_tone_fixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <vector>
 
 using Moravel::Audio::AudioController;
 using Moravel::Audio::AudioHandle;
@@ -156,6 +159,47 @@ TEST_F(AudioManagerTest, MusicVolumeScalesMusicAndEffectVolumeScalesEffects)
     const std::vector<float> quieterEffects = mAudio.Step();
     EXPECT_NEAR(ToneLevel(quieterEffects, 700.0, 0, kFramesPerStep), effect * 0.5, 0.01);
     EXPECT_NEAR(ToneLevel(quieterEffects, 1900.0, 0, kFramesPerStep), music * 0.25, 0.01);
+}
+
+// The largest magnitude of any sample in a block of the mix.
+double Peak(const std::vector<float>& samples)
+{
+    double peak = 0.0;
+    for (float sample : samples)
+    {
+        peak = std::max(peak, static_cast<double>(std::fabs(sample)));
+    }
+    return peak;
+}
+
+TEST_F(AudioManagerTest, FadesStayWithinTheMasterVolumesAtEveryStep)
+{
+    theAudioManager.SetMusicVolume(0.5f);
+    theAudioManager.SetEffectVolume(0.2f);
+    AudioController effect = theAudioManager.PlaySound(LoadTone("effect.wav", 700.0, 1.0), true, false);
+    AudioController music = theAudioManager.PlaySound(LoadTone("music.wav", 1900.0, 1.0), true, true);
+    effect.SetVolume(0.0f);
+    music.SetVolume(0.0f);
+    effect.FadeVolume(1000, 1.0f);
+    music.FadeVolume(500, 1.0f);
+    mAudio.Step(); // heard at volume 0; then the first fade step
+    for (int pass = 1; pass <= 12; ++pass)
+    {
+        SCOPED_TRACE(testing::Message() << "after " << pass << " fade steps");
+        const std::vector<float> block = mAudio.Step();
+        const double effectVolume = std::min(1.0, pass / 10.0);
+        const double musicVolume = std::min(1.0, pass / 5.0);
+        // A centred mono tone of amplitude 0.5 reaches each channel at a quarter of the gain. The
+        // second half of the block is past OpenAL's glide to the new gain.
+        const double effectLevel = 0.25 * 0.2 * effectVolume;
+        const double musicLevel = 0.25 * 0.5 * musicVolume;
+        const std::size_t half = kFramesPerStep / 2;
+        EXPECT_NEAR(ToneLevel(block, 700.0, half, half), effectLevel, 0.1 * effectLevel + 0.002);
+        EXPECT_NEAR(ToneLevel(block, 1900.0, half, half), musicLevel, 0.1 * musicLevel + 0.002);
+        EXPECT_LE(Peak(block), 1.05 * (effectLevel + musicLevel) + 0.002);
+    }
+    EXPECT_FLOAT_EQ(effect.GetVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(music.GetVolume(), 1.0f);
 }
 
 TEST_F(AudioManagerTest, MasterVolumesAreClampedAndEndRunningFades)

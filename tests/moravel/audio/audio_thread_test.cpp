@@ -4,6 +4,7 @@
 #include "support/audio_files.h"
 #include "support/audio_reports.h"
 #include "support/audio_tone_fixture.h"
+#include "support/time_limit.h"
 
 #include <atomic>
 #include <chrono>
@@ -36,6 +37,18 @@ template <typename Condition> bool WaitFor(Condition condition, std::chrono::mil
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Starting returns once the thread has tried the device, and joining once it has ended: a thread
+// that never wakes up fails the test quickly.
+void StartAudioThread()
+{
+    FinishWithin(std::chrono::seconds(10), "starting the audio thread", mvImplementation::StartAudioThread);
+}
+
+void JoinAudioThread()
+{
+    FinishWithin(std::chrono::seconds(10), "joining the audio thread", mvImplementation::JoinAudioThread);
 }
 
 // The real audio thread on OpenAL Soft's null output (ALSOFT_DRIVERS=null), which
@@ -71,7 +84,7 @@ protected:
 TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
 {
     StandardOutputCapture capture;
-    mvImplementation::StartAudioThread();
+    StartAudioThread();
     EXPECT_TRUE(mvImplementation::HasAudioContext());
     EXPECT_NE(mvImplementation::theJingleHandle, AudioHandle::InvalidHandle());
 
@@ -82,7 +95,7 @@ TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
     // The audio thread notices the played-out sound and removes its player.
     EXPECT_TRUE(WaitFor([&] { return sound.IsComplete() && PlayerCount() == 1; }, std::chrono::seconds(3)));
 
-    mvImplementation::JoinAudioThread();
+    JoinAudioThread();
     const std::string output = capture.Finish();
     EXPECT_EQ(CountOccurrences(output, "AudioManager opened: \""), 1);
     EXPECT_EQ(CountOccurrences(output, "Audio: The audio thread has now joined."), 1);
@@ -93,14 +106,14 @@ TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
 
 TEST_F(AudioThreadTest, ClosingWarnsAboutEachLoadedTableInNameOrderAndUnloadsIt)
 {
-    mvImplementation::StartAudioThread();
+    StartAudioThread();
     ASSERT_TRUE(theAudioManager.LoadEventTable(
         "zeta", WriteTable("zeta.json", R"({ "name": "z", "source": "beep.wav" })")));
     ASSERT_TRUE(theAudioManager.LoadEventTable(
         "alpha", WriteTable("alpha.json", R"({ "name": "a", "source": "hum.wav" })")));
     theAudioManager.PlayEvent("alpha", "a");
     StandardOutputCapture capture;
-    mvImplementation::JoinAudioThread();
+    JoinAudioThread();
     const std::string output = capture.Finish();
     const std::size_t alpha =
         output.find("mvWarning: EventTable \"alpha\" was not unloaded before shutdown.");
@@ -121,7 +134,7 @@ TEST_F(AudioThreadTest, AudioCallsFromSeveralThreadsWhileSoundsPlayAndFade)
         "table.json", R"({ "name": "beep", "source": "beep.wav", "min_pitch": 0.5, "max_pitch": 2.0 },
         { "name": "hum", "looping": true, "source": ["hum.wav", "beep.wav"], "min_volume": 0.1, "max_volume": 0.9 })");
     AudioReportRecorder reports;
-    mvImplementation::StartAudioThread();
+    StartAudioThread();
     ASSERT_TRUE(theAudioManager.LoadEventTable("shared", table));
 
     auto worker = [&](int id)
@@ -173,7 +186,7 @@ TEST_F(AudioThreadTest, AudioCallsFromSeveralThreadsWhileSoundsPlayAndFade)
     }
     theAudioManager.UnloadEventTable("shared");
     theAudioManager.SetEffectVolume(1.0f);
-    mvImplementation::JoinAudioThread();
+    JoinAudioThread();
     EXPECT_EQ(reports.Messages(), std::vector<std::string>());
     EXPECT_TRUE(mvImplementation::theAudioState->mEventTables.empty());
 }
@@ -192,7 +205,7 @@ TEST_F(AudioThreadTest, WithoutAnAudioDeviceTheGameRunsSilently)
             setenv("ALSOFT_DRIVERS", "no_such_driver", 1);
             StandardOutputCapture capture;
             ThrowOnErrorScope anyReportFails;
-            mvImplementation::StartAudioThread();
+            StartAudioThread();
             const bool silent = !mvImplementation::HasAudioContext();
             theAudioManager.LoadEventTable("game", table);
             theAudioManager.PlayEvent("game", "music").FadeVolume(500, 0.0f);
@@ -205,7 +218,7 @@ TEST_F(AudioThreadTest, WithoutAnAudioDeviceTheGameRunsSilently)
             theAudioManager.PauseAllSounds();
             theAudioManager.ResumeAllSounds();
             theAudioManager.UnloadEventTable("game");
-            mvImplementation::JoinAudioThread();
+            JoinAudioThread();
             const std::string output = capture.Finish();
             std::fprintf(stderr, "silent=%d warned=%d joined=%d complete=%d\n", silent ? 1 : 0,
                          CountOccurrences(

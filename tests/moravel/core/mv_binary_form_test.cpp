@@ -242,6 +242,46 @@ TEST(BinaryRead, EveryTruncationStopsWithoutCrashing)
     }
 }
 
+TEST(BinaryRead, ATruncatedScalarStringOrCountReadsAsNilAndFailsTheStream)
+{
+    // Each value is cut before its last byte at every length; a cut inside an array's or a
+    // structure's elements may keep what was read, but a cut in its count keeps nothing.
+    struct Row
+    {
+        const char* what;
+        DynamicStructure value;
+        size_t cutsBefore; // every prefix shorter than this reads as Nil
+    };
+    const Row rows[] = {
+        {"integer", DynamicStructure(int64_t{-2}), 9},
+        {"float", DynamicStructure(-2.5f), 5},
+        {"boolean", DynamicStructure(false), 2},
+        {"empty string", DynamicStructure(""), 3},
+        {"string", DynamicStructure("abc"), 6},
+        {"string with a two-byte length", DynamicStructure(std::string(200, 'q')), 204},
+        {"array count", ArrayOf({true}), 5},
+        {"structure count", DynamicStructure{{"k", true}}, 5},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string whole = Binary(row.value);
+        ASSERT_LE(row.cutsBefore, whole.size());
+        for (size_t length = 0; length < row.cutsBefore; ++length)
+        {
+            std::istringstream stream(whole.substr(0, length));
+            const DynamicStructure value = DynamicStructure::ReadBinary(stream);
+            EXPECT_TRUE(stream.fail()) << "length " << length;
+            EXPECT_TRUE(value.IsNil())
+                << "length " << length << " read as type " << static_cast<int>(value.GetValueType());
+        }
+        // The whole value still reads: the cuts above are what made the difference.
+        std::istringstream stream(whole);
+        EXPECT_TRUE(DynamicStructure::ReadBinary(stream) == row.value);
+        EXPECT_FALSE(stream.fail());
+    }
+}
+
 TEST(BinaryRead, CountsAreNotTrustedBeyondTheInput)
 {
     // Four billion elements promised, one present.

@@ -311,6 +311,64 @@ TEST(JsonParse, DeepNestingReadsAsNilWithoutExhaustingTheStack)
     EXPECT_TRUE(ParseJson(tooDeep).IsNil());
 }
 
+// Containers nested `depth` deep around the number 1; the pattern names the container of each
+// level from the outside in, repeating ('a' array, 'o' object).
+std::string NestedDocument(int depth, const std::string& pattern)
+{
+    std::string opening;
+    std::string closing;
+    for (int level = 0; level < depth; ++level)
+    {
+        const bool array = 'a' == pattern[static_cast<size_t>(level) % pattern.size()];
+        opening += array ? "[" : "{\"k\":";
+        closing.insert(0, array ? "]" : "}");
+    }
+    return opening + "1" + closing;
+}
+
+// How many containers a value has around its innermost element, following the first
+// element or member at each level; the innermost value is returned through `inner`.
+int NestingOf(const DynamicStructure& value, const DynamicStructure*& inner)
+{
+    int depth = 0;
+    inner = &value;
+    for (; depth <= Moravel::Core::kMaxJsonNestingDepth + 1; ++depth)
+    {
+        if (inner->IsArray())
+        {
+            inner = &inner->GetArrayValue(0);
+        }
+        else if (inner->IsStructure())
+        {
+            inner = &inner->MemberBegin()->second;
+        }
+        else
+        {
+            break;
+        }
+    }
+    return depth;
+}
+
+TEST(JsonParse, TheNestingLimitHoldsForObjectsAndMixedNestingAsForArrays)
+{
+    const int allowed = Moravel::Core::kMaxJsonNestingDepth;
+    for (const std::string pattern : {"a", "o", "ao", "oa", "aao"})
+    {
+        SCOPED_TRACE(pattern);
+        const DynamicStructure deepest = ParseJson(NestedDocument(allowed, pattern));
+        const DynamicStructure* inner = nullptr;
+        EXPECT_EQ(allowed, NestingOf(deepest, inner));
+        EXPECT_EQ(1, inner->GetInteger(false));
+
+        EXPECT_TRUE(ParseJson(NestedDocument(allowed + 1, pattern)).IsNil());
+    }
+
+    // The committed hostile document: three thousand objects deep.
+    const DynamicStructure hostile = LoadJsonFile(VantorraTest::DataFixturePath("hostile/deep_object.json"));
+    EXPECT_TRUE(hostile.IsNil());
+}
+
 TEST(JsonFile, MissingFileReportsWithTheSystemReason)
 {
     ScratchFolder folder;

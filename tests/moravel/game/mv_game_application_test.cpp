@@ -2,16 +2,20 @@
 #include "moravel/audio/implementation/mvi_audio_state.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/game/implementation/mvi_game_application_handler.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using Moravel::Application::ApplicationHandlerInterface;
@@ -39,6 +43,13 @@ void Check(bool condition, const std::string& what)
 
 [[noreturn]] void EndChild() { std::_Exit(sChildOk ? 0 : 1); }
 
+// A child that hangs is ended by the alarm signal, which fails its test long before the
+// test runner's own time limit.
+void LimitChildTime()
+{
+    alarm(60);
+}
+
 // Receives the forwarded hooks and notes them; realtime updates are only counted.
 class JournalHandler : public ApplicationHandlerInterface
 {
@@ -47,8 +58,17 @@ public:
 
     int updates = 0;
 
+    bool allowClose = true;
+
     void OnWindowOpen() override { mJournal.push_back("OnWindowOpen"); }
     void OnWindowClose() override { mJournal.push_back("OnWindowClose"); }
+    bool OnCloseRequested() override
+    {
+        mJournal.push_back("OnCloseRequested");
+        return allowClose;
+    }
+    void OnFocusGained() override { mJournal.push_back("OnFocusGained"); }
+    void OnFocusLost() override { mJournal.push_back("OnFocusLost"); }
     void OnRealtimeUpdate() override { ++updates; }
     void OnCreateGraphicsContext() override { mJournal.push_back("OnCreateGraphicsContext"); }
     void OnDestroyGraphicsContext() override { mJournal.push_back("OnDestroyGraphicsContext"); }
@@ -123,6 +143,7 @@ protected:
 
 void RunLogoThenSceneChild()
 {
+    LimitChildTime();
     VantorraTest::ScratchFolder folder;
     Moravel::Core::DebugLogger::OpenLogFile(folder.File("log.txt"));
     Calls journal;
@@ -163,6 +184,7 @@ TEST_F(GameApplicationTest, RunsTheLogoThenTheFirstSceneAndClosesInOrder)
 
 void SecondApplicationChild()
 {
+    LimitChildTime();
     GameApplication first(0, 320, 200, 0, false, nullptr);
     Check(Moravel::Graphics::ScreenWidth() == 320, "the given width is used");
     const std::string report =
@@ -176,6 +198,107 @@ TEST_F(GameApplicationTest, ASecondApplicationIsReported)
     EXPECT_EXIT(
         SecondApplicationChild(),
         testing::ExitedWithCode(0), "");
+}
+
+// Notes the frame time each update of the scene is given.
+class FrameTimeScene : public GameScene
+{
+public:
+    void OnUpdate(float deltaTime) override
+    {
+        GameScene::OnUpdate(deltaTime);
+        frameTimes.push_back(deltaTime);
+    }
+    std::vector<float> frameTimes;
+};
+
+// Drives loop passes by hand, so the time between them is the test's to choose.
+void StalledFrameChild()
+{
+    LimitChildTime();
+    FrameTimeScene scene;
+    GameApplication application(0, 320, 200, 0, false, nullptr);
+    GameScene::ChangeToScene(scene);
+    mvImplementation::GameApplicationHandler& handler = mvImplementation::GetGameApplicationHandler();
+    const auto pass = [&handler] { handler.OnRealtimeUpdate(); };
+
+    // Opening the window and setting up the diagnostics are no part of the passes timed here.
+    handler.mFrameClock.Restart();
+    pass();
+    pass();
+    Check(GameApplication::GetFramesPerSecond() == 0, "two quick passes make no full second");
+
+    // A stall of 2.2 s: the scene sees 0.1 s, the count sees all of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    pass();
+    Check(scene.frameTimes.size() == 3 && scene.frameTimes.back() == 0.1f,
+          "the stalled frame reaches the scene as 0.1 s: " + testing::PrintToString(scene.frameTimes));
+    Check(GameApplication::GetFramesPerSecond() == 3,
+          "the second is full at the stalled pass: " + std::to_string(GameApplication::GetFramesPerSecond()));
+
+    // Only one second was taken off, so the next quick pass completes another and counts itself alone.
+    pass();
+    Check(scene.frameTimes.back() < 0.1f, "a quick pass keeps its own time");
+    Check(GameApplication::GetFramesPerSecond() == 1,
+          "the stall reports on the following pass: " +
+              std::to_string(GameApplication::GetFramesPerSecond()));
+    EndChild();
+}
+
+TEST_F(GameApplicationTest, AStalledFrameIsClampedForTheSceneButCountsInFullForFramesPerSecond)
+{
+    EXPECT_EXIT(StalledFrameChild(), testing::ExitedWithCode(0), "");
+}
+
+// The platform never sends focus or close requests on Linux; the handler's hooks are called here
+// as another platform would call them.
+void FocusAndCloseChild()
+{
+    LimitChildTime();
+    Calls journal;
+    JournalHandler attached(journal);
+    GameApplication application(0, 320, 200, 0, false, &attached);
+    mvImplementation::GameApplicationHandler& handler = mvImplementation::GetGameApplicationHandler();
+    journal.clear();
+
+    handler.OnFocusLost();
+    Check(!GameApplication::IsWindowFocused(), "focus lost");
+    handler.OnFocusGained();
+    Check(GameApplication::IsWindowFocused(), "focus gained");
+
+    attached.allowClose = false;
+    Check(!handler.OnCloseRequested(), "the platform is never told to close the window itself");
+    Check(!mvImplementation::IsGameApplicationMarkedForClose(),
+          "a close the attached handler refuses is ignored");
+    attached.allowClose = true;
+    Check(!handler.OnCloseRequested(), "the frame closes the window, not the platform");
+    Check(mvImplementation::IsGameApplicationMarkedForClose(),
+          "a close the attached handler allows is marked");
+
+    const Calls expected{"OnFocusLost", "OnFocusGained", "OnCloseRequested", "OnCloseRequested"};
+    Check(journal == expected, "forwarded hooks: " + testing::PrintToString(journal));
+    EndChild();
+}
+
+TEST_F(GameApplicationTest, FocusAndCloseRequestsAreForwardedToTheAttachedHandler)
+{
+    EXPECT_EXIT(FocusAndCloseChild(), testing::ExitedWithCode(0), "");
+}
+
+void CloseWithoutAttachedHandlerChild()
+{
+    LimitChildTime();
+    GameApplication application(0, 320, 200, 0, false, nullptr);
+    Check(!mvImplementation::GetGameApplicationHandler().OnCloseRequested(),
+          "the platform never closes by itself");
+    Check(mvImplementation::IsGameApplicationMarkedForClose(),
+          "without an attached handler every close is marked");
+    EndChild();
+}
+
+TEST_F(GameApplicationTest, WithoutAnAttachedHandlerACloseRequestIsMarked)
+{
+    EXPECT_EXIT(CloseWithoutAttachedHandlerChild(), testing::ExitedWithCode(0), "");
 }
 
 // Reports an error from its update, once the logo has handed over.
@@ -202,6 +325,7 @@ TEST_F(GameApplicationTest, AnErrorInASceneEndsTheProgramAfterTheErrorBlockReach
     const std::string logPath = std::getenv("VANTORRA_SCENE_ERROR_LOG");
     EXPECT_EXIT(
         {
+            LimitChildTime();
             Moravel::Core::DebugLogger::OpenLogFile(logPath);
             FailingScene scene;
             GameApplication application(0, 0, 0, 0, false, nullptr);

@@ -1,7 +1,11 @@
+#include "moravel/core/mv_node.h"
 #include "moravel/game/implementation/mvi_default_scene.h"
 #include "moravel/game/implementation/mvi_game_application_handler.h"
 #include "moravel/game/mv_game_scene.h"
+#include "moravel/game/mv_game_timer.h"
+#include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_camera.h"
+#include "moravel/network/mv_network_updatable.h"
 #include "support/report_recorder.h"
 
 #include <algorithm>
@@ -10,6 +14,23 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The audio step hook does nothing on this platform, so the scene tests see its calls through
+// a linker wrap (tests/CMakeLists.txt) that notes each one before running the real hook.
+namespace
+{
+std::vector<std::string>* sAudioHookJournal = nullptr;
+}
+
+extern "C" void __real__ZN16mvImplementation11UpdateAudioEv();
+extern "C" void __wrap__ZN16mvImplementation11UpdateAudioEv()
+{
+    if (nullptr != sAudioHookJournal)
+    {
+        sAudioHookJournal->push_back("audio");
+    }
+    __real__ZN16mvImplementation11UpdateAudioEv();
+}
 
 using Moravel::Game::GameScene;
 using VantorraTest::ReportRecorder;
@@ -127,6 +148,144 @@ TEST_F(SceneTest, LeftOverTimeIsNeverDropped)
     scene.PerformFrame(0.01f);
     EXPECT_EQ(10, scene.steps);
     scene.OnClose();
+}
+
+// Names a time delta by what it should be: the fixed step or the frame time of the test.
+const float kFrameSeconds = 0.035f;
+
+std::string Timing(float deltaTime)
+{
+    if (deltaTime == Moravel::Game::GameTimer::GetSecondsPerStep())
+    {
+        return "(step)";
+    }
+    return deltaTime == kFrameSeconds ? "(frame)" : "(" + std::to_string(deltaTime) + ")";
+}
+
+// Notes every poll of the input action it converts for, with the poll's time delta.
+class JournalConverter : public mvImplementation::StoopidDefaultConverter
+{
+public:
+    explicit JournalConverter(Calls& journal) : mJournal(journal) {}
+    float DigitalToAnalog(bool isDown, float deltaTime) override
+    {
+        mJournal.push_back("input" + Timing(deltaTime));
+        return StoopidDefaultConverter::DigitalToAnalog(isDown, deltaTime);
+    }
+
+private:
+    Calls& mJournal;
+};
+
+class JournalNetworkUpdatable : public mvImplementation::NetworkUpdatable
+{
+public:
+    explicit JournalNetworkUpdatable(Calls& journal) : mJournal(journal) {}
+    void Update(float deltaTime) override { mJournal.push_back("network" + Timing(deltaTime)); }
+
+private:
+    Calls& mJournal;
+};
+
+class JournalNode : public Moravel::Core::Node
+{
+public:
+    JournalNode(const std::string& name, Calls& journal) : mJournal(journal) { SetName(name); }
+
+protected:
+    void OnSimulate() override { mJournal.push_back(GetName() + ".simulate"); }
+    void OnUpdate(float deltaTime) override { mJournal.push_back(GetName() + ".update" + Timing(deltaTime)); }
+
+private:
+    Calls& mJournal;
+};
+
+// Everything a frame drives, noting into one journal: an input action, a network updatable,
+// the audio step hook and a root node tree (root with children a and b, a with child a1).
+class FrameOrderTest : public SceneTest
+{
+protected:
+    FrameOrderTest() : mConverter(mJournal), mNetwork(mJournal)
+    {
+        mAction.AddKeyBinding(Moravel::Application::Key::F9);
+        mAction.SetSignalConverter(&mConverter);
+        auto root = std::make_unique<JournalNode>("root", mJournal);
+        auto a = std::make_unique<JournalNode>("a", mJournal);
+        a->AddChild(std::make_unique<JournalNode>("a1", mJournal));
+        root->AddChild(std::move(a));
+        root->AddChild(std::make_unique<JournalNode>("b", mJournal));
+        Moravel::Core::SetRootNode(std::move(root));
+        sAudioHookJournal = &mJournal;
+    }
+    ~FrameOrderTest() override
+    {
+        sAudioHookJournal = nullptr;
+        Moravel::Core::SetRootNode(nullptr);
+    }
+
+    Calls mJournal;
+    JournalConverter mConverter;
+    Moravel::Game::InputAction mAction;
+    JournalNetworkUpdatable mNetwork;
+};
+
+// Notes its own simulate and update before the base scene's, which run the node tree.
+class OrderScene : public GameScene
+{
+public:
+    explicit OrderScene(Calls& journal) : mJournal(journal) {}
+    void OnSimulate() override
+    {
+        mJournal.push_back("scene.simulate");
+        GameScene::OnSimulate();
+    }
+    void OnUpdate(float deltaTime) override
+    {
+        mJournal.push_back("scene.update" + Timing(deltaTime));
+        GameScene::OnUpdate(deltaTime);
+    }
+
+private:
+    Calls& mJournal;
+};
+
+TEST_F(FrameOrderTest, StepsPollInputSimulateAndStepAudioThenTheFramePollsNetworkInputAndUpdates)
+{
+    OrderScene scene(mJournal);
+    GameScene::ChangeToScene(scene);
+    GameScene::RunFrame(0.0f);
+    mJournal.clear();
+
+    // 35 ms: three fixed steps, 5 ms left over.
+    GameScene::RunFrame(kFrameSeconds);
+    const Calls step = {"input(step)", "scene.simulate", "root.simulate", "a.simulate",
+                        "a1.simulate", "b.simulate",     "audio"};
+    Calls expected;
+    for (int i = 0; i < 3; ++i)
+    {
+        expected.insert(expected.end(), step.begin(), step.end());
+    }
+    const Calls frame = {"network(frame)",  "input(frame)",     "scene.update(frame)", "root.update(frame)",
+                         "a.update(frame)", "a1.update(frame)", "b.update(frame)"};
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(expected, mJournal);
+}
+
+TEST_F(FrameOrderTest, TheLogoSceneLeavesTheNodeTreeAlone)
+{
+    ASSERT_EQ(nullptr, GameScene::GetCurrentScene());
+    GameScene::RunFrame(kFrameSeconds);
+    // The logo's frame ran its steps (at least three; it may hold time from earlier frames) and
+    // its polls, but no node was simulated or updated.
+    const auto steps = std::count(mJournal.begin(), mJournal.end(), "input(step)");
+    EXPECT_GE(steps, 3);
+    Calls expected;
+    for (int i = 0; i < steps; ++i)
+    {
+        expected.insert(expected.end(), {"input(step)", "audio"});
+    }
+    expected.insert(expected.end(), {"network(frame)", "input(frame)"});
+    EXPECT_EQ(expected, mJournal);
 }
 
 TEST_F(SceneTest, ChangesHappenAtTheStartOfTheNextFrameAndChainThroughOnOpen)

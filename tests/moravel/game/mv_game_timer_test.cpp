@@ -26,7 +26,7 @@ TEST(GameTimer, CountdownReachesZeroOnTheLastStepAndStaysThere)
     {
         GameTimer timer(row.start);
         unsigned calls = 1;
-        while (!timer.DecrementStep())
+        while (!timer.DecrementStep() && calls <= row.stepsUntilZero)
         {
             ++calls;
         }

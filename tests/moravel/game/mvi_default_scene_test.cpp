@@ -4,6 +4,7 @@
 #include "moravel/game/implementation/mvi_default_scene.h"
 #include "moravel/game/mv_game_scene.h"
 #include "support/graphics_context_scope.h"
+#include "support/time_limit.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -82,7 +83,7 @@ TEST(DefaultScene, TheLogoFadesOverTheLast350Milliseconds)
     DefaultScene& logo = GetDefaultScene();
     logo.SetNextScene(first);
     std::vector<float> alphaAfterStep{1.0f};
-    while (logo.GetNextScene() != nullptr)
+    while (logo.GetNextScene() != nullptr && alphaAfterStep.size() <= 1000)
     {
         logo.Simulate();
         alphaAfterStep.push_back(logo.GetLogoColor().GetAlpha());
@@ -145,7 +146,8 @@ size_t JinglePlayers()
 
 TEST(DefaultScene, TheJingleStartsOnThe25thStep)
 {
-    mvImplementation::StartAudioThread();
+    VantorraTest::FinishWithin(std::chrono::seconds(10), "starting the audio thread",
+                               mvImplementation::StartAudioThread);
     ASSERT_FALSE(mvImplementation::theJingleHandle == Moravel::Audio::AudioHandle::InvalidHandle())
         << "the audio device did not open (ALSOFT_DRIVERS=null is expected)";
     FirstScene first;
@@ -160,7 +162,8 @@ TEST(DefaultScene, TheJingleStartsOnThe25thStep)
     EXPECT_EQ(1u, JinglePlayers());
     logo.Simulate();
     EXPECT_EQ(1u, JinglePlayers()) << "played once only";
-    mvImplementation::JoinAudioThread();
+    VantorraTest::FinishWithin(std::chrono::seconds(10), "joining the audio thread",
+                               mvImplementation::JoinAudioThread);
     // The join empties the sound cache but leaves the jingle's handle set; later logo runs in this
     // process must find no jingle rather than a stale handle.
     mvImplementation::theJingleHandle = Moravel::Audio::AudioHandle::InvalidHandle();

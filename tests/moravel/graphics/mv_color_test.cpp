@@ -88,6 +88,35 @@ TEST(ColorTest, LerpClampsTAndTruncatesBytes)
     EXPECT_EQ(0xFFFFFFFFu, Color::Lerp(black, white, 2.0f).GetColorARGB());
 }
 
+TEST(ColorTest, LerpBeyondItsEndsGivesTheEndColoursExactly)
+{
+    // Mid-range channels moving both ways: an unclamped t would land inside [0, 1] on
+    // other colours, so channel clamping cannot hide it.
+    const Color start(0.4f, 0.3f, 0.6f, 0.5f);
+    const Color end(0.6f, 0.5f, 0.4f, 0.7f);
+    struct Row
+    {
+        float t;
+        const Color* expected;
+    };
+    const Row rows[] = {{-1.0f, &start}, {-0.25f, &start}, {-1e-4f, &start},
+                        {1.0001f, &end}, {1.25f, &end},    {2.0f, &end}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.t);
+        const Color result = Color::Lerp(start, end, row.t);
+        EXPECT_EQ(row.expected->GetAlpha(), result.GetAlpha());
+        EXPECT_EQ(row.expected->GetRed(), result.GetRed());
+        EXPECT_EQ(row.expected->GetGreen(), result.GetGreen());
+        EXPECT_EQ(row.expected->GetBlue(), result.GetBlue());
+        EXPECT_EQ(row.expected->GetColorARGB(), result.GetColorARGB());
+    }
+    // Inside the range the channels move: the rows above test something.
+    const Color quarter = Color::Lerp(start, end, 0.25f);
+    EXPECT_FLOAT_EQ(0.45f, quarter.GetAlpha());
+    EXPECT_FLOAT_EQ(0.55f, quarter.GetGreen());
+}
+
 TEST(ColorTest, ParseColorNamesAndHexadecimal)
 {
     struct Row

@@ -111,6 +111,100 @@ TEST_F(RenderTargetTest, DepthOnlyTarget)
     target.UnbindRenderTarget();
 }
 
+// The first texel of a colour texture as RGBA bytes.
+std::vector<std::uint8_t> FirstTexel(const TextureHandle& texture)
+{
+    const unsigned name = theTextureManager.GetOpenGLTexture(texture);
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> texels(static_cast<size_t>(width) * height * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    texels.resize(4);
+    return texels;
+}
+
+TEST_F(RenderTargetTest, BindingOneColourTextureDrawsIntoThatTextureAlone)
+{
+    RenderTarget target(16, 8, std::vector<TextureFormat>{ColorARGB8, ColorARGB8, ColorARGB8}, Unknown);
+    const TextureHandle textures[3] = {target.GetColorTexture(0), target.GetColorTexture(1),
+                                       target.GetColorTexture(2)};
+    target.BindRenderTarget(0);
+    target.ClearRenderTarget(Color(Red));
+    target.UnbindRenderTarget();
+
+    // An effect pass draws into texture 1 only: it sits in attachment 0, nothing else is drawn.
+    target.BindRenderTargetTexture(1, 0);
+    EXPECT_EQ(static_cast<GLint>(target.GetOpenGLFramebuffer()), FramebufferBinding());
+    GLint attached = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(static_cast<GLint>(theTextureManager.GetOpenGLTexture(textures[1])), attached);
+    for (GLenum drawBuffer : {GL_DRAW_BUFFER1, GL_DRAW_BUFFER2, GL_DRAW_BUFFER3})
+    {
+        GLint buffer = GL_BACK;
+        glGetIntegerv(drawBuffer, &buffer);
+        EXPECT_EQ(GL_NONE, buffer);
+    }
+    target.ClearRenderTarget(Color(Blue));
+    target.UnbindRenderTargetTexture(1);
+    EXPECT_EQ(0, FramebufferBinding());
+
+    EXPECT_EQ((std::vector<std::uint8_t>{255, 0, 0, 255}), FirstTexel(textures[0]));
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 255, 255}), FirstTexel(textures[1]));
+    EXPECT_EQ((std::vector<std::uint8_t>{255, 0, 0, 255}), FirstTexel(textures[2]));
+
+    // The target is whole again: same textures, and a full bind draws into all of them.
+    for (Core::uint8 index = 0; index < 3; ++index)
+    {
+        EXPECT_TRUE(textures[index] == target.GetColorTexture(index)) << "texture " << int(index);
+    }
+    EXPECT_FALSE(target.GetColorTexture(3).IsValid());
+    target.BindRenderTarget(0);
+    target.ClearRenderTarget(Color(Green));
+    target.UnbindRenderTarget();
+    for (const TextureHandle& texture : textures)
+    {
+        EXPECT_EQ((std::vector<std::uint8_t>{0, 255, 0, 255}), FirstTexel(texture));
+    }
+}
+
+TEST_F(RenderTargetTest, SizesFromTheRenderbufferLimitOnAreReported)
+{
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limit);
+    if (limit > 0xFFFF)
+    {
+        GTEST_SKIP() << "no target size reaches the limit " << limit;
+    }
+    const PixelSpace largest = static_cast<PixelSpace>(limit);
+    const std::string wide = "mvExternalError: Expected width to be less than max render buffer size.";
+    const std::string tall = "mvExternalError: Expected height to be less than max render buffer size.";
+    struct Row
+    {
+        PixelSpace width;
+        PixelSpace height;
+        std::vector<std::string> reports;
+    };
+    const Row rows[] = {
+        {static_cast<PixelSpace>(largest - 1), 1, {}},
+        {1, static_cast<PixelSpace>(largest - 1), {}},
+        {largest, 1, {wide}},
+        {1, largest, {tall}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.width << " x " << row.height);
+        ReportRecorder reports;
+        RenderTarget target(row.width, row.height, ColorARGB8, Unknown);
+        EXPECT_EQ(row.reports, reports.Messages());
+        EXPECT_EQ(row.width, target.GetWidth());
+    }
+}
+
 TEST_F(RenderTargetTest, MoreThanFourColourFormatsAreReported)
 {
     ReportRecorder reports;

@@ -66,6 +66,57 @@ TEST(Utf8Decoding, Characters)
     }
 }
 
+// Writes the code point as a sequence of the given length (2 to 4 bytes) followed by the
+// terminator: overlong when a shorter sequence would hold it.
+void EncodeAs(long codePoint, int length, char (&text)[5])
+{
+    static const unsigned char kLeadBits[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    for (int i = length - 1; i > 0; --i)
+    {
+        text[i] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        codePoint >>= 6;
+    }
+    text[0] = static_cast<char>(kLeadBits[length] | codePoint);
+    text[length] = '\0';
+}
+
+TEST(Utf8Decoding, EveryOverlongFormSurrogateAndValuePastTheRangeIsRejected)
+{
+    // Every value each sequence length can carry: only the shortest form of a Unicode scalar
+    // value decodes; anything else is one replacement character spanning the whole sequence.
+    const struct
+    {
+        int length;
+        long smallest;
+        long largestCarried;
+    } lengths[] = {{2, 0x80, 0x7FF}, {3, 0x800, 0xFFFF}, {4, 0x10000, 0x1FFFFF}};
+    for (const auto& row : lengths)
+    {
+        SCOPED_TRACE(testing::Message() << row.length << " bytes");
+        int mismatches = 0;
+        for (long value = 0; value <= row.largestCarried; ++value)
+        {
+            char text[5];
+            EncodeAs(value, row.length, text);
+            const bool scalar =
+                value >= row.smallest && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+            const DecodedCharacter character = DecodeUtf8(text);
+            const long expected = scalar ? value : kReplacementCharacter;
+            if (character.isValid != scalar || character.codePoint != expected ||
+                character.next != text + row.length)
+            {
+                if (++mismatches <= 5)
+                {
+                    ADD_FAILURE() << std::hex << "U+" << value << " decoded as " << character.codePoint
+                                  << (character.isValid ? " (valid)" : " (invalid)") << " over "
+                                  << (character.next - text) << " bytes";
+                }
+            }
+        }
+        EXPECT_EQ(0, mismatches);
+    }
+}
+
 TEST(Utf8Decoding, ArbitraryBytesNeverGiveNegativeCodePointsOrOverrun)
 {
     // Every two-byte prefix followed by continuation-like bytes and the terminator.

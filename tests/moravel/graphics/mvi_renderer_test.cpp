@@ -116,6 +116,50 @@ TEST_P(RendererDrawingTest, ComposedTransformsActInObjectSpace)
     EXPECT_TRUE(PixelIs(Context(), 200, 200, 255, 0, 0));
 }
 
+TEST_P(RendererDrawingTest, WorldToViewAppliesAfterTheObjectTransform)
+{
+    Renderer::Begin2D();
+    // A view that doubles every world position: the object's move is doubled too.
+    Renderer::SetWorldToView(Math::CreateScaleMatrix(2, 2, 1));
+    Renderer::PushMatrix();
+    Renderer::Translate(10, 0, 0);
+    DrawBox(0, 0, 5, 5, kGreen);
+    Renderer::PopMatrix();
+    Renderer::SetWorldToView(Math::Matrix4::Identity());
+    DrawBox(50, 50, 55, 55, kRed);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(Context(), 20, 0, 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), 29, 9, 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), 30, 5, 0, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 15, 5, 0, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 25, 10, 0, 0, 0));
+    // Set back, positions are pixels again.
+    EXPECT_TRUE(PixelIs(Context(), 54, 54, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 55, 55, 0, 0, 0));
+}
+
+TEST_P(RendererDrawingTest, ViewToProjectionReplacesThePixelProjection)
+{
+    Renderer::Begin2D();
+    const Math::Matrix4 pixels = Renderer::GetViewToProjection();
+    // Shifting the view 30 pixels down before the pixel projection.
+    const Math::Matrix4 shift = Math::CreateTranslationMatrix(0, 30, 0);
+    Math::Matrix4 shifted;
+    Math::MultiplyMatrices(&shifted, &shift, &pixels);
+    Renderer::SetViewToProjection(shifted);
+    DrawBox(40, 0, 50, 10, kBlue);
+    Renderer::SetViewToProjection(pixels);
+    DrawBox(60, 0, 70, 10, kRed);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(Context(), 40, 30, 0, 0, 255));
+    EXPECT_TRUE(PixelIs(Context(), 49, 39, 0, 0, 255));
+    EXPECT_TRUE(PixelIs(Context(), 45, 5, 0, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 45, 40, 0, 0, 0));
+    // Set back, the pixel projection holds again.
+    EXPECT_TRUE(PixelIs(Context(), 60, 0, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), 65, 35, 0, 0, 0));
+}
+
 TEST_P(RendererDrawingTest, EqualDepthsDrawInOrderAndNearerDepthWins)
 {
     Renderer::Begin2D();
