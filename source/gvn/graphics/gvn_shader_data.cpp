@@ -46,6 +46,14 @@ void BindVertexInputs(GLuint program)
     glBindAttribLocation(program, 5, "vsBoneWeights");
 }
 
+// The lit programs write the colour and the unoccluded ambient light into the scene target's first two
+// colour attachments; GLSL 1.50 cannot place its outputs itself.
+void BindFragmentOutputs(GLuint program)
+{
+    glBindFragDataLocation(program, 0, "finalFragColor");
+    glBindFragDataLocation(program, 1, "finalAmbientColor");
+}
+
 bool IsRequiredUniform(const std::string& name, GLint blockIndex)
 {
     // Block members are filled through buffers, never set by name.
@@ -124,6 +132,7 @@ unsigned LinkProgram(ShaderData& record)
     glAttachShader(record.program, record.vertexShader);
     glAttachShader(record.program, record.fragmentShader);
     BindVertexInputs(record.program);
+    BindFragmentOutputs(record.program);
     glLinkProgram(record.program);
     if (!Renderer::CheckProgramLink(record.program))
     {

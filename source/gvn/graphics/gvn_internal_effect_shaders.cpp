@@ -1,0 +1,505 @@
+// The texts of the internal programs that work on whole images (bloom, ambient occlusion, the final copies)
+// and of the two that draw many small objects from per-instance blocks (billboards and particles).
+
+#include "gvn/graphics/gvn_internal_shaders.h"
+
+namespace gvnImplementation
+{
+namespace
+{
+
+std::string Header(const char* title)
+{
+    return std::string("#version 150\n//GVN Internal ") + title + "\n";
+}
+
+// Every image program draws the unit quad at the far plane and passes its texture coordinates on.
+const char* const kScreenVertex = R"glsl(
+in vec3 vsPosition;
+in vec2 vsTextureUV;
+
+out vec2 screenUV;
+
+void main()
+{
+    gl_Position = vec4(vsPosition.xy, 1.0, 1.0);
+    screenUV = vsTextureUV;
+}
+)glsl";
+
+// Bloom and the final copies also pass the view ray, which their fragment stages leave unused.
+const char* const kScreenRayVertex = R"glsl(
+uniform mat4 uObjectToProjection;
+
+in vec3 vsPosition;
+in vec2 vsTextureUV;
+
+out vec2 screenUV;
+out vec4 viewRay;
+
+void main()
+{
+    gl_Position = vec4(vsPosition.xy, 1.0, 1.0);
+    screenUV = vsTextureUV;
+    viewRay = vec4(vsPosition.xy, 1.0, 1.0) * inverse(uObjectToProjection);
+}
+)glsl";
+
+const char* const kScreenInputs = R"glsl(
+uniform sampler2D sAlbedoTexture;
+
+in vec2 screenUV;
+
+out vec4 finalFragColor;
+)glsl";
+
+// Passes only the light above brightness 1, keeping its hue.
+const char* const kBloomFilterMain = R"glsl(
+void main()
+{
+    vec3 color = texture(sAlbedoTexture, screenUV).rgb;
+    float brightness = dot(color, vec3(0.2126, 0.7152, 0.0722));
+    finalFragColor = vec4(color / max(brightness, 0.001) * max(0.0, brightness - 1.0), 1.0);
+}
+)glsl";
+
+// A 13-texel binomial kernel folded into seven bilinear taps, along uBlurDirection at level uMipLevel.
+const char* const kBloomDownMain = R"glsl(
+uniform int uMipLevel;
+uniform vec2 uBlurDirection;
+
+const float kOffsets[7] = float[7](-5.21052631578947, -3.31578947368421, -1.42105263157895, 0.0,
+                                   1.42105263157895, 3.31578947368421, 5.21052631578947);
+const float kWeights[7] = float[7](0.0148051948051948, 0.103636363636364, 0.288701298701299,
+                                   0.185714285714286, 0.288701298701299, 0.103636363636364,
+                                   0.0148051948051948);
+
+void main()
+{
+    float level = float(uMipLevel);
+    vec2 size = vec2(textureSize(sAlbedoTexture, uMipLevel));
+    vec3 sum = vec3(0.0);
+    for (int tap = 0; tap < 7; ++tap)
+    {
+        vec2 uv = screenUV + uBlurDirection * kOffsets[tap] / size;
+        sum += textureLod(sAlbedoTexture, uv, level).rgb * kWeights[tap];
+    }
+    finalFragColor = vec4(sum, 1.0);
+}
+)glsl";
+
+const char* const kBloomUpMain = R"glsl(
+uniform int uMipLevel;
+
+void main()
+{
+    finalFragColor = vec4(textureLod(sAlbedoTexture, screenUV, float(uMipLevel)).rgb, 1.0);
+}
+)glsl";
+
+const char* const kBloomCombineMain = R"glsl(
+const float kBloomFactor = 0.05;
+
+void main()
+{
+    finalFragColor = vec4(texture(sAlbedoTexture, screenUV).rgb * kBloomFactor, 1.0);
+}
+)glsl";
+
+const char* const kSimpleCopyMain = R"glsl(
+void main()
+{
+    finalFragColor = texture(sAlbedoTexture, screenUV);
+}
+)glsl";
+
+// Tone mapping of the high-dynamic-range scene; exposure was applied when the scene was lit.
+const char* const kPostEffectsFragment = R"glsl(
+#include "gvn_shader_api.frag"
+
+in vec2 screenUV;
+
+out vec4 finalFragColor;
+
+void main()
+{
+    vec4 color = clamp(texture(sAlbedoTexture, screenUV), 0.0, 1000.0);
+    vec3 mapped = ToneMapAces(color.rgb / uCameraWhiteAndExposure.rgb) * ToneMapAces(vec3(1000.0));
+    finalFragColor = ToGamma(vec4(mapped, color.a));
+}
+)glsl";
+
+// View-space positions from the scene depth, with z counted as a positive distance, and the surface frame
+// from the nearer neighbour on each axis.
+const char* const kDepthFunctions = R"glsl(
+uniform mat4 uViewToProjection;
+
+vec3 ViewPositionFromDepth(vec2 uv, float depth)
+{
+    float z = uViewToProjection[2][3] / (2.0 * depth - 1.0 + uViewToProjection[2][2]);
+    return vec3((2.0 * uv.x - 1.0) / uViewToProjection[0][0] * z, (2.0 * uv.y - 1.0) / uViewToProjection[1][1] * z,
+                z);
+}
+
+vec3 ViewPositionAt(sampler2D depthTexture, vec2 uv)
+{
+    return ViewPositionFromDepth(uv, texture(depthTexture, uv).r);
+}
+
+vec3 NearerDifference(vec3 centre, vec3 before, vec3 after)
+{
+    vec3 towardsBefore = centre - before;
+    vec3 towardsAfter = after - centre;
+    return (dot(towardsBefore, towardsBefore) < dot(towardsAfter, towardsAfter)) ? towardsBefore : towardsAfter;
+}
+
+// The per-texel steps of the surface along the screen's x and y.
+void SurfaceSteps(sampler2D depthTexture, vec2 uv, vec3 centre, out vec3 tangent, out vec3 bitangent)
+{
+    vec2 texel = 1.0 / vec2(textureSize(depthTexture, 0));
+    vec3 left = ViewPositionAt(depthTexture, uv - vec2(texel.x, 0.0));
+    vec3 right = ViewPositionAt(depthTexture, uv + vec2(texel.x, 0.0));
+    vec3 down = ViewPositionAt(depthTexture, uv - vec2(0.0, texel.y));
+    vec3 up = ViewPositionAt(depthTexture, uv + vec2(0.0, texel.y));
+    tangent = NearerDifference(centre, left, right);
+    bitangent = NearerDifference(centre, down, up);
+}
+)glsl";
+
+// 1 where the hemisphere above the surface is open, 0 where it is fully occluded.
+const char* const kAmbientOcclusionFragment = R"glsl(
+uniform sampler2D sDepthTexture;
+uniform sampler2D sAmbientColorTexture;
+
+in vec2 screenUV;
+
+out vec4 finalFragColor;
+
+const int kSampleCount = 32;
+const float kRadius = 0.5;
+const float kDepthTolerance = 0.02;
+const float kPi = 3.141592653589793;
+
+// A hemisphere kernel around +z: the first four vectors are the engine's reference set; the others follow a
+// golden-angle spiral from the pole towards the surface plane, their lengths growing from 0.1 to 0.95 with
+// the square of their index, so that close samples dominate. Only the first 32 are read.
+const vec3 kKernel[64] = vec3[64](
+    vec3(0.192, -0.0512, 0.0905), vec3(-0.0584, 0.0987, 6.6e-5), vec3(0.0959, -0.0615, 0.5),
+    vec3(-0.365, -0.0802, 0.536), vec3(0.0126, 0.0000, 0.1027), vec3(-0.0164, 0.0150, 0.1030),
+    vec3(0.0026, -0.0291, 0.1037), vec3(0.0215, 0.0280, 0.1047), vec3(-0.0404, -0.0072, 0.1060),
+    vec3(0.0394, -0.0251, 0.1077), vec3(-0.0136, 0.0505, 0.1096), vec3(-0.0267, -0.0515, 0.1117),
+    vec3(0.0601, 0.0219, 0.1142), vec3(-0.0648, 0.0267, 0.1168), vec3(0.0324, -0.0693, 0.1196),
+    vec3(0.0249, 0.0794, 0.1226), vec3(-0.0781, -0.0453, 0.1258), vec3(0.0954, -0.0210, 0.1291),
+    vec3(-0.0607, 0.0863, 0.1325), vec3(-0.0146, -0.1127, 0.1361), vec3(0.0935, 0.0788, 0.1397),
+    vec3(-0.1312, 0.0054, 0.1434), vec3(0.0998, -0.0993, 0.1471), vec3(-0.0070, 0.1506, 0.1509),
+    vec3(-0.1032, -0.1237, 0.1547), vec3(0.1705, 0.0229, 0.1584), vec3(-0.1505, 0.1047, 0.1622),
+    vec3(0.0428, -0.1904, 0.1658), vec3(0.1032, 0.1800, 0.1694), vec3(-0.2099, -0.0670, 0.1730),
+    vec3(0.2121, -0.0980, 0.1764), vec3(-0.0955, 0.2283, 0.1797), vec3(-0.0886, -0.2463, 0.1828),
+    vec3(0.2449, 0.1287, 0.1858), vec3(-0.2823, 0.0744, 0.1886), vec3(0.1665, -0.2589, 0.1911),
+    vec3(0.0549, 0.3195, 0.1935), vec3(-0.2697, -0.2088, 0.1956), vec3(0.3572, -0.0296, 0.1975),
+    vec3(-0.2556, 0.2763, 0.1990), vec3(0.0019, -0.3947, 0.2003), vec3(0.2779, 0.3064, 0.2013),
+    vec3(-0.4312, -0.0400, 0.2019), vec3(0.3608, -0.2738, 0.2021), vec3(-0.0847, 0.4657, 0.2020),
+    vec3(-0.2632, -0.4183, 0.2015), vec3(0.4972, 0.1363, 0.2005), vec3(-0.4781, 0.2453, 0.1991),
+    vec3(0.1945, -0.5248, 0.1973), vec3(0.2196, 0.5394, 0.1950), vec3(-0.5473, -0.2594, 0.1922),
+    vec3(0.6014, -0.1854, 0.1889), vec3(-0.3304, 0.5637, 0.1851), vec3(-0.1423, -0.6628, 0.1807),
+    vec3(0.5730, 0.4070, 0.1757), vec3(-0.7226, 0.0901, 0.1701), vec3(0.4887, -0.5742, 0.1640),
+    vec3(0.0284, 0.7796, 0.1572), vec3(-0.5662, -0.5745, 0.1497), vec3(0.8325, 0.0426, 0.1416),
+    vec3(-0.6636, 0.5483, 0.1328), vec3(0.1228, -0.8798, 0.1233), vec3(0.5196, 0.7547, 0.1131),
+    vec3(-0.9204, -0.2118, 0.1021));
+
+void main()
+{
+    vec3 position = ViewPositionAt(sDepthTexture, screenUV);
+    vec3 tangent;
+    vec3 bitangent;
+    SurfaceSteps(sDepthTexture, screenUV, position, tangent, bitangent);
+    tangent = normalize(tangent);
+    bitangent = normalize(bitangent);
+    vec3 normal = cross(tangent, bitangent);
+    mat3 frame = mat3(tangent, bitangent, -normal);
+
+    // The kernel turns with a 5 x 5 pixel pattern, which the blur pass averages out.
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    int index = (pixel.x % 5) + 5 * (pixel.y % 5);
+    float angle = float(index) * 2.0 * kPi / 25.0 * 9.0;
+    mat2 rotation = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
+
+    float sum = 0.0;
+    for (int i = 0; i < kSampleCount; ++i)
+    {
+        vec3 offset = kKernel[i] * kRadius;
+        offset.xy = rotation * offset.xy;
+        vec3 samplePosition = frame * offset + position;
+        vec4 projected = vec4(samplePosition, 1.0) * uViewToProjection;
+        vec2 sampleUV = -projected.xy / projected.w * 0.5 + 0.5;
+        float sampleZ = ViewPositionFromDepth(sampleUV, texture(sDepthTexture, sampleUV).r).z;
+        float range = smoothstep(0.0, 1.0, kRadius / abs(position.z - sampleZ));
+        float occluded = (sampleZ + kDepthTolerance <= samplePosition.z) ? 1.0 : 0.0;
+        sum += 1.0 - occluded * range;
+    }
+    finalFragColor = vec4(vec3(sum / float(kSampleCount)), 1.0);
+}
+)glsl";
+
+// The unoccluded ambient light times the square of the blurred openness, added onto the scene by the pass.
+const char* const kAmbientCombineFragment = R"glsl(
+uniform sampler2D sAlbedoTexture;
+uniform sampler2D sMetalnessTexture;
+
+in vec2 screenUV;
+
+out vec4 finalFragColor;
+
+void main()
+{
+    vec3 ambient = texture(sAlbedoTexture, screenUV).rgb;
+    float factor = texture(sMetalnessTexture, screenUV).r;
+    finalFragColor = vec4(ambient * factor * factor, 1.0);
+}
+)glsl";
+
+// Averages the 5 x 5 rotation pattern of the occlusion, weighting each texel by how well its depth lies on
+// the centre's plane, so occlusion does not bleed across depth steps.
+const char* const kAmbientBlurFragment = R"glsl(
+uniform sampler2D sAlbedoTexture;
+uniform sampler2D sMetalnessTexture;
+
+in vec2 screenUV;
+
+out vec4 finalFragColor;
+
+const float kPlaneTolerance = 0.05;
+
+void main()
+{
+    vec3 centre = ViewPositionAt(sMetalnessTexture, screenUV);
+    vec3 tangent;
+    vec3 bitangent;
+    SurfaceSteps(sMetalnessTexture, screenUV, centre, tangent, bitangent);
+
+    vec2 texel = 1.0 / vec2(textureSize(sAlbedoTexture, 0));
+    float weightSum = 0.0;
+    float occlusionSum = 0.0;
+    for (int j = 0; j < 5; ++j)
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            vec2 offset = vec2(float(i - 2), float(j - 2)) * texel;
+            vec2 uv = screenUV + offset;
+            vec3 expected = centre + tangent * offset.x + bitangent * offset.y;
+            float sampleZ = ViewPositionAt(sMetalnessTexture, uv).z;
+            float weight = clamp(1.0 - abs(sampleZ - expected.z) / kPlaneTolerance, 0.0, 1.0);
+            weightSum += weight;
+            occlusionSum += weight * texture(sAlbedoTexture, uv).r;
+        }
+    }
+    finalFragColor = vec4(vec3(occlusionSum / weightSum), 1.0);
+}
+)glsl";
+
+// Camera-facing quads from the "Billboards" block, four vertices per instance (a triangle strip).
+const char* const kBillboardVertex = R"glsl(
+#include "gvn_shader_api.vert"
+
+uniform vec2 uViewportSize;
+
+struct Billboard
+{
+    vec4 position;
+    vec4 size;
+    vec4 uvs;
+    vec4 color;
+};
+
+layout(std140) uniform Billboards
+{
+    Billboard billboards[256];
+};
+
+out vec4 billboardColor;
+out vec2 billboardUV;
+
+const vec2 kCorners[4] = vec2[4](vec2(-0.5, 0.5), vec2(0.5, 0.5), vec2(-0.5, -0.5), vec2(0.5, -0.5));
+
+void main()
+{
+    Billboard billboard = billboards[gl_InstanceID];
+    int corner = gl_VertexID % 4;
+    vec2 offset = kCorners[corner];
+    vec4 uvs = billboard.uvs;
+    vec2 uvChoices[4] = vec2[4](uvs.xy, uvs.zy, uvs.xw, uvs.zw);
+    billboardUV = uvChoices[corner];
+
+    vec3 centre = billboard.position.xyz;
+    if (billboard.size.z > 0.5)
+    {
+        // Fixed on screen: the corners move in device units after the divide.
+        vec4 projected = vec4(centre, 1.0) * uWorldToView * uViewToProjection;
+        projected /= projected.w;
+        projected.xy += offset * billboard.size.xy / uViewportSize;
+        gl_Position = projected;
+    }
+    else
+    {
+        vec3 right = uWorldToView[0].xyz;
+        vec3 up = uWorldToView[1].xyz;
+        vec3 world = centre + right * offset.x * billboard.size.x + up * offset.y * billboard.size.y;
+        gl_Position = vec4(world, 1.0) * uWorldToView * uViewToProjection;
+    }
+    billboardColor = vec4(billboard.color.rgb, 1.0) * billboard.color.a;
+}
+)glsl";
+
+const char* const kBillboardFragment = R"glsl(
+#include "gvn_shader_api.frag"
+
+in vec4 billboardColor;
+in vec2 billboardUV;
+
+out vec4 finalFragColor;
+
+void main()
+{
+    vec4 t = texture(sAlbedoTexture, billboardUV);
+    float a = t.a * billboardColor.a;
+    vec3 rgb = (billboardColor * vec4(uMaterialColor.rgb, 1.0) * a * t).rgb;
+    finalFragColor = MakeFinalOutputColor(rgb, a);
+    if (finalFragColor.a < 0.05)
+    {
+        discard;
+    }
+}
+)glsl";
+
+// Particle meshes placed from the "Particle" block, one instance per particle.
+const char* const kParticleVertex = R"glsl(
+#include "gvn_shader_api.vert"
+
+struct ParticleRecord
+{
+    vec4 position;
+    vec4 rotation;
+    vec4 color;
+};
+
+layout(std140) uniform Particle
+{
+    ParticleRecord particles[256];
+};
+
+in vec3 vsPosition;
+in vec3 vsNormal;
+in vec2 vsTextureUV;
+
+out vec4 particleColor;
+out vec2 particleUV;
+out vec4 shadowCoordinates[4];
+
+void main()
+{
+    ParticleRecord particle = particles[gl_InstanceID];
+    float a = particle.rotation.x;
+    float b = particle.rotation.y;
+    float c = particle.rotation.z;
+    // Each angle matrix mirrors as well as turns (determinant -1), as the particle sheets were made for.
+    mat4 rotationX = mat4(vec4(1.0, 0.0, 0.0, 0.0), vec4(0.0, sin(a), cos(a), 0.0), vec4(0.0, cos(a), -sin(a), 0.0),
+                          vec4(0.0, 0.0, 0.0, 1.0));
+    mat4 rotationY = mat4(vec4(sin(b), 0.0, cos(b), 0.0), vec4(0.0, 1.0, 0.0, 0.0), vec4(cos(b), 0.0, -sin(b), 0.0),
+                          vec4(0.0, 0.0, 0.0, 1.0));
+    mat4 rotationZ = mat4(vec4(sin(c), cos(c), 0.0, 0.0), vec4(cos(c), -sin(c), 0.0, 0.0), vec4(0.0, 0.0, 1.0, 0.0),
+                          vec4(0.0, 0.0, 0.0, 1.0));
+    float scale = particle.position.w;
+    mat4 scaling = mat4(vec4(scale, 0.0, 0.0, 0.0), vec4(0.0, scale, 0.0, 0.0), vec4(0.0, 0.0, scale, 0.0),
+                        vec4(0.0, 0.0, 0.0, 1.0));
+    vec3 p = particle.position.xyz;
+    mat4 translation = mat4(vec4(1.0, 0.0, 0.0, p.x), vec4(0.0, 1.0, 0.0, p.y), vec4(0.0, 0.0, 1.0, p.z),
+                            vec4(0.0, 0.0, 0.0, 1.0));
+    mat4 objectToWorld = rotationX * rotationY * rotationZ * scaling * translation;
+
+    gl_Position = vec4(vsPosition, 1.0) * objectToWorld * uWorldToView * uViewToProjection;
+    vec3 normal = normalize((vec4(vsNormal, 0.0) * objectToWorld).xyz);
+    particleColor = vec4(particle.color.rgb, 1.0) * particle.color.a;
+    particleUV = vsTextureUV;
+    shadowCoordinates = PrepareShadowCoordinates(vsPosition, normal, objectToWorld);
+}
+)glsl";
+
+const char* const kParticleFragment = R"glsl(
+#include "gvn_shader_api.frag"
+
+in vec4 particleColor;
+in vec2 particleUV;
+in vec4 shadowCoordinates[4];
+
+out vec4 finalFragColor;
+out vec4 finalAmbientColor;
+
+// Particles in full shadow keep this much of their colour.
+const float kShadowFloor = 0.225;
+
+void main()
+{
+    float s = SampleShadowMapViewports(shadowCoordinates);
+    vec4 t = texture(sAlbedoTexture, particleUV);
+    vec3 rgb = (particleColor * uMaterialColor * t).rgb * max(kShadowFloor, s);
+    float alpha = t.a * particleColor.a;
+    rgb = pow(max(rgb, 0.0), vec3(1.0 / 2.23333));
+    finalFragColor = vec4(rgb, alpha);
+    finalAmbientColor = vec4(t.rgb * exp2(uCameraWhiteAndExposure.a), 1.0) * alpha;
+    if (alpha < 0.05)
+    {
+        discard;
+    }
+}
+)glsl";
+
+std::string ScreenProgram(const char* title, const char* main)
+{
+    return Header(title) + kScreenInputs + main;
+}
+
+} // namespace
+
+InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
+{
+    switch (which)
+    {
+    case InternalShader::BloomFilter:
+        return {Header("Bloom Filter Vertex Shader") + kScreenRayVertex,
+                ScreenProgram("Bloom Filter Fragment Shader", kBloomFilterMain)};
+    case InternalShader::BloomDown:
+        return {Header("Bloom Down Vertex Shader") + kScreenRayVertex,
+                ScreenProgram("Bloom Down Fragment Shader", kBloomDownMain)};
+    case InternalShader::BloomUp:
+        return {Header("Bloom Up Vertex Shader") + kScreenRayVertex,
+                ScreenProgram("Bloom Up Fragment Shader", kBloomUpMain)};
+    case InternalShader::BloomCombine:
+        return {Header("Bloom Combine Vertex Shader") + kScreenRayVertex,
+                ScreenProgram("Bloom Combine Fragment Shader", kBloomCombineMain)};
+    case InternalShader::SimpleCopy:
+        return {Header("Simple Copy Vertex Shader") + kScreenRayVertex,
+                ScreenProgram("Simple Copy Fragment Shader", kSimpleCopyMain)};
+    case InternalShader::PostEffects:
+        return {Header("Post Effects Vertex Shader") + kScreenRayVertex,
+                Header("Post Effects Fragment Shader") + kPostEffectsFragment};
+    case InternalShader::AmbientOcclusion:
+        return {Header("Ambient Occlusion Vertex Shader") + kScreenVertex,
+                Header("Ambient Occlusion Fragment Shader") + kDepthFunctions + kAmbientOcclusionFragment};
+    case InternalShader::AmbientCombine:
+        return {Header("Ambient Combine Vertex Shader") + kScreenVertex,
+                Header("Ambient Combine Fragment Shader") + kAmbientCombineFragment};
+    case InternalShader::AmbientBlur:
+        return {Header("Ambient Blur Vertex Shader") + kScreenVertex,
+                Header("Ambient Blur Fragment Shader") + kDepthFunctions + kAmbientBlurFragment};
+    case InternalShader::Billboard:
+        return {Header("Billboard Vertex Shader") + kBillboardVertex,
+                Header("Billboard Fragment Shader") + kBillboardFragment};
+    case InternalShader::Particle:
+        return {Header("Particle Vertex Shader") + kParticleVertex,
+                Header("Particle Fragment Shader") + kParticleFragment};
+    default:
+        return {};
+    }
+}
+
+} // namespace gvnImplementation

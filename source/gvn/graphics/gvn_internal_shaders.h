@@ -1,0 +1,82 @@
+#pragma once
+
+// The engine's own shader programs: 21 GLSL 1.50 programs built from texts compiled into the program (sky,
+// grid, the lit surfaces at three levels of detail, bloom, decals, the final copies, skinning, shadows,
+// ambient occlusion, billboards, particles and debug lines). LoadInternalShaders builds them through the
+// shader manager, keeps one handle per program and gives every live shader a default for each uniform the
+// passes set later. Main thread only.
+
+#include "gvn/graphics/gvn_shader_manager.h"
+
+#include <string>
+
+namespace gvnImplementation
+{
+
+// The programs in the order they are built.
+enum class InternalShader : int
+{
+    Sky = 0,
+    Grid,
+    NoDetail,
+    LowDetail,
+    HighDetail,
+    HighDetailAmbientOcclusion,
+    BloomFilter,
+    BloomDown,
+    BloomUp,
+    BloomCombine,
+    Decal,
+    SimpleCopy,
+    PostEffects,
+    Animation,
+    Shadow,
+    AmbientOcclusion,
+    AmbientCombine,
+    AmbientBlur,
+    Billboard,
+    Particle,
+    Visualization,
+    Count
+};
+
+constexpr int kInternalShaderCount = static_cast<int>(InternalShader::Count);
+
+// The program's handle; invalid until the first load (and for eight of them after an unload).
+const Galvanor::Graphics::ShaderHandle& GetInternalShader(InternalShader which);
+// True for the programs a graphic may name as its own shader while a pass has fixed the bound program: Sky,
+// No Detail, Low Detail, High Detail, Shadow, Billboard, Particle, Visualization and Animation.
+bool IsInternalShader(const Galvanor::Graphics::ShaderHandle& handle);
+// Set at the end of a load, cleared by an unload.
+bool AreInternalShadersLoaded();
+
+// The two source texts of a program, as they are handed to the shader manager.
+struct InternalShaderTexts
+{
+    std::string vertex;
+    std::string fragment;
+};
+InternalShaderTexts MakeInternalShaderTexts(InternalShader which);
+
+// The texts of the scene programs (gvn_internal_scene_shaders.cpp) and of the image and effect programs
+// (gvn_internal_effect_shaders.cpp).
+InternalShaderTexts MakeSceneShaderTexts(InternalShader which);
+InternalShaderTexts MakeEffectShaderTexts(InternalShader which);
+
+} // namespace gvnImplementation
+
+namespace Galvanor
+{
+namespace Graphics
+{
+
+// Builds all 21 programs anew (earlier ones stay in the shader cache), then sets the default uniforms on
+// every live shader. Declared with the shader manager, which calls it on a new graphics context while the Sky
+// program is missing: void LoadInternalShaders();
+
+// Clears the loaded flag and gives up Sky, No Detail, Low Detail, High Detail, Shadow, Billboard, Particle
+// and Visualization; the other handles stay.
+void UnloadInternalShaders();
+
+} // namespace Graphics
+} // namespace Galvanor

@@ -1,0 +1,207 @@
+#include "gvn/graphics/gvn_decal.h"
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_render_target.h"
+#include "support/internal_shader_drawing.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using namespace Galvanor::Graphics;
+using Moravel::Graphics::RenderTarget;
+using VantorraTest::LightingInputs;
+using VantorraTest::Vec3;
+
+Matrix4 Translation(float x, float y, float z)
+{
+    return Moravel::Math::CreateTranslationMatrix(x, y, z);
+}
+
+TEST(DecalListTest, DecalsKeepThemselvesInTheList)
+{
+    ASSERT_TRUE(GetDecals().empty());
+    auto first = std::make_unique<Decal>(Translation(1, 0, 0));
+    Decal second(Translation(2, 0, 0));
+    Decal third(Translation(3, 0, 0));
+    EXPECT_EQ((std::vector<Decal*>{first.get(), &second, &third}), GetDecals());
+    EXPECT_EQ(InvalidMaterialHandle(), first->GetMaterial());
+    EXPECT_TRUE(first->IsVisible());
+
+    first.reset();
+    EXPECT_EQ((std::vector<Decal*>{&third, &second}), GetDecals());
+    {
+        third.SetVisible(false);
+        third.SetMaterial(7u);
+        const Decal copy(third);
+        EXPECT_EQ(3u, GetDecals().size());
+        EXPECT_EQ(&copy, GetDecals().back());
+        EXPECT_FALSE(copy.IsVisible());
+        EXPECT_EQ(7u, copy.GetMaterial());
+        EXPECT_EQ(3.0f, copy.GetTransform().m[12]);
+    }
+    EXPECT_EQ(2u, GetDecals().size());
+    third.SetMaterial(std::string());
+    EXPECT_EQ(InvalidMaterialHandle(), third.GetMaterial());
+}
+
+// The scene is a wall at z = -5 facing a camera at the origin, drawn into a 64 x 64 target for its depth.
+class DecalDrawingTest : public VantorraTest::InternalShaderTest
+{
+protected:
+    static constexpr int kSize = 64;
+
+    void SetUp() override
+    {
+        InternalShaderTest::SetUp();
+        const std::vector<Galvanor::Core::MeshVertex> vertices = {{-3, -3, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                                                  {3, -3, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                                                  {-3, 3, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                                                  {3, 3, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 1}};
+        mWall = Galvanor::Core::theMeshManager.CreateMeshFromData(vertices, {0, 1, 2, 2, 1, 3}, 15);
+        RegisterVisualMesh(mWall);
+        mTarget = std::make_unique<RenderTarget>(kSize, kSize, Moravel::Graphics::ColorARGB8,
+                                                 Moravel::Graphics::Depth24);
+        mWallShader = MakeShader(VantorraTest::kMaterialColorFragmentShader);
+    }
+
+    void TearDown() override
+    {
+        mTarget.reset();
+        UnregisterVisualMesh(mWall);
+        Galvanor::Core::theMeshManager.DestroyMeshReference(mWall);
+        InternalShaderTest::TearDown();
+    }
+
+    // Perspective with 5 view units of distance per unit of device x and y (x from -1 to 1 at distance 5).
+    static Matrix4 Projection()
+    {
+        const float nearPlane = 1.0f;
+        const float farPlane = 20.0f;
+        Matrix4 projection = Matrix4::Identity();
+        projection.m[0] = 5.0f;
+        projection.m[5] = 5.0f;
+        projection.m[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
+        projection.m[11] = -1.0f;
+        projection.m[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
+        projection.m[15] = 0.0f;
+        return projection;
+    }
+
+    void SetCamera()
+    {
+        SetViewToProjection(Projection());
+        SetWorldToView(Matrix4::Identity());
+        ApplyTransformUniforms(Matrix4::Identity());
+    }
+
+    // The wall's depth into the target, then the default frame buffer cleared with a viewport of the same
+    // size.
+    void DrawWall()
+    {
+        mTarget->BindRenderTarget(0);
+        mTarget->ClearRenderTarget(Moravel::Graphics::Color(0xFF000000u));
+        glEnable(GL_DEPTH_TEST);
+        theShaderManager.PushShader(mWallShader);
+        SetCamera();
+        theShaderManager.SetShaderUniformVector4(mWallShader, "uMaterialColor", 1, 1, 1, 1);
+        PushMatrix();
+        MultiplyMatrix(Translation(0, 0, -5));
+        RenderMesh(mWall);
+        PopMatrix();
+        theShaderManager.PopShader();
+        glDisable(GL_DEPTH_TEST);
+        mTarget->UnbindRenderTarget();
+        ClearDrawing();
+        glViewport(0, 0, kSize, kSize);
+        SetCamera();
+    }
+
+    // Pixel (x, y) of the 64 x 64 viewport, counted from its top-left corner.
+    VantorraTest::Pixel ViewportPixel(int x, int y)
+    {
+        return Context().ReadPixel(x, Context().Height() - kSize + y);
+    }
+
+    Galvanor::Core::MeshHandle mWall;
+    std::unique_ptr<RenderTarget> mTarget;
+    ShaderHandle mWallShader;
+};
+
+TEST_F(DecalDrawingTest, TheFirstRenderPointsTheDecalProgramAtUnitFiveEvenWithoutDecals)
+{
+    ASSERT_TRUE(GetDecals().empty());
+    const ShaderHandle decalShader =
+        gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Decal);
+    RenderDecals(nullptr);
+    EXPECT_EQ(0, theShaderManager.GetUniformTable(decalShader)->Find("sDepthTexture")->GetIntegerValue());
+
+    const ShaderHandle bound = theShaderManager.GetBoundShader();
+    RenderDecals(mTarget.get());
+    EXPECT_EQ(5, theShaderManager.GetUniformTable(decalShader)->Find("sDepthTexture")->GetIntegerValue());
+    EXPECT_EQ(bound, theShaderManager.GetBoundShader());
+    EXPECT_FALSE(Moravel::Graphics::theTextureManager.GetBoundTexture(5).IsValid());
+}
+
+TEST_F(DecalDrawingTest, AnInvisibleDecalLeavesTheStateAsItWas)
+{
+    DrawWall();
+    Decal decal(Translation(0, 0, -4.75f));
+    decal.SetVisible(false);
+    const Matrix4 before = GetObjectToWorld();
+    glDepthMask(GL_TRUE);
+    RenderDecals(mTarget.get());
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(GL_TRUE, depthWrites);
+    EXPECT_TRUE(before == GetObjectToWorld());
+    EXPECT_EQ(0, ViewportPixel(32, 32).red);
+}
+
+TEST_F(DecalDrawingTest, ADecalLightsTheWallInsideItsBoxOnly)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 102; });
+    LightingInputs inputs;
+    inputs.albedo = Vec3{1.0, 128.0 / 255.0, 0.0};
+    inputs.environment = [](double) { return 102.0 / 255.0; };
+    inputs.ambientOcclusion = false;
+    inputs.highDynamicRange = false;
+    SetLightingSwitches(inputs);
+    const MaterialHandle orange = AddOrReplaceMaterial(
+        "decal test orange", Material(Moravel::Graphics::Color(0xFFFF8000u), TextureHandle::InvalidHandle()));
+
+    // The box reaches from z = -5.25 to -4.75 after its half turn, so the wall lies at decal depth 0.25.
+    DrawWall();
+    {
+        const Decal decal(orange, Translation(0, 0, -4.75f));
+        RenderDecals(mTarget.get());
+    }
+    // Pixel (32, 32) looks at the wall point (1/64, -1/64, -5); the reconstructed normal faces the camera.
+    const Vec3 expected =
+        VantorraTest::ExpectedLighting(inputs, Vec3{0, 0, 1}, Vec3{1.0 / 64, -1.0 / 64, -5});
+    const VantorraTest::Pixel centre = ViewportPixel(32, 32);
+    EXPECT_NEAR(expected.x * 255, centre.red, 4);
+    EXPECT_NEAR(expected.y * 255, centre.green, 4);
+    EXPECT_NEAR(expected.z * 255, centre.blue, 4);
+    // The decal covers x and y from -0.5 to 0.5 on the wall: a quarter of the viewport each way from its
+    // centre.
+    EXPECT_NEAR(expected.x * 255, ViewportPixel(20, 44).red, 4);
+    EXPECT_EQ(0, ViewportPixel(12, 32).red);
+    EXPECT_EQ(0, ViewportPixel(32, 52).red);
+
+    // A box whose far end stops short of the wall (the wall at decal depth 0.6) paints nothing.
+    DrawWall();
+    {
+        const Decal decal(orange, Translation(0, 0, -4.4f));
+        RenderDecals(mTarget.get());
+    }
+    EXPECT_EQ(0, ViewportPixel(32, 32).red);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "support/internal_shader_drawing.h"
+
+#include <GL/glew.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::theShaderManager;
+using gvnImplementation::GetInternalShader;
+using gvnImplementation::InternalShader;
+
+using Texel = std::array<float, 4>;
+
+// Texture units no texture-manager binding reaches in these tests, so raw GL bindings there leave its
+// record of bound textures true.
+constexpr int kFirstInputUnit = 20;
+constexpr int kSecondInputUnit = 21;
+
+// A floating-point image, so values above 1 (the scene in high dynamic range) survive.
+class FloatImage
+{
+public:
+    FloatImage(int width, int height, const std::vector<Texel>& texels) : mWidth(width), mHeight(height)
+    {
+        glGenTextures(1, &mTexture);
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~FloatImage() { glDeleteTextures(1, &mTexture); }
+    FloatImage(const FloatImage&) = delete;
+    FloatImage& operator=(const FloatImage&) = delete;
+
+    void BindTo(int unit) const
+    {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+
+private:
+    GLuint mTexture = 0;
+    int mWidth;
+    int mHeight;
+};
+
+FloatImage Uniform(const Texel& texel)
+{
+    return FloatImage(4, 4, std::vector<Texel>(16, texel));
+}
+
+void Unbind(int unit)
+{
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Full-screen passes drawn into a floating-point target of the input's size and read back unclamped.
+class ScreenProgramTest : public VantorraTest::InternalShaderTest
+{
+protected:
+    void TearDown() override
+    {
+        Unbind(kFirstInputUnit);
+        Unbind(kSecondInputUnit);
+        // The samplers back on the units the passes use.
+        theShaderManager.SetShaderUniform("sAlbedoTexture", 0);
+        theShaderManager.SetShaderUniform("sMetalnessTexture", 1);
+        InternalShaderTest::TearDown();
+    }
+
+    // Draws the unit quad through the program with "sAlbedoTexture" (and "sMetalnessTexture" when given)
+    // reading the images, and returns the target's texels, bottom row first.
+    std::vector<Texel> Draw(InternalShader which, const FloatImage& albedo,
+                            const FloatImage* metalness = nullptr)
+    {
+        const ShaderHandle& shader = GetInternalShader(which);
+        albedo.BindTo(kFirstInputUnit);
+        theShaderManager.SetShaderUniform(shader, "sAlbedoTexture", kFirstInputUnit);
+        if (nullptr != metalness)
+        {
+            metalness->BindTo(kSecondInputUnit);
+            theShaderManager.SetShaderUniform(shader, "sMetalnessTexture", kSecondInputUnit);
+        }
+        const int width = albedo.Width();
+        const int height = albedo.Height();
+        GLuint colour = 0;
+        GLuint framebuffer = 0;
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        glViewport(0, 0, width, height);
+        glDisable(GL_BLEND);
+
+        theShaderManager.PushShader(shader);
+        Galvanor::Graphics::RenderMesh(Galvanor::Graphics::GetUnitQuadMesh());
+        theShaderManager.PopShader();
+
+        std::vector<Texel> texels(static_cast<size_t>(width * height));
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &colour);
+        glViewport(0, 0, Context().Width(), Context().Height());
+        return texels;
+    }
+};
+
+::testing::AssertionResult RgbNear(const Texel& actual, double red, double green, double blue,
+                                   double tolerance)
+{
+    if (std::fabs(actual[0] - red) <= tolerance && std::fabs(actual[1] - green) <= tolerance &&
+        std::fabs(actual[2] - blue) <= tolerance)
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "(" << actual[0] << ", " << actual[1] << ", " << actual[2]
+                                         << ") is not (" << red << ", " << green << ", " << blue << ")";
+}
+
+TEST_F(ScreenProgramTest, BloomFilterPassesOnlyTheLightAboveBrightnessOneKeepingItsHue)
+{
+    struct Case
+    {
+        Texel input;
+        double red, green, blue;
+    };
+    // Brightness of (3, 1.5, 0.5): 0.6378 + 1.0728 + 0.0361 = 1.7467; scale 0.7467 / 1.7467.
+    const double scale = (1.7467 - 1.0) / 1.7467;
+    const std::vector<Case> cases = {{{1.0f, 1.0f, 1.0f, 1.0f}, 0.0, 0.0, 0.0},
+                                     {{3.0f, 3.0f, 3.0f, 1.0f}, 2.0, 2.0, 2.0},
+                                     {{2.0f, 0.0f, 0.0f, 1.0f}, 0.0, 0.0, 0.0},
+                                     {{0.0f, 0.0f, 0.0f, 0.0f}, 0.0, 0.0, 0.0},
+                                     {{3.0f, 1.5f, 0.5f, 0.3f}, 3.0 * scale, 1.5 * scale, 0.5 * scale}};
+    for (const Case& c : cases)
+    {
+        const FloatImage image = Uniform(c.input);
+        const Texel out = Draw(InternalShader::BloomFilter, image)[5];
+        EXPECT_TRUE(RgbNear(out, c.red, c.green, c.blue, 1e-3)) << c.input[0] << " " << c.input[1];
+        EXPECT_EQ(1.0f, out[3]);
+    }
+}
+
+TEST_F(ScreenProgramTest, BloomDownBlursAlongItsDirectionWithWeightsThatSumToOne)
+{
+    // An even field stays as it is: the seven weights sum to 1.
+    const FloatImage even = Uniform({0.5f, 0.25f, 2.0f, 1.0f});
+    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection",
+                                             1, 0);
+    EXPECT_TRUE(RgbNear(Draw(InternalShader::BloomDown, even)[5], 0.5, 0.25, 2.0, 1e-4));
+
+    // One bright column (x = 8 of 16). Bilinear taps at the pixel centre 9.5 plus each offset pick up
+    // 1 - |tap - 8.5| of it.
+    const int size = 16;
+    std::vector<Texel> texels(static_cast<size_t>(size * size), Texel{0, 0, 0, 1});
+    for (int y = 0; y < size; ++y)
+    {
+        texels[static_cast<size_t>(y * size + 8)] = Texel{1, 1, 1, 1};
+    }
+    const FloatImage column(size, size, texels);
+    const double offsets[7] = {-5.21052631578947, -3.31578947368421, -1.42105263157895, 0.0,
+                               1.42105263157895,  3.31578947368421,  5.21052631578947};
+    const double weights[7] = {0.0148051948051948, 0.103636363636364, 0.288701298701299, 0.185714285714286,
+                               0.288701298701299,  0.103636363636364, 0.0148051948051948};
+    double expected = 0.0;
+    for (int tap = 0; tap < 7; ++tap)
+    {
+        expected += weights[tap] * std::max(0.0, 1.0 - std::fabs(9.5 + offsets[tap] - 8.5));
+    }
+    const std::vector<Texel> across = Draw(InternalShader::BloomDown, column);
+    EXPECT_TRUE(RgbNear(across[static_cast<size_t>(6 * size + 9)], expected, expected, expected, 1e-3));
+
+    // Blurred up and down instead, the column stays where it was.
+    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection",
+                                             0, 1);
+    const std::vector<Texel> along = Draw(InternalShader::BloomDown, column);
+    EXPECT_TRUE(RgbNear(along[static_cast<size_t>(6 * size + 9)], 0.0, 0.0, 0.0, 1e-4));
+    EXPECT_TRUE(RgbNear(along[static_cast<size_t>(6 * size + 8)], 1.0, 1.0, 1.0, 1e-4));
+    theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection",
+                                             0, 0);
+}
+
+double Aces(double x)
+{
+    return std::clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+TEST_F(ScreenProgramTest, PostEffectsToneMapsAgainstTheWhitePointAndClampsTheScene)
+{
+    // The default white point (4, 4.25, 4.5); ACES of 1000 saturates at 1.
+    const double white[3] = {4.0, 4.25, 4.5};
+    const FloatImage mid = Uniform({2.0f, 1.0f, 0.25f, 0.5f});
+    const Texel out = Draw(InternalShader::PostEffects, mid)[5];
+    EXPECT_TRUE(RgbNear(out, std::pow(Aces(2.0 / white[0]), 1 / 2.2), std::pow(Aces(1.0 / white[1]), 1 / 2.2),
+                        std::pow(Aces(0.25 / white[2]), 1 / 2.2), 2e-3));
+    EXPECT_FLOAT_EQ(0.5f, out[3]);
+
+    // A huge scene value is held at 1000 (full white); unclamped, the curve's squares would overflow to
+    // infinity over infinity. Negative values become 0.
+    const FloatImage extreme = Uniform({1e30f, 5000.0f, -3.0f, 1.0f});
+    EXPECT_TRUE(RgbNear(Draw(InternalShader::PostEffects, extreme)[5], 1.0, 1.0, 0.0, 1e-3));
+}
+
+TEST_F(ScreenProgramTest, AmbientCombineScalesTheAmbientLightByTheSquaredOpenness)
+{
+    const FloatImage ambient = Uniform({0.8f, 0.4f, 2.0f, 1.0f});
+    const FloatImage openness = Uniform({0.5f, 0.0f, 0.0f, 1.0f});
+    const Texel out = Draw(InternalShader::AmbientCombine, ambient, &openness)[5];
+    EXPECT_TRUE(RgbNear(out, 0.2, 0.1, 0.5, 1e-4));
+    EXPECT_EQ(1.0f, out[3]);
+}
+
+TEST_F(ScreenProgramTest, SimpleCopyAndBloomUpPassTheImageThrough)
+{
+    const FloatImage image = Uniform({1.5f, 0.25f, 0.125f, 0.5f});
+    const Texel copied = Draw(InternalShader::SimpleCopy, image)[5];
+    EXPECT_TRUE(RgbNear(copied, 1.5, 0.25, 0.125, 1e-5));
+    EXPECT_EQ(0.5f, copied[3]);
+    const Texel up = Draw(InternalShader::BloomUp, image)[5];
+    EXPECT_TRUE(RgbNear(up, 1.5, 0.25, 0.125, 1e-5));
+    EXPECT_EQ(1.0f, up[3]);
+    EXPECT_TRUE(RgbNear(Draw(InternalShader::BloomCombine, image)[5], 0.075, 0.0125, 0.00625, 1e-5));
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_material.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
+#include "support/internal_shader_drawing.h"
+
+#include <GL/glew.h>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Galvanor::Graphics;
+using gvnImplementation::GetInternalShader;
+using gvnImplementation::InternalShader;
+
+constexpr int kBlockBinding = 1;
+constexpr int kRecordsPerBlock = 256;
+
+// Per-instance records in a std140 block of the program: the first records as given, the rest zero.
+class InstanceBlock
+{
+public:
+    InstanceBlock(const ShaderHandle& shader, const char* blockName, size_t floatsPerRecord,
+                  const std::vector<float>& records)
+        : mProgram(theShaderManager.GetShaderProgram(shader))
+    {
+        std::vector<float> data(floatsPerRecord * kRecordsPerBlock, 0.0f);
+        std::copy(records.begin(), records.end(), data.begin());
+        glGenBuffers(1, &mBuffer);
+        glBindBuffer(GL_UNIFORM_BUFFER, mBuffer);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
+        mBlock = glGetUniformBlockIndex(mProgram, blockName);
+        EXPECT_NE(GL_INVALID_INDEX, mBlock) << blockName;
+        glUniformBlockBinding(mProgram, mBlock, kBlockBinding);
+        glBindBufferBase(GL_UNIFORM_BUFFER, kBlockBinding, mBuffer);
+    }
+    ~InstanceBlock()
+    {
+        glBindBufferBase(GL_UNIFORM_BUFFER, kBlockBinding, 0);
+        glBindBuffer(GL_UNIFORM_BUFFER, 0);
+        glUniformBlockBinding(mProgram, mBlock, 0);
+        glDeleteBuffers(1, &mBuffer);
+    }
+    InstanceBlock(const InstanceBlock&) = delete;
+    InstanceBlock& operator=(const InstanceBlock&) = delete;
+
+private:
+    GLuint mProgram;
+    GLuint mBuffer = 0;
+    GLuint mBlock = GL_INVALID_INDEX;
+};
+
+// A perspective camera at the origin looking down -z: at distance 5 the screen spans x and y from -1 to 1.
+Matrix4 Perspective()
+{
+    const float nearPlane = 1.0f;
+    const float farPlane = 20.0f;
+    Matrix4 projection = Matrix4::Identity();
+    projection.m[0] = 5.0f;
+    projection.m[5] = 5.0f;
+    projection.m[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
+    projection.m[11] = -1.0f;
+    projection.m[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
+    projection.m[15] = 0.0f;
+    return projection;
+}
+
+class InstancedProgramTest : public VantorraTest::InternalShaderTest
+{
+protected:
+    void Begin(const ShaderHandle& shader)
+    {
+        theShaderManager.PushShader(shader);
+        SetViewToProjection(Perspective());
+        SetWorldToView(Matrix4::Identity());
+        ApplyTransformUniforms(Matrix4::Identity());
+        ApplyMaterial(GetMaterial(InvalidMaterialHandle()), 0);
+    }
+
+    // Pixel of device point (x, y), counted from the top-left corner.
+    int PixelX(float x)
+    {
+        return static_cast<int>((x + 1.0f) * 0.5f * static_cast<float>(Context().Width()));
+    }
+    int PixelY(float y)
+    {
+        return static_cast<int>((1.0f - y) * 0.5f * static_cast<float>(Context().Height()));
+    }
+
+    bool IsDrawn(int x, int y)
+    {
+        const VantorraTest::Pixel pixel = Context().ReadPixel(x, y);
+        return pixel.red > 10 || pixel.green > 10 || pixel.blue > 10;
+    }
+
+    // How many pixels of the row and of the column through (x, y) were drawn.
+    int DrawnInRow(int y)
+    {
+        int count = 0;
+        for (int x = 0; x < Context().Width(); ++x)
+        {
+            count += IsDrawn(x, y) ? 1 : 0;
+        }
+        return count;
+    }
+    int DrawnInColumn(int x)
+    {
+        int count = 0;
+        for (int y = 0; y < Context().Height(); ++y)
+        {
+            count += IsDrawn(x, y) ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// One billboard's record: position, size, uvs, colour.
+std::vector<float> BillboardRecord(float z, float width, float height, bool fixedOnScreen)
+{
+    return {0.0f, 0.0f, z,    1.0f, width, height, fixedOnScreen ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f,
+            1.0f, 1.0f, 1.0f, 1.0f, 1.0f,  1.0f};
+}
+
+TEST_F(InstancedProgramTest, ABillboardFixedOnScreenKeepsItsPixelSizeAtAnyDistance)
+{
+    const ShaderHandle& shader = GetInternalShader(InternalShader::Billboard);
+    theShaderManager.SetShaderUniformVector2(shader, "uViewportSize", static_cast<float>(Context().Width()),
+                                             static_cast<float>(Context().Height()));
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    struct Case
+    {
+        float z;
+        bool fixedOnScreen;
+        float width;
+        float height;
+        int expectedWidth;
+        int expectedHeight;
+    };
+    const int quarter = Context().Width() / 4;
+    const std::vector<Case> cases = {
+        // 64 x 32 fixed on screen spans half of that in pixels, near or far.
+        {-5.0f, true, 64.0f, 32.0f, 32, 16},
+        {-10.0f, true, 64.0f, 32.0f, 32, 16},
+        // Half a world unit wide is a quarter of the screen at distance 5 and half that at distance 10.
+        {-5.0f, false, 0.5f, 0.5f, quarter, quarter * Context().Height() / Context().Width()},
+        {-10.0f, false, 0.5f, 0.5f, quarter / 2, quarter * Context().Height() / Context().Width() / 2}};
+    for (const Case& c : cases)
+    {
+        ClearDrawing();
+        const InstanceBlock block(shader, "Billboards", 16,
+                                  BillboardRecord(c.z, c.width, c.height, c.fixedOnScreen));
+        Begin(shader);
+        theShaderManager.CommitUniforms();
+        glBindVertexArray(vertexArray);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, 1);
+        glBindVertexArray(0);
+        theShaderManager.PopShader();
+        EXPECT_NEAR(c.expectedWidth, DrawnInRow(PixelY(0.0f)), 1) << c.z << " " << c.fixedOnScreen;
+        EXPECT_NEAR(c.expectedHeight, DrawnInColumn(PixelX(0.0f)), 1) << c.z << " " << c.fixedOnScreen;
+    }
+    glDeleteVertexArrays(1, &vertexArray);
+}
+
+// A depth map of zeros on the shadow unit that compares like a shadow map: everything behind depth 0 is dark.
+class DarkShadowMap
+{
+public:
+    DarkShadowMap()
+    {
+        const std::vector<float> depths(16 * 16, 0.0f);
+        glGenTextures(1, &mTexture);
+        glActiveTexture(GL_TEXTURE4);
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 16, 16, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     depths.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    ~DarkShadowMap()
+    {
+        glActiveTexture(GL_TEXTURE4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glDeleteTextures(1, &mTexture);
+    }
+    DarkShadowMap(const DarkShadowMap&) = delete;
+    DarkShadowMap& operator=(const DarkShadowMap&) = delete;
+
+private:
+    GLuint mTexture = 0;
+};
+
+// The rotations of a particle mirror as they turn; at a quarter turn about each axis the product is a
+// mirror in y alone, which leaves a square facing the camera as it is.
+const float kQuarterTurn = 1.5707963f;
+
+// position (xyz, scale), rotation, colour.
+std::vector<float> ParticleRecord(float x, float y, float red, float green, float blue, float alpha)
+{
+    return {x, y, -5.0f, 0.4f, kQuarterTurn, kQuarterTurn, kQuarterTurn, 0.0f, red, green, blue, alpha};
+}
+
+TEST_F(InstancedProgramTest, ParticlesInFullShadowKeepTheirColourFloorAndNearlyClearOnesAreDropped)
+{
+    using namespace Galvanor::Core;
+    const std::vector<MeshVertex> square = {{-0.5f, -0.5f, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                            {0.5f, -0.5f, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                            {-0.5f, 0.5f, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                            {0.5f, 0.5f, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 1}};
+    const MeshHandle mesh = theMeshManager.CreateMeshFromData(square, {0, 1, 2, 2, 1, 3}, 15);
+    RegisterVisualMesh(mesh);
+    const ShaderHandle& shader = GetInternalShader(InternalShader::Particle);
+
+    std::vector<float> records;
+    for (const std::vector<float>& record : {ParticleRecord(-0.5f, 0.5f, 0.5f, 0.25f, 1.0f, 1.0f),
+                                             ParticleRecord(0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 0.04f),
+                                             ParticleRecord(0.5f, -0.5f, 1.0f, 1.0f, 1.0f, 0.06f)})
+    {
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const InstanceBlock block(shader, "Particle", 12, records);
+    Begin(shader);
+    RenderMeshInstanced(mesh, 3);
+    theShaderManager.PopShader();
+
+    // Lit: colour to the power 1 / 2.23333, no exposure, no tone mapping.
+    const double gamma = 1.0 / 2.23333;
+    EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(-0.5f), PixelY(0.5f),
+                                      static_cast<int>(std::lround(std::pow(0.5, gamma) * 255)),
+                                      static_cast<int>(std::lround(std::pow(0.25, gamma) * 255)), 255));
+    // Alpha 0.04 is dropped; 0.06 stays, premultiplied.
+    EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(0.5f), PixelY(0.5f), 0, 0, 0));
+    const int faint = static_cast<int>(std::lround(std::pow(0.06, gamma) * 255));
+    EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(0.5f), PixelY(-0.5f), faint, faint, faint));
+
+    // The first cascade now covers the particles, and its map holds them all in shadow.
+    ClearDrawing();
+    const DarkShadowMap shadowMap;
+    Matrix4 cascade = Matrix4::Identity();
+    cascade.m[10] = -0.1f;
+    theShaderManager.SetShaderUniformMatrix(shader, "uSunCameraProjection[0]", cascade.m, true);
+    Begin(shader);
+    RenderMeshInstanced(mesh, 1);
+    theShaderManager.PopShader();
+    EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(-0.5f), PixelY(0.5f),
+                                      static_cast<int>(std::lround(std::pow(0.5 * 0.225, gamma) * 255)),
+                                      static_cast<int>(std::lround(std::pow(0.25 * 0.225, gamma) * 255)),
+                                      static_cast<int>(std::lround(std::pow(0.225, gamma) * 255))));
+
+    UnregisterVisualMesh(mesh);
+    theMeshManager.DestroyMeshReference(mesh);
+}
+
+} // namespace
