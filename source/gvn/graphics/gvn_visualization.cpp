@@ -175,6 +175,7 @@ void Draw(PrimitiveType type, const std::vector<Vertex3D>& vertices)
 {
     if (!vertices.empty())
     {
+        theShaderManager.CommitUniforms();
         mvImplementation::Renderer::RenderVertices3D(type, vertices.data(),
                                                      Moravel::Core::RangedCast<unsigned>(vertices.size()));
     }
