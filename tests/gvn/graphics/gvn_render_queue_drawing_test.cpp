@@ -167,6 +167,77 @@ TEST_F(RenderQueueDrawingTest, ATransparentSquareBlendsOverTheOpaqueOnes)
     EXPECT_EQ(GL_FALSE, blending) << "blending is switched off again";
 }
 
+TEST_F(RenderQueueDrawingTest, NodesWithTheirOwnShaderAndUniformsAreDrawnAlone)
+{
+    const Graphics::MaterialHandle green = TintedMaterial("queue drawing green", 0xFF00FF00, false);
+    AddSquare(-0.5f, 0.0f, green);
+    Graphic* own = AddSquare(0.5f, 0.0f, green);
+    // A uniform the material does not set: the material is applied after the node's own uniforms.
+    own->SetShader(
+        MakeShader("#version 150\nuniform vec4 uTestColor;\nin vec4 colour;\nout vec4 finalFragColor;\n"
+                   "void main() { finalFragColor = uTestColor * colour; }\n",
+                   kInstancingVertexShader));
+    own->SetUniform("uTestColor", 0.0f, 0.0f, 1.0f, 1.0f);
+
+    DrawCallCounter counter;
+    RenderPass();
+    EXPECT_EQ(2u, counter.Count());
+    EXPECT_TRUE(PixelIs(Context(), PixelX(-0.5f + kSide / 2), PixelY(kSide / 2), 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), PixelX(0.5f + kSide / 2), PixelY(kSide / 2), 0, 0, 255))
+        << "its own colour";
+
+    // A pass that fixes its shader (shadows, environment maps) batches it with the others, without its
+    // uniforms.
+    mScope.ClearScreen();
+    counter.Reset();
+    mQueue.useGraphicShaders = false;
+    RenderPass();
+    mQueue.useGraphicShaders = true;
+    EXPECT_EQ(2u, counter.Count()) << "two clusters: the shaders differ";
+    EXPECT_EQ(2u, mQueue.GetClusterKeys().size());
+    EXPECT_TRUE(PixelIs(Context(), PixelX(0.5f + kSide / 2), PixelY(kSide / 2), 0, 255, 0));
+}
+
+TEST_F(RenderQueueDrawingTest, StaticBatchesDrawInEveryPassAndDoubleSidedMaterialsSkipCulling)
+{
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    Graphics::Material twoSided{Moravel::Graphics::Color(0xFFFF0000u), Moravel::Graphics::TextureHandle()};
+    twoSided.SetDoubleSided(true);
+    const Graphics::MaterialHandle red = Graphics::AddOrReplaceMaterial("queue drawing two-sided", twoSided);
+    // The squares wind counter-clockwise: back faces while clockwise faces are front ones.
+    Graphic* first = AddSquare(-0.5f, -0.5f, red);
+    Graphic* second = AddSquare(0.5f, 0.5f, red);
+    EXPECT_TRUE(first->HasFlags(Graphics::DoubleSided));
+    first->MakeStatic();
+    second->MakeStatic();
+    mQueue.BuildStaticBatches(mQueue.GetGraphics());
+    EXPECT_EQ(1u, mQueue.GetStaticBatchCount());
+
+    DrawCallCounter counter;
+    theShaderManager.PushShader(mShader);
+    mQueue.Render(Matrix4::Identity(), nullptr, Graphics::CastsShadows | Graphics::Transparent, 1);
+    theShaderManager.PopShader();
+    EXPECT_EQ((std::vector<int>{1}), counter.Instances()) << "one merged mesh at the identity";
+    EXPECT_TRUE(PixelIs(Context(), PixelX(-0.5f + kSide / 2), PixelY(-0.5f + kSide / 2), 255, 0, 0));
+    EXPECT_TRUE(PixelIs(Context(), PixelX(0.5f + kSide / 2), PixelY(0.5f + kSide / 2), 255, 0, 0));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << "culling is back on after the double-sided draw";
+}
+
+TEST_F(RenderQueueDrawingTest, WithoutItsBufferAClusterDrawsNothing)
+{
+    RenderQueue unprepared;
+    DrawCallCounter counter;
+    theShaderManager.PushShader(mShader);
+    unprepared.RenderGraphicsCluster(
+        {mSquare.GetIndex(), Graphics::InvalidMaterialHandle(), Graphics::InvalidShaderHandle().GetIndex()},
+        std::vector<Matrix4>(3));
+    theShaderManager.PopShader();
+    EXPECT_EQ(0u, counter.Count());
+    EXPECT_TRUE(PixelIs(Context(), PixelX(kSide / 2), PixelY(kSide / 2), 0, 0, 0));
+}
+
 TEST_F(RenderQueueDrawingTest, TheSkyDrawsThroughTheQueueAsItsShaderDrawsIt)
 {
     const Graphics::ShaderHandle& skyShader =
