@@ -58,14 +58,6 @@ float* MapInstancedBuffer()
 
 } // namespace
 
-bool RenderClusterOrder::operator()(const RenderClusterKey& left, const RenderClusterKey& right) const
-{
-    const bool leftTransparent = IsMaterialTransparent(left.material);
-    const bool rightTransparent = IsMaterialTransparent(right.material);
-    return std::tie(leftTransparent, left.mesh, left.material, left.shader) <
-           std::tie(rightTransparent, right.mesh, right.material, right.shader);
-}
-
 bool RenderQueue::OrderedKey::operator<(const OrderedKey& other) const
 {
     return std::tie(transparent, key.mesh, key.material, key.shader) <

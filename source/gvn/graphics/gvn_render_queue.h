@@ -29,13 +29,6 @@ struct RenderClusterKey
     uint32 shader;
 };
 
-// Orders clusters of opaque materials before those of transparent ones, then by mesh, material and
-// shader.
-struct RenderClusterOrder
-{
-    bool operator()(const RenderClusterKey& left, const RenderClusterKey& right) const;
-};
-
 class RenderQueue
 {
 public:
@@ -107,8 +100,9 @@ private:
         VisualMeshHandle visual;
     };
     using StaticBatchKey = std::pair<uint32, uint32>;
-    // The cluster key with its material's transparency taken when the cluster was made, so a material
-    // reloaded with the other setting cannot break the table's order.
+    // Clusters of opaque materials come before those of transparent ones, then by mesh, material and
+    // shader. The transparency is taken when the cluster is made, so a material reloaded with the other
+    // setting cannot break the table's order.
     struct OrderedKey
     {
         bool transparent;
