@@ -1,0 +1,43 @@
+#pragma once
+
+// The player profile "user.dat" in the saves folder: the player's name, this installation's machine
+// identifier and the track records, byte for byte, little-endian:
+//   0   version 6 (uint32)
+//   4   player name, 32 bytes, NUL-padded
+//   36  machine identifier, 16 bytes
+//   52  track count (uint32)
+//   56  count x 2640-byte track records
+// Versions 4 and 5 are still read (a 16- or 32-byte name, then 33 skipped bytes, no identifier); older ones
+// are refused. Loading matches stored records to the built-in tracks by path and takes over only their
+// progress. Main thread only.
+
+#include "game/track_record.h"
+
+#include <string>
+#include <vector>
+
+namespace Vantorra
+{
+namespace TrackManager
+{
+
+extern const char* const kProfileFileName;
+const Moravel::Core::uint32 kProfileVersion = 6;
+
+// Forwards to SaveProfileFile.
+bool SaveProfile();
+// Replaces the file in one step (a new file renamed over the old one); false, with a log line and the old
+// file kept, when it could not be written.
+bool SaveProfileFile();
+
+// Reads the profile if there is one and merges it into the table; nothing happens without a file.
+void LoadProfile();
+
+// Copies the progress of each stored record into the built-in record with the same path (the times and
+// caches only when the data versions match), then unlocks what the progress allows: track 1, every track
+// below a playable one and the track after the highest finished one. A stored state above Perfect is
+// treated as Locked (logged).
+void MergeTrackRecord(const std::vector<TrackRecord>& storedRecords);
+
+} // namespace TrackManager
+} // namespace Vantorra
