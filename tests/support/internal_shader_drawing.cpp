@@ -77,6 +77,11 @@ double Clamp01(double value)
 {
     return std::clamp(value, 0.0, 1.0);
 }
+double Smoothstep(double edge0, double edge1, double x)
+{
+    const double t = Clamp01((x - edge0) / (edge1 - edge0));
+    return t * t * (3.0 - 2.0 * t);
+}
 
 // Orthographic, row-vector: x and y scaled into the viewport, view z from -2 to -4 onto depth -0.5 to 0.5.
 Matrix4 Projection()
@@ -153,9 +158,15 @@ Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& n, const Vec3& v
     const Vec3 mapNormal = Normalize({flat, flat, 1.0});
     const Vec3 tangent{n.z, n.y, -n.x};
     const Vec3 bitangent = Cross(n, tangent);
-    const Vec3 N = Normalize(tangent * mapNormal.x + bitangent * mapNormal.y + n * mapNormal.z);
+    const bool highDetail = LitProgram::HighDetail == inputs.program;
+    const bool environmentMap = LitProgram::NoDetail != inputs.program;
+    const Vec3 N = highDetail ? Normalize(tangent * mapNormal.x + bitangent * mapNormal.y + n * mapNormal.z)
+                              : Normalize(n);
+    const Vec3 L = inputs.sunDirection;
+    const double ndl = std::max(0.0, Dot(N, L));
 
-    const double s = 1.0;
+    // High Detail finds no cascade and is lit; the others soften the terminator instead.
+    const double s = highDetail ? 1.0 : Smoothstep(0.0, 0.1, ndl);
     const Vec3& A = inputs.albedo;
     const Vec3 V = Normalize(viewPosition * -1.0);
     const double ndv = std::max(0.05, Dot(N, V));
@@ -168,13 +179,12 @@ Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& n, const Vec3& v
     const double mipMax = std::floor(std::log2(static_cast<double>(kEnvironmentSize)));
     const double spread = Mix(0.05, r, ndv);
     const double k = Mix(0.25, 0.5, m);
-    const double radiance = k * 1.25 * Gamma(inputs.environment(0.5 + mipMax * spread * spread));
-    double irradiance = k * Gamma(inputs.environment(mipMax));
+    const double radiance =
+        environmentMap ? k * 1.25 * Gamma(inputs.environment(0.5 + mipMax * spread * spread)) : 1.0;
+    double irradiance = environmentMap ? k * Gamma(inputs.environment(mipMax)) : 1.0;
 
     const double tint = Mix(0.5, 1.0 + 0.75 * s, m);
     const Vec3 specularBase = Mix(Vec3{1.0, 1.0, 1.0}, A, tint) * radiance;
-    const Vec3 L = inputs.sunDirection;
-    const double ndl = std::max(0.0, Dot(N, L));
     const Vec3 H = Normalize(V + L);
     const double ndh = std::max(0.0, Dot(N, H));
     const Vec3 diffuse = Mix(A * A * (1.0 - m), A, m) * (std::pow(ndl, 1.0 - r) * (1.0 - 0.75 * m));
@@ -183,11 +193,21 @@ Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& n, const Vec3& v
     const Vec3 specular = (specularBase + Vec3{0.25 * m, 0.25 * m, 0.25 * m}) * D;
     const Vec3 direct = inputs.sunColor * (diffuse + specular) * (1.5 * s);
 
-    irradiance *= Mix(0.5 * s + 0.5, s, m);
+    if (environmentMap)
+    {
+        irradiance *= Mix(0.5 * s + 0.5, s, m);
+    }
     const Vec3 environmentDiffuse = A * (irradiance * (1.0 - F));
     const Vec3 environmentReflection =
         Mix(Vec3{radiance, radiance, radiance}, specularBase, ndv) * (F * (0.25 * s + 0.75));
     Vec3 color = direct + environmentReflection;
+    if (!highDetail)
+    {
+        // A fixed camera: exposure 1.5 stops and the default white point, always tone mapped.
+        color = (color + environmentDiffuse) * std::exp2(1.5);
+        color = Apply(Vec3{Aces(color.x / 4.0), Aces(color.y / 4.25), Aces(color.z / 4.5)}, Gamma);
+        return Apply(color * inputs.alpha, Clamp01);
+    }
     if (!inputs.ambientOcclusion)
     {
         color = color + environmentDiffuse;

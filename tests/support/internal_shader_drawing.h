@@ -21,6 +21,16 @@ struct Vec3
     double z;
 };
 
+// The lit programs the reference below can stand for: High Detail, and the two cheaper ones without normal
+// maps and shadow maps (a soft step of the sun's angle as shadow, a fixed camera, Low Detail with the
+// environment map and No Detail without).
+enum class LitProgram
+{
+    HighDetail,
+    LowDetail,
+    NoDetail
+};
+
 // What the lighting model reads besides the sphere's geometry. The maps are absent (blank metalness and
 // roughness, the flat normal), the vertex colour is white and the shadow test finds no cascade (lit).
 struct LightingInputs
@@ -37,6 +47,7 @@ struct LightingInputs
     bool highDynamicRange = true;
     // The grey the environment cube gives at a level of detail (the same in every direction).
     std::function<double(double level)> environment = [](double) { return 0.0; };
+    LitProgram program = LitProgram::HighDetail;
 };
 
 // The colour the High Detail program writes at pixel (x, y) of the sphere drawn by DrawSphere, clamped to

@@ -1,5 +1,6 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
 #include "support/internal_shader_drawing.h"
 
 #include <GL/glew.h>
@@ -81,22 +82,40 @@ protected:
         // The samplers back on the units the passes use.
         theShaderManager.SetShaderUniform("sAlbedoTexture", 0);
         theShaderManager.SetShaderUniform("sMetalnessTexture", 1);
+        theShaderManager.SetShaderUniform(GetInternalShader(InternalShader::AmbientOcclusion),
+                                          "sDepthTexture", 0);
         InternalShaderTest::TearDown();
     }
+
+    struct Input
+    {
+        const char* sampler;
+        const FloatImage* image;
+    };
 
     // Draws the unit quad through the program with "sAlbedoTexture" (and "sMetalnessTexture" when given)
     // reading the images, and returns the target's texels, bottom row first.
     std::vector<Texel> Draw(InternalShader which, const FloatImage& albedo,
                             const FloatImage* metalness = nullptr)
     {
-        const ShaderHandle& shader = GetInternalShader(which);
-        albedo.BindTo(kFirstInputUnit);
-        theShaderManager.SetShaderUniform(shader, "sAlbedoTexture", kFirstInputUnit);
-        if (nullptr != metalness)
+        if (nullptr == metalness)
         {
-            metalness->BindTo(kSecondInputUnit);
-            theShaderManager.SetShaderUniform(shader, "sMetalnessTexture", kSecondInputUnit);
+            return Draw(which, {{"sAlbedoTexture", &albedo}});
         }
+        return Draw(which, {{"sAlbedoTexture", &albedo}, {"sMetalnessTexture", metalness}});
+    }
+
+    // The same with the images on the named samplers (two at most); the target has the first one's size.
+    std::vector<Texel> Draw(InternalShader which, const std::vector<Input>& inputs)
+    {
+        const ShaderHandle& shader = GetInternalShader(which);
+        const int units[2] = {kFirstInputUnit, kSecondInputUnit};
+        for (size_t index = 0; index < inputs.size() && index < 2; ++index)
+        {
+            inputs[index].image->BindTo(units[index]);
+            theShaderManager.SetShaderUniform(shader, inputs[index].sampler, units[index]);
+        }
+        const FloatImage& albedo = *inputs.front().image;
         const int width = albedo.Width();
         const int height = albedo.Height();
         GLuint colour = 0;
@@ -113,6 +132,9 @@ protected:
         glDisable(GL_BLEND);
 
         theShaderManager.PushShader(shader);
+        Galvanor::Graphics::SetViewToProjection(mViewToProjection);
+        Galvanor::Graphics::SetWorldToView(Moravel::Math::Matrix4::Identity());
+        Galvanor::Graphics::ApplyTransformUniforms(Moravel::Math::Matrix4::Identity());
         Galvanor::Graphics::RenderMesh(Galvanor::Graphics::GetUnitQuadMesh());
         theShaderManager.PopShader();
 
@@ -124,6 +146,9 @@ protected:
         glViewport(0, 0, Context().Width(), Context().Height());
         return texels;
     }
+
+    // The camera's projection while drawing; the depth-reading passes rebuild view positions with it.
+    Moravel::Math::Matrix4 mViewToProjection = Moravel::Math::Matrix4::Identity();
 };
 
 ::testing::AssertionResult RgbNear(const Texel& actual, double red, double green, double blue,
@@ -240,6 +265,90 @@ TEST_F(ScreenProgramTest, SimpleCopyAndBloomUpPassTheImageThrough)
     EXPECT_TRUE(RgbNear(up, 1.5, 0.25, 0.125, 1e-5));
     EXPECT_EQ(1.0f, up[3]);
     EXPECT_TRUE(RgbNear(Draw(InternalShader::BloomCombine, image)[5], 0.075, 0.0125, 0.00625, 1e-5));
+}
+
+// Perspective with the near plane at 1 and the far plane at 20; at distance 5 the screen spans -1 to 1.
+Moravel::Math::Matrix4 Perspective()
+{
+    Moravel::Math::Matrix4 projection = Moravel::Math::Matrix4::Identity();
+    projection.m[0] = 5.0f;
+    projection.m[5] = 5.0f;
+    projection.m[10] = -21.0f / 19.0f;
+    projection.m[11] = -1.0f;
+    projection.m[14] = -40.0f / 19.0f;
+    projection.m[15] = 0.0f;
+    return projection;
+}
+
+// The depth buffer value of a surface at that distance in front of the camera.
+float DepthAt(float distance)
+{
+    return (21.0f / 19.0f - 40.0f / (19.0f * distance) + 1.0f) * 0.5f;
+}
+
+// A square image, its left half at one value and its right half at another, in every channel.
+FloatImage Halves(int size, float left, float right)
+{
+    std::vector<Texel> texels;
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const float value = (x < size / 2) ? left : right;
+            texels.push_back(Texel{value, value, value, 1.0f});
+        }
+    }
+    return FloatImage(size, size, texels);
+}
+
+float At(const std::vector<Texel>& texels, int size, int x, int y)
+{
+    return texels[static_cast<size_t>(y * size + x)][0];
+}
+
+TEST_F(ScreenProgramTest, AmbientOcclusionDarkensOnlyTheFarSideOfADepthStep)
+{
+    mViewToProjection = Perspective();
+    const int size = 64;
+
+    // A wall facing the camera is open everywhere: the kernel leans towards the camera.
+    const FloatImage wall = Halves(size, DepthAt(4.0f), DepthAt(4.0f));
+    const std::vector<Texel> open = Draw(InternalShader::AmbientOcclusion, {{"sDepthTexture", &wall}});
+    for (int x = 2; x < size - 2; x += 7)
+    {
+        EXPECT_NEAR(1.0f, At(open, size, x, size / 2), 1e-5) << x;
+    }
+
+    // Two units nearer on the left: the near side stays open, the far side next to the step loses some
+    // light (each occluded sample by smoothstep of 0.5 / 2), and the far side away from it none.
+    const FloatImage step = Halves(size, DepthAt(2.0f), DepthAt(4.0f));
+    const std::vector<Texel> occlusion = Draw(InternalShader::AmbientOcclusion, {{"sDepthTexture", &step}});
+    EXPECT_NEAR(1.0f, At(occlusion, size, size / 2 - 2, size / 2), 1e-5);
+    EXPECT_NEAR(1.0f, At(occlusion, size, 4, size / 2), 1e-5);
+    EXPECT_NEAR(1.0f, At(occlusion, size, size - 4, size / 2), 1e-5);
+    const float darkened = At(occlusion, size, size / 2 + 2, size / 2);
+    EXPECT_LT(darkened, 0.995f);
+    // Even with every sample occluded, a step of two units removes at most 0.156.
+    EXPECT_GT(darkened, 1.0f - 0.157f);
+}
+
+TEST_F(ScreenProgramTest, AmbientBlurAveragesOnlyAcrossTheSamePlane)
+{
+    mViewToProjection = Perspective();
+    const int size = 32;
+    const FloatImage occlusion = Halves(size, 0.0f, 1.0f);
+
+    // One flat wall: a plain 5 x 5 average, one column of five dark next to the edge.
+    const FloatImage wall = Halves(size, DepthAt(4.0f), DepthAt(4.0f));
+    const std::vector<Texel> blurred = Draw(InternalShader::AmbientBlur, occlusion, &wall);
+    EXPECT_NEAR(0.8f, At(blurred, size, size / 2 + 1, size / 2), 1e-4);
+    EXPECT_NEAR(0.2f, At(blurred, size, size / 2 - 2, size / 2), 1e-4);
+
+    // The dark half two units nearer: nothing bleeds over the step.
+    const FloatImage step = Halves(size, DepthAt(2.0f), DepthAt(4.0f));
+    const std::vector<Texel> kept = Draw(InternalShader::AmbientBlur, occlusion, &step);
+    EXPECT_NEAR(1.0f, At(kept, size, size / 2 + 1, size / 2), 1e-4);
+    EXPECT_NEAR(0.0f, At(kept, size, size / 2 - 2, size / 2), 1e-4);
 }
 
 } // namespace

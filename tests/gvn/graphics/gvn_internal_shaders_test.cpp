@@ -274,6 +274,55 @@ TEST_F(InternalShaderTest, HighDetailLightsASphereAsTheLightingModelSays)
     Moravel::Graphics::theTextureManager.DestroyTexture(albedo);
 }
 
+// The cheaper programs: no normal map, a soft terminator for shadow, a fixed camera; Low Detail reads the
+// environment map and No Detail does without.
+TEST_F(InternalShaderTest, LowAndNoDetailLightASphereWithoutShadowMaps)
+{
+    const VantorraTest::EnvironmentCube environment([](int level) { return 60 + level * 30; });
+    const Moravel::Graphics::TextureHandle albedo =
+        VantorraTest::MakeTexture(4, 4, [](int, int) { return 0xFFC08040u; });
+    Galvanor::Graphics::Material material(Moravel::Graphics::Color(0xFFFFD8B0u), albedo);
+    material.SetMetalness(0.4f);
+    material.SetRoughness(0.7f);
+
+    LightingInputs inputs;
+    inputs.albedo =
+        Vec3{0xFF / 255.0 * 0xC0 / 255.0, 0xD8 / 255.0 * 0x80 / 255.0, 0xB0 / 255.0 * 0x40 / 255.0};
+    inputs.metalness = 0.4;
+    inputs.roughness = 0.7;
+    inputs.environment = [](double level)
+    {
+        const double clamped = std::min(std::max(level, 0.0), 4.0);
+        const int below = static_cast<int>(std::floor(clamped));
+        const int above = std::min(below + 1, 4);
+        const double fraction = clamped - below;
+        return ((60 + below * 30) * (1.0 - fraction) + (60 + above * 30) * fraction) / 255.0;
+    };
+    // Neither program looks at these; they keep their own camera.
+    inputs.exposure = 0.0;
+    inputs.highDynamicRange = true;
+    SetLightingSwitches(inputs);
+
+    const std::pair<InternalShader, VantorraTest::LitProgram> programs[] = {
+        {InternalShader::LowDetail, VantorraTest::LitProgram::LowDetail},
+        {InternalShader::NoDetail, VantorraTest::LitProgram::NoDetail}};
+    // The centre, lit places, the soft terminator (202, 160) and the shade beyond it.
+    const int pixels[][2] = {{128, 128}, {96, 84}, {60, 140}, {202, 160}, {215, 175}};
+    for (const auto& program : programs)
+    {
+        inputs.program = program.second;
+        ClearDrawing();
+        DrawSphere(GetInternalShader(program.first), material);
+        for (const auto& pixel : pixels)
+        {
+            const Vec3 expected = ExpectedSurface(inputs, pixel[0], pixel[1]);
+            EXPECT_TRUE(PixelMatches(pixel[0], pixel[1], expected, 3))
+                << static_cast<int>(program.first) << " at " << pixel[0] << ", " << pixel[1];
+        }
+    }
+    Moravel::Graphics::theTextureManager.DestroyTexture(albedo);
+}
+
 // Surfaces whose albedo alpha is below a quarter are cut out; the rest are drawn premultiplied.
 TEST_F(InternalShaderTest, HighDetailCutsOutNearlyClearSurfaces)
 {

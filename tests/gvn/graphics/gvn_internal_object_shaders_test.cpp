@@ -70,7 +70,7 @@ Matrix4 Perspective()
     return projection;
 }
 
-class InstancedProgramTest : public VantorraTest::InternalShaderTest
+class ObjectProgramTest : public VantorraTest::InternalShaderTest
 {
 protected:
     void Begin(const ShaderHandle& shader)
@@ -126,7 +126,7 @@ std::vector<float> BillboardRecord(float z, float width, float height, bool fixe
             1.0f, 1.0f, 1.0f, 1.0f, 1.0f,  1.0f};
 }
 
-TEST_F(InstancedProgramTest, ABillboardFixedOnScreenKeepsItsPixelSizeAtAnyDistance)
+TEST_F(ObjectProgramTest, ABillboardFixedOnScreenKeepsItsPixelSizeAtAnyDistance)
 {
     const ShaderHandle& shader = GetInternalShader(InternalShader::Billboard);
     theShaderManager.SetShaderUniformVector2(shader, "uViewportSize", static_cast<float>(Context().Width()),
@@ -209,7 +209,7 @@ std::vector<float> ParticleRecord(float x, float y, float red, float green, floa
     return {x, y, -5.0f, 0.4f, kQuarterTurn, kQuarterTurn, kQuarterTurn, 0.0f, red, green, blue, alpha};
 }
 
-TEST_F(InstancedProgramTest, ParticlesInFullShadowKeepTheirColourFloorAndNearlyClearOnesAreDropped)
+TEST_F(ObjectProgramTest, ParticlesInFullShadowKeepTheirColourFloorAndNearlyClearOnesAreDropped)
 {
     using namespace Galvanor::Core;
     const std::vector<MeshVertex> square = {{-0.5f, -0.5f, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
@@ -258,6 +258,73 @@ TEST_F(InstancedProgramTest, ParticlesInFullShadowKeepTheirColourFloorAndNearlyC
 
     UnregisterVisualMesh(mesh);
     theMeshManager.DestroyMeshReference(mesh);
+}
+
+// A square of side 0.4 around the origin facing +z, every corner in one colour.
+Galvanor::Core::MeshHandle MakeSquare(Moravel::Core::uint32 colour)
+{
+    using namespace Galvanor::Core;
+    const std::vector<MeshVertex> square = {{-0.2f, -0.2f, 0, 0, 0, 1, colour, 0, 0},
+                                            {0.2f, -0.2f, 0, 0, 0, 1, colour, 1, 0},
+                                            {-0.2f, 0.2f, 0, 0, 0, 1, colour, 0, 1},
+                                            {0.2f, 0.2f, 0, 0, 0, 1, colour, 1, 1}};
+    const MeshHandle mesh = theMeshManager.CreateMeshFromData(square, {0, 1, 2, 2, 1, 3}, 15);
+    RegisterVisualMesh(mesh);
+    return mesh;
+}
+
+void DestroySquare(const Galvanor::Core::MeshHandle& mesh)
+{
+    UnregisterVisualMesh(mesh);
+    Galvanor::Core::theMeshManager.DestroyMeshReference(mesh);
+}
+
+TEST_F(ObjectProgramTest, TheShadowPassDrawsThroughTheCurrentCascadeAndSkipsCutOuts)
+{
+    const Galvanor::Core::MeshHandle square = MakeSquare(0xFFFFFFFFu);
+    const ShaderHandle& shader = GetInternalShader(InternalShader::Shadow);
+    const Matrix4 left = Moravel::Math::CreateTranslationMatrix(-0.5f, 0.0f, 0.0f);
+    const Matrix4 right = Moravel::Math::CreateTranslationMatrix(0.5f, 0.0f, 0.0f);
+    theShaderManager.SetShaderUniformMatrix(shader, "uShadowMatrices[0]", left.m, true);
+    theShaderManager.SetShaderUniformMatrix(shader, "uShadowMatrices[1]", right.m, true);
+    theShaderManager.SetShaderUniform(shader, "uCurrentViewportIndex", 1);
+
+    Begin(shader);
+    RenderMesh(square);
+    theShaderManager.PopShader();
+    EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(0.5f), PixelY(0.0f), 255, 255, 255));
+    EXPECT_FALSE(IsDrawn(PixelX(-0.5f), PixelY(0.0f)));
+
+    // A material alpha of 0.2 casts no shadow.
+    ClearDrawing();
+    Begin(shader);
+    ApplyMaterial(
+        Material(Moravel::Graphics::Color(0x33FFFFFFu), Moravel::Graphics::TextureHandle::InvalidHandle()),
+        0);
+    RenderMesh(square);
+    theShaderManager.PopShader();
+    EXPECT_FALSE(IsDrawn(PixelX(0.5f), PixelY(0.0f)));
+
+    theShaderManager.SetShaderUniform(shader, "uCurrentViewportIndex", 0);
+    DestroySquare(square);
+}
+
+TEST_F(ObjectProgramTest, DebugLinesTakeTheirVertexColourToLinearLight)
+{
+    // Bytes red 0x99, green 0x66, blue 0x33.
+    const Galvanor::Core::MeshHandle square = MakeSquare(0xFF336699u);
+    const ShaderHandle& shader = GetInternalShader(InternalShader::Visualization);
+    Begin(shader);
+    // At distance 5 the square is where its coordinates say.
+    ApplyTransformUniforms(Moravel::Math::CreateTranslationMatrix(0.0f, 0.0f, -5.0f));
+    RenderMesh(square);
+    theShaderManager.PopShader();
+    const auto linear = [](int byte)
+    { return static_cast<int>(std::lround(std::pow(byte / 255.0, 2.2) * 255)); };
+    EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(0.0f), PixelY(0.0f), linear(0x99), linear(0x66),
+                                      linear(0x33)));
+    EXPECT_FALSE(IsDrawn(PixelX(0.0f), PixelY(0.5f)));
+    DestroySquare(square);
 }
 
 } // namespace
