@@ -255,6 +255,8 @@ TEST_F(RenderQueueDrawingTest, TheSkyDrawsThroughTheQueueAsItsShaderDrawsIt)
     perspective.m[15] = 0.0f;
     Graphics::SetViewToProjection(perspective);
 
+    // Made first: it uploads its settings, which the reference draw then sees too.
+    Graphics::Sky sky(Graphics::SkySettings(), skyShader, Graphics::GetUnitQuadMesh());
     // The reference: the sky program drawing the unit quad directly.
     theShaderManager.PushShader(skyShader);
     Graphics::SetWorldToView(Matrix4::Identity());
@@ -273,7 +275,6 @@ TEST_F(RenderQueueDrawingTest, TheSkyDrawsThroughTheQueueAsItsShaderDrawsIt)
     }
 
     mScope.ClearScreen();
-    Graphics::Sky sky(Graphics::SkySettings(), skyShader, Graphics::GetUnitQuadMesh());
     // Sky is a Graphic registered with the process-wide queue; draw it through ours.
     Graphics::GetRenderQueue().RemoveGraphic(&sky);
     ASSERT_TRUE(mQueue.AddGraphic(&sky));
