@@ -10,6 +10,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils x11-apps imagemagick
   fonts-dejavu-core libgtest-dev python3 vorbis-tools
   clang libclang-rt-14-dev openssl
+  libbenchmark-dev
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "moravel/core/mv_debug_log.h"
 #include "physics/bullet_conversions.h"
+#include "physics/visualization_line_queue.h"
 
 namespace Physics
 {
@@ -21,6 +22,8 @@ uint32 ToByte(btScalar component)
 } // namespace
 
 DebugLineQueueInterface::~DebugLineQueueInterface() {}
+
+BulletVisualizer::BulletVisualizer() : BulletVisualizer(std::make_unique<VisualizationLineQueue>()) {}
 
 BulletVisualizer::BulletVisualizer(std::unique_ptr<DebugLineQueueInterface> lines)
     : mDebugMode(0), mLines(std::move(lines))

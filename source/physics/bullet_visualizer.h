@@ -29,6 +29,8 @@ public:
 class BulletVisualizer : public btIDebugDraw
 {
 public:
+    // Lines go to the engine's debug visualisation (VisualizationLineQueue).
+    BulletVisualizer();
     explicit BulletVisualizer(std::unique_ptr<DebugLineQueueInterface> lines);
     ~BulletVisualizer() override;
     BulletVisualizer(const BulletVisualizer&) = delete;

@@ -1,0 +1,538 @@
+#include "gvn/graphics/gvn_render_queue.h"
+
+#include "gvn/graphics/gvn_decal.h"
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+
+#include <GL/glew.h>
+#include <algorithm>
+#include <tuple>
+
+namespace Galvanor
+{
+namespace Graphics
+{
+namespace
+{
+
+using Moravel::Core::Error::ReportError;
+using Moravel::Math::Matrix4;
+namespace Renderer = mvImplementation::Renderer;
+
+const char* const kInstancedBlockName = "ubInstancedObjectTransforms";
+const size_t kClusterReserve = 128;
+const size_t kStaticBatchReserve = 500000;
+
+bool IsMaterialTransparent(uint32 material)
+{
+    return material != InvalidMaterialHandle() && GetMaterial(MaterialHandle(material)).IsTransparent();
+}
+
+// The view-space z of the node's origin; recomputed at every comparison.
+float ViewDepth(const Graphic* graphic, const Matrix4& worldToView)
+{
+    const float* p = graphic->GetTransform().m + 12;
+    const float* v = worldToView.m;
+    return p[0] * v[2] + p[1] * v[6] + p[2] * v[10] + v[14];
+}
+
+// Slot i of the block holds transform i column by column, so the shader's row-vector product matches ours.
+void WriteColumns(float* slot, const Matrix4& transform)
+{
+    for (int column = 0; column < 4; ++column)
+    {
+        for (int row = 0; row < 4; ++row)
+        {
+            slot[4 * column + row] = transform.m[4 * row + column];
+        }
+    }
+}
+
+float* MapInstancedBuffer()
+{
+    return static_cast<float*>(glMapBufferRange(GL_UNIFORM_BUFFER, 0, RenderQueue::kInstancedBufferBytes,
+                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+}
+
+} // namespace
+
+bool RenderQueue::OrderedKey::operator<(const OrderedKey& other) const
+{
+    return std::tie(transparent, key.mesh, key.material, key.shader) <
+           std::tie(other.transparent, other.key.mesh, other.key.material, other.key.shader);
+}
+
+RenderQueue::RenderQueue()
+    : useGraphicShaders(true), mInstancesPerGraphic(1), mIgnoreMaterials(false), mBatchingEnabled(true),
+      mInstancedBuffer(0)
+{
+}
+
+RenderQueue::~RenderQueue()
+{
+    for (Graphic* graphic : mGraphics)
+    {
+        graphic->mQueuedIn = nullptr;
+    }
+}
+
+bool RenderQueue::AddGraphic(Graphic* graphic)
+{
+    if (nullptr != graphic->mQueuedIn)
+    {
+        return false;
+    }
+    graphic->mQueuedIn = this;
+    graphic->mQueueSlot = mGraphics.size();
+    mGraphics.push_back(graphic);
+    return true;
+}
+
+void RenderQueue::RemoveGraphic(const Graphic* graphic)
+{
+    if (!HasGraphic(graphic))
+    {
+        return;
+    }
+    const size_t slot = graphic->mQueueSlot;
+    Graphic* last = mGraphics.back();
+    mGraphics[slot] = last;
+    last->mQueueSlot = slot;
+    mGraphics.pop_back();
+    Graphic* removed = const_cast<Graphic*>(graphic);
+    removed->mQueuedIn = nullptr;
+    removed->mQueueSlot = 0;
+}
+
+bool RenderQueue::HasGraphic(const Graphic* graphic) const
+{
+    return nullptr != graphic && this == graphic->mQueuedIn;
+}
+
+void RenderQueue::CreateGraphicsContext()
+{
+    if (!Renderer::HasGraphicsContext())
+    {
+        ReportError(__FILE__, __LINE__,
+                    "gvnError: Expected the renderer to be available when creating RenderQueue().");
+    }
+    GLint maximumUniformBytes = 0;
+    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &maximumUniformBytes);
+    if (maximumUniformBytes <= 0)
+    {
+        ReportError(__FILE__, __LINE__, "gvnError: maximumUniformBytes is <= 0, failing assumptions.");
+    }
+    if (static_cast<GLuint>(maximumUniformBytes) < kInstancedBufferBytes)
+    {
+        ReportError(
+            __FILE__, __LINE__,
+            "gvnError: This GPU does not have a large enough block size available for batch renderering.");
+    }
+    if (0 != mInstancedBuffer)
+    {
+        ReportError(__FILE__, __LINE__, "gvnInternalError: Expected instanced uniform buffer to be 0.");
+    }
+    glGenBuffers(1, &mInstancedBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, mInstancedBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, kInstancedBufferBytes, nullptr, GL_DYNAMIC_DRAW);
+}
+
+void RenderQueue::DestroyGraphicsContext()
+{
+    if (Renderer::HasGraphicsContext())
+    {
+        glDeleteBuffers(1, &mInstancedBuffer);
+    }
+    // Without a context the name died with it and must not be deleted in the next one.
+    mInstancedBuffer = 0;
+}
+
+void RenderQueue::SelectAndSort(const Matrix4& worldToView, uint32 requiredFlags)
+{
+    mOpaque.clear();
+    mTransparent.clear();
+    for (Graphic* graphic : mGraphics)
+    {
+        if (graphic->IsStatic() || !graphic->HasFlags(requiredFlags))
+        {
+            continue;
+        }
+        (graphic->HasFlags(Transparent) ? mTransparent : mOpaque).push_back(graphic);
+    }
+    // View space looks down -z: opaque nodes nearest first, transparent ones farthest first.
+    std::sort(mOpaque.begin(), mOpaque.end(),
+              [&worldToView](const Graphic* left, const Graphic* right)
+              { return ViewDepth(left, worldToView) > ViewDepth(right, worldToView); });
+    std::sort(mTransparent.begin(), mTransparent.end(),
+              [&worldToView](const Graphic* left, const Graphic* right)
+              { return ViewDepth(left, worldToView) < ViewDepth(right, worldToView); });
+}
+
+void RenderQueue::Render(const Matrix4& worldToView, Moravel::Graphics::RenderTarget* decalDepthTarget,
+                         const uint32& requiredFlags, int instancesPerGraphic)
+{
+    if (0 == mInstancedBuffer)
+    {
+        ReportError(__FILE__, __LINE__, "gvnError: Expected CreateGraphicsContext() to have been called.");
+    }
+    mInstancesPerGraphic = instancesPerGraphic;
+    PushMatrix();
+    SetWorldToView(worldToView);
+
+    const std::vector<Matrix4> identity(1);
+    for (const auto& entry : mStaticBatches)
+    {
+        RenderGraphicsCluster(
+            RenderClusterKey{entry.second.combined.GetIndex(), entry.first.first, entry.first.second},
+            identity);
+    }
+
+    SelectAndSort(worldToView, requiredFlags);
+    RenderOpaque();
+    RenderDecals(decalDepthTarget);
+    RenderTransparent();
+    PopMatrix();
+}
+
+void RenderQueue::GatherClusters()
+{
+    mSingles.clear();
+    // Clusters unused in the last frame go; the others keep their storage.
+    for (auto entry = mClusters.begin(); entry != mClusters.end();)
+    {
+        if (entry->second.empty())
+        {
+            entry = mClusters.erase(entry);
+            continue;
+        }
+        entry->second.clear();
+        ++entry;
+    }
+    for (Graphic* graphic : mOpaque)
+    {
+        const ShaderHandle shader = graphic->GetRenderShader();
+        const bool ownUniforms = shader.IsValid() && graphic->GetUniformCount() > 0 && useGraphicShaders;
+        if (ownUniforms || graphic->GetAnimation() != InvalidAnimationHandle())
+        {
+            mSingles.push_back(graphic);
+            continue;
+        }
+        // A cluster without a mesh would draw nothing.
+        if (!graphic->GetMesh().IsValid())
+        {
+            continue;
+        }
+        const RenderClusterKey key{graphic->GetMesh().GetIndex(), graphic->GetMaterial(), shader.GetIndex()};
+        std::vector<Matrix4>& transforms = mClusters[OrderedKey{IsMaterialTransparent(key.material), key}];
+        if (transforms.capacity() < kClusterReserve)
+        {
+            transforms.reserve(kClusterReserve);
+        }
+        transforms.push_back(graphic->GetTransform());
+    }
+}
+
+void RenderQueue::RenderOpaque()
+{
+    if (!mBatchingEnabled)
+    {
+        for (Graphic* graphic : mOpaque)
+        {
+            RenderGraphic(*graphic);
+        }
+        return;
+    }
+    GatherClusters();
+    // Nodes with their own uniforms or an animation are drawn alone, before every cluster.
+    for (Graphic* graphic : mSingles)
+    {
+        RenderGraphic(*graphic);
+    }
+    for (const auto& entry : mClusters)
+    {
+        if (!entry.second.empty())
+        {
+            RenderGraphicsCluster(entry.first.key, entry.second);
+        }
+    }
+}
+
+const std::vector<Matrix4>* RenderQueue::FindCluster(const RenderClusterKey& key) const
+{
+    const auto found = mClusters.find(OrderedKey{IsMaterialTransparent(key.material), key});
+    return (mClusters.end() == found || found->second.empty()) ? nullptr : &found->second;
+}
+
+std::vector<RenderClusterKey> RenderQueue::GetClusterKeys() const
+{
+    std::vector<RenderClusterKey> keys;
+    for (const auto& entry : mClusters)
+    {
+        if (!entry.second.empty())
+        {
+            keys.push_back(entry.first.key);
+        }
+    }
+    return keys;
+}
+
+void RenderQueue::RenderTransparent()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (Graphic* graphic : mTransparent)
+    {
+        glCullFace(GL_FRONT);
+        RenderGraphic(*graphic);
+        glCullFace(GL_BACK);
+        RenderGraphic(*graphic);
+    }
+    glDisable(GL_BLEND);
+}
+
+void RenderQueue::BindInstancedBlock(unsigned program) const
+{
+    if (0 != program)
+    {
+        const GLuint index = glGetUniformBlockIndex(program, kInstancedBlockName);
+        if (GL_INVALID_INDEX != index)
+        {
+            glUniformBlockBinding(program, index, 0);
+        }
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, mInstancedBuffer);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, mInstancedBuffer);
+}
+
+void RenderQueue::UnbindInstancedBlock() const
+{
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+void RenderQueue::RenderGraphic(Graphic& graphic)
+{
+    const MeshHandle& mesh = graphic.GetMesh();
+    if (!mesh.IsValid())
+    {
+        return;
+    }
+    theShaderManager.SetShaderUniform("uInstancedRendering", 0);
+    BindInstancedBlock(theShaderManager.GetBoundProgram());
+
+    ShaderHandle current = theShaderManager.GetBoundShader();
+    const ShaderHandle renderShader = graphic.GetRenderShader();
+    const bool pushed =
+        renderShader.IsValid() && (useGraphicShaders || gvnImplementation::IsInternalShader(renderShader));
+    if (pushed)
+    {
+        theShaderManager.PushShader(renderShader);
+        current = renderShader;
+        graphic.ApplyUniforms();
+    }
+
+    const AnimationHandle animation = graphic.GetAnimation();
+    const bool animated = animation != InvalidAnimationHandle();
+    if (animated)
+    {
+        if (current != gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Animation))
+        {
+            ReportError(__FILE__, __LINE__, "gvnInternalError: This expected animation shader.");
+        }
+        theAnimationManager.GetAnimation(animation).BindTransforms(current);
+    }
+
+    const Material& material = GetMaterial(graphic.GetMaterial());
+    const bool doubleSided = material.IsDoubleSided();
+    if (doubleSided)
+    {
+        glDisable(GL_CULL_FACE);
+    }
+    if (!mIgnoreMaterials)
+    {
+        ApplyMaterial(material, 0);
+    }
+
+    PushMatrix();
+    MultiplyMatrix(graphic.GetTransform());
+    RenderMeshInstanced(mesh, static_cast<uint32>(mInstancesPerGraphic));
+    PopMatrix();
+
+    if (animated)
+    {
+        theAnimationManager.GetAnimation(animation).UnbindTransforms();
+    }
+    if (doubleSided)
+    {
+        glEnable(GL_CULL_FACE);
+    }
+    if (pushed)
+    {
+        theShaderManager.PopShader();
+    }
+    UnbindInstancedBlock();
+    Renderer::DebugMarker("gvn RenderQueue::RenderGraphic()");
+}
+
+void RenderQueue::RenderGraphicsCluster(const RenderClusterKey& key, const std::vector<Matrix4>& transforms)
+{
+    const MeshHandle mesh(key.mesh);
+    if (!mesh.IsValid())
+    {
+        return;
+    }
+    const Material& material = GetMaterial(MaterialHandle(key.material));
+    const bool doubleSided = material.IsDoubleSided();
+    if (doubleSided)
+    {
+        glDisable(GL_CULL_FACE);
+    }
+    if (!mIgnoreMaterials)
+    {
+        ApplyMaterial(material, 0);
+    }
+
+    const ShaderHandle shader(key.shader);
+    if (shader.IsValid() && useGraphicShaders)
+    {
+        theShaderManager.PushShader(shader);
+        theShaderManager.SetShaderUniform("uInstancedRendering", 0);
+        const VisualMeshHandle held(mesh);
+        for (const Matrix4& transform : transforms)
+        {
+            PushMatrix();
+            MultiplyMatrix(transform);
+            RenderMeshInstanced(held, static_cast<uint32>(mInstancesPerGraphic));
+            PopMatrix();
+        }
+        theShaderManager.PopShader();
+        Renderer::DebugMarker("gvn RenderGraphicsCluster() Non-Instanced");
+    }
+    else
+    {
+        const unsigned program = theShaderManager.GetBoundProgram();
+        theShaderManager.SetShaderUniform("uInstancedRendering", 1);
+        ApplyTransformUniforms(Matrix4());
+        BindInstancedBlock(program);
+        DrawInstanced(mesh, transforms);
+        UnbindInstancedBlock();
+        theShaderManager.SetShaderUniform("uInstancedRendering", 0);
+        Renderer::DebugMarker("gvn RenderGraphicsCluster() Instanced");
+    }
+
+    if (doubleSided)
+    {
+        glEnable(GL_CULL_FACE);
+    }
+    Renderer::DebugMarker("gvn RenderGraphicsCluster() Complete");
+}
+
+// Fills the bound uniform buffer 256 transforms at a time; a full buffer is drawn only when one more
+// transform arrives. Without a buffer, or when it cannot be mapped, the draws are skipped: there is
+// nowhere to write the transforms to.
+void RenderQueue::DrawInstanced(const MeshHandle& mesh, const std::vector<Matrix4>& transforms)
+{
+    if (0 == mInstancedBuffer)
+    {
+        return;
+    }
+    float* slots = MapInstancedBuffer();
+    if (nullptr == slots)
+    {
+        return;
+    }
+    const uint32 instances = static_cast<uint32>(mInstancesPerGraphic);
+    uint32 used = 0;
+    for (const Matrix4& transform : transforms)
+    {
+        if (kInstancedSlots == used)
+        {
+            glUnmapBuffer(GL_UNIFORM_BUFFER);
+            RenderMeshInstanced(mesh, kInstancedSlots * instances);
+            slots = MapInstancedBuffer();
+            used = 0;
+            if (nullptr == slots)
+            {
+                return;
+            }
+        }
+        WriteColumns(slots + 16 * used, transform);
+        ++used;
+    }
+    glUnmapBuffer(GL_UNIFORM_BUFFER);
+    if (0 != used)
+    {
+        RenderMeshInstanced(mesh, used * instances);
+    }
+}
+
+RenderQueue::StaticBatch::~StaticBatch()
+{
+    if (combined.IsValid())
+    {
+        Core::theMeshManager.DestroyMeshReference(combined);
+    }
+    visual.Assign(MeshHandle());
+}
+
+void RenderQueue::StaticBatch::Append(const MeshHandle& mesh, const Matrix4& world)
+{
+    const Core::MeshData* data = Core::theMeshManager.GetMesh(mesh);
+    if (nullptr == data)
+    {
+        return;
+    }
+    if (!combined.IsValid())
+    {
+        combined = Core::theMeshManager.CreateCopyOfMesh(mesh);
+        Core::MeshData* copy = Core::theMeshManager.GetMesh(combined);
+        if (nullptr == copy)
+        {
+            return;
+        }
+        copy->Transform(world);
+        copy->vertices.reserve(std::max(copy->vertices.capacity(), kStaticBatchReserve));
+        copy->indices.reserve(std::max(copy->indices.capacity(), kStaticBatchReserve));
+        return;
+    }
+    if (Core::MeshData* batch = Core::theMeshManager.GetMesh(combined))
+    {
+        batch->AppendMesh(*data, world);
+    }
+}
+
+void RenderQueue::StaticBatch::Register()
+{
+    visual.Assign(MeshHandle());
+    visual.Assign(combined);
+}
+
+void RenderQueue::BuildStaticBatches(const std::vector<Graphic*>& graphics)
+{
+    mStaticBatches.clear();
+    for (const Graphic* graphic : graphics)
+    {
+        if (!graphic->IsStatic() || !graphic->GetMesh().IsValid())
+        {
+            continue;
+        }
+        const StaticBatchKey key(graphic->GetMaterial(), graphic->GetRenderShader().GetIndex());
+        mStaticBatches[key].Append(graphic->GetMesh(), graphic->GetTransform());
+    }
+    for (auto& entry : mStaticBatches)
+    {
+        entry.second.Register();
+    }
+}
+
+// Never destroyed: nodes that outlive everything else still leave the queue at exit.
+RenderQueue& GetRenderQueue()
+{
+    static RenderQueue* queue = new RenderQueue();
+    return *queue;
+}
+
+} // namespace Graphics
+} // namespace Galvanor

@@ -1,0 +1,135 @@
+#pragma once
+
+// The one place the 3D world is drawn. Every visible 3D Graphic holds one entry here. Each pass binds its
+// target and shader and calls Render with a view matrix and a flag mask: the queue selects the nodes that
+// carry the mask, sorts the opaque ones nearest first and the transparent ones farthest first, gathers
+// opaque nodes sharing mesh, material and shader into clusters and draws each cluster with one instanced
+// draw per 256 transforms, fed from one 16384-byte uniform buffer. Transparent nodes are drawn one by
+// one, back faces before front faces, blended with premultiplied alpha. Static nodes are merged into
+// static batches per material and shader. One queue per process (GetRenderQueue); main thread only, and
+// Render is not re-entrant: its working lists are kept from frame to frame so steady frames allocate
+// nothing.
+
+#include "gvn/graphics/gvn_graphic.h"
+#include "moravel/graphics/mv_render_target.h"
+#include "moravel/math/mv_matrix.h"
+
+#include <map>
+#include <vector>
+
+namespace Galvanor
+{
+namespace Graphics
+{
+
+struct RenderClusterKey
+{
+    uint32 mesh;
+    uint32 material;
+    uint32 shader;
+};
+
+class RenderQueue
+{
+public:
+    // Transforms per instanced draw: the slots of the uniform block "ubInstancedObjectTransforms".
+    static constexpr uint32 kInstancedSlots = 256;
+    static constexpr uint32 kInstancedBufferBytes = kInstancedSlots * 64;
+
+    RenderQueue();
+    ~RenderQueue();
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
+
+    // A node is held at most once: false, and nothing changes, for a node already held here or in
+    // another queue.
+    bool AddGraphic(Graphic* graphic);
+    // The last entry moves into the node's place; a node that is not held changes nothing.
+    void RemoveGraphic(const Graphic* graphic);
+    bool HasGraphic(const Graphic* graphic) const;
+    const std::vector<Graphic*>& GetGraphics() const { return mGraphics; }
+
+    void CreateGraphicsContext();
+    void DestroyGraphicsContext();
+    unsigned GetInstancedTransformBuffer() const { return mInstancedBuffer; }
+
+    // One pass: the nodes whose flags hold requiredFlags (0 selects all), each transform drawn
+    // instancesPerGraphic times. Decals are drawn into the target between opaque and transparent nodes.
+    void Render(const Moravel::Math::Matrix4& worldToView, Moravel::Graphics::RenderTarget* decalDepthTarget,
+                const uint32& requiredFlags, int instancesPerGraphic);
+    void RenderGraphic(Graphic& graphic);
+    void RenderGraphicsCluster(const RenderClusterKey& key,
+                               const std::vector<Moravel::Math::Matrix4>& transforms);
+
+    // Rebuilds the static batches from the static nodes of the list.
+    void BuildStaticBatches(const std::vector<Graphic*>& graphics);
+    size_t GetStaticBatchCount() const { return mStaticBatches.size(); }
+
+    void SetIgnoreMaterials(bool ignore) { mIgnoreMaterials = ignore; }
+    void SetBatchingEnabled(bool enabled) { mBatchingEnabled = enabled; }
+    int GetInstancesPerGraphic() const { return mInstancesPerGraphic; }
+
+    // The processor's share of a pass, as Render makes it: the selection and depth sort, then the
+    // clusters of the opaque nodes and the nodes drawn alone. Exposed for inspection and measurement.
+    void SelectAndSort(const Moravel::Math::Matrix4& worldToView, uint32 requiredFlags);
+    void GatherClusters();
+    const std::vector<Graphic*>& GetOpaqueList() const { return mOpaque; }
+    const std::vector<Graphic*>& GetTransparentList() const { return mTransparent; }
+    const std::vector<Graphic*>& GetSingleList() const { return mSingles; }
+    // The transforms gathered for a cluster in the last pass; null when there is none.
+    const std::vector<Moravel::Math::Matrix4>* FindCluster(const RenderClusterKey& key) const;
+    // Clusters that received transforms in the last pass, in drawing order.
+    std::vector<RenderClusterKey> GetClusterKeys() const;
+
+    // Nodes are drawn with their own shaders; the environment and shadow passes clear it around Render.
+    bool useGraphicShaders;
+
+private:
+    // The merged mesh of the static nodes sharing one material and shader.
+    struct StaticBatch
+    {
+        StaticBatch() = default;
+        ~StaticBatch();
+        StaticBatch(const StaticBatch&) = delete;
+        StaticBatch& operator=(const StaticBatch&) = delete;
+
+        void Append(const MeshHandle& mesh, const Moravel::Math::Matrix4& world);
+        void Register();
+
+        MeshHandle combined;
+        VisualMeshHandle visual;
+    };
+    using StaticBatchKey = std::pair<uint32, uint32>;
+    // Clusters of opaque materials come before those of transparent ones, then by mesh, material and
+    // shader. The transparency is taken when the cluster is made, so a material reloaded with the other
+    // setting cannot break the table's order.
+    struct OrderedKey
+    {
+        bool transparent;
+        RenderClusterKey key;
+        bool operator<(const OrderedKey& other) const;
+    };
+    using ClusterTable = std::map<OrderedKey, std::vector<Moravel::Math::Matrix4>>;
+
+    void RenderOpaque();
+    void RenderTransparent();
+    void BindInstancedBlock(unsigned program) const;
+    void UnbindInstancedBlock() const;
+    void DrawInstanced(const MeshHandle& mesh, const std::vector<Moravel::Math::Matrix4>& transforms);
+
+    std::vector<Graphic*> mGraphics;
+    int mInstancesPerGraphic;
+    bool mIgnoreMaterials;
+    bool mBatchingEnabled;
+    unsigned mInstancedBuffer;
+    std::vector<Graphic*> mOpaque;
+    std::vector<Graphic*> mTransparent;
+    std::vector<Graphic*> mSingles;
+    ClusterTable mClusters;
+    std::map<StaticBatchKey, StaticBatch> mStaticBatches;
+};
+
+RenderQueue& GetRenderQueue();
+
+} // namespace Graphics
+} // namespace Galvanor
