@@ -7,6 +7,7 @@
 // The inputs: about 5 MB of small objects, about 5 MB of large float arrays, and a 2 KB
 // settings file loaded 10,000 times per sample.
 
+#include "bench_timing.h"
 #include "moravel/core/mv_json_file.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 
 namespace
 {
+
+using VantorraBench::Median;
 
 // Heap use of the whole program, counted by the replaced operator new below.
 struct HeapCounter
@@ -56,12 +59,30 @@ void CountedFree(void* memory)
 
 } // namespace
 
-void* operator new(size_t size) { return CountedAllocate(size); }
-void* operator new[](size_t size) { return CountedAllocate(size); }
-void operator delete(void* memory) noexcept { CountedFree(memory); }
-void operator delete[](void* memory) noexcept { CountedFree(memory); }
-void operator delete(void* memory, size_t) noexcept { CountedFree(memory); }
-void operator delete[](void* memory, size_t) noexcept { CountedFree(memory); }
+void* operator new(size_t size)
+{
+    return CountedAllocate(size);
+}
+void* operator new[](size_t size)
+{
+    return CountedAllocate(size);
+}
+void operator delete(void* memory) noexcept
+{
+    CountedFree(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    CountedFree(memory);
+}
+void operator delete(void* memory, size_t) noexcept
+{
+    CountedFree(memory);
+}
+void operator delete[](void* memory, size_t) noexcept
+{
+    CountedFree(memory);
+}
 
 namespace
 {
@@ -102,12 +123,12 @@ std::string SmallObjects()
         {
             text += ',';
         }
-        text += "{\"id\":" + std::to_string(index) + ",\"kind\":\"" + kKinds[numbers.Next() % 6] +
-                "\",\"name\":\"object_" + std::to_string(index) + "\",\"x\":" + FloatText(numbers.Float(500.0f)) +
-                ",\"y\":" + FloatText(numbers.Float(500.0f)) + ",\"angle\":" + FloatText(numbers.Float(180.0f)) +
-                ",\"active\":" + (numbers.Next() % 2 == 0 ? "true" : "false") +
-                ",\"tile\":[" + std::to_string(numbers.Next() % 64) + "," + std::to_string(numbers.Next() % 64) +
-                "]}";
+        text +=
+            "{\"id\":" + std::to_string(index) + ",\"kind\":\"" + kKinds[numbers.Next() % 6] +
+            "\",\"name\":\"object_" + std::to_string(index) + "\",\"x\":" + FloatText(numbers.Float(500.0f)) +
+            ",\"y\":" + FloatText(numbers.Float(500.0f)) + ",\"angle\":" + FloatText(numbers.Float(180.0f)) +
+            ",\"active\":" + (numbers.Next() % 2 == 0 ? "true" : "false") + ",\"tile\":[" +
+            std::to_string(numbers.Next() % 64) + "," + std::to_string(numbers.Next() % 64) + "]}";
     }
     return text + "]}";
 }
@@ -134,14 +155,14 @@ std::string LargeFloatArrays()
 std::string SettingsFile()
 {
     std::string text = "{\n";
-    static const char* const kSwitches[] = {"vertical_sync", "fullscreen",   "show_shadows", "blur_effect",
-                                            "show_particles", "show_hud",    "show_ghost",   "use_controller"};
+    static const char* const kSwitches[] = {"vertical_sync",  "fullscreen", "show_shadows", "blur_effect",
+                                            "show_particles", "show_hud",   "show_ghost",   "use_controller"};
     for (const char* name : kSwitches)
     {
         text += std::string("\t\"") + name + "\": true,\n";
     }
-    static const char* const kNumbers[] = {"window_width", "window_height", "window_position_x",
-                                           "window_position_y", "music_volume", "effect_volume"};
+    static const char* const kNumbers[] = {"window_width",      "window_height", "window_position_x",
+                                           "window_position_y", "music_volume",  "effect_volume"};
     int value = 1280;
     for (const char* name : kNumbers)
     {
@@ -154,8 +175,9 @@ std::string SettingsFile()
     static const char* const kActions[] = {"throttle", "brake", "steer_left", "steer_right", "reset"};
     for (int action = 0; action < 5; ++action)
     {
-        text += std::string("\t\t\"") + kActions[action] + "\": { \"device\": \"keyboard\", \"key\": " +
-                std::to_string(30 + action) + ", \"invert\": false }" + (action < 4 ? ",\n" : "\n");
+        text += std::string("\t\t\"") + kActions[action] +
+                "\": { \"device\": \"keyboard\", \"key\": " + std::to_string(30 + action) +
+                ", \"invert\": false }" + (action < 4 ? ",\n" : "\n");
     }
     text += "\t},\n\t\"recent_tracks\": [";
     for (int track = 0; track < 24; ++track)
@@ -214,12 +236,6 @@ template <typename Load> HeapCounter MeasureHeap(const std::string& text, Load l
     return used;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Both loads give something with a size(), so the sample loop treats them alike.
 struct Ours
 {
@@ -227,9 +243,15 @@ struct Ours
     size_t size() const { return value.Size(); }
 };
 
-Ours LoadOurs(const std::string& text) { return Ours{Moravel::Core::ParseJson(text)}; }
+Ours LoadOurs(const std::string& text)
+{
+    return Ours{Moravel::Core::ParseJson(text)};
+}
 
-nlohmann::json LoadReference(const std::string& text) { return nlohmann::json::parse(text); }
+nlohmann::json LoadReference(const std::string& text)
+{
+    return nlohmann::json::parse(text);
+}
 
 void RunInput(const Input& input, int samples)
 {
@@ -248,7 +270,8 @@ void RunInput(const Input& input, int samples)
     std::printf("| %s | %.1f KB | %.3f ms | %.3f ms | %.2f | %zu / %zu | %.2f / %.2f MB |\n", input.name,
                 static_cast<double>(input.text.size()) / 1000.0, ourMedian, referenceMedian,
                 ourMedian / referenceMedian, ourHeap.allocations, referenceHeap.allocations,
-                static_cast<double>(ourHeap.peakBytes) / 1e6, static_cast<double>(referenceHeap.peakBytes) / 1e6);
+                static_cast<double>(ourHeap.peakBytes) / 1e6,
+                static_cast<double>(referenceHeap.peakBytes) / 1e6);
     std::fflush(stdout);
 }
 
@@ -263,8 +286,9 @@ int main(int argc, char** argv)
         {"settings file x10,000", SettingsFile(), 10000},
     };
     std::printf("median of %d samples, ParseJson next to nlohmann::json::parse of the same text\n", samples);
-    std::printf("| input | size | ours (per load) | nlohmann (per load) | ratio | allocations ours / nlohmann | "
-                "peak heap ours / nlohmann |\n|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "| input | size | ours (per load) | nlohmann (per load) | ratio | allocations ours / nlohmann | "
+        "peak heap ours / nlohmann |\n|---|---|---|---|---|---|---|\n");
     for (const Input& input : inputs)
     {
         RunInput(input, samples);

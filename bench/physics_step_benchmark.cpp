@@ -5,6 +5,7 @@
 //
 //     build/release/bench/bench_physics_step [rounds]
 
+#include "bench_timing.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_entity.h"
 #include "physics/physical_world.h"
@@ -20,6 +21,8 @@
 
 namespace
 {
+
+using VantorraBench::Median;
 
 const int kBoxCount = 300;
 const int kSteps = 300;
@@ -186,12 +189,6 @@ template <typename World> double StepMicroseconds(World& world)
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,6 +215,7 @@ int main(int argc, char** argv)
     std::printf("  ours:      %8.1f us (median)\n", oursMedian);
     std::printf("  reference: %8.1f us (median)\n", referenceMedian);
     std::printf("  ratio:     %8.2f\n", oursMedian / referenceMedian);
-    std::printf("  contacts told to entities: %ld per step\n", contacts / (static_cast<long>(rounds) * kSteps));
+    std::printf("  contacts told to entities: %ld per step\n",
+                contacts / (static_cast<long>(rounds) * kSteps));
     return 0;
 }

@@ -4,13 +4,14 @@
 //
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/dev/bench/bench_2d_quads [frames]
 
+#include "bench_gl_frame.h"
+#include "bench_timing.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_graphic_list.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/test_gl_context.h"
 
 #include <GL/glew.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,9 @@
 
 namespace
 {
+
+using VantorraBench::FrameMilliseconds;
+using VantorraBench::Median;
 
 using namespace Moravel;
 namespace Renderer = mvImplementation::Renderer;
@@ -38,8 +42,8 @@ public:
     void OnRender() override
     {
         Graphics::theTextureManager.BindTexture(mTexture);
-        Renderer::RenderQuad(Math::Vector2{0.0f, 0.0f}, Math::Vector2{kQuadSide, kQuadSide}, 0xFFFFFFFF, 0.0f, 0.0f,
-                             1.0f, 1.0f);
+        Renderer::RenderQuad(Math::Vector2{0.0f, 0.0f}, Math::Vector2{kQuadSide, kQuadSide}, 0xFFFFFFFF, 0.0f,
+                             0.0f, 1.0f, 1.0f);
     }
 
 private:
@@ -62,22 +66,6 @@ std::vector<Placement> MakePlacements(int count)
                                        static_cast<float>(std::rand() % (kHeight - 16))});
     }
     return placements;
-}
-
-double FrameMilliseconds(const std::function<void()>& drawFrame)
-{
-    const auto start = std::chrono::steady_clock::now();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawFrame();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 const char* const kReferenceVertex = R"(#version 150
@@ -150,8 +138,8 @@ public:
         glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(mVertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(float)), mVertices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(float)),
+                     mVertices.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(placements.size() * 6));
         glBindVertexArray(0);
     }
@@ -189,8 +177,8 @@ int main(int argc, char** argv)
     glGetIntegerv(GL_CURRENT_PROGRAM, &ourProgram);
     Graphics::theTextureManager.CreateGraphicsContext();
     std::vector<Core::uint32> pixels(16 * 16, 0xFF40C080);
-    const Graphics::TextureHandle texture =
-        Graphics::theTextureManager.CreateTextureFromPixelData(16, 16, Graphics::ColorARGB8, pixels.data(), false);
+    const Graphics::TextureHandle texture = Graphics::theTextureManager.CreateTextureFromPixelData(
+        16, 16, Graphics::ColorARGB8, pixels.data(), false);
     ReferenceRenderer reference;
 
     std::printf("%-8s %14s %18s %8s\n", "quads", "ours (ms)", "reference (ms)", "ratio");
@@ -211,11 +199,13 @@ int main(int argc, char** argv)
         for (int frame = 0; frame < frames + 10; ++frame)
         {
             glUseProgram(static_cast<GLuint>(ourProgram));
-            const double ours = FrameMilliseconds([&list]() {
-                Renderer::Begin2D();
-                list.Render();
-                Renderer::End2D();
-            });
+            const double ours = FrameMilliseconds(
+                [&list]()
+                {
+                    Renderer::Begin2D();
+                    list.Render();
+                    Renderer::End2D();
+                });
             const double handWritten = FrameMilliseconds([&]() { reference.Draw(placements, name); });
             // The reference loop binds its texture behind the manager's back.
             Graphics::theTextureManager.BindTexture(Graphics::TextureHandle::InvalidHandle());

@@ -6,12 +6,15 @@
 //
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/dev/bench/bench_render_queue [frames]
 
+#include "bench_gl_frame.h"
+#include "bench_timing.h"
 #include "gvn/core/gvn_mesh_manager.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_render_queue.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
+#include "support/instanced_colour_shader.h"
 #include "support/test_gl_context.h"
 
 #include <GL/glew.h>
@@ -27,6 +30,9 @@
 namespace
 {
 
+using VantorraBench::FrameMilliseconds;
+using VantorraBench::Median;
+
 using Galvanor::Core::theMeshManager;
 using Galvanor::Graphics::Graphic;
 using Galvanor::Graphics::RenderQueue;
@@ -38,22 +44,6 @@ namespace Renderer = mvImplementation::Renderer;
 const int kWidth = 1280;
 const int kHeight = 720;
 const int kGridSide = 100;
-
-const char* const kQueueVertex = R"(#version 150
-#include "gvn_shader_api.vert"
-in vec3 vsPosition;
-in vec4 vsColor;
-out vec4 colour;
-void main()
-{
-    mat4 objectToWorld;
-    mat4 objectToView;
-    mat4 objectToProjection;
-    GetObjectTransforms(objectToWorld, objectToView, objectToProjection);
-    gl_Position = vec4(vsPosition, 1.0) * objectToProjection;
-    colour = vsColor;
-}
-)";
 
 const char* const kFragment = R"(#version 150
 in vec4 colour;
@@ -253,22 +243,6 @@ private:
     GLsizei mIndexCount;
 };
 
-double FrameMilliseconds(const std::function<void()>& drawFrame)
-{
-    const auto start = std::chrono::steady_clock::now();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawFrame();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void CompareFrames(int frames, const std::vector<Galvanor::Core::MeshVertex>& vertices,
                    const std::vector<Moravel::Core::uint32>& indices)
 {
@@ -276,7 +250,8 @@ void CompareFrames(int frames, const std::vector<Galvanor::Core::MeshVertex>& ve
     RenderQueue queue;
     queue.CreateGraphicsContext();
     const CubeScene scene(queue, sCube, placements);
-    const Graphics::ShaderHandle shader = theShaderManager.CreateShaderFromData(kQueueVertex, kFragment, "");
+    const Graphics::ShaderHandle shader =
+        theShaderManager.CreateShaderFromData(VantorraTest::kInstancedColourVertexShader, kFragment, "");
     ReferenceRenderer reference(vertices, indices);
     const Matrix4 projection = Perspective();
     glEnable(GL_DEPTH_TEST);

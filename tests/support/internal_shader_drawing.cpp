@@ -330,4 +330,18 @@ void InternalShaderTest::ClearDrawing()
                    static_cast<int>(std::lround(expected.z * 255.0)), tolerance);
 }
 
+Matrix4 NarrowPerspective()
+{
+    const float nearPlane = 1.0f;
+    const float farPlane = 20.0f;
+    Matrix4 projection = Matrix4::Identity();
+    projection.m[0] = 5.0f;
+    projection.m[5] = 5.0f;
+    projection.m[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
+    projection.m[11] = -1.0f;
+    projection.m[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
+    projection.m[15] = 0.0f;
+    return projection;
+}
+
 } // namespace VantorraTest

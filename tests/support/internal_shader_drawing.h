@@ -60,6 +60,10 @@ Vec3 ExpectedSurface(const LightingInputs& inputs, int x, int y, Vec3* ambient =
 Vec3 ExpectedLighting(const LightingInputs& inputs, const Vec3& normal, const Vec3& viewPosition,
                       Vec3* ambient = nullptr);
 
+// A narrow perspective (row-vector, near 1, far 20, x and y scaled by 5) for scenes a few units in front of
+// the camera.
+Moravel::Math::Matrix4 NarrowPerspective();
+
 // A 16 x 16 cube texture on texture unit 8 whose mip level L (0 to 4) is grey(L) on every face.
 class EnvironmentCube
 {

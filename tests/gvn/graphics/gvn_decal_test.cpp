@@ -79,24 +79,10 @@ protected:
         InternalShaderTest::TearDown();
     }
 
-    // Perspective with 5 view units of distance per unit of device x and y (x from -1 to 1 at distance 5).
-    static Matrix4 Projection()
-    {
-        const float nearPlane = 1.0f;
-        const float farPlane = 20.0f;
-        Matrix4 projection = Matrix4::Identity();
-        projection.m[0] = 5.0f;
-        projection.m[5] = 5.0f;
-        projection.m[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
-        projection.m[11] = -1.0f;
-        projection.m[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
-        projection.m[15] = 0.0f;
-        return projection;
-    }
-
+    // A camera at the origin looking down -z: at distance 5 the screen spans x and y from -1 to 1.
     void SetCamera()
     {
-        SetViewToProjection(Projection());
+        SetViewToProjection(VantorraTest::NarrowPerspective());
         SetWorldToView(Matrix4::Identity());
         ApplyTransformUniforms(Matrix4::Identity());
     }

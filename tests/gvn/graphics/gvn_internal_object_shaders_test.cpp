@@ -55,28 +55,14 @@ private:
     GLuint mBlock = GL_INVALID_INDEX;
 };
 
-// A perspective camera at the origin looking down -z: at distance 5 the screen spans x and y from -1 to 1.
-Matrix4 Perspective()
-{
-    const float nearPlane = 1.0f;
-    const float farPlane = 20.0f;
-    Matrix4 projection = Matrix4::Identity();
-    projection.m[0] = 5.0f;
-    projection.m[5] = 5.0f;
-    projection.m[10] = (farPlane + nearPlane) / (nearPlane - farPlane);
-    projection.m[11] = -1.0f;
-    projection.m[14] = 2.0f * farPlane * nearPlane / (nearPlane - farPlane);
-    projection.m[15] = 0.0f;
-    return projection;
-}
-
 class ObjectProgramTest : public VantorraTest::InternalShaderTest
 {
 protected:
+    // A camera at the origin looking down -z: at distance 5 the screen spans x and y from -1 to 1.
     void Begin(const ShaderHandle& shader)
     {
         theShaderManager.PushShader(shader);
-        SetViewToProjection(Perspective());
+        SetViewToProjection(VantorraTest::NarrowPerspective());
         SetWorldToView(Matrix4::Identity());
         ApplyTransformUniforms(Matrix4::Identity());
         ApplyMaterial(GetMaterial(InvalidMaterialHandle()), 0);

@@ -2,6 +2,7 @@
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "gvn/graphics/implementation/gvy_uniform_buffer.h"
+#include "support/instanced_colour_shader.h"
 #include "support/report_recorder.h"
 #include "support/shader_drawing.h"
 
@@ -65,22 +66,6 @@ void main()
     gl_Position = vec4(vsPosition, 1.0) * uObjectToProjection;
     colour = vec4(float(vsBoneIndices & 255u), float((vsBoneIndices >> 24) & 255u), float(vsBoneWeights >> 8 & 255u),
                   255.0) / 255.0;
-}
-)glsl";
-
-const char* const kInstancedVertex = R"glsl(#version 150
-#include "gvn_shader_api.vert"
-in vec3 vsPosition;
-in vec4 vsColor;
-out vec4 colour;
-void main()
-{
-    mat4 objectToWorld;
-    mat4 objectToView;
-    mat4 objectToProjection;
-    GetObjectTransforms(objectToWorld, objectToView, objectToProjection);
-    gl_Position = vec4(vsPosition, 1.0) * objectToProjection;
-    colour = vsColor;
 }
 )glsl";
 
@@ -239,7 +224,7 @@ TEST_F(VisualMeshTest, BoneRecordsFollowTheVerticesAsIntegerAttributes)
 
 TEST_F(VisualMeshTest, InstancesTakeTheirTransformsFromTheBlock)
 {
-    const ShaderHandle shader = MakeWhiteShader(kInstancedVertex);
+    const ShaderHandle shader = MakeWhiteShader(VantorraTest::kInstancedColourVertexShader);
     Galvanor::Graphics::UniformBuffer transforms;
     for (int instance = 0; instance < 3; ++instance)
     {

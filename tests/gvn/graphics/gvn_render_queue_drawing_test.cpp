@@ -4,6 +4,7 @@
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "gvn/graphics/gvn_visualization.h"
 #include "support/draw_call_counter.h"
+#include "support/instanced_colour_shader.h"
 #include "support/internal_shader_drawing.h"
 #include "support/mesh_fixtures.h"
 
@@ -26,24 +27,6 @@ using VantorraTest::MakeVertex;
 using VantorraTest::PixelIs;
 namespace Graphics = Galvanor::Graphics;
 
-// Places the mesh by the block's transform when drawing instanced, else by the renderer's matrices, and
-// paints the material colour times the vertex colour.
-const char* const kInstancingVertexShader = R"glsl(#version 150
-#include "gvn_shader_api.vert"
-in vec3 vsPosition;
-in vec4 vsColor;
-out vec4 colour;
-void main()
-{
-    mat4 objectToWorld;
-    mat4 objectToView;
-    mat4 objectToProjection;
-    GetObjectTransforms(objectToWorld, objectToView, objectToProjection);
-    gl_Position = vec4(vsPosition, 1.0) * objectToProjection;
-    colour = vsColor;
-}
-)glsl";
-
 // Squares of side kSide at the origin, front-facing towards the viewer; the screen shows x and y from -1
 // to 1.
 const float kSide = 0.05f;
@@ -59,7 +42,8 @@ protected:
         mSquare = theMeshManager.CreateMeshFromData({MakeVertex(0, 0, 0), MakeVertex(kSide, 0, 0),
                                                      MakeVertex(kSide, kSide, 0), MakeVertex(0, kSide, 0)},
                                                     {0, 1, 2, 0, 2, 3}, 1);
-        mShader = MakeShader(VantorraTest::kMaterialColorFragmentShader, kInstancingVertexShader);
+        mShader = MakeShader(VantorraTest::kMaterialColorFragmentShader,
+                             VantorraTest::kInstancedColourVertexShader);
         Graphics::SetViewToProjection(Matrix4::Identity());
         Graphics::SetWorldToView(Matrix4::Identity());
     }
@@ -176,7 +160,7 @@ TEST_F(RenderQueueDrawingTest, NodesWithTheirOwnShaderAndUniformsAreDrawnAlone)
     own->SetShader(
         MakeShader("#version 150\nuniform vec4 uTestColor;\nin vec4 colour;\nout vec4 finalFragColor;\n"
                    "void main() { finalFragColor = uTestColor * colour; }\n",
-                   kInstancingVertexShader));
+                   VantorraTest::kInstancedColourVertexShader));
     own->SetUniform("uTestColor", 0.0f, 0.0f, 1.0f, 1.0f);
 
     DrawCallCounter counter;
