@@ -180,6 +180,8 @@ void CountGraphicsObjects(bool counting)
 
 const int kWarmUpFrames = 150;
 const int kCountedFrames = 200;
+// A bound on the warm-up, so a clock that never moves fails the test instead of hanging it.
+const int kMostWarmUpFrames = 200000;
 
 // Turns its node a little every fixed step and every frame.
 class SpinningNode : public Moravel::Core::Node
@@ -249,20 +251,39 @@ public:
     void OnRealtimeUpdate() override
     {
         ++mPasses;
-        if (mPasses == kWarmUpFrames)
+        if (mCountedFrom < 0 && WarmedUp())
         {
+            mCountedFrom = mPasses;
             CountGraphicsObjects(true);
             tCounting = true;
         }
-        else if (mPasses == kWarmUpFrames + kCountedFrames)
+        else if (mCountedFrom >= 0 && mPasses == mCountedFrom + kCountedFrames)
         {
             tCounting = false;
             CountGraphicsObjects(false);
+            mCounted = kCountedFrames;
+            GameApplication::MarkForClose();
+        }
+        else if (mCountedFrom < 0 && mPasses >= kMostWarmUpFrames)
+        {
             GameApplication::MarkForClose();
         }
     }
 
     int mPasses = 0;
+    int mCounted = 0;
+
+private:
+    // ImGui writes its window settings once, IniSavingRate seconds of its own clock after a window
+    // first appears. The warm-up lasts past that write, so a fast machine does not take the one-time
+    // save for a cost of every frame.
+    bool WarmedUp() const
+    {
+        return mPasses >= kWarmUpFrames && ImGui::GetCurrentContext() != nullptr &&
+               ImGui::GetTime() > static_cast<double>(ImGui::GetIO().IniSavingRate) + 1.0;
+    }
+
+    int mCountedFrom = -1;
 };
 
 void PrintTraces()
@@ -291,11 +312,11 @@ void RunBusySceneChild()
         GameScene::ChangeToScene(scene);
         application.RunGame(scene);
     }
-    std::fprintf(stderr, "passes=%d allocations=%zu graphics_objects=%zu\n", counter.mPasses, sAllocations,
-                 sGraphicsObjects);
+    std::fprintf(stderr, "passes=%d counted=%d allocations=%zu graphics_objects=%zu\n", counter.mPasses,
+                 counter.mCounted, sAllocations, sGraphicsObjects);
     PrintTraces();
     std::fflush(stderr);
-    const bool ran = counter.mPasses == kWarmUpFrames + kCountedFrames;
+    const bool ran = counter.mCounted == kCountedFrames;
     std::_Exit(ran && sAllocations == 0 && sGraphicsObjects == 0 ? 0 : 1);
 }
 
@@ -303,7 +324,7 @@ TEST(FrameAllocation, ASteadySceneAllocatesNothingAndMakesNoGraphicsObjectPerFra
 {
     ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "needs an X display (run under xvfb-run)";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunBusySceneChild(), testing::ExitedWithCode(0), "passes=350 allocations=0 graphics_objects=0");
+    EXPECT_EXIT(RunBusySceneChild(), testing::ExitedWithCode(0), "counted=200 allocations=0 graphics_objects=0");
 }
 
 } // namespace
