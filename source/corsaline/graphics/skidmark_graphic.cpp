@@ -1,6 +1,7 @@
 #include "corsaline/graphics/skidmark_graphic.h"
 
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "gvn/graphics/gvn_visualization.h"
 #include "moravel/math/mv_casts.h"
 
 #include <GL/glew.h>
@@ -52,11 +53,10 @@ MeshVertex MakeVertex(const Vector3& position, const Vector3& normal)
     return vertex;
 }
 
-// The program the marks draw with; the caller's bound program until the engine offers its own debug-line
-// program for this.
+// The engine's debug-line program: it writes the vertex colour as it is, unlit, whatever pass is running.
 Galvanor::Graphics::ShaderHandle MarkShader()
 {
-    return Galvanor::Graphics::theShaderManager.GetBoundShader();
+    return Galvanor::Graphics::GetVisualizationShader();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "corsaline/graphics/skidmark_graphic.h"
 #include "gvn/core/gvn_mesh_manager.h"
+#include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "support/shader_drawing.h"
 
@@ -39,6 +40,10 @@ protected:
     void SetUp() override
     {
         VantorraTest::ShaderDrawingTest::SetUp();
+        if (!gvnImplementation::AreInternalShadersLoaded())
+        {
+            Galvanor::Graphics::LoadInternalShaders();
+        }
         Galvanor::Graphics::CreateMeshGraphicsContext();
         mLiveMeshes = gvnImplementation::GetLiveMeshCount();
     }
@@ -66,7 +71,8 @@ TEST_F(SkidmarkTest, AStartedMarkIsOneDarkQuadDrawnOverTheRoad)
     EXPECT_EQ(nullptr, Rendered(marks)) << "a new graphic has nothing to draw";
 
     const ShaderHandle shader = MakeShader(VantorraTest::kMaterialColorFragmentShader);
-    theShaderManager.SetShaderUniformVector4(shader, "uMaterialColor", 1, 1, 1, 1);
+    // The caller's program would draw red; the marks bring their own.
+    theShaderManager.SetShaderUniformVector4(shader, "uMaterialColor", 1, 0, 0, 1);
     theShaderManager.BindShader(shader);
     marks.StartSkidmark(Vector3(50, 40, 0), Vector3(0, 1, 0), Vector3(0, 0, -1));
     const MeshData* mesh = Rendered(marks);
@@ -85,8 +91,9 @@ TEST_F(SkidmarkTest, AStartedMarkIsOneDarkQuadDrawnOverTheRoad)
     }
     EXPECT_EQ((std::vector<Moravel::Core::uint32>{0, 1, 3, 0, 3, 2}), mesh->indices);
 
-    EXPECT_TRUE(PixelIs(Context(), 50, 50, 64, 64, 64));
-    EXPECT_TRUE(PixelIs(Context(), 45, 43, 64, 64, 64));
+    // The debug-line program takes the grey 0x40 to linear light: (64 / 255)^2.2 * 255 = 13.
+    EXPECT_TRUE(PixelIs(Context(), 50, 50, 13, 13, 13));
+    EXPECT_TRUE(PixelIs(Context(), 45, 43, 13, 13, 13));
     EXPECT_TRUE(PixelIs(Context(), 65, 50, 0, 0, 0));
     EXPECT_TRUE(PixelIs(Context(), 50, 35, 0, 0, 0));
     // The depth writes and the offset are for the marks alone.
