@@ -14,13 +14,29 @@ namespace
 
 // Far beyond any race: an hour of samples every 40 ms is 1.6 MB.
 const std::size_t kMaximumFileBytes = 64u * 1024u * 1024u;
+// White at alpha 64.
+const Moravel::Core::uint32 kGhostTint = 0x40FFFFFF;
+
+// Every ghost shares the one record; building another ghost writes the same values again.
+Galvanor::Graphics::MaterialHandle RegisterGhostMaterial()
+{
+    Galvanor::Graphics::Material material(Moravel::Graphics::Color(kGhostTint),
+                                          Moravel::Graphics::TextureHandle::InvalidHandle());
+    // Without this the car would be drawn in the opaque pass, solid white.
+    material.SetTransparent(true);
+    return Galvanor::Graphics::AddOrReplaceMaterial("ghost_material", material);
+}
 
 } // namespace
 
 Ghost::Ghost(const std::string& meshFile, int intervalMinusOne)
-    : mMeshFile(meshFile), mShown(false), mPlaybackIndex(0), mRecordCountdown(0), mPlaybackCountdown(0),
+    : mMeshFile(meshFile), mPlaybackIndex(0), mRecordCountdown(0), mPlaybackCountdown(0),
       mSampleInterval(intervalMinusOne + 1), mVisible(true)
 {
+    mGraphic.SetMesh(meshFile);
+    mGraphic.SetMaterial(RegisterGhostMaterial());
+    // Nothing to show until playback reaches its first sample.
+    mGraphic.SetVisible(false);
 }
 
 Ghost::~Ghost() = default;
@@ -49,8 +65,8 @@ void Ghost::ClearRecording()
 
 void Ghost::Show(const Matrix4& transform)
 {
-    mShownTransform = transform;
-    mShown = mVisible;
+    mGraphic.SetTransform(transform);
+    mGraphic.SetVisible(mVisible);
 }
 
 void Ghost::UpdatePlayback()
@@ -91,7 +107,7 @@ void Ghost::RestartPlayback()
 {
     mPlaybackIndex = 0;
     mPlaybackCountdown = 0;
-    mShown = false;
+    mGraphic.SetVisible(false);
 }
 
 void Ghost::ClearPlayback()

@@ -5,10 +5,11 @@
 // playback advances one step per call, so a ghost recorded in one run replays in lockstep with the next.
 // Between samples playback blends position and rotation. The recording is stored in a ghost file.
 //
-// The ghost keeps the pose and visibility its car should have; the scene's ghost car graphic (built from
-// GetMeshFile with a white tint at alpha 64) takes them every frame.
+// The ghost car is a node of the 3D scene with the mesh given at construction and the shared white,
+// quarter-opaque "ghost_material"; the render queue draws it with the other transparent nodes.
 
 #include "corsaline/ghost_file.h"
+#include "gvn/graphics/gvn_graphic.h"
 #include "moravel/math/mv_matrix.h"
 
 #include <cstddef>
@@ -53,8 +54,9 @@ public:
 
     const std::string& GetMeshFile() const { return mMeshFile; }
     // Where the ghost car is shown and whether it is shown at all.
-    const Moravel::Math::Matrix4& GetShownTransform() const { return mShownTransform; }
-    bool IsShown() const { return mShown; }
+    const Moravel::Math::Matrix4& GetShownTransform() const { return mGraphic.GetTransform(); }
+    bool IsShown() const { return mGraphic.IsVisible(); }
+    const Galvanor::Graphics::Graphic& GetGraphic() const { return mGraphic; }
 
     int GetSampleInterval() const { return mSampleInterval; }
     const std::vector<GhostSample>& GetRecordedSamples() const { return mRecordedSamples; }
@@ -63,9 +65,8 @@ public:
 private:
     void Show(const Moravel::Math::Matrix4& transform);
 
+    Galvanor::Graphics::Graphic mGraphic;
     std::string mMeshFile;
-    Moravel::Math::Matrix4 mShownTransform;
-    bool mShown;
     std::vector<GhostSample> mRecordedSamples;
     std::vector<GhostSample> mPlaybackSamples;
     std::size_t mPlaybackIndex;

@@ -1,8 +1,11 @@
 #include "corsaline/ghost.h"
 #include "support/file_size_limit.h"
+#include "gvn/graphics/gvn_render_queue.h"
 #include "support/log_capture.h"
+#include "support/mesh_fixtures.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,6 +20,17 @@ using VantorraTest::ReadTextFile;
 using VantorraTest::ScratchFolder;
 
 const float kPi = 3.14159265f;
+
+// The ghost car's mesh, written for the whole run: a real one-triangle mesh file.
+const char* const kGhostMesh = "ghost_test.msh";
+
+class GhostMeshFile : public ::testing::Environment
+{
+public:
+    void SetUp() override { VantorraTest::WriteBytes(kGhostMesh, VantorraTest::TriangleMeshBytes().Bytes()); }
+    void TearDown() override { std::remove(kGhostMesh); }
+};
+::testing::Environment* const kGhostMeshFile = ::testing::AddGlobalTestEnvironment(new GhostMeshFile);
 
 // A car at (x, 1, z) turned by heading about +Y.
 Matrix4 Pose(float x, float z, float heading)
@@ -53,7 +67,7 @@ TEST(GhostSample, PoseSurvivesEncoding)
 TEST(Ghost, RecordsEveryIntervalAndSavesTheGameFile)
 {
     ScratchFolder folder;
-    Ghost ghost("ghost.msh", 3);
+    Ghost ghost(kGhostMesh, 3);
     EXPECT_FALSE(ghost.SaveToFile(folder.File("none.ghost")));
     EXPECT_FALSE(VantorraTest::FileExists(folder.File("none.ghost")));
 
@@ -69,11 +83,11 @@ TEST(Ghost, RecordsEveryIntervalAndSavesTheGameFile)
     ASSERT_EQ(12u + 18u * 3u, bytes.size());
     EXPECT_EQ(std::string("GHST\x01\x00\x03\x00\x03\x00\x00\x00", 12), bytes.substr(0, 12));
 
-    Ghost player("ghost.msh", 3);
+    Ghost player(kGhostMesh, 3);
     ASSERT_TRUE(player.LoadFromFile(folder.File("best.ghost")));
     ASSERT_EQ(ghost.GetRecordedSamples(), player.GetPlaybackSamples());
 
-    Ghost otherInterval("ghost.msh", 0);
+    Ghost otherInterval(kGhostMesh, 0);
     EXPECT_FALSE(otherInterval.LoadFromFile(folder.File("best.ghost")));
     EXPECT_TRUE(otherInterval.GetPlaybackSamples().empty());
 }
@@ -81,7 +95,7 @@ TEST(Ghost, RecordsEveryIntervalAndSavesTheGameFile)
 TEST(Ghost, RefusesEveryTruncationAndDamagedHeader)
 {
     ScratchFolder folder;
-    Ghost ghost("ghost.msh", 3);
+    Ghost ghost(kGhostMesh, 3);
     for (int call = 0; call < 12; ++call)
     {
         ghost.RecordSample(Pose(1.0f, static_cast<float>(call), 0.1f * call));
@@ -102,7 +116,7 @@ TEST(Ghost, RefusesEveryTruncationAndDamagedHeader)
     }
     broken.push_back(good + "x");
 
-    Ghost player("ghost.msh", 3);
+    Ghost player(kGhostMesh, 3);
     for (const std::string& bytes : broken)
     {
         ASSERT_TRUE(player.LoadFromFile(folder.File("good.ghost")));
@@ -117,12 +131,12 @@ TEST(Ghost, RefusesEveryTruncationAndDamagedHeader)
 TEST(Ghost, FailedSaveKeepsTheOldFile)
 {
     ScratchFolder folder;
-    Ghost best("ghost.msh", 0);
+    Ghost best(kGhostMesh, 0);
     best.RecordSample(Pose(1, 2, 0));
     ASSERT_TRUE(best.SaveToFile(folder.File("best.ghost")));
     const std::string before = ReadTextFile(folder.File("best.ghost"));
 
-    Ghost longer("ghost.msh", 0);
+    Ghost longer(kGhostMesh, 0);
     for (int i = 0; i < 100; ++i)
     {
         longer.RecordSample(Pose(0, static_cast<float>(i), 0));
@@ -137,7 +151,7 @@ TEST(Ghost, FailedSaveKeepsTheOldFile)
 
 TEST(Ghost, PlaybackShowsSamplesAndBlendsBetweenThem)
 {
-    Ghost recorder("ghost.msh", 3);
+    Ghost recorder(kGhostMesh, 3);
     for (int call = 0; call < 16; ++call)
     {
         // Sample k (call 4k) stands at x = 10k.
@@ -145,7 +159,7 @@ TEST(Ghost, PlaybackShowsSamplesAndBlendsBetweenThem)
     }
     ScratchFolder folder;
     ASSERT_TRUE(recorder.SaveToFile(folder.File("run.ghost")));
-    Ghost ghost("ghost.msh", 3);
+    Ghost ghost(kGhostMesh, 3);
     ASSERT_TRUE(ghost.LoadFromFile(folder.File("run.ghost")));
     ASSERT_EQ(4u, ghost.GetPlaybackSamples().size());
 
@@ -169,9 +183,41 @@ TEST(Ghost, PlaybackShowsSamplesAndBlendsBetweenThem)
     EXPECT_NEAR(0.0f, ghost.GetShownTransform()(3, 0), 1e-6f);
 }
 
+// The ghost car is a scene node with the ghost's mesh and the shared translucent white material; it is in
+// the render queue exactly while it is shown.
+TEST(Ghost, TheCarIsATranslucentSceneNodeThatFollowsPlayback)
+{
+    Ghost ghost(kGhostMesh, 0);
+    const Galvanor::Graphics::Graphic& car = ghost.GetGraphic();
+    ASSERT_TRUE(car.GetMesh().IsValid());
+    const Galvanor::Graphics::MaterialHandle material = Galvanor::Graphics::GetMaterialHandle("ghost_material");
+    ASSERT_NE(Galvanor::Graphics::InvalidMaterialHandle(), material);
+    EXPECT_EQ(material, car.GetMaterial());
+    EXPECT_EQ(0x40FFFFFFu, Galvanor::Graphics::GetMaterial(material).GetTintColor().GetColorARGB());
+    EXPECT_TRUE(car.HasFlags(Galvanor::Graphics::Transparent));
+    Ghost second(kGhostMesh, 0);
+    EXPECT_EQ(material, second.GetGraphic().GetMaterial()) << "one shared record";
+
+    Galvanor::Graphics::RenderQueue& queue = Galvanor::Graphics::GetRenderQueue();
+    EXPECT_FALSE(queue.HasGraphic(&car)) << "nothing to show before playback";
+    ghost.RecordSample(Pose(4.0f, -2.0f, 0.5f));
+    ScratchFolder folder;
+    ASSERT_TRUE(ghost.SaveToFile(folder.File("one.ghost")));
+    ASSERT_TRUE(ghost.LoadFromFile(folder.File("one.ghost")));
+    ghost.UpdatePlayback();
+    EXPECT_TRUE(queue.HasGraphic(&car));
+    const Matrix4 pose = Pose(4.0f, -2.0f, 0.5f);
+    for (int index = 0; index < 16; ++index)
+    {
+        EXPECT_NEAR(pose.m[index], car.GetTransform().m[index], 1e-3f) << index;
+    }
+    ghost.RestartPlayback();
+    EXPECT_FALSE(queue.HasGraphic(&car));
+}
+
 TEST(Ghost, EveryCallIsASampleWithIntervalOne)
 {
-    Ghost ghost("ghost.msh", 0);
+    Ghost ghost(kGhostMesh, 0);
     for (int call = 0; call < 3; ++call)
     {
         ghost.RecordSample(Pose(static_cast<float>(call), 0.0f, 0.0f));

@@ -6,7 +6,9 @@
 #include "corsaline/racecar_controller_interface.h"
 #include "physics/physical_world.h"
 #include "support/log_capture.h"
+#include "support/mesh_fixtures.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -15,6 +17,17 @@ namespace
 {
 
 using Moravel::Math::Matrix4;
+
+// The ghost car's mesh, written for the whole run: a real one-triangle mesh file.
+const char* const kGhostMesh = "ghost_replay_test.msh";
+
+class GhostMeshFile : public ::testing::Environment
+{
+public:
+    void SetUp() override { VantorraTest::WriteBytes(kGhostMesh, VantorraTest::TriangleMeshBytes().Bytes()); }
+    void TearDown() override { std::remove(kGhostMesh); }
+};
+::testing::Environment* const kGhostMeshFile = ::testing::AddGlobalTestEnvironment(new GhostMeshFile);
 
 // Throttle for 1.5 s, then throttle with full left steering.
 class ScriptedController : public Corsaline::RacecarControllerInterface
@@ -45,7 +58,7 @@ TEST(GhostReplay, ReplayedPosesMatchTheRecordedDriveAtSampleTimes)
     car.SwapRacecarController(script);
 
     const int kSteps = 300;
-    Corsaline::Ghost recorder("ghost.msh", 3);
+    Corsaline::Ghost recorder(kGhostMesh, 3);
     std::vector<Matrix4> truth;
     for (int step = 0; step < kSteps; ++step)
     {
@@ -62,7 +75,7 @@ TEST(GhostReplay, ReplayedPosesMatchTheRecordedDriveAtSampleTimes)
 
     VantorraTest::ScratchFolder folder;
     ASSERT_TRUE(recorder.SaveToFile(folder.File("best.ghost")));
-    Corsaline::Ghost ghost("ghost.msh", 3);
+    Corsaline::Ghost ghost(kGhostMesh, 3);
     ASSERT_TRUE(ghost.LoadFromFile(folder.File("best.ghost")));
 
     // The drive really went somewhere and turned.
