@@ -13,6 +13,14 @@
 #include <string>
 #include <vector>
 
+namespace Galvanor
+{
+namespace Graphics
+{
+class Visualization;
+}
+} // namespace Galvanor
+
 namespace Corsaline
 {
 
@@ -84,6 +92,11 @@ public:
     bool HasCrossedStartLine(const Transponder& transponder, const Moravel::Math::Vector3& newPosition) const;
     // Where to put a car that left the road: over the middle of its last valid segment, facing along it.
     Moravel::Math::Matrix4 ComputeResetTransform(Transponder& transponder) const;
+
+    // Replaces everything the visualisation holds with the track as persistent lines half a unit above it:
+    // each edge across in black, and from the edge before it the left border in blue, the right border in
+    // green and the racing line in red (edge 0 joins the last edge on either kind of track).
+    void DebugRender(Galvanor::Graphics::Visualization& visualization) const;
 
 private:
     const RacetrackEdge& Edge(std::size_t edgeIndex) const;

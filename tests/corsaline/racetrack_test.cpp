@@ -1,9 +1,11 @@
 #include "corsaline/racetrack.h"
 #include "corsaline/transponder.h"
+#include "gvn/graphics/gvn_visualization.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -206,6 +208,65 @@ TEST(Racetrack, LoadsEdgesFromJsonAndRefusesBrokenFiles)
         EXPECT_EQ(0u, track.GetEdgeCount());
         EXPECT_FALSE(track.IsLocked());
     }
+}
+
+// Every edge across in black, then from the edge before it (the last one for edge 0, even end to end) the
+// left border in blue, the right border in green and the racing line in red, all half a unit up. The vertex
+// colours hold the bytes red, green, blue, alpha.
+TEST(Racetrack, DebugRenderReplacesTheVisualisationWithTheTrack)
+{
+    Racetrack track;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float z = -20.0f * static_cast<float>(i);
+        const float y = static_cast<float>(i);
+        track.AddEdge(Vector3(-15, y, z), Vector3(-10, y, z), Vector3(2.0f * y, y, z), Vector3(10, y, z),
+                      Vector3(15, y, z));
+    }
+    track.FinalizeTrack();
+    Galvanor::Graphics::Visualization visualization;
+    visualization.AddLine(Vector3(), Vector3(1, 1, 1), 0xFFFFFFFF);
+    visualization.AddPersistentLine(Vector3(), Vector3(2, 2, 2), 0xFFFFFFFF);
+    visualization.AddPersistentTriangle(Vector3(), Vector3(1, 0, 0), Vector3(0, 1, 0), 0xFFFFFFFF);
+
+    track.DebugRender(visualization);
+    EXPECT_TRUE(visualization.GetLines().empty());
+    EXPECT_TRUE(visualization.GetTriangles().empty());
+    EXPECT_TRUE(visualization.GetPersistentTriangles().empty());
+    const struct
+    {
+        Vector3 from;
+        Vector3 to;
+        Moravel::Core::uint32 bytes;
+    } expected[] = {
+        {{-10, 0.5f, 0}, {10, 0.5f, 0}, 0xFF000000},
+        {{-10, 2.5f, -40}, {-10, 0.5f, 0}, 0xFFFF0000},
+        {{10, 2.5f, -40}, {10, 0.5f, 0}, 0xFF00FF00},
+        {{4, 2.5f, -40}, {0, 0.5f, 0}, 0xFF0000FF},
+        {{-10, 1.5f, -20}, {10, 1.5f, -20}, 0xFF000000},
+        {{-10, 0.5f, 0}, {-10, 1.5f, -20}, 0xFFFF0000},
+        {{10, 0.5f, 0}, {10, 1.5f, -20}, 0xFF00FF00},
+        {{0, 0.5f, 0}, {2, 1.5f, -20}, 0xFF0000FF},
+        {{-10, 2.5f, -40}, {10, 2.5f, -40}, 0xFF000000},
+        {{-10, 1.5f, -20}, {-10, 2.5f, -40}, 0xFFFF0000},
+        {{10, 1.5f, -20}, {10, 2.5f, -40}, 0xFF00FF00},
+        {{2, 1.5f, -20}, {4, 2.5f, -40}, 0xFF0000FF},
+    };
+    const auto& lines = visualization.GetPersistentLines();
+    ASSERT_EQ(2 * std::size(expected), lines.size());
+    for (std::size_t line = 0; line < std::size(expected); ++line)
+    {
+        const Moravel::Graphics::Vertex3D& from = lines[2 * line];
+        const Moravel::Graphics::Vertex3D& to = lines[2 * line + 1];
+        EXPECT_EQ(expected[line].from, Vector3(from.x, from.y, from.z)) << "line " << line;
+        EXPECT_EQ(expected[line].to, Vector3(to.x, to.y, to.z)) << "line " << line;
+        EXPECT_EQ(expected[line].bytes, from.color) << "line " << line;
+        EXPECT_EQ(expected[line].bytes, to.color) << "line " << line;
+    }
+
+    // Drawn again, the track replaces itself rather than doubling.
+    track.DebugRender(visualization);
+    EXPECT_EQ(lines.size(), visualization.GetPersistentLines().size());
 }
 
 TEST(RacetrackGrid, StaggeredSlotsBehindTheStartLine)
