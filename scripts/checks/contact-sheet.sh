@@ -14,14 +14,8 @@ program="$build/source/contact_sheet"
 screenshot="$build/contact_sheet.png"
 rm -f "$screenshot"
 
-# Mesa unloads its software driver when the display closes; keeping it loaded lets the leak
-# suppressions recognise its allocations. The sanitizer runtime must stay first in the preload.
-driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-preload=""
-if [ -e "$driver" ]; then
-  asan="$(ldd "$program" | awk '/libasan/ { print $3 }')"
-  preload="${asan:+$asan:}$driver"
-fi
+source "$here/scripts/lib/driver_preload.sh"
+preload="$(driver_preload "$program")"
 
 timeout 180 xvfb-run -a -s "-screen 0 2560x1800x24" \
   env LD_PRELOAD="$preload" "$program" "$here" "$screenshot"

@@ -13,16 +13,9 @@ export ALSOFT_DRIVERS=null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Mesa unloads its software driver when the display closes, and the driver's own leaks then show
-# up under an unknown module the suppression list cannot name; keeping the driver loaded lets the
-# list recognise them. The sanitizer runtime, when there is one, must stay first in the preload.
 game="$build/source/vantorra"
-driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-preload=""
-if [ -e "$driver" ]; then
-  asan="$(ldd "$game" | awk '/libasan/ { print $3 }')"
-  preload="${asan:+$asan:}$driver"
-fi
+source "$here/scripts/lib/driver_preload.sh"
+preload="$(driver_preload "$game")"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail

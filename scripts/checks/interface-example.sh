@@ -14,15 +14,9 @@ export ALSOFT_DRIVERS=null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Mesa unloads its software driver when the display closes; keeping it loaded lets the leak
-# suppressions recognise its allocations. The sanitizer runtime must stay first in the preload.
 program="$build/examples/interface_example"
-driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-preload=""
-if [ -e "$driver" ]; then
-  asan="$(ldd "$program" | awk '/libasan/ { print $3 }')"
-  preload="${asan:+$asan:}$driver"
-fi
+source "$here/scripts/lib/driver_preload.sh"
+preload="$(driver_preload "$program")"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail

@@ -1,0 +1,11 @@
+# Sourced by the end-to-end checks.
+# driver_preload PROGRAM prints the LD_PRELOAD list for running PROGRAM under Xvfb. Mesa unloads its
+# software driver when the display closes, and the driver's own leaks then show up under an unknown
+# module the leak suppression list cannot name; keeping the driver loaded lets the list recognise
+# them. The sanitizer runtime, when the program has one, must stay first in the preload.
+driver_preload() {
+  local program="$1" driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so asan
+  [ -e "$driver" ] || return 0
+  asan="$(ldd "$program" | awk '/libasan/ { print $3 }')"
+  echo "${asan:+$asan:}$driver"
+}
