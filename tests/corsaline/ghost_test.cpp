@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -22,13 +23,14 @@ using VantorraTest::ScratchFolder;
 const float kPi = 3.14159265f;
 
 // The ghost car's mesh, written for the whole run: a real one-triangle mesh file.
-const char* const kGhostMesh = "ghost_test.msh";
+// CTest runs each test of this binary in its own process, side by side: each process writes its own file.
+const std::string kGhostMesh = "ghost_test_" + std::to_string(getpid()) + ".msh";
 
 class GhostMeshFile : public ::testing::Environment
 {
 public:
     void SetUp() override { VantorraTest::WriteBytes(kGhostMesh, VantorraTest::TriangleMeshBytes().Bytes()); }
-    void TearDown() override { std::remove(kGhostMesh); }
+    void TearDown() override { std::remove(kGhostMesh.c_str()); }
 };
 ::testing::Environment* const kGhostMeshFile = ::testing::AddGlobalTestEnvironment(new GhostMeshFile);
 

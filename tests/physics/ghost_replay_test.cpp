@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -19,13 +21,14 @@ namespace
 using Moravel::Math::Matrix4;
 
 // The ghost car's mesh, written for the whole run: a real one-triangle mesh file.
-const char* const kGhostMesh = "ghost_replay_test.msh";
+// CTest runs each test of this binary in its own process, side by side: each process writes its own file.
+const std::string kGhostMesh = "ghost_replay_test_" + std::to_string(getpid()) + ".msh";
 
 class GhostMeshFile : public ::testing::Environment
 {
 public:
     void SetUp() override { VantorraTest::WriteBytes(kGhostMesh, VantorraTest::TriangleMeshBytes().Bytes()); }
-    void TearDown() override { std::remove(kGhostMesh); }
+    void TearDown() override { std::remove(kGhostMesh.c_str()); }
 };
 ::testing::Environment* const kGhostMeshFile = ::testing::AddGlobalTestEnvironment(new GhostMeshFile);
 
