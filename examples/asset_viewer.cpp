@@ -3,7 +3,7 @@
 // queue with the engine's lit program, the scene lighting and a 3D camera; the surface materials are
 // shown on a tile each. A few extra views show the car as the game puts it together: body and wheels
 // from the chase camera, the bare frame, and the sixteen body panels pulled apart.
-//   asset_viewer <repository root> [--only <text>]
+//   asset_viewer <repository root> [--only <text>[,<text>...]]
 //       one asset at a time, turning; Right / Left step, Escape closes (every 3 s the next one)
 //   asset_viewer <repository root> --sheet <screenshot.png> [--only <text>]
 //       every asset in a grid; saves the window as a PNG and closes. Fails (exit status 1) when an
@@ -207,9 +207,22 @@ public:
         }
         if (!mOnly.empty())
         {
+            // A comma-separated list of texts: a view stays when its name holds any of them.
+            const auto wanted = [&](const std::string& label)
+            {
+                for (size_t from = 0; from <= mOnly.size();)
+                {
+                    const size_t comma = std::min(mOnly.find(',', from), mOnly.size());
+                    if (comma > from && std::string::npos != label.find(mOnly.substr(from, comma - from)))
+                    {
+                        return true;
+                    }
+                    from = comma + 1;
+                }
+                return false;
+            };
             mViews.erase(std::remove_if(mViews.begin(), mViews.end(),
-                                        [&](const std::unique_ptr<View>& view)
-                                        { return std::string::npos == view->label.find(mOnly); }),
+                                        [&](const std::unique_ptr<View>& view) { return !wanted(view->label); }),
                          mViews.end());
         }
         for (const auto& view : mViews)
