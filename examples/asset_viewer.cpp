@@ -50,7 +50,7 @@ namespace Graphics = Galvanor::Graphics;
 const int kSheetWidth = 2560;
 const int kSheetHeight = 1440;
 // The sheet is a square grid of cells of the window's shape, at most this many on a side.
-const int kMostColumns = 8;
+const int kMostColumns = 11;
 const int kViewWidth = 1280;
 const int kViewHeight = 720;
 const float kVerticalView = 0.75f; // radians
@@ -198,7 +198,11 @@ public:
             CollectMeshes(folder, meshes);
             for (const std::string& mesh : meshes)
             {
-                AddMeshView(mesh);
+                // The tiles' collision meshes follow their visual ones closely; they are left out.
+                if (0 != std::strcmp(folder, "data/track_segments") || !EndsWith(mesh, "_collision.msh"))
+                {
+                    AddMeshView(mesh);
+                }
             }
         }
         for (const char* material : kSurfaceMaterials)
@@ -512,7 +516,7 @@ private:
         for (size_t index = 0; index < cells; ++index)
         {
             DrawLabel(mViews[index]->label, static_cast<float>(static_cast<int>(index) % columns * cellWidth + 6),
-                      static_cast<float>(static_cast<int>(index) / columns * cellHeight + 3), 17.0f);
+                      static_cast<float>(static_cast<int>(index) / columns * cellHeight + 3), columns > 8 ? 14.0f : 17.0f);
         }
         for (size_t index = 0; index < cells; ++index)
         {
