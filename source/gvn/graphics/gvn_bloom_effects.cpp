@@ -165,9 +165,10 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     theTextureManager.SetTextureWrapMode(chain.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
     const MeshHandle& quad = GetUnitQuadMesh();
 
-    // The bright pass reads the scene colour bound above.
+    // Re-made targets and their parameters go through unit 0, so the scene colour is bound again here.
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomFilter));
     chain.BindRenderTarget(0);
+    theTextureManager.BindTexture(sceneTarget.GetColorTexture(0), 0);
     RenderMesh(quad);
     chain.UnbindRenderTarget();
 
