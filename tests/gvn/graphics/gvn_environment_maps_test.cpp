@@ -91,7 +91,7 @@ protected:
         const float length = Moravel::Math::Magnitude(&offset);
         const Vector3 normal = offset * (-1.0f / length);
         const auto vertex = [&](float a, float b) {
-            const Vector3 p = centre + u * (a * half) + v * (b * half);
+            const Vector3 p = u * (a * half) + v * (b * half);
             return MeshVertex{p.x, p.y, p.z, normal.x, normal.y, normal.z, colour, 0.0f, 0.0f};
         };
         mMeshes.push_back(Galvanor::Core::theMeshManager.CreateMeshFromData(
@@ -99,6 +99,8 @@ protected:
         mNodes.push_back(std::make_unique<Graphics::Graphic>());
         mNodes.back()->SetMesh(mMeshes.back());
         mNodes.back()->SetMaterial(mMatte);
+        // Placed by its transform, so the queue's depth order sees where it is.
+        mNodes.back()->SetTransform(Moravel::Math::CreateTranslationMatrix(centre.x, centre.y, centre.z));
         return mNodes.back().get();
     }
 
@@ -189,15 +191,16 @@ TEST_F(EnvironmentMapTest, TheSixFacesHoldTheRoomTheWayCubeLookupsSeeIt)
 
 TEST_F(EnvironmentMapTest, NearerGraphicsCoverFartherOnesAndEachFaceStartsClear)
 {
-    BuildRoom();
-    // A small white panel 2 units out along +x, in front of the red wall.
+    // A small white panel 2 units out along +x, in front of the red wall. Made first, it is drawn before the
+    // wall, which must not cover it.
     AddWall(Vector3(2.0f, 0.0f, 0.0f), Vector3(0, 0, 1), Vector3(0, 1, 0), 0.5f, 0xFFFFFFFFu);
+    BuildRoom();
     std::unique_ptr<CubeRenderTarget> map(Graphics::CreateEnvironmentMap(EnvironmentMapSettings{kFaceSize, true}));
     RenderMaps(map.get(), true);
     EXPECT_TRUE(Shows(Centre(*map, 0), 0xFFFFFFFFu)) << "the nearer panel covers the wall behind it";
 
     // Without the room, every face of the next pass holds only the clear colour (opaque white) and the panel.
-    mNodes.clear();
+    mNodes.resize(1);
     RenderMaps(map.get(), true);
     for (unsigned face = 1; face < 6; ++face)
     {
