@@ -259,6 +259,47 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, ShadowDrawingTest, ::testing::Values(true, f
                              return info.param ? "SinglePass" : "FourPasses";
                          });
 
+// The crop of cascade i is scale (-M00, M11) and offset (M30, M31) of its projection M: the light projection
+// mirrors x.
+TEST_F(ShadowSceneTest, StabilisedCascadesMoveInWholeTexelsAndScaleInSixtyFourthSteps)
+{
+    CascadedShadowMaps shadows(mSettings);
+    Graphics::SceneLighting lighting;
+    const float half = static_cast<float>(mSettings.shadowMapSize) * 0.5f;
+    float firstScale = 0.0f;
+    for (int step = 0; step < 20; ++step)
+    {
+        const float x = 0.013f * static_cast<float>(step);
+        mCamera.LookAt(Vector3(x, 0.0f, -10.0f), Vector3(x, 5.0f, 20.0f), Vector3(0.0f, 1.0f, 0.0f));
+        shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
+        for (int cascade = 0; cascade < 4; ++cascade)
+        {
+            const Matrix4& projection = shadows.GetCascadeProjection(cascade);
+            for (float scale : {-projection(0, 0), projection(1, 1)})
+            {
+                const float steps = 64.0f / scale;
+                EXPECT_NEAR(std::round(steps), steps, 1e-3f * std::abs(steps)) << "cascade " << cascade;
+            }
+            for (float offset : {projection(3, 0), projection(3, 1)})
+            {
+                EXPECT_NEAR(std::round(offset * half), offset * half, 1e-2f) << "cascade " << cascade;
+            }
+        }
+        if (0 == step)
+        {
+            firstScale = shadows.GetCascadeProjection(0)(1, 1);
+        }
+    }
+    // A camera sliding sideways keeps the size of its view slices, so the snapped scale does not change.
+    EXPECT_EQ(firstScale, shadows.GetCascadeProjection(0)(1, 1));
+
+    // Unstabilised, the crop follows the slice exactly: the slice's light-space bounds map onto -1 to 1.
+    mSettings.stabilizeCascades = false;
+    shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
+    const float steps = 64.0f / shadows.GetCascadeProjection(3)(1, 1);
+    EXPECT_GT(std::abs(std::round(steps) - steps), 1e-4f) << "an unsnapped scale is no whole step";
+}
+
 TEST_F(ShadowSceneTest, WithoutShadowMapsTheLookupUniformsAreIdentities)
 {
     Graphics::BindNoShadowMap(4, mSettings);
