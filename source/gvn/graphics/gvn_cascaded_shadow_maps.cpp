@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -212,13 +213,15 @@ void GetCascadeViewport(const ShadowSettings& settings, int cascade, int viewpor
     viewport[3] = side;
 }
 
-CascadedShadowMaps::CascadedShadowMaps(const ShadowSettings& settings) : mData(new Data)
+CascadedShadowMaps::CascadedShadowMaps(const ShadowSettings& settings) : mData(nullptr)
 {
+    std::unique_ptr<Data> data(new Data);
     const Moravel::Graphics::PixelSpace side = static_cast<Moravel::Graphics::PixelSpace>(2 * settings.shadowMapSize);
     const Moravel::Graphics::TextureFormat color =
         settings.colorAttachment ? Moravel::Graphics::ColorARGB8 : Moravel::Graphics::Unknown;
-    mData->shadowAtlas = new RenderTarget(side, side, color, Moravel::Graphics::Depth24);
-    theTextureManager.SetTextureFilter(mData->shadowAtlas->GetDepthTexture(), Moravel::Graphics::DepthCompare);
+    data->shadowAtlas = new RenderTarget(side, side, color, Moravel::Graphics::Depth24);
+    theTextureManager.SetTextureFilter(data->shadowAtlas->GetDepthTexture(), Moravel::Graphics::DepthCompare);
+    mData = data.release();
 }
 
 CascadedShadowMaps::~CascadedShadowMaps()
@@ -276,6 +279,9 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     glCullFace(GL_FRONT);
     mData->viewportCount = 1;
 
+    // The quarters of the atlas as it was built, whatever size the settings now name.
+    ShadowSettings atlasLayout = settings;
+    atlasLayout.shadowMapSize = static_cast<uint16>(mData->shadowAtlas->GetWidth() / 2);
     RenderQueue& queue = GetRenderQueue();
     int viewport[4];
     if (CanDrawCascadesInOnePass(settings))
@@ -284,7 +290,7 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
         theShaderManager.SetShaderUniform(shadowShader, "uTotalViewportCount", 4);
         for (int cascade = 0; cascade < kCascadeCount; ++cascade)
         {
-            GetCascadeViewport(settings, cascade, viewport);
+            GetCascadeViewport(atlasLayout, cascade, viewport);
             glViewportIndexedf(static_cast<GLuint>(cascade), static_cast<float>(viewport[0]),
                                static_cast<float>(viewport[1]), static_cast<float>(viewport[2]),
                                static_cast<float>(viewport[3]));
@@ -298,7 +304,7 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
         theShaderManager.SetShaderUniform(shadowShader, "uTotalViewportCount", 1);
         for (int cascade = 0; cascade < kCascadeCount; ++cascade)
         {
-            GetCascadeViewport(settings, cascade, viewport);
+            GetCascadeViewport(atlasLayout, cascade, viewport);
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
             theShaderManager.SetShaderUniform(shadowShader, "uCurrentViewportIndex", cascade);
             queue.useGraphicShaders = false;
