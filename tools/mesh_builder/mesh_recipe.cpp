@@ -1,6 +1,7 @@
 #include "mesh_recipe.h"
 
 #include "gvn/core/gvn_mesh_file.h"
+#include "mesh_road.h"
 #include "moravel/core/mv_json_file.h"
 #include "moravel/graphics/mv_color.h"
 
@@ -176,6 +177,19 @@ std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shap
     return nullptr;
 }
 
+// Track tiles: a road swept along its centre line (mesh_road.h).
+std::unique_ptr<MeshData> BuildRoad(const DynamicStructure& part, PartReader& reader)
+{
+    RoadShape road;
+    std::string problem;
+    if (!ReadRoadShape(part, road, problem))
+    {
+        reader.Fail(problem);
+        return nullptr;
+    }
+    return MakeRoad(road);
+}
+
 } // namespace
 
 std::unique_ptr<MeshData> BuildMeshFromRecipe(const DynamicStructure& recipe, std::string& error)
@@ -193,7 +207,9 @@ std::unique_ptr<MeshData> BuildMeshFromRecipe(const DynamicStructure& recipe, st
     {
         const DynamicStructure& part = parts.GetArrayValue(index);
         PartReader reader(part, index, error);
-        const std::unique_ptr<MeshData> shape = BuildShape(reader, part.GetMember("shape").GetString(true));
+        const std::string shapeName = part.GetMember("shape").GetString(true);
+        const std::unique_ptr<MeshData> shape =
+            ("road" == shapeName) ? BuildRoad(part, reader) : BuildShape(reader, shapeName);
         const Vector3 position = reader.Triple("position", Vector3(0, 0, 0), false);
         const Vector3 rotation = reader.Triple("rotation", Vector3(0, 0, 0), false);
         const Vector3 scale = reader.Triple("scale", Vector3(1, 1, 1), false);

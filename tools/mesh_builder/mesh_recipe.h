@@ -15,6 +15,12 @@
 // plane) and "depth" along Z. Every part may give "color" ("0xAARRGGBB" or a colour name; opaque white
 // by default), "position" [x, y, z], "rotation" [x, y, z] in degrees (applied about X, then Y, then Z)
 // and "scale" [x, y, z], applied in the order scale, rotation, position.
+//
+// "road" builds a piece of track tile from the origin toward -z: "length" (straight) or "radius" and
+// "angle" (degrees, positive turns left), "width" and "width_end", "rise" with "ease" (both, in, out,
+// linear), "bank" (degrees mid-way, positive raises the right edge), "thickness", "kerb_width",
+// "kerb_length", "wall_height", "wall_width", "segments" and the colours "color", "kerb_color",
+// "kerb_color2", "line_color", "side_color" and "wall_color" (mesh_road.h).
 
 #include "mesh_primitives.h"
 #include "moravel/core/mv_dynamic_structure.h"
