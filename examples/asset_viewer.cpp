@@ -411,7 +411,7 @@ private:
                                                      {1, 0, -1, 0, 1, 0, 0xFFFFFFFF, 2, 0},
                                                      {1, 0, 1, 0, 1, 0, 0xFFFFFFFF, 2, 2},
                                                      {-1, 0, 1, 0, 1, 0, 0xFFFFFFFF, 0, 2}};
-            mSwatch = Galvanor::Core::theMeshManager.CreateMeshFromData(corners, {0, 2, 1, 0, 3, 2}, 15);
+            mSwatch = Galvanor::Core::theMeshManager.CreateMeshFromData(corners, {0, 1, 2, 0, 2, 3}, 15);
         }
         auto view = std::make_unique<View>();
         view->label = "material " + Stem(materialFile);

@@ -274,6 +274,33 @@ std::unique_ptr<MeshData> MakeTube(float radius, float innerRadius, float height
     return surface.Finish();
 }
 
+std::unique_ptr<MeshData> MakePlane(float sizeX, float sizeZ, unsigned cellsX, unsigned cellsZ, uint32 color)
+{
+    Surface surface(color);
+    const Vector3 up(0, 1, 0);
+    // Shared corners: a grid of (cellsX + 1) x (cellsZ + 1), row by row along Z.
+    for (unsigned row = 0; row <= cellsZ; ++row)
+    {
+        for (unsigned column = 0; column <= cellsX; ++column)
+        {
+            const float u = static_cast<float>(column);
+            const float v = static_cast<float>(row);
+            surface.Add({Vector3(sizeX * (u / cellsX - 0.5f), 0, sizeZ * (v / cellsZ - 0.5f)), up, Vector2(u, v)});
+        }
+    }
+    const uint32 stride = cellsX + 1;
+    for (uint32 row = 0; row < cellsZ; ++row)
+    {
+        for (uint32 column = 0; column < cellsX; ++column)
+        {
+            const uint32 corner = row * stride + column;
+            surface.Triangle(corner, corner + 1, corner + stride + 1, up);
+            surface.Triangle(corner, corner + stride + 1, corner + stride, up);
+        }
+    }
+    return surface.Finish();
+}
+
 std::unique_ptr<MeshData> MakeCone(float radius, float height, unsigned segments, uint32 color)
 {
     Surface surface(color);

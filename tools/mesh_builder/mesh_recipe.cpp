@@ -265,6 +265,14 @@ std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shap
         }
         return reader.Failed() ? nullptr : MakeTube(radius, innerRadius, height, segments, color);
     }
+    if ("plane" == shape)
+    {
+        const float sizeX = reader.Measure("size_x");
+        const float sizeZ = reader.Measure("size_z");
+        const unsigned cellsX = reader.Count("cells_x", 1, 1);
+        const unsigned cellsZ = reader.Count("cells_z", 1, 1);
+        return reader.Failed() ? nullptr : MakePlane(sizeX, sizeZ, cellsX, cellsZ, color);
+    }
     if ("sphere" == shape)
     {
         const float radius = reader.Measure("radius");
@@ -283,7 +291,7 @@ std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shap
         }
         return mesh;
     }
-    reader.Fail("\"shape\" must be box, wedge, cylinder, cone, tube, sphere, extrusion or recipe");
+    reader.Fail("\"shape\" must be box, wedge, cylinder, cone, tube, plane, sphere, extrusion or recipe");
     return nullptr;
 }
 

@@ -11,7 +11,9 @@
 //
 // Shapes and their measures: "box" and "wedge" take "size" [x, y, z]; "cylinder" and "cone" take
 // "radius", "height" and "segments" (default 16), and a cylinder may narrow or widen to "top_radius";
-// "tube" (a hollow cylinder) takes "radius", "inner_radius", "height" and "segments"; "sphere" takes
+// "tube" (a hollow cylinder) takes "radius", "inner_radius", "height" and "segments"; "plane" (a flat
+// grid facing up, its texture repeated once per cell) takes "size_x", "size_z", "cells_x" and "cells_z"
+// (default 1); "sphere" takes
 // "radius", "rings" (default 8) and "segments" (default 16); "extrusion" takes "profile" (corners
 // [x, y] of a simple polygon in the XY plane) and "depth" along Z; "recipe" takes "file", another
 // recipe named relative to this one's folder, whose whole mesh (with its own colours) becomes the
