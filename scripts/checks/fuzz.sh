@@ -25,7 +25,7 @@ fuzzers=(
   "ghost_reader - tests/fixtures/racing/ghosts"
   "recorded_controller_reader - tests/fixtures/racing/recorded_inputs"
   "track_reader - data/tracks tests/fixtures/tracks"
-  "track_catalogue - data/track_segments/track_segments_list.json tests/fixtures/tracks"
+  "track_catalogue - data/track_segments/track_segments_list.json data/track_objects/track_objects_list.json tests/fixtures/tracks"
 )
 
 targets=()

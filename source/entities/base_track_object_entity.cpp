@@ -1,5 +1,9 @@
 #include "entities/base_track_object_entity.h"
 
+#include "entities/racecar_entity.h"
+#include "moravel/core/mv_error_report.h"
+#include "renderer/racecar_audio.h"
+
 namespace Vantorra
 {
 
@@ -34,9 +38,27 @@ void BaseTrackObjectEntity::OnSimulate()
 void BaseTrackObjectEntity::OnCollide(Ostrel::Game::Entity& other)
 {
     PhysicalEntity::OnCollide(other);
+    if (!other.IsEntityOfType("RacecarEntity"))
+    {
+        return;
+    }
+    RacecarEntity* racecar = dynamic_cast<RacecarEntity*>(&other);
+    if (nullptr == racecar)
+    {
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Expected the other of type RacecarEntity to be RacecarEntity");
+        return;
+    }
+    const bool racing = racecar->mShells > 0 && racecar->mIsStarted && !racecar->mIsFinished;
+    if (racing && mContactSoundTimer.IsZero() && !mContactEvent.empty())
+    {
+        RacecarAudio::PlayOneOff(mContactEvent, GetPosition());
+        mContactSoundTimer = Moravel::Game::GameTimer(kContactSoundIntervalMs);
+    }
+    ApplyPenalty(*racecar);
 }
 
-void BaseTrackObjectEntity::ApplyPenalty()
+void BaseTrackObjectEntity::ApplyPenalty(RacecarEntity& racecar)
 {
     if (!mPenaltyApplied)
     {
@@ -45,7 +67,15 @@ void BaseTrackObjectEntity::ApplyPenalty()
             return;
         }
         mPenaltyApplied = true;
+        RacecarAudio::PlayOneOff("apply_penalty");
     }
+    // A negative cut (reported by the catalogue) cuts nothing rather than for weeks.
+    if (mThrottleCut <= 0)
+    {
+        return;
+    }
+    racecar.mThrottleCutTime = Moravel::Game::GameTimer(static_cast<Moravel::Core::uint32>(mThrottleCut));
+    racecar.mIsPerfectRun = false;
 }
 
 } // namespace Vantorra

@@ -15,11 +15,13 @@
 namespace Vantorra
 {
 
+class RacecarEntity;
+
 class BaseTrackObjectEntity : public Physics::PhysicalEntity
 {
 public:
     // A contact sound plays at most this often for one object.
-    static const Moravel::Core::uint32 kContactSoundIntervalMs = 500;
+    static constexpr Moravel::Core::uint32 kContactSoundIntervalMs = 500;
 
     explicit BaseTrackObjectEntity(const std::string& entityType);
     ~BaseTrackObjectEntity() override = 0;
@@ -31,8 +33,9 @@ public:
 
     // For a restart: the penalty may apply again, and the object returns to its placement.
     void Reset();
-    // The penalty step of a racecar contact.
-    void ApplyPenalty();
+    // The penalty step of a contact with the racecar: "apply_penalty" once per reset for a penalising
+    // object, and on every contact step the throttle cut (and the end of a perfect run) for that car.
+    void ApplyPenalty(RacecarEntity& racecar);
 
     // The catalogue values the track loader hands over; the penalty may apply again afterwards.
     void SetCatalogueValues(const std::string& contactEvent, Moravel::Core::int32 penalty,
@@ -47,6 +50,8 @@ public:
     const Galvanor::Graphics::Graphic& GetGraphic() const { return mGraphic; }
 
     void OnSimulate() override;
+    // A racecar that touches the object hears its contact sound (at most every 500 ms, while it races with
+    // shells left) and takes its penalty.
     void OnCollide(Ostrel::Game::Entity& other) override;
 
 protected:
