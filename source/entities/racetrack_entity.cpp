@@ -40,7 +40,8 @@ RacetrackEntity::~RacetrackEntity()
 {
     // The preloaded references are kept on purpose: the catalogue meshes stay loaded for the next race.
     mPreloadedMeshes.clear();
-    mTrackObjects.clear();
+    // Objects still in an entity manager leave it before their last owner lets go of them.
+    ClearTrack();
     mTiles.clear();
     RemoveTrackBody();
 }

@@ -144,4 +144,26 @@ TEST_F(RacetrackEntityTest, ResetRemovesProjectilesAndPutsObjectsBack)
     manager.RemoveAllEntities();
 }
 
+TEST_F(RacetrackEntityTest, ADestroyedRacetrackTakesItsObjectsOutOfTheManager)
+{
+    Physics::BulletPhysicalWorld world;
+    world.CreateWorld(Vantorra::CollisionMesh());
+    Ostrel::Game::EntityManager manager;
+    auto track = std::make_unique<RacetrackEntity>();
+    manager.AddUnownedEntity(track.get());
+    TrackWriter()
+        .Tile(0)
+        .Tile(1, CreateTranslationMatrix(0, 0, -10))
+        .Object(0, CreateTranslationMatrix(2, 0, -5))
+        .Object(1, CreateTranslationMatrix(-2, 0, -5))
+        .Save("data/tracks/left.trk");
+    ASSERT_TRUE(track->LoadTrack("data/tracks/left.trk", world));
+    ASSERT_EQ(5u, manager.GetAllEntities().size());
+    manager.RemoveEntity(track.get());
+    track.reset();
+    EXPECT_TRUE(manager.GetAllEntities().empty());
+    EXPECT_TRUE(world.GetListedObjects().empty());
+    manager.Simulate();
+}
+
 } // namespace
