@@ -3,7 +3,8 @@
 # after the engine library exists.
 add_library(mesh_builder_library STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mesh_primitives.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mesh_recipe.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_recipe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_road.cpp)
 target_include_directories(mesh_builder_library PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(mesh_builder_library PUBLIC galvanor PRIVATE vantorra_options)
 

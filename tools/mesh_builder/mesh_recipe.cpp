@@ -1,6 +1,7 @@
 #include "mesh_recipe.h"
 
 #include "gvn/core/gvn_mesh_file.h"
+#include "mesh_road.h"
 #include "moravel/core/mv_json_file.h"
 #include "moravel/graphics/mv_color.h"
 #include "moravel/system/mv_file_utilities.h"
@@ -294,6 +295,19 @@ std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shap
     return nullptr;
 }
 
+// Track tiles: a road swept along its centre line (mesh_road.h).
+std::unique_ptr<MeshData> BuildRoad(const DynamicStructure& part, PartReader& reader)
+{
+    RoadShape road;
+    std::string problem;
+    if (!ReadRoadShape(part, road, problem))
+    {
+        reader.Fail(problem);
+        return nullptr;
+    }
+    return MakeRoad(road);
+}
+
 // A mirrored placement (an odd number of negative scales) turns every triangle inside out; its
 // corners are put back in the order that faces out again.
 void FaceOutAfterMirroring(MeshData& mesh, const Vector3& scale)
@@ -322,8 +336,9 @@ std::unique_ptr<MeshData> BuildRecipe(const DynamicStructure& recipe, const Reci
     {
         const DynamicStructure& part = parts.GetArrayValue(index);
         PartReader reader(part, index, error);
+        const std::string shapeName = part.GetMember("shape").GetString(true);
         const std::unique_ptr<MeshData> shape =
-            BuildShape(reader, part.GetMember("shape").GetString(true), place);
+            ("road" == shapeName) ? BuildRoad(part, reader) : BuildShape(reader, shapeName, place);
         const Vector3 position = reader.Triple("position", Vector3(0, 0, 0), false);
         const Vector3 rotation = reader.Triple("rotation", Vector3(0, 0, 0), false);
         const Vector3 scale = reader.Triple("scale", Vector3(1, 1, 1), false);

@@ -24,6 +24,12 @@
 //
 // A folder of recipes mirrors the game's data folder: "meshes/racecar/wheel.json" below it builds
 // "data/meshes/racecar/wheel.msh". Recipes in folders named "parts" are only included by others.
+//
+// "road" builds a piece of track tile from the origin toward -z: "length" (straight) or "radius" and
+// "angle" (degrees, positive turns left), "width" and "width_end", "rise" with "ease" (both, in, out,
+// linear), "bank" (degrees mid-way, positive raises the right edge), "thickness", "kerb_width",
+// "kerb_length", "wall_height", "wall_width", "segments" and the colours "color", "kerb_color",
+// "kerb_color2", "line_color", "side_color" and "wall_color" (mesh_road.h).
 
 #include "mesh_primitives.h"
 #include "moravel/core/mv_dynamic_structure.h"
