@@ -449,7 +449,10 @@ void main()
     vec4 t = texture(sAlbedoTexture, particleUV);
     vec3 rgb = (particleColor * uMaterialColor * t).rgb * max(kShadowFloor, s);
     float alpha = t.a * particleColor.a;
-    rgb = pow(max(rgb, 0.0), vec3(1.0 / 2.23333));
+    // The curve goes on the colour itself, then coverage scales it again: on premultiplied colour it
+    // would lift faint edges, and many faint layers of dark smoke would add up to white.
+    vec3 straight = (alpha > 0.0) ? rgb / alpha : vec3(0.0);
+    rgb = pow(max(straight, 0.0), vec3(1.0 / 2.23333)) * alpha;
     finalFragColor = vec4(rgb, alpha);
     finalAmbientColor = vec4(t.rgb * exp2(uCameraWhiteAndExposure.a), 1.0) * alpha;
     if (alpha < 0.05)

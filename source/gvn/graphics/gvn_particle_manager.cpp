@@ -57,7 +57,7 @@ float* DrawBatch(const MeshHandle& mesh, uint32 count)
 
 const char* const kParticleTextureFile = "data/textures/smoke_particle.png";
 
-ParticleManager theParticleManager;
+ParticleManager& theParticleManager = *new ParticleManager();
 
 void SetParticlesPaused(bool paused)
 {

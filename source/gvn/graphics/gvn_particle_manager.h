@@ -101,7 +101,9 @@ private:
     Moravel::System::FileWatcher mFileWatcher;
 };
 
-extern ParticleManager theParticleManager;
+// The program's particle system. It lives until the process ends and is never destroyed: its particles and
+// definitions hold meshes of the mesh manager, which static destruction may already have taken down.
+extern ParticleManager& theParticleManager;
 
 // While paused, emitters neither count down nor spawn and particles neither move nor age (they are still
 // drawn).

@@ -219,9 +219,9 @@ TEST_F(ObjectProgramTest, ParticlesInFullShadowKeepTheirColourFloorAndNearlyClea
     EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(-0.5f), PixelY(0.5f),
                                       static_cast<int>(std::lround(std::pow(0.5, gamma) * 255)),
                                       static_cast<int>(std::lround(std::pow(0.25, gamma) * 255)), 255));
-    // Alpha 0.04 is dropped; 0.06 stays, premultiplied.
+    // Alpha 0.04 is dropped; 0.06 stays, the curve on its colour and then premultiplied.
     EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(0.5f), PixelY(0.5f), 0, 0, 0));
-    const int faint = static_cast<int>(std::lround(std::pow(0.06, gamma) * 255));
+    const int faint = static_cast<int>(std::lround(std::pow(1.0, gamma) * 0.06 * 255));
     EXPECT_TRUE(VantorraTest::PixelIs(Context(), PixelX(0.5f), PixelY(-0.5f), faint, faint, faint));
 
     // The first cascade now covers the particles, and its map holds them all in shadow.
