@@ -46,7 +46,7 @@ bool Particle::Update(float deltaTime)
     {
         ReportError(__FILE__, __LINE__, "Unexpected value for parameter deltaTime, expected greater than 0.");
     }
-    const uint32 ms = static_cast<uint32>(deltaTime * 1000.0f);
+    const uint32 ms = static_cast<uint32>(std::max(0.0f, deltaTime) * 1000.0f);
     const Vector3 gravity = globalAcceleration ? theParticleManager.GetGlobalAcceleration() : Vector3();
     velocity += (acceleration - velocity * drag + gravity) * deltaTime;
     position += velocity * deltaTime;

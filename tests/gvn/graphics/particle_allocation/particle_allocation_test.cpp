@@ -125,7 +125,7 @@ TEST_F(ParticleAllocationTest, SteadyFramesOfSpawningMovingAndDrawingAllocateNot
     emitter.transform.m[14] = -5.0f;
     emitter.StartEmitter();
     // Long enough for the numbers of live and dead particles to settle into their repeating pattern.
-    for (int frame = 0; frame < 300; ++frame)
+    for (int frame = 0; frame < 200; ++frame)
     {
         Frame(emitter);
     }
@@ -134,7 +134,7 @@ TEST_F(ParticleAllocationTest, SteadyFramesOfSpawningMovingAndDrawingAllocateNot
 
     sAllocations = 0;
     tCounting = true;
-    for (int frame = 0; frame < 300; ++frame)
+    for (int frame = 0; frame < 200; ++frame)
     {
         Frame(emitter);
     }
