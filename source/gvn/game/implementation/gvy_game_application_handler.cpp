@@ -1,5 +1,7 @@
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 
+#include "gvn/graphics/gvn_bloom_effects.h"
+#include "gvn/graphics/gvn_cube_render_target.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_render_queue.h"
 #include "gvn/graphics/gvn_shader_manager.h"
@@ -116,10 +118,14 @@ void CreateEngineGraphicsContexts()
     // The uniform buffers (animation transforms) belong with the programs that read them.
     Graphics::UniformBuffer::CreateGraphicsContext();
     Graphics::GetRenderQueue().CreateGraphicsContext();
+    Graphics::CubeRenderTarget::CreateGraphicsContext();
+    Graphics::BloomEffects::CreateGraphicsContext();
 }
 
 void DestroyEngineGraphicsContexts()
 {
+    Graphics::BloomEffects::DestroyGraphicsContext();
+    Graphics::CubeRenderTarget::DestroyGraphicsContext();
     Graphics::GetRenderQueue().DestroyGraphicsContext();
     Graphics::UniformBuffer::DestroyGraphicsContext();
     Graphics::theShaderManager.DestroyGraphicsContext();
