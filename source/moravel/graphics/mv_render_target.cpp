@@ -29,6 +29,8 @@ struct RenderTargetData
                                                Moravel::Graphics::Unknown, Moravel::Graphics::Unknown,
                                                Moravel::Graphics::Unknown};
     TextureHandle textures[kAttachmentCount];
+    // Kept across a lost graphics context: the textures made in the next one are sampled the same way.
+    Moravel::Graphics::TextureSampling sampling[kAttachmentCount];
     unsigned depthRenderbuffer = 0;
     unsigned framebuffer = 0;
     unsigned mipLevelCount = 1;
@@ -97,6 +99,8 @@ void CreateGraphicsObjects(RenderTargetData& data)
         {
             Framebuffer::SetDepthTextureReadsDepth();
         }
+        theTextureManager.ApplyTextureSampling(texture, data.sampling[index]);
+        theTextureManager.BindTexture(texture);
         Framebuffer::SetNoDrawOrReadBuffers();
         if (index < kColorAttachmentCount)
         {
@@ -133,10 +137,12 @@ void DestroyGraphicsObjects(RenderTargetData& data)
     {
         return;
     }
-    for (TextureHandle& texture : data.textures)
+    for (unsigned index = 0; index < kAttachmentCount; ++index)
     {
+        TextureHandle& texture = data.textures[index];
         if (texture.IsValid())
         {
+            data.sampling[index] = theTextureManager.GetTextureSampling(texture);
             theTextureManager.DestroyTexture(texture);
             texture = TextureHandle::InvalidHandle();
         }

@@ -58,6 +58,10 @@ public:
     void SetTextureWrapMode(const TextureHandle& handle, const TextureWrap& horizontal, const TextureWrap& vertical);
     void SetTextureWrapMode(const TextureHandle& handle, const TextureWrap& both);
     void SetTextureFilter(const TextureHandle& handle, const TextureFilter& filter);
+    // What was set on the texture, and the same set on another one (a render target's texture rebuilt with
+    // a new graphics context keeps its sampling this way).
+    TextureSampling GetTextureSampling(const TextureHandle& handle) const;
+    void ApplyTextureSampling(const TextureHandle& handle, const TextureSampling& sampling);
 
     PixelSpace GetTextureWidth(const TextureHandle& handle) const;
     PixelSpace GetTextureHeight(const TextureHandle& handle) const;

@@ -28,6 +28,8 @@ struct TextureData
     PixelSpace height = 0;
     TextureFormat format = Moravel::Graphics::ColorARGB8;
     bool mipmaps = false;
+    // The sampling set through the manager, given again to every GL texture rebuilt for the record.
+    Moravel::Graphics::TextureSampling sampling;
 };
 
 // Pixels with their size; owns its bytes whether the image library or we allocated them.
