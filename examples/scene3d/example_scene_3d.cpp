@@ -2,6 +2,8 @@
 
 #include "gvn/core/gvn_mesh_manager.h"
 #include "gvn/graphics/gvn_material.h"
+#include "gvn/graphics/gvn_particle_manager.h"
+#include "moravel/system/mv_file_utilities.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
@@ -92,8 +94,21 @@ Matrix4 BoxPlacement(const Vector3& size, const Vector3& bottomCentre)
 
 ExampleScene3D::ExampleScene3D()
     : GameScene(Moravel::Graphics::ScreenAspectRatio() * kVerticalFieldOfView, true, 0.5f, 500.0f),
-      mBoxMesh(MakeBoxMesh()), mGroundMesh(MakeGroundMesh()), mText(nullptr)
+      mBoxMesh(MakeBoxMesh()), mGroundMesh(MakeGroundMesh()), mText(nullptr), mHasSmoke(false)
 {
+    const char* const sheet = "data/particles.json";
+    if (Moravel::System::DoesFileExist(sheet) &&
+        Galvanor::Graphics::theParticleManager.LoadParticleSheet("example", sheet))
+    {
+        mSmoke.SetEmitter("example", "tire_drift");
+        // Particles launch along the emitter's -z axis: turned to rise from the top of the blue box.
+        mSmoke.transform = Moravel::Math::CreateRotationMatrix(Vector3(1.0f, 0.0f, 0.0f), 1.5707964f);
+        mSmoke.transform.m[12] = 4.0f;
+        mSmoke.transform.m[13] = 1.0f;
+        mSmoke.transform.m[14] = -2.0f;
+        mSmoke.StartEmitter();
+        mHasSmoke = true;
+    }
     GetLighting().sunDirection = kSunDirection;
     BuildWorld();
     mText = new Moravel::Graphics::Text(kTextLine, "Candal (Built In)", kTextSize);
@@ -144,6 +159,19 @@ void ExampleScene3D::OnOpen()
 {
     GameScene::OnOpen();
     GetCamera().LookAt(kCameraTarget, kCameraPosition, Vector3(0.0f, 1.0f, 0.0f));
+}
+
+void ExampleScene3D::OnUpdate(float deltaTime)
+{
+    if (mHasSmoke)
+    {
+        if (!mSmoke.IsEmitting())
+        {
+            mSmoke.StartEmitter();
+        }
+        mSmoke.Update(deltaTime);
+    }
+    GameScene::OnUpdate(deltaTime);
 }
 
 void ExampleScene3D::OnRenderPerspective() { RenderSceneGraphics(); }

@@ -8,6 +8,7 @@
 
 #include "gvn/game/gvn_game_scene.h"
 #include "gvn/graphics/gvn_graphic.h"
+#include "gvn/graphics/gvn_particle_emitter.h"
 #include "moravel/graphics/mv_text.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ public:
     ~ExampleScene3D() override;
 
     void OnOpen() override;
+    void OnUpdate(float deltaTime) override;
     void OnRenderPerspective() override;
 
     // Window pixels of: "sky", "lit face" (top of the tall box), "shadowed ground" (in the tall box's
@@ -47,6 +49,9 @@ private:
     Galvanor::Core::MeshHandle mBoxMesh;
     Galvanor::Core::MeshHandle mGroundMesh;
     Moravel::Graphics::Text* mText;
+    // Smoke from the game's particle sheet, when "data/particles.json" is in the working folder.
+    Galvanor::Graphics::ParticleEmitter mSmoke;
+    bool mHasSmoke;
 };
 
 } // namespace VantorraExample

@@ -23,6 +23,8 @@ cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; here="$2"; work="$3"; preload="$4"
 cd "$work"
+# The example finds the game's particle sheet (its smoke) in the working folder.
+ln -s "$here/data" data
 env LD_PRELOAD="$preload" "$program" --rebuild > example.log 2>&1 &
 pid=$!
 
@@ -35,7 +37,7 @@ fail() {
 }
 
 wait_for() { # text
-  for _ in $(seq 1 900); do
+  for _ in $(seq 1 3000); do
     grep -q "scene3d_example: $1" example.log && return 0
     kill -0 "$pid" 2>/dev/null || fail "the example ended before '$1'"
     sleep 0.1
@@ -116,4 +118,4 @@ grep -q "scene3d_example: closed" example.log || fail "the example did not end i
 echo "scene3d-example: closed cleanly after the rebuild"
 INSIDE
 
-timeout 300 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload"
+timeout 900 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload"

@@ -4,6 +4,7 @@
 #include "gvn/graphics/gvn_animation_manager.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_error_report.h"
 #include "gvn/core/gvn_mesh_manager.h"
@@ -101,6 +102,10 @@ void GameScene::OnUpdate(float deltaTime)
 void GameScene::UpdatePipeline(float deltaTime)
 {
     GameScenePipeline& pipeline = *mPipeline;
+    if (pipeline.particlesEnabled)
+    {
+        Graphics::theParticleManager.UpdateParticles(deltaTime);
+    }
     RebuildTargetsWhenNeeded();
     pipeline.fpsTime += deltaTime;
     ++pipeline.fpsFrames;

@@ -4,7 +4,9 @@
 #include "gvn/game/gvn_game_scene.h"
 #include "gvn/game/gvn_game_scene_pipeline.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_billboard.h"
 #include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_render_queue.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/application/mv_screen_size.h"
@@ -37,6 +39,7 @@ const Moravel::Core::uint32 kOpaqueWhite = 0xFFFFFFFF;
 const int kEnvironmentUnit = 8;
 
 const Moravel::Core::uint8 kMainShadowUnit = 4;
+const Moravel::Core::uint8 kBillboardShadowUnit = 1;
 
 // With shadow maps the high-detail program (the occlusion variant while ambient occlusion runs), without
 // them the low-detail one; a scene's own shader takes the place of the internal one.
@@ -199,6 +202,16 @@ void GameScene::RenderSceneGraphics()
     }
     const Matrix4 worldToView = Product(pipeline.camera.GetWorldToView(), pipeline.viewOffset);
     Graphics::GetRenderQueue().Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    if (pipeline.particlesEnabled)
+    {
+        Graphics::theShaderManager.BindShader(GetInternalShader(InternalShader::Particle));
+        if (shadows == nullptr)
+        {
+            Graphics::ApplyTransformUniforms(Graphics::GetObjectToWorld());
+            Graphics::BindNoShadowMap(kMainShadowUnit, pipeline.shadowSettings);
+        }
+        Graphics::theParticleManager.RenderParticles();
+    }
     if (environment != nullptr)
     {
         environment->BindColorTexture(false, kEnvironmentUnit);
@@ -207,6 +220,11 @@ void GameScene::RenderSceneGraphics()
     {
         shadows->UnbindShadowMap(kMainShadowUnit);
     }
+
+    Graphics::theShaderManager.PushShader(GetInternalShader(InternalShader::Billboard));
+    BindShadowMaps(kBillboardShadowUnit);
+    Graphics::RenderBillboards();
+    Graphics::theShaderManager.PopShader();
 }
 
 void GameScene::OnRenderFinal()

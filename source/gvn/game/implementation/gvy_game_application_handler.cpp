@@ -1,8 +1,10 @@
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 
+#include "gvn/graphics/gvn_billboard.h"
 #include "gvn/graphics/gvn_bloom_effects.h"
 #include "gvn/graphics/gvn_cube_render_target.h"
 #include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_render_queue.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "gvn/graphics/implementation/gvy_uniform_buffer.h"
@@ -117,6 +119,8 @@ void CreateEngineGraphicsContexts()
     Graphics::theShaderManager.CreateGraphicsContext();
     // The uniform buffers (animation transforms) belong with the programs that read them.
     Graphics::UniformBuffer::CreateGraphicsContext();
+    Graphics::theParticleManager.CreateGraphicsContext();
+    Graphics::CreateBillboardGraphicsContext();
     Graphics::GetRenderQueue().CreateGraphicsContext();
     Graphics::CubeRenderTarget::CreateGraphicsContext();
     Graphics::BloomEffects::CreateGraphicsContext();
@@ -127,6 +131,8 @@ void DestroyEngineGraphicsContexts()
     Graphics::BloomEffects::DestroyGraphicsContext();
     Graphics::CubeRenderTarget::DestroyGraphicsContext();
     Graphics::GetRenderQueue().DestroyGraphicsContext();
+    Graphics::DestroyBillboardGraphicsContext();
+    Graphics::theParticleManager.DestroyGraphicsContext();
     Graphics::UniformBuffer::DestroyGraphicsContext();
     Graphics::theShaderManager.DestroyGraphicsContext();
     Graphics::DestroyMeshGraphicsContext();

@@ -646,10 +646,16 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     {
         // Nothing is opened: the handler is not kept, so the caller sees the application is not open.
         const char* name = std::getenv("DISPLAY");
+        if (name == nullptr || name[0] == '\0')
+        {
+            ReportError(__FILE__, __LINE__,
+                        "mvError: Could not open the X display: DISPLAY is not set; the game needs an X11 desktop.");
+            return;
+        }
         ReportError(__FILE__, __LINE__,
                     "mvError: Could not open the X display \"%s\"; the game needs an X11 desktop (is DISPLAY "
                     "set to a running X server?).",
-                    (name != nullptr) ? name : "");
+                    name);
         return;
     }
     sState.handler = &handler;
