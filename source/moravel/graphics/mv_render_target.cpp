@@ -29,6 +29,8 @@ struct RenderTargetData
                                                Moravel::Graphics::Unknown, Moravel::Graphics::Unknown,
                                                Moravel::Graphics::Unknown};
     TextureHandle textures[kAttachmentCount];
+    // Kept across a lost graphics context: the textures made in the next one are sampled the same way.
+    Moravel::Graphics::TextureSampling sampling[kAttachmentCount];
     unsigned depthRenderbuffer = 0;
     unsigned framebuffer = 0;
     unsigned mipLevelCount = 1;
@@ -85,7 +87,8 @@ void CreateGraphicsObjects(RenderTargetData& data)
         {
             continue;
         }
-        const TextureHandle texture = theTextureManager.CreateBlankTexture(data.width, data.height, data.formats[index]);
+        const TextureHandle texture =
+            theTextureManager.CreateRenderTexture(data.width, data.height, data.formats[index]);
         data.textures[index] = texture;
         Core::LogInternal(3, "Created RenderTarget texture: %d    of format: %d   and size: %dx%d pixels\n",
                           static_cast<int>(texture.GetIndex()), static_cast<int>(data.formats[index]),
@@ -96,6 +99,8 @@ void CreateGraphicsObjects(RenderTargetData& data)
         {
             Framebuffer::SetDepthTextureReadsDepth();
         }
+        theTextureManager.ApplyTextureSampling(texture, data.sampling[index]);
+        theTextureManager.BindTexture(texture);
         Framebuffer::SetNoDrawOrReadBuffers();
         if (index < kColorAttachmentCount)
         {
@@ -113,6 +118,16 @@ void CreateGraphicsObjects(RenderTargetData& data)
         ReportError(__FILE__, __LINE__, "mvError: RenderTarget FrameBuffer was not used, won't work. Status: %d",
                     static_cast<int>(status));
     }
+    else
+    {
+        // A new target starts white with depth 1, filled on the GPU.
+        bool colorPresent[kColorAttachmentCount];
+        for (unsigned index = 0; index < kColorAttachmentCount; ++index)
+        {
+            colorPresent[index] = IsPresent(data.formats[index]);
+        }
+        Framebuffer::ClearNewAttachments(colorPresent, data.width, data.height);
+    }
     Framebuffer::Bind(0);
 }
 
@@ -122,10 +137,12 @@ void DestroyGraphicsObjects(RenderTargetData& data)
     {
         return;
     }
-    for (TextureHandle& texture : data.textures)
+    for (unsigned index = 0; index < kAttachmentCount; ++index)
     {
+        TextureHandle& texture = data.textures[index];
         if (texture.IsValid())
         {
+            data.sampling[index] = theTextureManager.GetTextureSampling(texture);
             theTextureManager.DestroyTexture(texture);
             texture = TextureHandle::InvalidHandle();
         }

@@ -116,6 +116,24 @@ TextureHandle TextureManager::CreateBlankTexture(const PixelSpace& textureWidth,
     return EnterTexture(record, pixels);
 }
 
+TextureHandle TextureManager::CreateRenderTexture(const PixelSpace& textureWidth, const PixelSpace& textureHeight,
+                                                  const TextureFormat& format)
+{
+    if (0 == textureWidth || 0 == textureHeight)
+    {
+        ReportError(__FILE__, __LINE__, "mvExternalError: The texture width and height must be greater than 0.");
+    }
+    TextureData record;
+    record.width = textureWidth;
+    record.height = textureHeight;
+    record.format = format;
+    record.mipmaps = false;
+    mvImplementation::GenerateEmptyTexture(record);
+    const TextureHandle handle = mCache.CreateResource(record, record.filename);
+    mBoundTextures[0] = handle;
+    return handle;
+}
+
 TextureHandle TextureManager::CreateTextureReference(const TextureHandle& handle)
 {
     if (!handle.IsValid())
@@ -197,6 +215,10 @@ void TextureManager::RestoreAfterParameters(const TextureHandle& previous, const
 void TextureManager::SetTextureWrapMode(const TextureHandle& handle, const TextureWrap& horizontal,
                                         const TextureWrap& vertical)
 {
+    TextureSampling& sampling = mCache.GetResource(handle).sampling;
+    sampling.wrapSet = true;
+    sampling.wrapHorizontal = horizontal;
+    sampling.wrapVertical = vertical;
     const TextureHandle previous = BindForParameters(handle);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(ToGLWrap(horizontal)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(ToGLWrap(vertical)));
@@ -211,6 +233,16 @@ void TextureManager::SetTextureWrapMode(const TextureHandle& handle, const Textu
 void TextureManager::SetTextureFilter(const TextureHandle& handle, const TextureFilter& filter)
 {
     const bool mipmaps = mCache.GetResource(handle).mipmaps;
+    TextureSampling& sampling = mCache.GetResource(handle).sampling;
+    if (DepthCompare == filter)
+    {
+        sampling.depthCompare = true;
+    }
+    else
+    {
+        sampling.filterSet = true;
+        sampling.filter = filter;
+    }
     const TextureHandle previous = BindForParameters(handle);
     if (DepthCompare == filter)
     {
@@ -228,6 +260,27 @@ void TextureManager::SetTextureFilter(const TextureHandle& handle, const Texture
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     RestoreAfterParameters(previous, handle);
+}
+
+TextureSampling TextureManager::GetTextureSampling(const TextureHandle& handle) const
+{
+    return mCache.GetResource(handle).sampling;
+}
+
+void TextureManager::ApplyTextureSampling(const TextureHandle& handle, const TextureSampling& sampling)
+{
+    if (sampling.filterSet)
+    {
+        SetTextureFilter(handle, sampling.filter);
+    }
+    if (sampling.depthCompare)
+    {
+        SetTextureFilter(handle, DepthCompare);
+    }
+    if (sampling.wrapSet)
+    {
+        SetTextureWrapMode(handle, sampling.wrapHorizontal, sampling.wrapVertical);
+    }
 }
 
 PixelSpace TextureManager::GetTextureWidth(const TextureHandle& handle) const
@@ -285,10 +338,11 @@ void TextureManager::CreateGraphicsContext()
     {
         mvImplementation::ReuploadFromPixelData(&kFlatNormalPixel, mCache.GetResource(sFlatNormalTexture));
     }
-    mCache.ForEachResource([](TextureData& record, const TextureHandle&) {
+    mCache.ForEachResource([this](TextureData& record, const TextureHandle& handle) {
         if (!record.filename.empty())
         {
             mvImplementation::OnReloadTexture(record);
+            ApplyTextureSampling(handle, record.sampling);
         }
     });
     for (unsigned unit = 0; unit < kTextureUnitCount; ++unit)

@@ -46,6 +46,9 @@ public:
     // White, without mipmaps, and left bound on the active unit for the caller to set filters.
     TextureHandle CreateBlankTexture(const PixelSpace& textureWidth, const PixelSpace& textureHeight,
                                      const TextureFormat& format);
+    // Storage without content, for a render target that clears it on the GPU; left bound on the active unit.
+    TextureHandle CreateRenderTexture(const PixelSpace& textureWidth, const PixelSpace& textureHeight,
+                                      const TextureFormat& format);
     TextureHandle CreateTextureReference(const TextureHandle& handle);
 
     void DestroyTexture(const TextureHandle& handle);
@@ -55,6 +58,10 @@ public:
     void SetTextureWrapMode(const TextureHandle& handle, const TextureWrap& horizontal, const TextureWrap& vertical);
     void SetTextureWrapMode(const TextureHandle& handle, const TextureWrap& both);
     void SetTextureFilter(const TextureHandle& handle, const TextureFilter& filter);
+    // What was set on the texture, and the same set on another one (a render target's texture rebuilt with
+    // a new graphics context keeps its sampling this way).
+    TextureSampling GetTextureSampling(const TextureHandle& handle) const;
+    void ApplyTextureSampling(const TextureHandle& handle, const TextureSampling& sampling);
 
     PixelSpace GetTextureWidth(const TextureHandle& handle) const;
     PixelSpace GetTextureHeight(const TextureHandle& handle) const;

@@ -34,6 +34,17 @@ enum TextureWrap : Core::uint8
     ClampToEdge = 2,
 };
 
+// What was set on a texture beyond its defaults: a filter, the depth comparison, wrap modes.
+struct TextureSampling
+{
+    bool filterSet = false;
+    TextureFilter filter = Linear;
+    bool depthCompare = false;
+    bool wrapSet = false;
+    TextureWrap wrapHorizontal = Repeat;
+    TextureWrap wrapVertical = Repeat;
+};
+
 // Bytes per texel of pixel data in this format; Unknown reports and gives 0.
 unsigned GetBytesPerPixel(const TextureFormat& format);
 // Channels per texel; Unknown reports and gives 0.

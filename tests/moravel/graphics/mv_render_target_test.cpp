@@ -286,6 +286,28 @@ TEST_F(RenderTargetTest, ContextCycleGivesNewObjectsOfTheSameShape)
     target.UnbindRenderTarget();
 }
 
+// A shadow map's depth comparison and a target's filter and wrap modes hold in the new context too.
+TEST_F(RenderTargetTest, ContextCycleKeepsTheSamplingOfItsTextures)
+{
+    RenderTarget target(40, 30, ColorARGB8, Depth24);
+    theTextureManager.SetTextureFilter(target.GetDepthTexture(), DepthCompare);
+    theTextureManager.SetTextureFilter(target.GetColorTexture(0), Nearest);
+    theTextureManager.SetTextureWrapMode(target.GetColorTexture(0), ClampToEdge);
+    RenderTarget::DestroyGraphicsContext();
+    RenderTarget::CreateGraphicsContext();
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(target.GetDepthTexture()));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &value);
+    EXPECT_EQ(GL_COMPARE_REF_TO_TEXTURE, value);
+    glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(target.GetColorTexture(0)));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(GL_NEAREST, value);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(GL_CLAMP_TO_EDGE, value);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle());
+}
+
 TEST_F(RenderTargetTest, ManagedPixelDataSurvivesTheContextCycle)
 {
     RenderTarget target(8, 8, ColorARGB8, Unknown);

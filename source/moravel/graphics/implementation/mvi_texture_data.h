@@ -28,6 +28,8 @@ struct TextureData
     PixelSpace height = 0;
     TextureFormat format = Moravel::Graphics::ColorARGB8;
     bool mipmaps = false;
+    // The sampling set through the manager, given again to every GL texture rebuilt for the record.
+    Moravel::Graphics::TextureSampling sampling;
 };
 
 // Pixels with their size; owns its bytes whether the image library or we allocated them.
@@ -68,6 +70,9 @@ PixelBuffer CopyPixelData(const void* pixelData, const PixelSpace& width, const 
                           const TextureFormat& format);
 
 void GenerateTextureFromOpenGL(const uint8* pixels, TextureData& record);
+// The same storage with nothing uploaded (its content is undefined until drawn into or cleared): render
+// targets fill theirs on the GPU, so no CPU copy of a full-size image is made.
+void GenerateEmptyTexture(TextureData& record);
 void UnloadTexture(TextureData& record);
 void OnReloadTexture(TextureData& record);
 // The tail of OnReloadTexture for pixels already decoded (hot reload decodes quietly first).

@@ -1,0 +1,230 @@
+// Frame times of the 3D example's scene at 1280 x 720 through the whole frame pipeline, with every effect
+// on and with each effect off in turn, printed side by side as percentiles (p50, p95, p99) with the ratio
+// of each median to the all-on median; and the heap allocations per frame in the steady state with every
+// effect on, counted by a hook on the global allocation functions (the target is 0). Run it under Xvfb:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_scene3d_frame
+// from the repository root (the example's smoke comes from "data/particles.json" there).
+
+#include "bench_timing.h"
+#include "gvn/game/gvn_game_application.h"
+#include "gvn/game/implementation/gvy_game_application_handler.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/game/mv_game_application.h"
+#include "moravel/game/mv_game_scene.h"
+#include "scene3d/example_scene_3d.h"
+
+#include <GL/glew.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+bool sCounting = false;
+size_t sAllocations = 0;
+
+void* CountedAllocation(size_t size)
+{
+    if (sCounting)
+    {
+        ++sAllocations;
+    }
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+} // namespace
+
+void* operator new(size_t size) { return CountedAllocation(size); }
+void* operator new[](size_t size) { return CountedAllocation(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    return std::aligned_alloc(static_cast<size_t>(alignment), (size + static_cast<size_t>(alignment) - 1) /
+                                                                  static_cast<size_t>(alignment) *
+                                                                  static_cast<size_t>(alignment));
+}
+void* operator new[](size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
+
+namespace
+{
+
+using VantorraExample::ExampleScene3D;
+
+const int kWarmUpFrames = 40;
+const int kMeasuredFrames = 200;
+
+struct Configuration
+{
+    const char* name;
+    std::function<void(ExampleScene3D&)> apply;
+    std::function<void(ExampleScene3D&)> undo;
+};
+
+struct Result
+{
+    const char* name;
+    double p50;
+    double p95;
+    double p99;
+};
+
+double Percentile(std::vector<double> samples, double fraction)
+{
+    std::sort(samples.begin(), samples.end());
+    const size_t index = static_cast<size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[index];
+}
+
+// Measures from its per-frame hook: each call waits for the GPU to finish the previous frame, so the time
+// between calls is one whole frame (update, passes, composition, swap).
+class BenchmarkDriver : public Moravel::Application::ApplicationHandlerInterface
+{
+public:
+    BenchmarkDriver(ExampleScene3D& scene, std::vector<Configuration> configurations)
+        : mScene(scene), mConfigurations(std::move(configurations))
+    {
+    }
+
+    void OnRealtimeUpdate() override
+    {
+        if (Moravel::Game::GameScene::GetCurrentScene() != &mScene)
+        {
+            return;
+        }
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        const double milliseconds = std::chrono::duration<double, std::milli>(now - mLast).count();
+        mLast = now;
+        Step(milliseconds);
+    }
+
+    const std::vector<Result>& GetResults() const { return mResults; }
+    double GetAllocationsPerFrame() const { return mAllocationsPerFrame; }
+
+private:
+    void Step(double milliseconds)
+    {
+        Configuration& configuration = mConfigurations[mIndex];
+        if (mFrame == 0)
+        {
+            configuration.apply(mScene);
+            mSamples.clear();
+        }
+        ++mFrame;
+        // The frame ending now was drawn with the configuration applied one call earlier.
+        if (mFrame > kWarmUpFrames + 1)
+        {
+            mSamples.push_back(milliseconds);
+        }
+        if (mIndex == 0 && mFrame == kWarmUpFrames + 1)
+        {
+            sAllocations = 0;
+            sCounting = true;
+        }
+        if (mFrame < kWarmUpFrames + kMeasuredFrames + 1)
+        {
+            return;
+        }
+        if (mIndex == 0)
+        {
+            sCounting = false;
+            mAllocationsPerFrame = static_cast<double>(sAllocations) / kMeasuredFrames;
+        }
+        mResults.push_back({configuration.name, Percentile(mSamples, 0.5), Percentile(mSamples, 0.95),
+                            Percentile(mSamples, 0.99)});
+        configuration.undo(mScene);
+        mFrame = 0;
+        if (++mIndex == mConfigurations.size())
+        {
+            Moravel::Game::GameApplication::MarkForClose();
+            mIndex = 0;
+        }
+    }
+
+    ExampleScene3D& mScene;
+    std::vector<Configuration> mConfigurations;
+    std::vector<Result> mResults;
+    std::vector<double> mSamples;
+    std::chrono::steady_clock::time_point mLast = std::chrono::steady_clock::now();
+    size_t mIndex = 0;
+    int mFrame = 0;
+    double mAllocationsPerFrame = 0.0;
+};
+
+void Nothing(ExampleScene3D&) {}
+
+std::vector<Configuration> Configurations()
+{
+    using Galvanor::Graphics::EnvironmentMapSettings;
+    using Galvanor::Graphics::ShadowSettings;
+    return {
+        {"every effect on", Nothing, Nothing},
+        {"shadows off", [](ExampleScene3D& s) { s.DisableShadows(); },
+         [](ExampleScene3D& s) { s.EnableShadows(ShadowSettings()); }},
+        {"environment map drawn once", [](ExampleScene3D& s) { s.SetEnvironmentMap(0, EnvironmentMapSettings{256, false}); },
+         [](ExampleScene3D& s) { s.SetEnvironmentMap(0, EnvironmentMapSettings{256, true}); }},
+        {"ambient occlusion off", [](ExampleScene3D& s) { s.DisableAmbientOcclusion(); },
+         [](ExampleScene3D& s) { s.EnableAmbientOcclusion(); }},
+        {"bloom off", [](ExampleScene3D& s) { s.DisableBloom(); }, [](ExampleScene3D& s) { s.EnableBloom(); }},
+        {"particles off", [](ExampleScene3D& s) { s.DisableParticles(); },
+         [](ExampleScene3D& s) { s.EnableParticles(); }},
+        {"high dynamic range off (no bloom, no occlusion)", [](ExampleScene3D& s) { s.DisableHighDynamicRange(); },
+         [](ExampleScene3D& s) {
+             s.EnableHighDynamicRange();
+             s.EnableBloom();
+             s.EnableAmbientOcclusion();
+         }},
+    };
+}
+
+} // namespace
+
+int main()
+{
+    Moravel::Application::WindowProperties properties;
+    properties.width = 1280;
+    properties.height = 720;
+    properties.positionX = 0;
+    properties.positionY = 0;
+    std::vector<Result> results;
+    double allocationsPerFrame = 0.0;
+    {
+        Galvanor::Game::GameApplication application(properties, false, nullptr);
+        Galvanor::Graphics::LoadInternalShaders();
+        ExampleScene3D scene;
+        BenchmarkDriver driver(scene, Configurations());
+        gvnImplementation::GetEngineApplicationHandler().AttachHandler(&driver);
+        application.RunGame(scene);
+        gvnImplementation::GetEngineApplicationHandler().AttachHandler(nullptr);
+        results = driver.GetResults();
+        allocationsPerFrame = driver.GetAllocationsPerFrame();
+    }
+    std::printf("\n3D scene frame time at 1280x720, %d frames each (ms)\n", kMeasuredFrames);
+    std::printf("%-50s %8s %8s %8s %10s\n", "configuration", "p50", "p95", "p99", "p50 ratio");
+    for (const Result& result : results)
+    {
+        std::printf("%-50s %8.2f %8.2f %8.2f %10.2f\n", result.name, result.p50, result.p95, result.p99,
+                    result.p50 / results.front().p50);
+    }
+    std::printf("heap allocations per frame, every effect on, steady state: %.2f\n", allocationsPerFrame);
+    return 0;
+}

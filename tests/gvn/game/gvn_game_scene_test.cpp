@@ -1,0 +1,181 @@
+#include "gvn/game/gvn_game_scene.h"
+#include "gvn/game/implementation/gvy_game_application_handler.h"
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/graphics/mv_texture_manager.h"
+#include "support/graphics_context_scope.h"
+#include "support/report_recorder.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+using Galvanor::Game::GameScene;
+using Galvanor::Graphics::EnvironmentMapSettings;
+using gvnImplementation::GetInternalShader;
+using gvnImplementation::InternalShader;
+using Moravel::Graphics::TextureHandle;
+using Moravel::Math::Vector3;
+using VantorraTest::GraphicsContextScope;
+using VantorraTest::ReportRecorder;
+
+GLint InternalFormat(const TextureHandle& texture)
+{
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, Moravel::Graphics::theTextureManager.GetOpenGLTexture(texture));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    Moravel::Graphics::theTextureManager.BindTexture(TextureHandle::InvalidHandle());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return format;
+}
+
+class EmptyScene : public GameScene
+{
+public:
+    explicit EmptyScene(bool interfaceTarget = false) : GameScene(1.6f, interfaceTarget, 0.5f, 500.0f) {}
+    void OnRenderPerspective() override { RenderSceneGraphics(); }
+};
+
+// A real GL context with the engine's contexts and its internal shaders, the screen at a chosen size.
+class GameSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gvnImplementation::CreateEngineGraphicsContexts();
+        Galvanor::Graphics::LoadInternalShaders();
+        mvImplementation::SetScreenSize(320, 200);
+    }
+    void TearDown() override
+    {
+        mScene.reset();
+        gvnImplementation::DestroyEngineGraphicsContexts();
+    }
+
+    EmptyScene& Scene()
+    {
+        if (!mScene)
+        {
+            mScene.reset(new EmptyScene);
+        }
+        return *mScene;
+    }
+
+    GraphicsContextScope mScope;
+    std::unique_ptr<EmptyScene> mScene;
+};
+
+TEST_F(GameSceneTest, FirstUpdateBuildsTheTargetsAtTheWindowSizeAndNeverBelow100)
+{
+    ReportRecorder reports;
+    EXPECT_EQ(nullptr, Scene().GetPerspectiveSceneTarget());
+    EXPECT_EQ(1u, reports.Messages().size());
+    Scene().OnUpdate(0.016f);
+    ASSERT_NE(nullptr, Scene().GetPerspectiveTarget());
+    EXPECT_EQ(320, Scene().GetPerspectiveTarget()->GetWidth());
+    EXPECT_EQ(200, Scene().GetPerspectiveSceneTarget()->GetHeight());
+    // Scene colour and the unoccluded ambient light for the occlusion pass.
+    EXPECT_TRUE(Scene().GetPerspectiveTarget()->GetColorTexture(1).IsValid());
+    const Moravel::Graphics::RenderTarget* first = Scene().GetPerspectiveTarget();
+    Scene().OnUpdate(0.016f);
+    EXPECT_EQ(first, Scene().GetPerspectiveTarget());
+
+    mvImplementation::SetScreenSize(50, 30);
+    Scene().OnUpdate(0.016f);
+    EXPECT_EQ(100, Scene().GetPerspectiveTarget()->GetWidth());
+    EXPECT_EQ(100, Scene().GetPerspectiveTarget()->GetHeight());
+
+    const Moravel::Core::uint16 factors[][2] = {{0, 1}, {5, 1}, {4, 4}, {2, 2}};
+    for (const auto& row : factors)
+    {
+        Scene().SetSuperSampling(row[0]);
+        EXPECT_EQ(row[1], Scene().GetSuperSampling());
+    }
+    mvImplementation::SetScreenSize(150, 120);
+    Scene().OnUpdate(0.016f);
+    EXPECT_EQ(300, Scene().GetPerspectiveTarget()->GetWidth());
+    EXPECT_EQ(240, Scene().GetPerspectiveTarget()->GetHeight());
+}
+
+TEST_F(GameSceneTest, EffectSwitchesRebuildTheTargetsAndPickTheShader)
+{
+    Scene().OnUpdate(0.016f);
+    Scene().SetHighDetailShader(GetInternalShader(InternalShader::NoDetail));
+    Scene().DisableAmbientOcclusion();
+    EXPECT_EQ(GetInternalShader(InternalShader::HighDetail), Scene().GetHighDetailShader());
+    Scene().SetHighDetailShader(GetInternalShader(InternalShader::NoDetail));
+    // The second call changes nothing.
+    Scene().DisableAmbientOcclusion();
+    EXPECT_EQ(GetInternalShader(InternalShader::NoDetail), Scene().GetHighDetailShader());
+    Scene().OnUpdate(0.016f);
+    EXPECT_TRUE(Scene().GetPerspectiveTarget()->GetColorTexture(0).IsValid());
+    EXPECT_FALSE(Scene().GetPerspectiveTarget()->GetColorTexture(1).IsValid());
+
+    Scene().DisableHighDynamicRange();
+    EXPECT_FALSE(Scene().IsBloomEnabled());
+    EXPECT_FALSE(Scene().IsAmbientOcclusionEnabled());
+    EXPECT_EQ(GL_RGBA16F, InternalFormat(Scene().GetPerspectiveTarget()->GetColorTexture(0)));
+    Scene().OnUpdate(0.016f);
+    EXPECT_EQ(GL_RGBA8, InternalFormat(Scene().GetPerspectiveTarget()->GetColorTexture(0)));
+
+    ReportRecorder reports;
+    Scene().EnableBloom();
+    Scene().EnableAmbientOcclusion();
+    ASSERT_EQ(2u, reports.Messages().size());
+    EXPECT_EQ("gvnError: Enabling Bloom effects requires High-Dynamic Range rendering to be enabled.",
+              reports.Messages()[0]);
+    EXPECT_EQ("gvnError: Enabling AO effects requires High-Dynamic Range rendering to be enabled.",
+              reports.Messages()[1]);
+    EXPECT_TRUE(Scene().IsBloomEnabled());
+}
+
+TEST_F(GameSceneTest, EnvironmentMapSlots)
+{
+    ReportRecorder reports;
+    ASSERT_NE(nullptr, Scene().GetEnvironmentMap(0));
+    Scene().SetEnvironmentMap(3, EnvironmentMapSettings{16, false});
+    ASSERT_NE(nullptr, Scene().GetEnvironmentMap(3));
+    EXPECT_EQ(16, Scene().GetEnvironmentMap(3)->GetWidth());
+    Scene().SetEnvironmentMap(3, EnvironmentMapSettings{0, false});
+    EXPECT_EQ(nullptr, Scene().GetEnvironmentMap(3));
+    EXPECT_TRUE(reports.Messages().empty());
+
+    Scene().SetEnvironmentMap(0, EnvironmentMapSettings{0, false});
+    EXPECT_NE(nullptr, Scene().GetEnvironmentMap(0));
+    Scene().SetEnvironmentMap(8, EnvironmentMapSettings{16, true});
+    ASSERT_EQ(2u, reports.Messages().size());
+    EXPECT_EQ("mvExternalError: mapIndex is 0, and that EnvironmentMap cannot be disabled.", reports.Messages()[0]);
+    EXPECT_EQ("gvnExternalError: mapIndex is out of range.", reports.Messages()[1]);
+}
+
+TEST_F(GameSceneTest, WorldToScreenAndTheFrameCounter)
+{
+    Scene().OnOpen();
+    // The camera looks at the origin from (10, 10, 10).
+    const Vector3 centre = Scene().WorldToScreen(Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(160.0f, centre.x, 1e-3f);
+    EXPECT_NEAR(100.0f, centre.y, 1e-3f);
+    const Vector3 above = Scene().WorldToScreen(Vector3(0.0f, 1.0f, 0.0f), 320.0f, 200.0f);
+    EXPECT_LT(above.y, 100.0f);
+    // Behind the camera: the mirror image, no clipping.
+    const Vector3 behind = Scene().WorldToScreen(Vector3(20.0f, 21.0f, 20.0f));
+    EXPECT_GT(behind.y, 100.0f);
+
+    // Updates are counted: none before the first full second, 60 a second from the second second on.
+    for (int frame = 0; frame < 200; ++frame)
+    {
+        Scene().OnUpdate(1.0f / 60.0f);
+        if (frame == 58)
+        {
+            EXPECT_EQ(0u, Scene().GetFramesPerSecond());
+        }
+    }
+    EXPECT_EQ(60u, Scene().GetFramesPerSecond());
+    Scene().OnClose();
+}
+
+} // namespace
