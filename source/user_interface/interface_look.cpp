@@ -1,5 +1,6 @@
 #include "user_interface/interface_look.h"
 
+#include "moravel/graphics/mv_text_font.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/express/graphics/mvx_shadowed_text.h"
@@ -15,7 +16,7 @@ const float kDesignHeight = 1080.0f;
 void SetupCaption(const std::string& text, float size, const Moravel::Graphics::Color& color,
                   const Moravel::Graphics::Color& shadow, MoravelExpress::Graphics::ShadowedText& caption)
 {
-    caption.SetText(text, std::string(), size);
+    caption.SetText(text, Moravel::Graphics::BuiltInFontName, size);
     caption.SetColor(color);
     caption.SetShadowColor(shadow);
 }
