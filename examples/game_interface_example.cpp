@@ -127,7 +127,8 @@ public:
 
     void Update(float) override
     {
-        Ui::UpdateInterface(mRoot, mInput);
+        // Only the Focused column hears the input: the pointer would move the other columns' states.
+        Ui::UpdateInterface(mRing, mInput);
         Ui::Element* focused = Ui::FindFocusedElement();
         if (focused != mReportedFocus)
         {
@@ -142,10 +143,15 @@ public:
         }
     }
 
-    void Render() override { mRoot.Render(); }
+    void Render() override
+    {
+        mRoot.Render();
+        mRing.Render();
+    }
 
 private:
-    static Ui::PixelSpace ColumnX(int column) { return static_cast<Ui::PixelSpace>(60 + column * 470); }
+    // Four columns as wide as the text box.
+    static Ui::PixelSpace ColumnX(int column) { return static_cast<Ui::PixelSpace>(12 + column * 476); }
 
     void AddColumn(int column)
     {
@@ -155,7 +161,6 @@ private:
         slider->SetValue(0.6f);
         auto textbox = std::make_unique<Vantorra::Interface::Textbox>();
         textbox->SetText("Vantorra");
-        textbox->SetSize(static_cast<Ui::PixelSpace>(textbox->GetWidth() * 0.9), textbox->GetHeight());
         auto dropdown = std::make_unique<Vantorra::Interface::Dropdown>(
             std::vector<std::string>{"1920x1080 ", "1280x720 ", "1024x768 "}, 1);
         const Ui::PixelSpace x = ColumnX(column);
@@ -167,14 +172,16 @@ private:
         {
             mColumns[column].push_back(row.first);
         }
-        mRoot.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(button)), Ui::PixelPoint(x, 120));
-        mRoot.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(checkbox)), Ui::PixelPoint(x, 230));
-        mRoot.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(slider)), Ui::PixelPoint(x, 350));
-        mRoot.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(textbox)), Ui::PixelPoint(x, 440));
-        mRoot.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(dropdown)), Ui::PixelPoint(x, 560));
+        Ui::Screen& screen = column == 1 ? mRing : mRoot;
+        screen.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(button)), Ui::PixelPoint(x, 120));
+        screen.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(checkbox)), Ui::PixelPoint(x, 230));
+        screen.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(slider)), Ui::PixelPoint(x, 350));
+        screen.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(textbox)), Ui::PixelPoint(x, 440));
+        screen.AddManagedElement(std::unique_ptr<Ui::Element>(std::move(dropdown)), Ui::PixelPoint(x, 560));
     }
 
     Ui::Screen mRoot;
+    Ui::Screen mRing;
     std::vector<std::unique_ptr<Vantorra::Interface::Label>> mLabels;
     Vantorra::Interface::Label mTitle{"Skinned widgets: arrows move the focus"};
     std::vector<Ui::Element*> mColumns[4];

@@ -27,7 +27,7 @@ set -euo pipefail
 program="$1"; here="$2"; work="$3"; preload="$4"; shots="$5"; page="$6"
 cd "$here"
 log="$work/$page.log"
-joysticks="$work/js"
+joysticks="$work/$page-js"
 mkfifo "${joysticks}0"
 # Held open for writing from the start, so the example's reading end never sees the pad unplugged.
 exec 7<>"${joysticks}0"
@@ -85,8 +85,8 @@ case "$page" in
 widgets)
   sleep 0.5
   shoot widgets-focus-row0
-  # Design (100, 153) and (570, 153) scaled by 2/3: the Normal and the Focused column's buttons.
-  read -r normal focused <<< "$(pixels 66,102 380,102)"
+  # Design (52, 153) and (528, 153) scaled by 2/3: the Normal and the Focused column's buttons.
+  read -r normal focused <<< "$(pixels 34,102 352,102)"
   orange_ish "$normal" || fail "the normal button is not orange: rgb($normal)"
   blue_ish "$focused" || fail "the focused button is not blue: rgb($focused)"
   echo "game-interface: normal button rgb($normal), focused button rgb($focused)"
@@ -94,7 +94,7 @@ widgets)
   await_line "focused row 1" || fail "Down did not move the focus"
   sleep 0.3
   shoot widgets-focus-row1
-  read -r focused <<< "$(pixels 380,102)"
+  read -r focused <<< "$(pixels 352,102)"
   orange_ish "$focused" || fail "the button kept its focus colour after Down: rgb($focused)"
   for row in 2 3 4; do
     user key Down down wait 0.2 key Down up wait 0.3
@@ -127,7 +127,8 @@ hud)
   shoot hud-hidden
   gone="$(pixels --differ "$((gold_x - 60)),100,$((gold_width + 60)),110" "$background")"
   [ "$gone" = 0 ] || fail "the trophy rows are still on screen ($gone pixels)"
-  title="$(pixels --differ "0,0,1280,200" "$background")"
+  # The window's outermost pixel rows and columns are left out: the X server may show the border there.
+  title="$(pixels --differ "2,2,1276,198" "$background")"
   [ "$title" = 0 ] || fail "the title is still on screen ($title pixels)"
   user key s down wait 0.1 key s up
   await_line "trophies at 0,0 title at 0,0" || fail "the displays did not slide back"
@@ -174,7 +175,7 @@ grep -q "game_interface_example: closed" "$log" || fail "the example did not clo
 echo "game-interface: $page closed cleanly"
 INSIDE
 
-for page in widgets hud icons; do
+for page in ${PAGES:-widgets hud icons}; do
   timeout 180 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload" "$shots" "$page"
 done
 echo "game-interface: screenshots in $shots"
