@@ -6,6 +6,10 @@
 #   hud      the gold time's text stands where the layout puts it in a 1280 x 720 window; after H and
 #            the 500 ms slide the trophy rows and the title have left the screen, and S brings them back
 #   icons    key caps first, gamepad buttons after a pad button, key caps again after a letter key
+#   settings each of the four tabs (E moves on), the panel behind them; Escape leaves and saves
+#   levels   the level buttons in every progress state; Right moves the selection, the locked tracks
+#            stay out of reach
+#   information  the leaderboard tabs and rows; Right and Left switch the mode
 set -euo pipefail
 build="${1:?usage: game-interface.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -31,6 +35,8 @@ joysticks="$work/$page-js"
 mkfifo "${joysticks}0"
 # Held open for writing from the start, so the example's reading end never sees the pad unplugged.
 exec 7<>"${joysticks}0"
+# The settings the example reads and writes stay in the scratch folder.
+export XDG_CONFIG_HOME="$work/config"
 env LD_PRELOAD="$preload" "$program" "$page" --joysticks "$joysticks" > "$log" 2>&1 &
 pid=$!
 user() { python3 "$here/scripts/checks/xtest_input.py" "$@"; }
@@ -160,6 +166,50 @@ icons)
   [ "$again" = "$esc" ] || fail "the key cap did not come back: rgb($again), was rgb($esc)"
   echo "game-interface: Escape icon rgb($esc) on the keyboard, rgb($pad) on the gamepad"
   ;;
+settings)
+  await_line "settings tab 0" || fail "the settings screen did not open on its first tab"
+  sleep 0.5
+  shoot settings-gameplay
+  # The panel's middle (design 960, 700): the panel colour, not the background.
+  read -r panel <<< "$(pixels 640,466)"
+  [ "$panel" != "52,73,94" ] || fail "no panel behind the settings"
+  names=(gameplay graphics audio controls)
+  for tab in 1 2 3; do
+    user key e down wait 0.1 key e up
+    await_line "settings tab $tab" || fail "E did not open tab $tab"
+    sleep 0.4
+    shoot "settings-${names[$tab]}"
+  done
+  user key Escape down wait 0.1 key Escape up
+  await_line "settings closed" || fail "Escape did not close the settings"
+  [ -s "$work/config/Quillmoss/VantorraDemo/user_settings.cfg" ] || fail "leaving did not write user_settings.cfg"
+  echo "game-interface: four settings tabs shown; leaving wrote user_settings.cfg"
+  ;;
+levels)
+  sleep 0.5
+  shoot levels-track1
+  for target in 2 3 4 5 6; do
+    user key Right down wait 0.1 key Right up
+    await_line "selected track $target" || fail "Right did not reach track $target"
+  done
+  sleep 0.3
+  shoot levels-track6
+  # Track 7 is locked: Right stays on track 6.
+  user key Right down wait 0.1 key Right up wait 0.4
+  grep -q "selected track 7" "$log" && fail "Right moved onto the locked track 7"
+  echo "game-interface: the level select moved over tracks 1 to 6 and stopped before the locked track 7"
+  ;;
+information)
+  sleep 0.8
+  shoot information-perfect-run
+  user key Right down wait 0.4 key Right up
+  await_line "mode best ever" || fail "Right did not choose Best Ever"
+  sleep 0.3
+  shoot information-best-ever
+  user key Left down wait 0.4 key Left up
+  await_line "mode perfect run" || fail "Left did not choose Perfect Run"
+  echo "game-interface: Right and Left switched the leaderboard mode"
+  ;;
 esac
 
 python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
@@ -175,7 +225,7 @@ grep -q "game_interface_example: closed" "$log" || fail "the example did not clo
 echo "game-interface: $page closed cleanly"
 INSIDE
 
-for page in ${PAGES:-widgets hud icons}; do
+for page in ${PAGES:-widgets hud icons settings levels information}; do
   timeout 180 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload" "$shots" "$page"
 done
 echo "game-interface: screenshots in $shots"
