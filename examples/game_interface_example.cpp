@@ -14,6 +14,7 @@
 // when it is ready and what happened, so scripts/checks/game-interface.sh can drive it with X events
 // and check screenshots. Run it from the repository's root: it reads the data folder.
 
+#include "corsaline/corsaline_core.h"
 #include "entities_2d/back_button_entity.h"
 #include "entities_2d/control_icon.h"
 #include "entities_2d/interface_control_label.h"
@@ -25,10 +26,6 @@
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "game/user_settings.h"
-#include "user_interface/interface_look.h"
-#include "user_interface/interface_widgets.h"
-
-#include "corsaline/corsaline_core.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
@@ -42,6 +39,8 @@
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/unstable/implementation/linux/mvi_input_device_linux.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
+#include "user_interface/interface_look.h"
+#include "user_interface/interface_widgets.h"
 
 #include <chrono>
 #include <cstdio>
@@ -72,7 +71,8 @@ void LoadInterfaceData()
 {
     for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
     {
-        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet, std::string("data/interface/") + sheet + ".json");
+        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet,
+                                                          std::string("data/interface/") + sheet + ".json");
     }
     Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
     Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
@@ -165,7 +165,7 @@ private:
             std::vector<std::string>{"1920x1080 ", "1280x720 ", "1024x768 "}, 1);
         const Ui::PixelSpace x = ColumnX(column);
         const std::pair<Ui::Element*, Ui::PixelSpace> rows[] = {
-            {button.get(), 120}, {checkbox.get(), 230}, {slider.get(), 350},
+            {button.get(), 120},  {checkbox.get(), 230}, {slider.get(), 350},
             {textbox.get(), 440}, {dropdown.get(), 560},
         };
         for (const auto& row : rows)
@@ -228,8 +228,9 @@ public:
             if (at.x == 0.0f || at.x == 500.0f)
             {
                 const Vector2 title = mTrack.GetPosition();
-                Say("trophies at " + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)) +
-                    " title at " + std::to_string(static_cast<int>(title.x)) + "," +
+                Say("trophies at " + std::to_string(static_cast<int>(at.x)) + "," +
+                    std::to_string(static_cast<int>(at.y)) + " title at " +
+                    std::to_string(static_cast<int>(title.x)) + "," +
                     std::to_string(static_cast<int>(title.y)));
             }
         }
@@ -237,8 +238,8 @@ public:
         {
             mToldLayout = true;
             const auto& gold = mTrophies.GetGoldTime();
-            Say("gold time \"" + gold.GetText() + "\" width " + std::to_string(gold.GetPixelWidth()) + " at " +
-                std::to_string(static_cast<int>(gold.GetPosition().x)) + "," +
+            Say("gold time \"" + gold.GetText() + "\" width " + std::to_string(gold.GetPixelWidth()) +
+                " at " + std::to_string(static_cast<int>(gold.GetPosition().x)) + "," +
                 std::to_string(static_cast<int>(gold.GetPosition().y)));
         }
     }
@@ -448,7 +449,8 @@ public:
         mPanelFrame.SetOrigin(Moravel::Graphics::TopCenter, Vector2{0.0f, 0.0f});
         mPanelFrame.SetPosition(960.0f, tabY + mPerfect.GetPixelHeight() * 0.5f);
         scene.AddGraphic(mPanelFrame);
-        mRace.SetPosition(1920.0f - 396.0f - 64.0f - 26.0f - mRace.GetPixelWidth(), 1080.0f - mRace.GetPixelHeight() - 50.0f);
+        mRace.SetPosition(1920.0f - 396.0f - 64.0f - 26.0f - mRace.GetPixelWidth(),
+                          1080.0f - mRace.GetPixelHeight() - 50.0f);
         scene.AddUnownedEntity(&mRace);
         mBack.SetPosition(486.0f, 1080.0f - mBack.GetPixelHeight() - 50.0f);
         scene.AddUnownedEntity(&mBack);
@@ -464,7 +466,8 @@ public:
             entry.name = names[row];
             entry.time = 16250 + row * 1375;
             mRows[row].SetPosition(960.0f, base + 20.0f + offset);
-            mRows[row].SetEntry(entry, Moravel::Game::GameTimer(static_cast<Moravel::Core::uint32>(70 * row)));
+            mRows[row].SetEntry(entry,
+                                Moravel::Game::GameTimer(static_cast<Moravel::Core::uint32>(70 * row)));
             offset += mRows[row].GetPixelHeight() + 10.0f;
             scene.AddUnownedEntity(&mRows[row]);
         }
@@ -561,8 +564,9 @@ public:
             const Moravel::Graphics::PixelSpace height = Moravel::Graphics::ScreenHeight();
             const float scale = 1.0f / Vantorra::GetInterfacePointerScale(height);
             Renderer::Scale(scale, scale, 1.0f);
-            Renderer::Translate(-static_cast<float>(Vantorra::GetInterfaceOffsetX(width, height, Vantorra::kAlignCenter)),
-                                0.0f, 0.0f);
+            Renderer::Translate(
+                -static_cast<float>(Vantorra::GetInterfaceOffsetX(width, height, Vantorra::kAlignCenter)),
+                0.0f, 0.0f);
         }
         GameScene::OnRender();
         mPage->Render();

@@ -1,10 +1,9 @@
 #include "entities_2d/back_button_entity.h"
 
 #include "entities_2d/interface_scene_links.h"
-#include "user_interface/interface_look.h"
-
 #include "moravel/application/mv_key.h"
 #include "moravel/game/mv_game_input.h"
+#include "user_interface/interface_look.h"
 
 namespace
 {
@@ -17,7 +16,8 @@ const Moravel::Graphics::Color kTabAwayColor(0xFFD63031u);
 } // namespace
 
 Vantorra::BackButtonEntity::BackButtonEntity(int returnScene)
-    : Moravel::Game::Entity("BackButtonEntity"), mTab("level_select_sheet", "tab_nine_flat", kTabWidth, kTabHeight),
+    : Moravel::Game::Entity("BackButtonEntity"),
+      mTab("level_select_sheet", "tab_nine_flat", kTabWidth, kTabHeight),
       mBackIcon("level_select_sheet", "icon_back"), mControlIcon("esc", "360_b"), mReturnScene(returnScene)
 {
     const Moravel::Math::Vector2 noOffset{0.0f, 0.0f};

@@ -5,7 +5,6 @@
 // calls the callback its owner gave it instead. It reacts to the mouse only.
 
 #include "entities_2d/control_icon.h"
-
 #include "moravel/express/graphics/mvx_nine_slice.h"
 #include "moravel/game/mv_entity.h"
 #include "moravel/graphics/mv_sprite.h"

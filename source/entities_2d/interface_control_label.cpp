@@ -32,7 +32,8 @@ Vantorra::InterfaceControlLabel::~InterfaceControlLabel() = default;
 Moravel::Graphics::PixelSpace Vantorra::InterfaceControlLabel::GetPixelWidth() const
 {
     const float iconWidth = static_cast<float>(mIcon.GetImage().GetPixelWidth()) * mIcon.GetScale().x;
-    return static_cast<Moravel::Graphics::PixelSpace>(mCaption.GetPixelWidth() + static_cast<int>(iconWidth) + 20);
+    return static_cast<Moravel::Graphics::PixelSpace>(mCaption.GetPixelWidth() + static_cast<int>(iconWidth) +
+                                                      20);
 }
 
 Moravel::Graphics::PixelSpace Vantorra::InterfaceControlLabel::GetPixelHeight() const

@@ -3,7 +3,6 @@
 // A control icon followed by a caption in the monospaced font: a hint line such as "Toggle Ghost".
 
 #include "entities_2d/control_icon.h"
-
 #include "moravel/game/mv_entity.h"
 #include "moravel/graphics/mv_text.h"
 
@@ -15,7 +14,8 @@ namespace Vantorra
 class InterfaceControlLabel : public Moravel::Game::Entity
 {
 public:
-    InterfaceControlLabel(const std::string& caption, const std::string& keyName, const std::string& controllerName);
+    InterfaceControlLabel(const std::string& caption, const std::string& keyName,
+                          const std::string& controllerName);
     ~InterfaceControlLabel() override;
 
     Moravel::Graphics::PixelSpace GetPixelWidth() const override;

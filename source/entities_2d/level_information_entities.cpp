@@ -1,15 +1,14 @@
 #include "entities_2d/level_information_entities.h"
 
-#include "moravel/graphics/mv_text_font.h"
-#include "entities_2d/interface_scene_links.h"
-#include "user_interface/interface_look.h"
-
 #include "corsaline/corsaline_core.h"
+#include "entities_2d/interface_scene_links.h"
 #include "moravel/application/mv_key.h"
 #include "moravel/express/behaviors/mvx_basic_behaviors.h"
 #include "moravel/express/behaviors/mvx_tweening_behaviors.h"
 #include "moravel/game/mv_game_input.h"
 #include "moravel/graphics/mv_sprite_manager.h"
+#include "moravel/graphics/mv_text_font.h"
+#include "user_interface/interface_look.h"
 
 namespace
 {
@@ -32,8 +31,10 @@ const Moravel::Graphics::Color Vantorra::kPlayerRowHighlightColor(0xF0FF9F2Eu);
 // Mode tab
 
 Vantorra::LevelInformationModeTabEntity::LevelInformationModeTabEntity(const std::string& caption, bool left)
-    : Moravel::Game::Entity("LevelInformationModeTabEntity"), mSelectedSprite(kLevelSheet, "leader_tab_selected"),
-      mUnselectedSprite(kLevelSheet, "leader_tab_unselected"), mCaption(caption, Moravel::Graphics::BuiltInFontName, 30.0f),
+    : Moravel::Game::Entity("LevelInformationModeTabEntity"),
+      mSelectedSprite(kLevelSheet, "leader_tab_selected"),
+      mUnselectedSprite(kLevelSheet, "leader_tab_unselected"),
+      mCaption(caption, Moravel::Graphics::BuiltInFontName, 30.0f),
       mControlIcon(left ? "arrow_left" : "arrow_right", left ? "360_left_button" : "360_right_button"),
       mSelected(false), mLeft(left)
 {
@@ -83,8 +84,8 @@ void Vantorra::LevelInformationModeTabEntity::OnUpdate(float deltaTime)
     const float halfHeight = static_cast<float>(GetPixelHeight()) * GetScale().y * 0.5f;
     const Moravel::Math::Vector2 pointer = GetInterfaceMousePosition();
     const Moravel::Math::Vector2& at = GetPosition();
-    const bool over = at.x - halfWidth < pointer.x && pointer.x < at.x + halfWidth && at.y - halfHeight < pointer.y &&
-                      pointer.y < at.y + halfHeight;
+    const bool over = at.x - halfWidth < pointer.x && pointer.x < at.x + halfWidth &&
+                      at.y - halfHeight < pointer.y && pointer.y < at.y + halfHeight;
     if (over && Moravel::Game::Input::IsKeyPressed(Moravel::Application::LeftMouse))
     {
         links->SelectModeTab(*this);
@@ -95,8 +96,9 @@ void Vantorra::LevelInformationModeTabEntity::OnUpdate(float deltaTime)
 
 Vantorra::LevelInformationRaceButtonEntity::LevelInformationRaceButtonEntity()
     : Moravel::Game::Entity("LevelInformationRaceButtonEntity"),
-      mBody(kLevelSheet, "tab_nine_flat", kRaceButtonWidth, kRaceButtonHeight), mRaceIcon(kLevelSheet, "icon_go_race"),
-      mControlIcon("enter", "360_a"), mLabel("Go Race!", Moravel::Graphics::BuiltInFontName, 45.0f)
+      mBody(kLevelSheet, "tab_nine_flat", kRaceButtonWidth, kRaceButtonHeight),
+      mRaceIcon(kLevelSheet, "icon_go_race"), mControlIcon("enter", "360_a"),
+      mLabel("Go Race!", Moravel::Graphics::BuiltInFontName, 45.0f)
 {
     const float middle = static_cast<float>(kRaceButtonHeight) * 0.5f;
     mBody.SetColor(kRaceButtonColor);
@@ -116,8 +118,8 @@ Vantorra::LevelInformationRaceButtonEntity::~LevelInformationRaceButtonEntity() 
 bool Vantorra::LevelInformationRaceButtonEntity::ContainsPoint(const Moravel::Math::Vector2& point)
 {
     const Moravel::Math::Vector2& at = GetPosition();
-    const bool inside = at.x < point.x && point.x < at.x + static_cast<float>(GetPixelWidth()) && at.y < point.y &&
-                        point.y < at.y + static_cast<float>(GetPixelHeight());
+    const bool inside = at.x < point.x && point.x < at.x + static_cast<float>(GetPixelWidth()) &&
+                        at.y < point.y && point.y < at.y + static_cast<float>(GetPixelHeight());
     mBody.SetColor(inside ? kRaceButtonHighlightColor : kRaceButtonColor);
     mLabel.SetColor(inside ? kLabelFocusedColor : kLabelColor);
     return inside;
@@ -137,9 +139,10 @@ Moravel::Graphics::PixelSpace Vantorra::LevelInformationRaceButtonEntity::GetPix
 
 Vantorra::LevelInformationRankEntity::LevelInformationRankEntity()
     : Moravel::Game::Entity("LevelInformationRankEntity"),
-      mBackground(kRankRowColor, kNoOffset, kPanelSize.x - 10.0f, kRowHeight), mRankText("--."), mTimeText("--:--"),
-      mNameText("_____"), mSpinner(kLevelSheet, "small_spinner"), mGhostIcon(kLevelSheet, "icon_ghost_unselected"),
-      mTimerIcon("game_icons_sheet", "icon_timer"), mGhostSelected(false), mHighlighted(false), mPlayersRow(false)
+      mBackground(kRankRowColor, kNoOffset, kPanelSize.x - 10.0f, kRowHeight), mRankText("--."),
+      mTimeText("--:--"), mNameText("_____"), mSpinner(kLevelSheet, "small_spinner"),
+      mGhostIcon(kLevelSheet, "icon_ghost_unselected"), mTimerIcon("game_icons_sheet", "icon_timer"),
+      mGhostSelected(false), mHighlighted(false), mPlayersRow(false)
 {
     mBackground.SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
     mBackground.SetPosition(1.0f, 0.0f);
@@ -149,7 +152,8 @@ Vantorra::LevelInformationRankEntity::LevelInformationRankEntity()
     mTimeText.SetPosition(kHalfPanel - 20.0f, kRowMiddle);
     // The name column is fixed by the placeholder's width; filling a row never moves it.
     mNameText.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
-    mNameText.SetPosition(30.0f - kHalfPanel + static_cast<float>(mRankText.GetPixelWidth()) + 20.0f, kRowMiddle);
+    mNameText.SetPosition(30.0f - kHalfPanel + static_cast<float>(mRankText.GetPixelWidth()) + 20.0f,
+                          kRowMiddle);
     for (Interface::MediumMonospacedText* text : {&mRankText, &mTimeText, &mNameText})
     {
         text->SetColor(kPanelTextColor);
@@ -163,7 +167,8 @@ Vantorra::LevelInformationRankEntity::LevelInformationRankEntity()
     mGhostIcon.SetScale(0.375f);
     mTimerIcon.SetScale(0.125f);
     mTimerIcon.SetOrigin(Moravel::Graphics::Center, kNoOffset);
-    mTimerIcon.SetPosition(kHalfPanel - 20.0f - 170.0f - mTimerIcon.GetPixelWidth() * 0.125f * 0.5f, kRowMiddle);
+    mTimerIcon.SetPosition(kHalfPanel - 20.0f - 170.0f - mTimerIcon.GetPixelWidth() * 0.125f * 0.5f,
+                           kRowMiddle);
     AddGraphic(mBackground);
     AddGraphic(mRankText);
     AddGraphic(mTimeText);
@@ -189,8 +194,8 @@ void Vantorra::LevelInformationRankEntity::SetEntry(const Fennick::Leaderboards:
     SetVisible(true);
     // Invisible at scale 0 for the delay, then grown to full size.
     ClearBehaviors();
-    PushBehavior(new MoravelExpress::Behaviors::ScaleTweenBehavior(*this, 1.0f, Moravel::Game::GameTimer(300),
-                                                                   Moravel::Math::InterpolationMode::InCubic));
+    PushBehavior(new MoravelExpress::Behaviors::ScaleTweenBehavior(
+        *this, 1.0f, Moravel::Game::GameTimer(300), Moravel::Math::InterpolationMode::InCubic));
     PushBehavior(new MoravelExpress::Behaviors::DelayBehavior(*this, delay));
     SetScale(0.0f);
 }

@@ -6,14 +6,13 @@
 
 #include "entities_2d/control_icon.h"
 #include "fennick/leaderboards.h"
-#include "user_interface/monospaced_text.h"
-
 #include "moravel/express/graphics/mvx_nine_slice.h"
 #include "moravel/game/mv_entity.h"
 #include "moravel/game/mv_game_timer.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_text.h"
+#include "user_interface/monospaced_text.h"
 
 #include <string>
 
@@ -81,7 +80,8 @@ public:
     ~LevelInformationRankEntity() override;
 
     // Shows the entry, unselects its ghost and grows the row in after the delay.
-    void SetEntry(const Fennick::Leaderboards::LeaderboardEntry& entry, const Moravel::Game::GameTimer& delay);
+    void SetEntry(const Fennick::Leaderboards::LeaderboardEntry& entry,
+                  const Moravel::Game::GameTimer& delay);
     void Clear();
     void SetPlayerEntry(bool isPlayer);
     void SetHighlighted(bool highlighted);

@@ -1,14 +1,13 @@
 #include "entities_2d/level_select_entity.h"
 
-#include "moravel/graphics/mv_text_font.h"
+#include "corsaline/corsaline_core.h"
 #include "entities_2d/interface_scene_links.h"
 #include "game/track_manager.h"
-#include "user_interface/interface_look.h"
-
-#include "corsaline/corsaline_core.h"
 #include "moravel/application/mv_key.h"
 #include "moravel/game/mv_game_input.h"
+#include "moravel/graphics/mv_text_font.h"
 #include "moravel/system/mv_file_utilities.h"
+#include "user_interface/interface_look.h"
 
 #include <algorithm>
 
@@ -46,8 +45,8 @@ bool IsLeftMousePressed()
 bool IsStrictlyInside(const Moravel::Math::Vector2& point, const Moravel::Math::Vector2& centre, float width,
                       float height)
 {
-    return centre.x - width * 0.5f < point.x && point.x < centre.x + width * 0.5f && centre.y - height * 0.5f < point.y &&
-           point.y < centre.y + height * 0.5f;
+    return centre.x - width * 0.5f < point.x && point.x < centre.x + width * 0.5f &&
+           centre.y - height * 0.5f < point.y && point.y < centre.y + height * 0.5f;
 }
 
 } // namespace
@@ -186,12 +185,16 @@ void Vantorra::LevelSelectEntity::OnUpdate(float deltaTime)
 
 // Track panel
 
-Vantorra::LevelSelectTrackEntity::IconTextRow::IconTextRow() : icon(kLevelSheet, "icon_trophy_golden"), text("--:--") {}
+Vantorra::LevelSelectTrackEntity::IconTextRow::IconTextRow()
+    : icon(kLevelSheet, "icon_trophy_golden"), text("--:--")
+{
+}
 
 Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
     : Moravel::Game::Entity("LevelSelectTrackEntity"),
       mPanelBox(Moravel::Graphics::Color(0xFF000000u), kNoOffset, kPanelWidth, kPanelHeight),
-      mImage(TrackPicture(kFirstPicture)), mNameText(std::string(), Moravel::Graphics::BuiltInFontName, 48.0f), mCaption(std::string())
+      mImage(TrackPicture(kFirstPicture)),
+      mNameText(std::string(), Moravel::Graphics::BuiltInFontName, 48.0f), mCaption(std::string())
 {
     mPanelBox.SetOrigin(Moravel::Graphics::TopLeft, kNoOffset);
     mPanelBox.SetPosition(kPanelAt);
@@ -199,10 +202,9 @@ Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
     mImage.SetOrigin(Moravel::Graphics::TopLeft, kNoOffset);
     mImage.SetPosition(kPanelAt);
     AddGraphic(mImage);
-    Moravel::Graphics::BoxShape* overlay =
-        new Moravel::Graphics::BoxShape(Moravel::Graphics::Color(0x60FFFFFFu), kNoOffset,
-                                        mImage.GetPixelWidth() * mImage.GetScale().x,
-                                        mImage.GetPixelHeight() * mImage.GetScale().y);
+    Moravel::Graphics::BoxShape* overlay = new Moravel::Graphics::BoxShape(
+        Moravel::Graphics::Color(0x60FFFFFFu), kNoOffset, mImage.GetPixelWidth() * mImage.GetScale().x,
+        mImage.GetPixelHeight() * mImage.GetScale().y);
     overlay->SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
     overlay->SetPosition(kPanelAt.x + kPanelWidth * 0.5f,
                          mImage.GetPosition().y + mImage.GetPixelHeight() * mImage.GetScale().y);
@@ -222,8 +224,8 @@ Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
         row.icon.SetScale(0.15f);
         row.icon.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
         row.icon.SetPosition(mImage.GetPosition().x + 10.0f,
-                             mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) - 10.0f -
-                                 row.icon.GetPixelHeight() * 0.15f * 0.5f);
+                             mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) -
+                                 10.0f - row.icon.GetPixelHeight() * 0.15f * 0.5f);
         row.text.SetColor(Moravel::Graphics::Color(0xFF0D1526u));
         PlaceTargetText(row);
         AddGraphic(row.icon);
@@ -262,7 +264,8 @@ void Vantorra::LevelSelectTrackEntity::SetTrack(int trackNumber, bool perfect)
     const TrackState trophies[] = {TrackState::Gold, TrackState::Silver, TrackState::Bronze};
     for (size_t k = 0; k < mTargetRows.size(); ++k)
     {
-        mTargetRows[k].text.SetText(Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(trackNumber, trophies[k])));
+        mTargetRows[k].text.SetText(
+            Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(trackNumber, trophies[k])));
         PlaceTargetText(mTargetRows[k]);
     }
     mNameText.SetText(TrackManager::GetTrackName(trackNumber));
@@ -308,10 +311,10 @@ void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfe
         row.icon.SetScale(0.2325f);
         row.icon.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
         const float iconWidth = row.icon.GetPixelWidth() * row.icon.GetScale().x;
-        row.icon.SetPosition(mImage.GetPosition().x + mImage.GetPixelWidth() * mImage.GetScale().x - iconWidth - widest -
-                                 20.0f,
-                             mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) - 10.0f -
-                                 row.icon.GetPixelHeight() * row.icon.GetScale().y * 0.5f);
+        row.icon.SetPosition(mImage.GetPosition().x + mImage.GetPixelWidth() * mImage.GetScale().x -
+                                 iconWidth - widest - 20.0f,
+                             mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) -
+                                 10.0f - row.icon.GetPixelHeight() * row.icon.GetScale().y * 0.5f);
         row.text.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
         row.text.SetColor(Moravel::Graphics::Color(0xFF0D1526u));
         row.text.SetPosition(row.icon.GetPosition().x + iconWidth + 10.0f, row.icon.GetPosition().y);
@@ -330,7 +333,8 @@ void Vantorra::LevelSelectTrackEntity::SetCaption(const std::string& text)
 
 // Marker, page display and page button
 
-Vantorra::LevelSelectTargetEntity::LevelSelectTargetEntity(const Moravel::Math::Vector2& position, int trackNumber)
+Vantorra::LevelSelectTargetEntity::LevelSelectTargetEntity(const Moravel::Math::Vector2& position,
+                                                           int trackNumber)
     : Moravel::Game::Entity("LevelSelectTargetEntity"), mTrackNumber(trackNumber),
       mBox(kSkyBlueColor, kNoOffset, 150.0f, 150.0f)
 {
@@ -375,8 +379,9 @@ void Vantorra::LevelSelectPageDisplayEntity::OnRender()
 Vantorra::LevelSelectPageEntity::LevelSelectPageEntity(const Moravel::Math::Vector2& position, bool previous)
     : Moravel::Game::Entity("LevelSelectPageEntity"),
       mButton(kLevelSheet, previous ? "button_previous_page" : "button_next_page"),
-      mArrow(kLevelSheet, "icon_previous_arrow"), mControlIcon(previous ? "arrow_left" : "arrow_right",
-                                                               previous ? "360_left_trigger" : "360_right_trigger"),
+      mArrow(kLevelSheet, "icon_previous_arrow"),
+      mControlIcon(previous ? "arrow_left" : "arrow_right",
+                   previous ? "360_left_trigger" : "360_right_trigger"),
       mPrevious(previous), mEnabled(true)
 {
     mButton.SetOrigin(Moravel::Graphics::Center, kNoOffset);
@@ -416,7 +421,8 @@ void Vantorra::LevelSelectPageEntity::OnUpdate(float deltaTime)
     {
         return;
     }
-    if (!IsStrictlyInside(GetInterfaceMousePosition(), GetPosition(), static_cast<float>(mButton.GetPixelWidth()),
+    if (!IsStrictlyInside(GetInterfaceMousePosition(), GetPosition(),
+                          static_cast<float>(mButton.GetPixelWidth()),
                           static_cast<float>(mButton.GetPixelHeight())))
     {
         mButton.SetColor(Moravel::Graphics::Color(0xFFFF9F2Eu));
@@ -438,10 +444,12 @@ void Vantorra::ScaleGraphicToSize(Moravel::Graphics::Graphic& graphic, float wid
 Moravel::Math::Vector2 Vantorra::GetLevelButtonPosition(int slot, float trackPanelHeight)
 {
     return Moravel::Math::Vector2{560.0f + static_cast<float>(slot % 5) * 200.0f,
-                                  trackPanelHeight + 64.0f + 40.0f + 100.0f + static_cast<float>(slot / 5) * 200.0f};
+                                  trackPanelHeight + 64.0f + 40.0f + 100.0f +
+                                      static_cast<float>(slot / 5) * 200.0f};
 }
 
-int Vantorra::GetLevelNavigationTarget(int selected, MoravelExpress::Interface::Unstable::InterfaceEventType event,
+int Vantorra::GetLevelNavigationTarget(int selected,
+                                       MoravelExpress::Interface::Unstable::InterfaceEventType event,
                                        int trackCount, const std::function<bool(int)>& isUnlocked)
 {
     namespace Ui = MoravelExpress::Interface::Unstable;

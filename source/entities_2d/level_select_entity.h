@@ -5,15 +5,13 @@
 // moves onto the selected button, the page-number strip and the page buttons.
 
 #include "entities_2d/control_icon.h"
-#include "user_interface/monospaced_text.h"
-
+#include "moravel/express/interface/mvx_interface_types.h"
 #include "moravel/game/mv_entity.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_text.h"
 #include "moravel/math/mv_vector.h"
-
-#include "moravel/express/interface/mvx_interface_types.h"
+#include "user_interface/monospaced_text.h"
 
 #include <array>
 #include <functional>

@@ -1,10 +1,9 @@
 #include "entities_2d/race_display_entities.h"
 
-#include "moravel/graphics/mv_text_font.h"
-#include "user_interface/monospaced_text.h"
-
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/express/behaviors/mvx_tweening_behaviors.h"
+#include "moravel/graphics/mv_text_font.h"
+#include "user_interface/monospaced_text.h"
 
 namespace
 {
@@ -16,8 +15,8 @@ const Moravel::Math::Vector2 kInPlace{0.0f, 0.0f};
 // Stops whatever slide runs and slides towards target. A running slide-out snaps to its target when
 // it is removed; keepPosition puts the display back where it was instead, so a slide-in that is cut
 // short continues from there.
-void Slide(Moravel::Game::Entity& entity, const Moravel::Math::Vector2& target, Moravel::Math::InterpolationMode mode,
-           bool keepPosition)
+void Slide(Moravel::Game::Entity& entity, const Moravel::Math::Vector2& target,
+           Moravel::Math::InterpolationMode mode, bool keepPosition)
 {
     const Moravel::Math::Vector2 position = entity.GetPosition();
     entity.ClearBehaviors();
@@ -37,8 +36,8 @@ float ScreenWidth()
 } // namespace
 
 Vantorra::RaceDisplayTrackEntity::RaceDisplayTrackEntity()
-    : Moravel::Game::Entity("RaceDisplayTrackEntity"), mTitle("45. Squiggles for Giggles", Moravel::Graphics::BuiltInFontName, kShadow, 50.0f),
-      mHidden(true)
+    : Moravel::Game::Entity("RaceDisplayTrackEntity"),
+      mTitle("45. Squiggles for Giggles", Moravel::Graphics::BuiltInFontName, kShadow, 50.0f), mHidden(true)
 {
     AddGraphic(mTitle);
 }
@@ -73,8 +72,10 @@ void Vantorra::RaceDisplayTrackEntity::OnUpdate(float deltaTime)
 }
 
 Vantorra::RaceDisplayTrophiesEntity::RaceDisplayTrophiesEntity()
-    : Moravel::Game::Entity("RaceDisplayTrophiesEntity"), mGoldIcon("level_select_sheet", "icon_trophy_golden"),
-      mSilverIcon("level_select_sheet", "icon_trophy_silver"), mBronzeIcon("level_select_sheet", "icon_trophy_bronze"),
+    : Moravel::Game::Entity("RaceDisplayTrophiesEntity"),
+      mGoldIcon("level_select_sheet", "icon_trophy_golden"),
+      mSilverIcon("level_select_sheet", "icon_trophy_silver"),
+      mBronzeIcon("level_select_sheet", "icon_trophy_bronze"),
       mGoldTime("30000", Interface::kMonospacedFontFile, kShadow, 30.0f),
       mSilverTime("30000", Interface::kMonospacedFontFile, kShadow, 30.0f),
       mBronzeTime("30000", Interface::kMonospacedFontFile, kShadow, 30.0f), mHidden(true)
@@ -133,9 +134,11 @@ void Vantorra::RaceDisplayTrophiesEntity::OnUpdate(float deltaTime)
         time->SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
     }
     // Right-aligned on the bronze row: the monospaced times of equal length are equally wide.
-    const float x = ScreenWidth() - static_cast<float>(mBronzeTime.GetPixelWidth()) * mBronzeTime.GetScale().x - 20.0f -
+    const float x = ScreenWidth() -
+                    static_cast<float>(mBronzeTime.GetPixelWidth()) * mBronzeTime.GetScale().x - 20.0f -
                     40.0f;
-    const float y = static_cast<float>(mBronzeIcon.GetPixelHeight()) * mBronzeIcon.GetScale().y * 0.5f + 20.0f + 100.0f;
+    const float y =
+        static_cast<float>(mBronzeIcon.GetPixelHeight()) * mBronzeIcon.GetScale().y * 0.5f + 20.0f + 100.0f;
     const std::pair<Moravel::Graphics::Graphic*, Moravel::Graphics::Graphic*> rows[] = {
         {&mGoldIcon, &mGoldTime}, {&mSilverIcon, &mSilverTime}, {&mBronzeIcon, &mBronzeTime}};
     float rowY = y;

@@ -1,13 +1,10 @@
 #include "entities_2d/settings_screen_entity.h"
 
-#include "moravel/graphics/mv_text_font.h"
 #include "entities_2d/interface_scene_links.h"
 #include "fennick/services/steam_service.h"
 #include "game/input_bindings.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
-#include "user_interface/interface_look.h"
-
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
@@ -17,7 +14,9 @@
 #include "moravel/express/interface/mvx_interface_input.h"
 #include "moravel/game/mv_entity_manager.h"
 #include "moravel/graphics/mv_text.h"
+#include "moravel/graphics/mv_text_font.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
+#include "user_interface/interface_look.h"
 
 namespace Ui = MoravelExpress::Interface::Unstable;
 using Moravel::Core::uint16;
@@ -34,7 +33,7 @@ Vantorra::SettingsScreenHooks theHooks;
 Vantorra::BindingCapture theCapture;
 
 const std::vector<std::string> kResolutionTexts = {"1920x1080 ", "1680x1050", "1440x900",
-                                                   "1280x1024 ", "1280x720 ",  "1024x768 "};
+                                                   "1280x1024 ", "1280x720 ", "1024x768 "};
 const char* const kBindingCaptions[] = {"Throttle", "Brake", "Steer Left", "Steer Right", "Reset"};
 const size_t kSteerLeft = 2;
 const size_t kSteerRight = 3;
@@ -89,14 +88,15 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
       mPreviousTabIcon("q", "360_left_button"), mNextTabIcon("e", "360_right_button"),
       mPanel(Interface::kInterfaceSheet, "nine", kPanelWidth, kPanelHeight), mNameLabel("Player Name:"),
       mResolutionLabel("Resolution:"), mResolution(kResolutionTexts, 0), mFullscreenLabel("Fullscreen:"),
-      mFullscreen(""), mVerticalSyncLabel("Vertical Sync:"), mVerticalSync(""), mShadowsLabel("Show Shadows:"),
-      mShadows(""), mBlurLabel("Menu Blur Effects:"), mBlur(""), mParticlesLabel("Show Particles:"), mParticles(""),
-      mGhostLabel("Show Ghost:"), mGhost(""), mPostTimesLabel("Post Times:"), mPostTimes(""),
-      mMusicLabel("Music Volume:"), mEffectLabel("Effect Volume:"), mShakeLabel("Screen Shake:"),
-      mResetDefaults("Reset Defaults"), mCancel("Cancel"), mOkay("Okay"), mCreditsLabel(""), mCredits("Credits"),
-      mDeadzoneLabel("Deadzone"), mWorkingCopy(GetUserSettings()), mDimmer(CreateScreenDimmer()),
-      mCurrentTab(0), mCaptureIndex(kNoCapture), mLoadedResolution(0), mPaused(false), mWindowTouched(false), mCaptureStarted(false),
-      mCloseArmed(false)
+      mFullscreen(""), mVerticalSyncLabel("Vertical Sync:"), mVerticalSync(""),
+      mShadowsLabel("Show Shadows:"), mShadows(""), mBlurLabel("Menu Blur Effects:"), mBlur(""),
+      mParticlesLabel("Show Particles:"), mParticles(""), mGhostLabel("Show Ghost:"), mGhost(""),
+      mPostTimesLabel("Post Times:"), mPostTimes(""), mMusicLabel("Music Volume:"),
+      mEffectLabel("Effect Volume:"), mShakeLabel("Screen Shake:"), mResetDefaults("Reset Defaults"),
+      mCancel("Cancel"), mOkay("Okay"), mCreditsLabel(""), mCredits("Credits"), mDeadzoneLabel("Deadzone"),
+      mWorkingCopy(GetUserSettings()), mDimmer(CreateScreenDimmer()), mCurrentTab(0),
+      mCaptureIndex(kNoCapture), mLoadedResolution(0), mPaused(false), mWindowTouched(false),
+      mCaptureStarted(false), mCloseArmed(false)
 {
     const char* const tabCaptions[] = {"Gameplay", "Graphics", "Audio", "Controls"};
     for (size_t tab = 0; tab < kTabCount; ++tab)
@@ -110,8 +110,9 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
         mBindingButtons[index] = &mBindingRows[index]->button;
         mInvertBoxes[index] = &mBindingRows[index]->invert;
     }
-    mBindingTargets = {&mWorkingCopy.control_throttle, &mWorkingCopy.control_brake, &mWorkingCopy.control_steer_left,
-                       &mWorkingCopy.control_steer_right, &mWorkingCopy.control_reset};
+    mBindingTargets = {&mWorkingCopy.control_throttle, &mWorkingCopy.control_brake,
+                       &mWorkingCopy.control_steer_left, &mWorkingCopy.control_steer_right,
+                       &mWorkingCopy.control_reset};
     mInvertTargets = {&mWorkingCopy.control_throttle_invert, &mWorkingCopy.control_brake_invert,
                       &mWorkingCopy.control_steering_invert, &mWorkingCopy.control_steering_invert,
                       &mWorkingCopy.control_reset_invert};
@@ -146,8 +147,8 @@ void Vantorra::SettingsScreenEntity::PlaceGraphics()
     mPanel.SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
     mPanel.SetPosition(960.0f, kPanelTop);
     AddGraphic(mPanel);
-    Moravel::Graphics::Text* note =
-        new Moravel::Graphics::Text("Some settings apply when leaving this screen.", Moravel::Graphics::BuiltInFontName, 14.0f);
+    Moravel::Graphics::Text* note = new Moravel::Graphics::Text(
+        "Some settings apply when leaving this screen.", Moravel::Graphics::BuiltInFontName, 14.0f);
     note->SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
     note->SetPosition(960.0f, 910.0f);
     AddManagedGraphic(note);
@@ -200,27 +201,33 @@ void Vantorra::SettingsScreenEntity::SetupHandlers()
     for (size_t index = 0; index < kBindingCount; ++index)
     {
         const auto handle = static_cast<Ui::ElementHandle>(index);
-        mBindingButtons[index]->SetFunctionHandler([this, index](Ui::ElementHandle) { BeginBindingCapture(index); },
-                                                   handle);
-        mInvertBoxes[index]->SetFunctionHandler([this, index](Ui::ElementHandle) { SetInvert(index); }, handle);
+        mBindingButtons[index]->SetFunctionHandler(
+            [this, index](Ui::ElementHandle) { BeginBindingCapture(index); }, handle);
+        mInvertBoxes[index]->SetFunctionHandler([this, index](Ui::ElementHandle) { SetInvert(index); },
+                                                handle);
     }
-    for (Ui::Element* windowControl : {static_cast<Ui::Element*>(&mResolution), static_cast<Ui::Element*>(&mFullscreen),
-                                       static_cast<Ui::Element*>(&mVerticalSync)})
+    for (Ui::Element* windowControl :
+         {static_cast<Ui::Element*>(&mResolution), static_cast<Ui::Element*>(&mFullscreen),
+          static_cast<Ui::Element*>(&mVerticalSync)})
     {
         windowControl->SetFunctionCallback([this] { mWindowTouched = true; });
     }
-    mCredits.SetFunctionCallback([] {
-        if (InterfaceSceneLinksInterface* links = GetInterfaceSceneLinks())
+    mCredits.SetFunctionCallback(
+        []
         {
-            links->ChangeToScene(SceneNumber::kCredits);
-        }
-    });
+            if (InterfaceSceneLinksInterface* links = GetInterfaceSceneLinks())
+            {
+                links->ChangeToScene(SceneNumber::kCredits);
+            }
+        });
     mOkay.SetFunctionCallback([this] { Close(true); });
     mCancel.SetFunctionCallback([this] { Close(false); });
-    mResetDefaults.SetFunctionCallback([this] {
-        ResetUserSettingsToDefaults();
-        mNameBox.SetText(TrackManager::GetPlayerName());
-    });
+    mResetDefaults.SetFunctionCallback(
+        [this]
+        {
+            ResetUserSettingsToDefaults();
+            mNameBox.SetText(TrackManager::GetPlayerName());
+        });
 }
 
 void Vantorra::SettingsScreenEntity::PlaceTabs()
@@ -230,7 +237,8 @@ void Vantorra::SettingsScreenEntity::PlaceTabs()
         SettingsTabEntity& entity = *mTabs[tab];
         const float width = static_cast<float>(entity.GetPixelWidth()) * entity.GetScale().x;
         const float height = static_cast<float>(entity.GetPixelHeight()) * entity.GetScale().y;
-        entity.SetPosition(960.0f - 630.0f + width * 0.5f + width * static_cast<float>(tab), kPanelTop - height * 0.5f);
+        entity.SetPosition(960.0f - 630.0f + width * 0.5f + width * static_cast<float>(tab),
+                           kPanelTop - height * 0.5f);
         entity.mOwner = this;
         entity.mIndex = tab;
         AddGraphic(entity);
@@ -243,13 +251,15 @@ void Vantorra::SettingsScreenEntity::SetForPauseScreen(bool paused)
     mDimmer->SetVisible(paused);
     mCredits.SetState(paused ? Ui::Hidden : Ui::Normal);
     mBackButton.SetSceneIdentifier(paused ? SceneNumber::kGameplay : SceneNumber::kTitle);
-    mBackButton.SetCallback([this] {
-        if (mCaptureIndex != kNoCapture)
+    mBackButton.SetCallback(
+        [this]
         {
-            EndBindingCapture();
-        }
-        Close(true);
-    });
+            if (mCaptureIndex != kNoCapture)
+            {
+                EndBindingCapture();
+            }
+            Close(true);
+        });
 }
 
 void Vantorra::SettingsScreenEntity::SelectTab(size_t index)
@@ -482,7 +492,8 @@ void Vantorra::SettingsScreenEntity::ApplyWindowSettings()
     const UserSettings& current = GetUserSettings();
     if (mResolution.GetSelectedIndex() != mLoadedResolution)
     {
-        const std::pair<uint16, uint16>& size = kResolutionList[mResolution.GetSelectedIndex() % kResolutionList.size()];
+        const std::pair<uint16, uint16>& size =
+            kResolutionList[mResolution.GetSelectedIndex() % kResolutionList.size()];
         mWorkingCopy.window_width = size.first;
         mWorkingCopy.window_height = size.second;
     }

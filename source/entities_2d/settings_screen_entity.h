@@ -11,15 +11,14 @@
 #include "entities_2d/settings_tab_entity.h"
 #include "game/binding_capture.h"
 #include "game/user_settings.h"
-#include "user_interface/interface_widgets.h"
-#include "user_interface/multi_column_screen.h"
-
 #include "moravel/application/mv_window_properties.h"
 #include "moravel/express/graphics/mvx_nine_slice.h"
 #include "moravel/express/interface/mvx_interface_screen.h"
 #include "moravel/game/mv_entity.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_basic_shapes.h"
+#include "user_interface/interface_widgets.h"
+#include "user_interface/multi_column_screen.h"
 
 #include <array>
 #include <cstddef>
@@ -61,7 +60,8 @@ public:
     void SetForPauseScreen(bool paused);
     void SelectTab(size_t index);
 
-    void OnInterfaceAction(const int& action, const MoravelExpress::Interface::Unstable::ElementHandle& handle) override;
+    void OnInterfaceAction(const int& action,
+                           const MoravelExpress::Interface::Unstable::ElementHandle& handle) override;
     void OnAdd() override;
     void OnRemove() override;
     void OnUpdate(float deltaTime) override;

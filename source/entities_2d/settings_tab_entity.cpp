@@ -1,11 +1,10 @@
 #include "entities_2d/settings_tab_entity.h"
 
-#include "moravel/graphics/mv_text_font.h"
 #include "entities_2d/settings_screen_entity.h"
-#include "user_interface/interface_look.h"
-
 #include "moravel/application/mv_key.h"
 #include "moravel/game/mv_game_input.h"
+#include "moravel/graphics/mv_text_font.h"
+#include "user_interface/interface_look.h"
 
 namespace
 {
@@ -64,8 +63,8 @@ void Vantorra::SettingsTabEntity::OnUpdate(float deltaTime)
     const float halfHeight = static_cast<float>(GetPixelHeight()) * GetScale().y * 0.5f;
     const Moravel::Math::Vector2& at = GetPosition();
     const Moravel::Math::Vector2 pointer = GetInterfaceMousePosition();
-    const bool over = at.x - halfWidth < pointer.x && pointer.x < at.x + halfWidth && at.y - halfHeight < pointer.y &&
-                      pointer.y < at.y + halfHeight;
+    const bool over = at.x - halfWidth < pointer.x && pointer.x < at.x + halfWidth &&
+                      at.y - halfHeight < pointer.y && pointer.y < at.y + halfHeight;
     mClosed.SetVisible(!over);
     mFocused.SetVisible(over);
     if (over && Moravel::Game::Input::IsKeyPressed(Moravel::Application::LeftMouse))

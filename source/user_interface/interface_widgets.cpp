@@ -1,15 +1,14 @@
 #include "user_interface/interface_widgets.h"
 
+#include "moravel/graphics/mv_color.h"
 #include "moravel/graphics/mv_text_font.h"
 #include "user_interface/interface_look.h"
 
-#include "moravel/graphics/mv_color.h"
-
 #include <initializer_list>
 
+using Moravel::Graphics::Sprite;
 using MoravelExpress::Graphics::ShadowedText;
 using MoravelExpress::Interface::Unstable::ElementState;
-using Moravel::Graphics::Sprite;
 namespace Unstable = MoravelExpress::Interface::Unstable;
 
 const char* const Vantorra::Interface::kInterfaceSheet = "interface_sheet";
@@ -64,8 +63,8 @@ Sprite* SwapStateSprite(Sprite* current, Sprite* chosen, AddFunction add, Remove
 Vantorra::Interface::Slider::Slider()
     : mNormal(SheetSprite("slider_normal")), mActive(SheetSprite("slider_active")),
       mDisabled(SheetSprite("slider_disabled")), mHandleNormal(SheetSprite("slider_handle_normal")),
-      mHandleActive(SheetSprite("slider_handle_active")), mHandleDisabled(SheetSprite("slider_handle_disabled")),
-      mCurrentHandle(nullptr)
+      mHandleActive(SheetSprite("slider_handle_active")),
+      mHandleDisabled(SheetSprite("slider_handle_disabled")), mCurrentHandle(nullptr)
 {
     ScaleAll({&mNormal, &mActive, &mDisabled, &mHandleNormal, &mHandleActive, &mHandleDisabled});
     AddGraphic(Unstable::Normal, mNormal);
@@ -147,10 +146,12 @@ void Vantorra::Interface::Textbox::OnTextChange(const std::string& text)
 Vantorra::Interface::Checkbox::Checkbox(const std::string& caption)
     : mNormal(SheetSprite("checkbox_normal")), mActive(SheetSprite("checkbox_active")),
       mDisabled(SheetSprite("checkbox_disabled")), mCheckmarkNormal(SheetSprite("checkmark_normal")),
-      mCheckmarkActive(SheetSprite("checkmark_active")), mCheckmarkDisabled(SheetSprite("checkmark_disabled")),
-      mCurrentCheckmark(&mCheckmarkNormal), mCaption(caption, Moravel::Graphics::BuiltInFontName, kCaptionShadow, kLabelTextSize)
+      mCheckmarkActive(SheetSprite("checkmark_active")),
+      mCheckmarkDisabled(SheetSprite("checkmark_disabled")), mCurrentCheckmark(&mCheckmarkNormal),
+      mCaption(caption, Moravel::Graphics::BuiltInFontName, kCaptionShadow, kLabelTextSize)
 {
-    ScaleAll({&mNormal, &mActive, &mDisabled, &mCheckmarkNormal, &mCheckmarkActive, &mCheckmarkDisabled, &mCaption});
+    ScaleAll({&mNormal, &mActive, &mDisabled, &mCheckmarkNormal, &mCheckmarkActive, &mCheckmarkDisabled,
+              &mCaption});
     mCaption.SetColor(Moravel::Graphics::Color(0xFFFFF8F0u));
     mCaption.SetShadowColor(Moravel::Graphics::Color(0xFF8B4E06u));
     // The caption stands right of the box, 10 unscaled pixels away.
@@ -259,10 +260,11 @@ void Vantorra::Interface::Button::CentreCaption()
 // Dropdown
 
 Vantorra::Interface::Dropdown::Dropdown(const std::vector<std::string>& items, size_t selectedIndex)
-    : MoravelExpress::Interface::Unstable::Dropdown(items, selectedIndex), mNormal(SheetSprite("dropdown_normal")),
-      mFocused(SheetSprite("dropdown_focused")), mActive(SheetSprite("dropdown_active")),
-      mDisabled(SheetSprite("dropdown_disabled")), mItem(SheetSprite("dropdown_item")),
-      mFinalItem(SheetSprite("dropdown_final_item")), mSelectedItem(SheetSprite("dropdown_selected_item")),
+    : MoravelExpress::Interface::Unstable::Dropdown(items, selectedIndex),
+      mNormal(SheetSprite("dropdown_normal")), mFocused(SheetSprite("dropdown_focused")),
+      mActive(SheetSprite("dropdown_active")), mDisabled(SheetSprite("dropdown_disabled")),
+      mItem(SheetSprite("dropdown_item")), mFinalItem(SheetSprite("dropdown_final_item")),
+      mSelectedItem(SheetSprite("dropdown_selected_item")),
       mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kCaptionShadow, kPlaceholderTextSize)
 {
     ScaleAll({&mNormal, &mFocused, &mActive, &mDisabled, &mItem, &mFinalItem, &mSelectedItem, &mCaption});
@@ -303,7 +305,8 @@ void Vantorra::Interface::Dropdown::OnSelectionChange(size_t index)
             mSelectedItem.SetDepth(1.0f);
             AddGraphic(Unstable::Active, mSelectedItem);
         }
-        ShadowedText* text = new ShadowedText(std::string(), Moravel::Graphics::BuiltInFontName, kCaptionShadow, kPlaceholderTextSize);
+        ShadowedText* text = new ShadowedText(std::string(), Moravel::Graphics::BuiltInFontName,
+                                              kCaptionShadow, kPlaceholderTextSize);
         SetupInterfaceFieldText(items[i], *text);
         text->SetScale(mCaption.GetScale());
         text->SetOrigin(Moravel::Graphics::CenterLeft, Moravel::Math::Vector2{0.0f, 0.0f});

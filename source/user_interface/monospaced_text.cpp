@@ -26,13 +26,20 @@ void Vantorra::Interface::MonospacedText::SetPosition(float x, float y)
     Moravel::Graphics::Graphic::SetPosition(x, y + kBaselineShift * mPointSize);
 }
 
-Vantorra::Interface::SmallMonospacedText::SmallMonospacedText(const std::string& text) : MonospacedText(text, 20.0f) {}
+Vantorra::Interface::SmallMonospacedText::SmallMonospacedText(const std::string& text)
+    : MonospacedText(text, 20.0f)
+{
+}
 Vantorra::Interface::SmallMonospacedText::~SmallMonospacedText() = default;
 
-Vantorra::Interface::MediumMonospacedText::MediumMonospacedText(const std::string& text) : MonospacedText(text, 30.0f)
+Vantorra::Interface::MediumMonospacedText::MediumMonospacedText(const std::string& text)
+    : MonospacedText(text, 30.0f)
 {
 }
 Vantorra::Interface::MediumMonospacedText::~MediumMonospacedText() = default;
 
-Vantorra::Interface::LargeMonospacedText::LargeMonospacedText(const std::string& text) : MonospacedText(text, 40.0f) {}
+Vantorra::Interface::LargeMonospacedText::LargeMonospacedText(const std::string& text)
+    : MonospacedText(text, 40.0f)
+{
+}
 Vantorra::Interface::LargeMonospacedText::~LargeMonospacedText() = default;

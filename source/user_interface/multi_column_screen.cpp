@@ -37,7 +37,8 @@ void Vantorra::Interface::MultiColumnScreen::AddRow(std::unique_ptr<Element> lef
     PlaceRow(leftElement, std::move(left), right, nullptr);
 }
 
-void Vantorra::Interface::MultiColumnScreen::AddRow(std::unique_ptr<Element> left, std::unique_ptr<Element> right)
+void Vantorra::Interface::MultiColumnScreen::AddRow(std::unique_ptr<Element> left,
+                                                    std::unique_ptr<Element> right)
 {
     Element& leftElement = *left;
     Element& rightElement = *right;
@@ -103,8 +104,9 @@ void Vantorra::Interface::MultiColumnScreen::LinkToColumn(Element& element)
     }
     if (nullptr == mFirst || nullptr == mLast)
     {
-        Moravel::Core::Error::ReportError("user_interface/multi_column_screen", __LINE__,
-                                          "mvxInternalError: Expected both first and last to be null at same time.");
+        Moravel::Core::Error::ReportError(
+            "user_interface/multi_column_screen", __LINE__,
+            "mvxInternalError: Expected both first and last to be null at same time.");
         mFirst = &element;
         mLast = &element;
         return;

@@ -2,13 +2,11 @@
 #include "entities_2d/control_icon.h"
 #include "entities_2d/interface_control_label.h"
 #include "entities_2d/interface_scene_links.h"
-
+#include "moravel/graphics/mv_sprite_manager.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "support/fake_joysticks.h"
 #include "support/game_interface_fixture.h"
 #include "support/recording_scene_links.h"
-
-#include "moravel/graphics/mv_sprite_manager.h"
-#include "moravel/system/unstable/mvu_input_device_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +19,10 @@ namespace
 
 bool ShowsControlsFrame(const ControlIcon& icon, const std::string& name)
 {
-    const Moravel::Graphics::SpriteFrame expected = Moravel::Graphics::SpriteManager::GetSpriteFrame("controls_sheet", name);
-    return icon.GetImage().GetSpriteFrame().x == expected.x && icon.GetImage().GetSpriteFrame().y == expected.y;
+    const Moravel::Graphics::SpriteFrame expected =
+        Moravel::Graphics::SpriteManager::GetSpriteFrame("controls_sheet", name);
+    return icon.GetImage().GetSpriteFrame().x == expected.x &&
+           icon.GetImage().GetSpriteFrame().y == expected.y;
 }
 
 class ControlIconTest : public VantorraTest::GameInterfaceTest
@@ -108,7 +108,8 @@ TEST_F(ControlIconTest, OnlyAFallingAxisCounts)
 {
     VantorraTest::FakeJoysticks pads({0}, 0, 2);
     ControlIcon icon("q", "360_left_button");
-    auto frames = [&icon](int count) {
+    auto frames = [&icon](int count)
+    {
         for (int frame = 0; frame < count; ++frame)
         {
             Frame(icon);
@@ -268,7 +269,8 @@ TEST_F(ControlIconTest, AControlLabelMeasuresIconCaptionAndGap)
     Vantorra::InterfaceControlLabel label("Toggle Ghost", "space", "360_y");
     // The space cap is 220 x 100, scaled to 36 pixels high.
     EXPECT_FLOAT_EQ(0.36f, label.GetIcon().GetScale().x);
-    EXPECT_EQ(label.GetCaption().GetPixelWidth() + static_cast<int>(220.0f * 0.36f) + 20, label.GetPixelWidth());
+    EXPECT_EQ(label.GetCaption().GetPixelWidth() + static_cast<int>(220.0f * 0.36f) + 20,
+              label.GetPixelWidth());
     EXPECT_EQ(label.GetCaption().GetPixelHeight(), label.GetPixelHeight());
     EXPECT_FLOAT_EQ(220.0f * 0.36f * 0.5f + 20.0f, label.GetCaption().GetPosition().x);
     EXPECT_EQ(0xFF000000u, label.GetCaption().GetColor().GetColorARGB());

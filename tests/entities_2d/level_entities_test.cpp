@@ -1,11 +1,9 @@
 #include "entities_2d/level_information_entities.h"
 #include "entities_2d/level_select_entity.h"
-
-#include "support/game_interface_fixture.h"
-#include "support/recording_scene_links.h"
-
 #include "game/track_manager.h"
 #include "moravel/graphics/mv_sprite_manager.h"
+#include "support/game_interface_fixture.h"
+#include "support/recording_scene_links.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -21,7 +19,8 @@ namespace
 
 bool ShowsFrame(const Moravel::Graphics::Sprite& sprite, const char* sheet, const char* name)
 {
-    const Moravel::Graphics::SpriteFrame expected = Moravel::Graphics::SpriteManager::GetSpriteFrame(sheet, name);
+    const Moravel::Graphics::SpriteFrame expected =
+        Moravel::Graphics::SpriteManager::GetSpriteFrame(sheet, name);
     return sprite.GetSpriteFrame().x == expected.x && sprite.GetSpriteFrame().y == expected.y &&
            sprite.GetSpriteFrame().GetTexture() == expected.GetTexture();
 }
@@ -44,7 +43,8 @@ protected:
 
     static void SetState(int track, TrackState state)
     {
-        TrackManager::GetTrackRecords()[static_cast<size_t>(TrackManager::GetTrackIndex(track))].state = state;
+        TrackManager::GetTrackRecords()[static_cast<size_t>(TrackManager::GetTrackIndex(track))].state =
+            state;
     }
 
     // The pointer at (x, y), the left button going down when click, one update of the entity.
@@ -142,9 +142,8 @@ TEST_F(LevelEntitiesTest, NavigationReachesOnlyUnlockedTracks)
 {
     std::set<int> unlocked;
     auto isUnlocked = [&unlocked](int track) { return unlocked.count(track) != 0; };
-    auto target = [&](int from, Ui::InterfaceEventType event) {
-        return Vantorra::GetLevelNavigationTarget(from, event, 10, isUnlocked);
-    };
+    auto target = [&](int from, Ui::InterfaceEventType event)
+    { return Vantorra::GetLevelNavigationTarget(from, event, 10, isUnlocked); };
     unlocked = {1, 2, 3};
     EXPECT_EQ(0, target(3, Ui::NavigateRight));
     EXPECT_EQ(2, target(3, Ui::NavigateLeft));
@@ -214,7 +213,8 @@ TEST_F(LevelEntitiesTest, APageButtonTurnsThePageAndADisabledOneIgnoresThePointe
 TEST_F(LevelEntitiesTest, ThePageDisplayHighlightsTheCurrentPage)
 {
     SetWindowSize(256, 256);
-    VantorraTest::TestGLContext& context = VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
+    VantorraTest::TestGLContext& context =
+        VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
     Vantorra::LevelSelectPageDisplayEntity display;
     display.SetPosition(128.0f, 128.0f);
     display.SetPageCount(2);
@@ -222,14 +222,16 @@ TEST_F(LevelEntitiesTest, ThePageDisplayHighlightsTheCurrentPage)
     VantorraTest::BeginDrawing();
     display.Render();
     VantorraTest::EndDrawing();
-    auto countOrange = [&](int centreX) {
+    auto countOrange = [&](int centreX)
+    {
         int count = 0;
         for (int y = 108; y < 148; ++y)
         {
             for (int x = centreX - 20; x < centreX + 20; ++x)
             {
                 const VantorraTest::Pixel pixel = context.ReadPixel(x, y);
-                count += (pixel.red > 200 && pixel.green > 100 && pixel.green < 190 && pixel.blue < 90) ? 1 : 0;
+                count +=
+                    (pixel.red > 200 && pixel.green > 100 && pixel.green < 190 && pixel.blue < 90) ? 1 : 0;
             }
         }
         return count;
@@ -291,8 +293,10 @@ TEST_F(LevelEntitiesTest, GhostChoiceSpinnerAndBackgrounds)
     EXPECT_FALSE(own.GetSpinner().IsVisible());
 
     const std::pair<std::pair<bool, bool>, Moravel::Core::uint32> backgrounds[] = {
-        {{false, false}, 0x40000000u}, {{false, true}, 0xCC2E9FFFu},
-        {{true, false}, 0xBCFF9F2Eu},  {{true, true}, 0xF0FF9F2Eu},
+        {{false, false}, 0x40000000u},
+        {{false, true}, 0xCC2E9FFFu},
+        {{true, false}, 0xBCFF9F2Eu},
+        {{true, true}, 0xF0FF9F2Eu},
     };
     for (const auto& background : backgrounds)
     {

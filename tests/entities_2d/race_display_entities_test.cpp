@@ -1,11 +1,9 @@
+#include "corsaline/corsaline_core.h"
 #include "entities_2d/race_display_entities.h"
 #include "entities_2d/rocket_indicator_entity.h"
-
-#include "support/game_interface_fixture.h"
-
-#include "corsaline/corsaline_core.h"
 #include "game/track_manager.h"
 #include "moravel/math/mv_interpolation.h"
+#include "support/game_interface_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +35,11 @@ TEST_F(RaceDisplayTest, TheDisplaysOfARaceOnTrackOne)
     RaceDisplayTrackEntity track;
     RaceDisplayTrophiesEntity trophies;
     track.mTitle.SetText("1. " + Vantorra::TrackManager::GetTrackName(1));
-    trophies.SetTimes(Corsaline::Core::TimeToString(Vantorra::TrackManager::GetTrophyTime(1, Vantorra::TrackState::Gold)),
-                      Corsaline::Core::TimeToString(Vantorra::TrackManager::GetTrophyTime(1, Vantorra::TrackState::Silver)),
-                      Corsaline::Core::TimeToString(Vantorra::TrackManager::GetTrophyTime(1, Vantorra::TrackState::Bronze)));
+    trophies.SetTimes(
+        Corsaline::Core::TimeToString(Vantorra::TrackManager::GetTrophyTime(1, Vantorra::TrackState::Gold)),
+        Corsaline::Core::TimeToString(Vantorra::TrackManager::GetTrophyTime(1, Vantorra::TrackState::Silver)),
+        Corsaline::Core::TimeToString(
+            Vantorra::TrackManager::GetTrophyTime(1, Vantorra::TrackState::Bronze)));
     Vantorra::TrackManager::DestroyTracks();
     EXPECT_EQ("1. Steady State Driving", track.mTitle.GetText());
     EXPECT_EQ("0:16.000", trophies.GetGoldTime().GetText());
@@ -75,7 +75,8 @@ TEST_F(RaceDisplayTest, TheDisplaysLayThemselvesOutInWindowPixels)
     // A wider bronze time moves the block left: it stays right-aligned.
     trophies.SetTimes("0:16.000", "0:19.250", "01:25.000");
     trophies.Update(0.016f);
-    EXPECT_FLOAT_EQ(1280.0f - 50.0f, trophies.GetBronzeTime().GetPosition().x + trophies.GetBronzeTime().GetPixelWidth());
+    EXPECT_FLOAT_EQ(1280.0f - 50.0f,
+                    trophies.GetBronzeTime().GetPosition().x + trophies.GetBronzeTime().GetPixelWidth());
 }
 
 // Slide out over 500 ms with the exponential ease-in, back in with the ease-out.
@@ -142,7 +143,8 @@ TEST_F(RaceDisplayTest, RocketDotsSitInsideTheBorderAndShrinkWithDistance)
     const Vector2 dot = RocketIndicatorEntity::ClampToScreen(right);
     EXPECT_FLOAT_EQ(1850.0f, dot.x);
     EXPECT_FLOAT_EQ(540.0f, dot.y);
-    EXPECT_NEAR(1.0f - (960.5f * 960.5f - 90000.0f) / 3910000.0f, RocketIndicatorEntity::DotScale(right), 1e-5f);
+    EXPECT_NEAR(1.0f - (960.5f * 960.5f - 90000.0f) / 3910000.0f, RocketIndicatorEntity::DotScale(right),
+                1e-5f);
     EXPECT_NEAR(0.79f, RocketIndicatorEntity::DotScale(Vector2{1920.0f, 540.0f}), 0.005f);
     EXPECT_FLOAT_EQ(0.2f, RocketIndicatorEntity::DotScale(Vector2{960.0f + 1794.0f, 540.0f}));
     EXPECT_FLOAT_EQ(1.0f, RocketIndicatorEntity::DotScale(Vector2{960.0f, 540.0f}));
@@ -161,7 +163,8 @@ TEST_F(RaceDisplayTest, RocketDotsSitInsideTheBorderAndShrinkWithDistance)
 TEST_F(RaceDisplayTest, RocketDotsAreDrawnOnlyForRocketsOffScreen)
 {
     SetWindowSize(256, 256);
-    VantorraTest::TestGLContext& context = VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
+    VantorraTest::TestGLContext& context =
+        VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
     RocketIndicatorEntity indicator;
     std::vector<Vector2> rockets{{-100.0f, 128.0f}, {200.0f, 200.0f}};
     indicator.SetRocketPointSource([&rockets](std::vector<Vector2>& points) { points = rockets; });

@@ -1,10 +1,5 @@
 #include "entities_2d/settings_screen_entity.h"
 #include "entities_2d/settings_tab_entity.h"
-
-#include "support/game_interface_fixture.h"
-#include "support/log_capture.h"
-#include "support/recording_scene_links.h"
-
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "game/user_settings.h"
@@ -13,6 +8,9 @@
 #include "moravel/game/mv_entity_manager.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_text.h"
+#include "support/game_interface_fixture.h"
+#include "support/log_capture.h"
+#include "support/recording_scene_links.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -47,9 +45,8 @@ protected:
         Vantorra::LoadUserSettings();
         Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
         Vantorra::SettingsScreenHooks hooks;
-        hooks.changeWindow = [this](const Moravel::Application::WindowProperties& properties) {
-            windowChanges.push_back(properties);
-        };
+        hooks.changeWindow = [this](const Moravel::Application::WindowProperties& properties)
+        { windowChanges.push_back(properties); };
         hooks.setShakeIntensity = [this](float shake) { shakes.push_back(shake); };
         SettingsScreenEntity::SetHooks(hooks);
         Vantorra::SetInterfaceSceneLinks(&links);
@@ -100,10 +97,7 @@ protected:
         Frame();
     }
 
-    bool IsOpen() const
-    {
-        return !entities->GetEntitiesByType("SettingsScreenEntity").empty();
-    }
+    bool IsOpen() const { return !entities->GetEntitiesByType("SettingsScreenEntity").empty(); }
 
     std::string SavedSettings() const { return VantorraTest::ReadTextFile(mSettingsFile); }
 
@@ -324,7 +318,8 @@ TEST_F(SettingsScreenTest, ThePauseFormDimsHidesCreditsAndNotesWhenSettingsApply
     for (const Moravel::Graphics::Graphic* graphic : screen->GetGraphics())
     {
         auto text = dynamic_cast<const Moravel::Graphics::Text*>(graphic);
-        noted = noted || (text != nullptr && text->GetText() == "Some settings apply when leaving this screen.");
+        noted =
+            noted || (text != nullptr && text->GetText() == "Some settings apply when leaving this screen.");
     }
     EXPECT_TRUE(noted);
     // The back button sits below the panel's left edge and closes the screen, applying it.

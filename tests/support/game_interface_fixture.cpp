@@ -1,7 +1,5 @@
 #include "support/game_interface_fixture.h"
 
-#include "support/test_paths.h"
-
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
@@ -9,6 +7,7 @@
 #include "moravel/graphics/extensions/mv_texture_packer_loader.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/graphics/mv_text.h"
+#include "support/test_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,7 +52,8 @@ void LoadInterfaceDataOnce()
     Moravel::Graphics::Text::CreateGraphicsContext();
     for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
     {
-        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet, std::string("data/interface/") + sheet + ".json");
+        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet,
+                                                          std::string("data/interface/") + sheet + ".json");
     }
     Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
     VantorraTest::LoadInterfaceSounds();

@@ -1,10 +1,8 @@
-#include "user_interface/interface_look.h"
-
-#include "support/game_interface_fixture.h"
-
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/graphics/mv_text_font.h"
+#include "support/game_interface_fixture.h"
+#include "user_interface/interface_look.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,10 +21,10 @@ TEST(InterfaceLook, DesignScreenAndPaletteHoldTheirValues)
     // Entries of one value are still separate constants, each naming its own use.
     EXPECT_NE(&Vantorra::kLabelColor, &Vantorra::kLabelFocusedColor);
     const std::pair<const Moravel::Graphics::Color*, Moravel::Core::uint32> palette[] = {
-        {&Vantorra::kPanelTextColor, 0xFFE6F9F8u},    {&Vantorra::kLabelColor, 0xFFFFF8F0u},
-        {&Vantorra::kLabelShadowColor, 0xFF8B4E06u},  {&Vantorra::kLabelFocusedShadowColor, 0xFF3F86ACu},
-        {&Vantorra::kDarkTextColor, 0xFF0D1526u},     {&Vantorra::kSkyBlueColor, 0xFF5BBBEEu},
-        {&Vantorra::kRaceButtonColor, 0xFF00B894u},   {&Vantorra::kRaceButtonHighlightColor, 0xFF55EFC4u},
+        {&Vantorra::kPanelTextColor, 0xFFE6F9F8u},   {&Vantorra::kLabelColor, 0xFFFFF8F0u},
+        {&Vantorra::kLabelShadowColor, 0xFF8B4E06u}, {&Vantorra::kLabelFocusedShadowColor, 0xFF3F86ACu},
+        {&Vantorra::kDarkTextColor, 0xFF0D1526u},    {&Vantorra::kSkyBlueColor, 0xFF5BBBEEu},
+        {&Vantorra::kRaceButtonColor, 0xFF00B894u},  {&Vantorra::kRaceButtonHighlightColor, 0xFF55EFC4u},
     };
     for (const auto& entry : palette)
     {
@@ -46,9 +44,9 @@ TEST(InterfaceLook, ScaleAndOffsetFollowTheWindowSize)
         int right;
     };
     const Case cases[] = {
-        {1920, 1080, 1.0f, 0, 0},         {1280, 720, 1.5f, 0, 0},          {1024, 768, 1.40625f, 240, 480},
-        {1280, 1024, 1.0546875f, 285, 570}, {1920, 1200, 0.9f, 96, 192},     {2560, 1080, 1.0f, -320, -640},
-        {3440, 1440, 0.75f, -330, -660},  {1366, 768, 1.40625f, 0, 0},
+        {1920, 1080, 1.0f, 0, 0},           {1280, 720, 1.5f, 0, 0},     {1024, 768, 1.40625f, 240, 480},
+        {1280, 1024, 1.0546875f, 285, 570}, {1920, 1200, 0.9f, 96, 192}, {2560, 1080, 1.0f, -320, -640},
+        {3440, 1440, 0.75f, -330, -660},    {1366, 768, 1.40625f, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -89,15 +87,18 @@ TEST_F(InterfaceLookDrawingTest, EveryDimmerIsANewBoxOverTheDesignScreen)
 
 TEST_F(InterfaceLookDrawingTest, TheLastCaptionSetUpWins)
 {
-    ShadowedText caption("", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u), 25.0f);
+    ShadowedText caption("", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u),
+                         25.0f);
     caption.SetPosition(12.0f, 34.0f);
     Vantorra::SetupInterfaceLabelText("Okay", caption);
-    ShadowedText label("Okay", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u), 46.0f);
+    ShadowedText label("Okay", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u),
+                       46.0f);
     EXPECT_EQ(label.GetPixelHeight(), caption.GetPixelHeight());
     EXPECT_EQ(0xFF8B4E06u, caption.GetShadowColor().GetColorARGB());
 
     Vantorra::SetupInterfaceFieldText("Okay", caption);
-    ShadowedText field("Okay", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u), 42.0f);
+    ShadowedText field("Okay", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u),
+                       42.0f);
     EXPECT_EQ(field.GetPixelHeight(), caption.GetPixelHeight());
     EXPECT_LT(caption.GetPixelHeight(), label.GetPixelHeight());
     EXPECT_EQ(0xFFFFF8F0u, caption.GetColor().GetColorARGB());

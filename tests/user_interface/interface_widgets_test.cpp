@@ -1,9 +1,7 @@
-#include "user_interface/interface_widgets.h"
-
-#include "support/game_interface_fixture.h"
-
 #include "moravel/express/interface/mvx_interface_types.h"
 #include "moravel/graphics/mv_sprite_manager.h"
+#include "support/game_interface_fixture.h"
+#include "user_interface/interface_widgets.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -21,8 +19,8 @@ namespace
 template <typename Widget> class Probe : public Widget
 {
 public:
-    using Widget::Widget;
     using Widget::GetStateGraphicList;
+    using Widget::Widget;
 };
 
 bool ShowsFrame(const Graphic* graphic, const char* spriteName)
@@ -53,7 +51,7 @@ TEST_F(InterfaceWidgetsTest, HitSizesComeFromTheFirstSpriteAtTheWidgetScale)
     Skin::Dropdown dropdown({"a", "b"}, 0);
     Skin::Label empty("");
     const std::pair<const Ui::Element*, std::pair<int, int>> sizes[] = {
-        {&button, {303, 66}}, {&checkbox, {63, 63}}, {&invert, {63, 63}}, {&slider, {303, 39}},
+        {&button, {303, 66}},  {&checkbox, {63, 63}},  {&invert, {63, 63}}, {&slider, {303, 39}},
         {&textbox, {475, 63}}, {&dropdown, {264, 63}}, {&empty, {0, 58}},
     };
     for (const auto& size : sizes)
@@ -156,7 +154,8 @@ TEST_F(InterfaceWidgetsTest, TheOpenListIsRebuiltWithItsRowsHighlightAndSelectio
         EXPECT_EQ(0xFFFFF8F0u, texts[0]->GetColor().GetColorARGB());
         EXPECT_FLOAT_EQ(1.5f * 63.0f, texts[1]->GetPosition().y);
         ASSERT_NE(nullptr, highlight);
-        EXPECT_FLOAT_EQ(static_cast<float>(dropdown.GetHoveredIndex()) * 96.0f * 0.66f, highlight->GetPosition().y);
+        EXPECT_FLOAT_EQ(static_cast<float>(dropdown.GetHoveredIndex()) * 96.0f * 0.66f,
+                        highlight->GetPosition().y);
         EXPECT_EQ(c.items[1], dropdown.GetCaption().GetText());
     }
 }
@@ -186,9 +185,11 @@ TEST_F(InterfaceWidgetsTest, ChoosingAnotherRowMovesTheSelectionAndTheCaption)
 TEST_F(InterfaceWidgetsTest, AFocusedButtonDrawsDifferentlyFromANormalOne)
 {
     SetWindowSize(256, 256);
-    VantorraTest::TestGLContext& context = VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
+    VantorraTest::TestGLContext& context =
+        VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
     Skin::Button button("Okay");
-    auto colourAt = [&](int x, int y) {
+    auto colourAt = [&](int x, int y)
+    {
         VantorraTest::BeginDrawing();
         button.Render();
         VantorraTest::EndDrawing();

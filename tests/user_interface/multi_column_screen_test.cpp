@@ -1,7 +1,6 @@
+#include "support/report_recorder.h"
 #include "user_interface/monospaced_text.h"
 #include "user_interface/multi_column_screen.h"
-
-#include "support/report_recorder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,7 +19,10 @@ namespace
 class Box : public Element
 {
 public:
-    Box(PixelSpace width, PixelSpace height, bool* deleted = nullptr) : mDeleted(deleted) { SetSize(width, height); }
+    Box(PixelSpace width, PixelSpace height, bool* deleted = nullptr) : mDeleted(deleted)
+    {
+        SetSize(width, height);
+    }
     ~Box() override
     {
         if (nullptr != mDeleted)
@@ -116,7 +118,8 @@ TEST_F(MultiColumnScreenTest, OwnedElementsAreMeasuredFirstAndDeletedWithTheScre
     Box control(100, 40);
     {
         MultiColumnScreen screen(20, PixelPoint(960, 250));
-        screen.AddRow(std::make_unique<Box>(120, 50, &leftDeleted), std::make_unique<Box>(80, 70, &rightDeleted));
+        screen.AddRow(std::make_unique<Box>(120, 50, &leftDeleted),
+                      std::make_unique<Box>(80, 70, &rightDeleted));
         EXPECT_EQ(250 + 70 + 20, screen.GetNextRowY());
         EXPECT_EQ(PixelPoint(960 - 120 - 10, 250), screen.GetElement(0)->GetPixelPosition());
         screen.AddRow(std::make_unique<Box>(120, 50), control);
