@@ -127,7 +127,7 @@ hud)
   title="$(pixels --differ "440,80,400,50" "$background")"
   [ "$title" -gt 200 ] || fail "no track title at the top centre ($title pixels)"
   echo "game-interface: gold time at ($gold_x, $gold_y), $text text pixels, $icon icon pixels, $title title pixels"
-  user key h down wait 0.1 key h up
+  user key h down wait 0.4 key h up
   await_line "trophies at 500,0 title at 0,-500" || fail "the displays did not slide out by 500 pixels"
   sleep 0.3
   shoot hud-hidden
@@ -136,7 +136,7 @@ hud)
   # The window's outermost pixel rows and columns are left out: the X server may show the border there.
   title="$(pixels --differ "2,2,1276,198" "$background")"
   [ "$title" = 0 ] || fail "the title is still on screen ($title pixels)"
-  user key s down wait 0.1 key s up
+  user key s down wait 0.4 key s up
   await_line "trophies at 0,0 title at 0,0" || fail "the displays did not slide back"
   sleep 0.3
   shoot hud-back
@@ -158,7 +158,7 @@ icons)
   shoot icons-gamepad
   read -r pad <<< "$(pixels 133,200)"
   [ "$esc" != "$pad" ] || fail "the Escape icon did not change: rgb($esc)"
-  user key q down wait 0.1 key q up
+  user key q down wait 0.4 key q up
   await_line "device keyboard" || fail "a key did not switch the icons back"
   sleep 0.3
   shoot icons-keyboard-again
@@ -175,12 +175,12 @@ settings)
   [ "$panel" != "52,73,94" ] || fail "no panel behind the settings"
   names=(gameplay graphics audio controls)
   for tab in 1 2 3; do
-    user key e down wait 0.1 key e up
+    user key e down wait 0.4 key e up
     await_line "settings tab $tab" || fail "E did not open tab $tab"
     sleep 0.4
     shoot "settings-${names[$tab]}"
   done
-  user key Escape down wait 0.1 key Escape up
+  user key Escape down wait 0.4 key Escape up
   await_line "settings closed" || fail "Escape did not close the settings"
   [ -s "$work/config/Quillmoss/VantorraDemo/user_settings.cfg" ] || fail "leaving did not write user_settings.cfg"
   echo "game-interface: four settings tabs shown; leaving wrote user_settings.cfg"
@@ -189,13 +189,13 @@ levels)
   sleep 0.5
   shoot levels-track1
   for target in 2 3 4 5 6; do
-    user key Right down wait 0.1 key Right up
+    user key Right down wait 0.4 key Right up
     await_line "selected track $target" || fail "Right did not reach track $target"
   done
   sleep 0.3
   shoot levels-track6
   # Track 7 is locked: Right stays on track 6.
-  user key Right down wait 0.1 key Right up wait 0.4
+  user key Right down wait 0.4 key Right up wait 0.4
   grep -q "selected track 7" "$log" && fail "Right moved onto the locked track 7"
   echo "game-interface: the level select moved over tracks 1 to 6 and stopped before the locked track 7"
   ;;
