@@ -29,7 +29,9 @@ preload="$(driver_preload "$program")"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; here="$2"; work="$3"; preload="$4"; shots="$5"; page="$6"
-cd "$here"
+# The example reads the repository's data folder and writes its own files into the scratch folder.
+cd "$work"
+[ -e data ] || ln -s "$here/data" data
 log="$work/$page.log"
 joysticks="$work/$page-js"
 mkfifo "${joysticks}0"
