@@ -24,6 +24,8 @@ fuzzers=(
   "cutscene_script x data/credits/credits.json tests/fixtures/cutscenes"
   "ghost_reader - tests/fixtures/racing/ghosts"
   "recorded_controller_reader - tests/fixtures/racing/recorded_inputs"
+  "track_reader - data/tracks tests/fixtures/tracks"
+  "track_catalogue - data/track_segments/track_segments_list.json data/track_objects/track_objects_list.json tests/fixtures/tracks"
 )
 
 targets=()

@@ -214,6 +214,93 @@ std::unique_ptr<MeshData> MakeCylinder(float radius, float height, unsigned segm
     return surface.Finish();
 }
 
+std::unique_ptr<MeshData> MakeFrustum(float baseRadius, float topRadius, float height, unsigned segments,
+                                      uint32 color)
+{
+    Surface surface(color);
+    const float top = 0.5f * height;
+    // The side leans in by the radius change over the height: its normal is (height cos a, change,
+    // height sin a), normalised.
+    const float change = baseRadius - topRadius;
+    const auto sideNormal = [&](float angle) { return Unit(OnCircle(height, angle, change)); };
+    for (unsigned segment = 0; segment < segments; ++segment)
+    {
+        const float from = StepAngle(segment, segments);
+        const float to = StepAngle(segment + 1, segments);
+        const float u0 = static_cast<float>(segment) / segments;
+        const float u1 = static_cast<float>(segment + 1) / segments;
+        surface.Quad({OnCircle(baseRadius, from, -top), sideNormal(from), Vector2(u0, 0)},
+                     {OnCircle(baseRadius, to, -top), sideNormal(to), Vector2(u1, 0)},
+                     {OnCircle(topRadius, to, top), sideNormal(to), Vector2(u1, 1)},
+                     {OnCircle(topRadius, from, top), sideNormal(from), Vector2(u0, 1)},
+                     sideNormal(from + kPi / segments));
+    }
+    Disc(surface, topRadius, top, segments, Vector3(0, 1, 0));
+    Disc(surface, baseRadius, -top, segments, Vector3(0, -1, 0));
+    return surface.Finish();
+}
+
+std::unique_ptr<MeshData> MakeTube(float radius, float innerRadius, float height, unsigned segments,
+                                   uint32 color)
+{
+    Surface surface(color);
+    const float top = 0.5f * height;
+    for (unsigned segment = 0; segment < segments; ++segment)
+    {
+        const float from = StepAngle(segment, segments);
+        const float to = StepAngle(segment + 1, segments);
+        const float u0 = static_cast<float>(segment) / segments;
+        const float u1 = static_cast<float>(segment + 1) / segments;
+        const Vector3 out0 = OnCircle(1.0f, from, 0.0f);
+        const Vector3 out1 = OnCircle(1.0f, to, 0.0f);
+        const Vector3 middle = OnCircle(1.0f, from + kPi / segments, 0.0f);
+        surface.Quad({OnCircle(radius, from, -top), out0, Vector2(u0, 0)},
+                     {OnCircle(radius, to, -top), out1, Vector2(u1, 0)},
+                     {OnCircle(radius, to, top), out1, Vector2(u1, 1)},
+                     {OnCircle(radius, from, top), out0, Vector2(u0, 1)}, middle);
+        surface.Quad({OnCircle(innerRadius, from, -top), -out0, Vector2(u0, 0)},
+                     {OnCircle(innerRadius, to, -top), -out1, Vector2(u1, 0)},
+                     {OnCircle(innerRadius, to, top), -out1, Vector2(u1, 1)},
+                     {OnCircle(innerRadius, from, top), -out0, Vector2(u0, 1)}, -middle);
+        for (const float side : {-1.0f, 1.0f})
+        {
+            const Vector3 normal(0, side, 0);
+            surface.Quad({OnCircle(innerRadius, from, side * top), normal, Vector2(u0, 0)},
+                         {OnCircle(radius, from, side * top), normal, Vector2(u0, 1)},
+                         {OnCircle(radius, to, side * top), normal, Vector2(u1, 1)},
+                         {OnCircle(innerRadius, to, side * top), normal, Vector2(u1, 0)}, normal);
+        }
+    }
+    return surface.Finish();
+}
+
+std::unique_ptr<MeshData> MakePlane(float sizeX, float sizeZ, unsigned cellsX, unsigned cellsZ, uint32 color)
+{
+    Surface surface(color);
+    const Vector3 up(0, 1, 0);
+    // Shared corners: a grid of (cellsX + 1) x (cellsZ + 1), row by row along Z.
+    for (unsigned row = 0; row <= cellsZ; ++row)
+    {
+        for (unsigned column = 0; column <= cellsX; ++column)
+        {
+            const float u = static_cast<float>(column);
+            const float v = static_cast<float>(row);
+            surface.Add({Vector3(sizeX * (u / cellsX - 0.5f), 0, sizeZ * (v / cellsZ - 0.5f)), up, Vector2(u, v)});
+        }
+    }
+    const uint32 stride = cellsX + 1;
+    for (uint32 row = 0; row < cellsZ; ++row)
+    {
+        for (uint32 column = 0; column < cellsX; ++column)
+        {
+            const uint32 corner = row * stride + column;
+            surface.Triangle(corner, corner + 1, corner + stride + 1, up);
+            surface.Triangle(corner, corner + stride + 1, corner + stride, up);
+        }
+    }
+    return surface.Finish();
+}
+
 std::unique_ptr<MeshData> MakeCone(float radius, float height, unsigned segments, uint32 color)
 {
     Surface surface(color);

@@ -30,6 +30,17 @@ std::unique_ptr<MeshData> MakeBox(const Vector3& size, uint32 color);
 std::unique_ptr<MeshData> MakeWedge(const Vector3& size, uint32 color);
 // Axis along Y, centred; smooth sides and flat caps. At least 3 segments.
 std::unique_ptr<MeshData> MakeCylinder(float radius, float height, unsigned segments, uint32 color);
+// A cylinder whose top is narrower or wider than its base (a truncated cone): base radius at
+// -height / 2, top radius at +height / 2, smooth sides and flat caps. At least 3 segments.
+std::unique_ptr<MeshData> MakeFrustum(float baseRadius, float topRadius, float height, unsigned segments,
+                                      uint32 color);
+// A hollow cylinder (a pipe, a tyre): axis along Y, centred, smooth outer and inner walls and flat
+// rings at both ends; innerRadius below radius. At least 3 segments.
+std::unique_ptr<MeshData> MakeTube(float radius, float innerRadius, float height, unsigned segments,
+                                   uint32 color);
+// A flat grid in the XZ plane facing up (+Y), centred, cut into cellsX x cellsZ squares; the texture
+// coordinates count cells (0 to cellsX across, 0 to cellsZ along), so a texture repeats once per cell.
+std::unique_ptr<MeshData> MakePlane(float sizeX, float sizeZ, unsigned cellsX, unsigned cellsZ, uint32 color);
 // Base at -height / 2, apex at +height / 2; smooth sides and a flat base. At least 3 segments.
 std::unique_ptr<MeshData> MakeCone(float radius, float height, unsigned segments, uint32 color);
 // Smooth; at least 2 rings (bands from pole to pole) and 3 segments.

@@ -1,8 +1,12 @@
 #include "mesh_recipe.h"
 
 #include "gvn/core/gvn_mesh_file.h"
+#include "mesh_road.h"
 #include "moravel/core/mv_json_file.h"
 #include "moravel/graphics/mv_color.h"
+#include "moravel/system/mv_file_utilities.h"
+
+#include <algorithm>
 
 namespace MeshBuilder
 {
@@ -12,6 +16,24 @@ namespace
 using Moravel::Core::DynamicStructure;
 
 const unsigned kMaximumSegments = 1024;
+// Recipes may include recipes this deep; deeper means an include loop.
+const unsigned kMaximumIncludeDepth = 8;
+
+// Where the recipe being read lives (includes are found relative to it) and how deep it is nested.
+struct RecipePlace
+{
+    std::string folder;
+    unsigned depth = 0;
+};
+
+std::unique_ptr<MeshData> BuildRecipe(const DynamicStructure& recipe, const RecipePlace& place,
+                                      std::string& error);
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return (std::string::npos == slash) ? std::string() : path.substr(0, slash + 1);
+}
 
 bool IsNumber(const DynamicStructure& value)
 {
@@ -38,6 +60,22 @@ public:
             return 1.0f;
         }
         return value.GetFloat(true);
+    }
+
+    // An optional measure: the fallback when the key is missing.
+    float OptionalMeasure(const char* key, float fallback)
+    {
+        return mPart.GetMember(key).IsNil() ? fallback : Measure(key);
+    }
+
+    std::string Text(const char* key)
+    {
+        const DynamicStructure& value = mPart.GetMember(key);
+        if (!value.IsString() || value.GetString(true).empty())
+        {
+            Fail(std::string("\"") + key + "\" must be a non-empty text");
+        }
+        return value.GetString(true);
     }
 
     unsigned Count(const char* key, unsigned fallback, unsigned minimum)
@@ -105,6 +143,8 @@ public:
         return color.GetColorARGB();
     }
 
+    bool HasMember(const char* key) const { return !mPart.GetMember(key).IsNil(); }
+
     void Fail(const std::string& problem)
     {
         if (mError.empty())
@@ -137,8 +177,59 @@ private:
     std::string mWhere;
 };
 
-std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shape)
+// Gives every vertex one colour (packed 0xAARRGGBB), as a single-coloured copy of a finished mesh.
+void RecolourMesh(MeshData& mesh, uint32 colorARGB)
 {
+    const uint32 stored = (colorARGB & 0xFF00FF00u) | ((colorARGB >> 16) & 0xFFu) | ((colorARGB & 0xFFu) << 16);
+    for (Galvanor::Core::MeshVertex& vertex : mesh.vertices)
+    {
+        vertex.color = stored;
+    }
+}
+
+// The mesh of another recipe file, named relative to the including recipe.
+std::unique_ptr<MeshData> IncludeRecipe(PartReader& reader, const RecipePlace& place)
+{
+    const std::string file = reader.Text("file");
+    if (reader.Failed())
+    {
+        return nullptr;
+    }
+    if (place.depth >= kMaximumIncludeDepth)
+    {
+        reader.Fail("recipes are included more than " + std::to_string(kMaximumIncludeDepth) +
+                    " deep (an include loop?)");
+        return nullptr;
+    }
+    const std::string path = place.folder + file;
+    const DynamicStructure recipe = Moravel::Core::LoadJsonFile(path);
+    if (!recipe.IsStructure())
+    {
+        reader.Fail("\"" + path + "\" is not a readable JSON recipe");
+        return nullptr;
+    }
+    std::string problem;
+    std::unique_ptr<MeshData> mesh = BuildRecipe(recipe, RecipePlace{FolderOf(path), place.depth + 1}, problem);
+    if (nullptr == mesh)
+    {
+        reader.Fail(path + ": " + problem);
+    }
+    return mesh;
+}
+
+std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shape, const RecipePlace& place)
+{
+    if ("recipe" == shape)
+    {
+        const bool recolour = !reader.HasMember("color");
+        const uint32 color = reader.Color();
+        std::unique_ptr<MeshData> mesh = IncludeRecipe(reader, place);
+        if (nullptr != mesh && !recolour)
+        {
+            RecolourMesh(*mesh, color);
+        }
+        return mesh;
+    }
     const uint32 color = reader.Color();
     if ("box" == shape || "wedge" == shape)
     {
@@ -150,9 +241,37 @@ std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shap
         const float radius = reader.Measure("radius");
         const float height = reader.Measure("height");
         const unsigned segments = reader.Count("segments", 16, 3);
-        return reader.Failed()         ? nullptr
-               : ("cylinder" == shape) ? MakeCylinder(radius, height, segments, color)
-                                       : MakeCone(radius, height, segments, color);
+        const float topRadius = ("cylinder" == shape) ? reader.OptionalMeasure("top_radius", radius) : radius;
+        if (reader.Failed())
+        {
+            return nullptr;
+        }
+        if ("cone" == shape)
+        {
+            return MakeCone(radius, height, segments, color);
+        }
+        return (topRadius == radius) ? MakeCylinder(radius, height, segments, color)
+                                     : MakeFrustum(radius, topRadius, height, segments, color);
+    }
+    if ("tube" == shape)
+    {
+        const float radius = reader.Measure("radius");
+        const float innerRadius = reader.Measure("inner_radius");
+        const float height = reader.Measure("height");
+        const unsigned segments = reader.Count("segments", 16, 3);
+        if (!reader.Failed() && !(innerRadius < radius))
+        {
+            reader.Fail("\"inner_radius\" must be below \"radius\"");
+        }
+        return reader.Failed() ? nullptr : MakeTube(radius, innerRadius, height, segments, color);
+    }
+    if ("plane" == shape)
+    {
+        const float sizeX = reader.Measure("size_x");
+        const float sizeZ = reader.Measure("size_z");
+        const unsigned cellsX = reader.Count("cells_x", 1, 1);
+        const unsigned cellsZ = reader.Count("cells_z", 1, 1);
+        return reader.Failed() ? nullptr : MakePlane(sizeX, sizeZ, cellsX, cellsZ, color);
     }
     if ("sphere" == shape)
     {
@@ -172,13 +291,37 @@ std::unique_ptr<MeshData> BuildShape(PartReader& reader, const std::string& shap
         }
         return mesh;
     }
-    reader.Fail("\"shape\" must be box, wedge, cylinder, cone, sphere or extrusion");
+    reader.Fail("\"shape\" must be box, wedge, cylinder, cone, tube, plane, sphere, extrusion or recipe");
     return nullptr;
 }
 
-} // namespace
+// Track tiles: a road swept along its centre line (mesh_road.h).
+std::unique_ptr<MeshData> BuildRoad(const DynamicStructure& part, PartReader& reader)
+{
+    RoadShape road;
+    std::string problem;
+    if (!ReadRoadShape(part, road, problem))
+    {
+        reader.Fail(problem);
+        return nullptr;
+    }
+    return MakeRoad(road);
+}
 
-std::unique_ptr<MeshData> BuildMeshFromRecipe(const DynamicStructure& recipe, std::string& error)
+// A mirrored placement (an odd number of negative scales) turns every triangle inside out; its
+// corners are put back in the order that faces out again.
+void FaceOutAfterMirroring(MeshData& mesh, const Vector3& scale)
+{
+    if (scale.x * scale.y * scale.z < 0.0f)
+    {
+        for (std::size_t first = 0; first + 2 < mesh.indices.size(); first += 3)
+        {
+            std::swap(mesh.indices[first + 1], mesh.indices[first + 2]);
+        }
+    }
+}
+
+std::unique_ptr<MeshData> BuildRecipe(const DynamicStructure& recipe, const RecipePlace& place, std::string& error)
 {
     error.clear();
     const DynamicStructure& parts = recipe.GetMember("parts");
@@ -193,7 +336,9 @@ std::unique_ptr<MeshData> BuildMeshFromRecipe(const DynamicStructure& recipe, st
     {
         const DynamicStructure& part = parts.GetArrayValue(index);
         PartReader reader(part, index, error);
-        const std::unique_ptr<MeshData> shape = BuildShape(reader, part.GetMember("shape").GetString(true));
+        const std::string shapeName = part.GetMember("shape").GetString(true);
+        const std::unique_ptr<MeshData> shape =
+            ("road" == shapeName) ? BuildRoad(part, reader) : BuildShape(reader, shapeName, place);
         const Vector3 position = reader.Triple("position", Vector3(0, 0, 0), false);
         const Vector3 rotation = reader.Triple("rotation", Vector3(0, 0, 0), false);
         const Vector3 scale = reader.Triple("scale", Vector3(1, 1, 1), false);
@@ -201,9 +346,85 @@ std::unique_ptr<MeshData> BuildMeshFromRecipe(const DynamicStructure& recipe, st
         {
             return nullptr;
         }
+        FaceOutAfterMirroring(*shape, scale);
         mesh->AppendMesh(*shape, MakePartTransform(position, rotation, scale));
     }
     return mesh;
+}
+
+// Every recipe file below folder (sorted, so the order never depends on the file system), skipping
+// the folders named "parts" that hold pieces only meant to be included.
+void CollectRecipes(const std::string& folder, const std::string& relative, std::vector<std::string>& recipes)
+{
+    std::vector<std::string> entries;
+    Moravel::System::ListDirectory(folder, entries);
+    std::sort(entries.begin(), entries.end());
+    for (const std::string& entry : entries)
+    {
+        const std::string name = entry.substr(entry.find_last_of('/') + 1);
+        if (Moravel::System::IsDirectory(entry))
+        {
+            if ("parts" != name)
+            {
+                CollectRecipes(entry, relative + name + "/", recipes);
+            }
+        }
+        else if (name.size() > 5 && 0 == name.compare(name.size() - 5, 5, ".json"))
+        {
+            recipes.push_back(relative + name);
+        }
+    }
+}
+
+} // namespace
+
+std::unique_ptr<MeshData> BuildMeshFromRecipe(const DynamicStructure& recipe, std::string& error)
+{
+    return BuildRecipe(recipe, RecipePlace{}, error);
+}
+
+std::unique_ptr<MeshData> BuildMeshFromRecipe(const DynamicStructure& recipe, const std::string& recipeFolder,
+                                              std::string& error)
+{
+    std::string folder = recipeFolder;
+    if (!folder.empty() && '/' != folder.back())
+    {
+        folder += '/';
+    }
+    return BuildRecipe(recipe, RecipePlace{folder, 0}, error);
+}
+
+std::vector<std::string> ListRecipeOutputs(const std::string& recipesFolder)
+{
+    std::vector<std::string> recipes;
+    CollectRecipes(recipesFolder, std::string(), recipes);
+    for (std::string& recipe : recipes)
+    {
+        recipe = "data/" + recipe.substr(0, recipe.size() - 5) + ".msh";
+    }
+    return recipes;
+}
+
+bool BuildAllMeshes(const std::string& recipesFolder, const std::string& outputRoot,
+                    std::vector<std::string>& written, std::string& error)
+{
+    written.clear();
+    for (const std::string& output : ListRecipeOutputs(recipesFolder))
+    {
+        const std::string relative = output.substr(5, output.size() - 5 - 4); // between data/ and .msh
+        const std::string target = outputRoot + "/" + output;
+        if (!Moravel::System::CreateDirectory(FolderOf(target)))
+        {
+            error = "cannot create the folder of \"" + target + "\"";
+            return false;
+        }
+        if (!BuildMeshFile(recipesFolder + "/" + relative + ".json", target, false, error))
+        {
+            return false;
+        }
+        written.push_back(output);
+    }
+    return true;
 }
 
 bool BuildMeshFile(const std::string& recipePath, const std::string& outputPath, bool textForm,
@@ -215,7 +436,7 @@ bool BuildMeshFile(const std::string& recipePath, const std::string& outputPath,
         error = "\"" + recipePath + "\" is not a readable JSON recipe";
         return false;
     }
-    const std::unique_ptr<MeshData> mesh = BuildMeshFromRecipe(recipe, error);
+    const std::unique_ptr<MeshData> mesh = BuildMeshFromRecipe(recipe, FolderOf(recipePath), error);
     if (nullptr == mesh)
     {
         error = recipePath + ": " + error;

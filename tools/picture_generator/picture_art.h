@@ -43,6 +43,13 @@ Canvas DrawTitlePicture(const Fonts& fonts);
 Canvas DrawNamePrompt(const Fonts& fonts);
 Canvas DrawLifeIcon(bool full);
 Canvas DrawColourTable();
+// Seamless surface textures for the 3D world (picture_surfaces.cpp).
+Canvas DrawAsphaltTexture();
+Canvas DrawKerbTexture();
+Canvas DrawWoodTexture();
+Canvas DrawMetalTexture();
+Canvas DrawHazardStripesTexture();
+Canvas DrawWaterTexture();
 
 struct TrackPicture
 {

@@ -43,6 +43,12 @@ Canvas ColourTable(const Fonts&)
     return DrawColourTable();
 }
 
+template <Canvas (*draw)()>
+Canvas Surface(const Fonts&)
+{
+    return draw();
+}
+
 const std::vector<Picture>& Pictures()
 {
     static const std::vector<Picture> kPictures = {
@@ -52,6 +58,12 @@ const std::vector<Picture>& Pictures()
         {"data/interface/life_full_icon.png", &FullLife},
         {"data/interface/life_empty_icon.png", &EmptyLife},
         {"data/textures/color_table.png", &ColourTable},
+        {"data/textures/surfaces/asphalt.png", &Surface<DrawAsphaltTexture>},
+        {"data/textures/surfaces/kerb.png", &Surface<DrawKerbTexture>},
+        {"data/textures/surfaces/wood.png", &Surface<DrawWoodTexture>},
+        {"data/textures/surfaces/metal.png", &Surface<DrawMetalTexture>},
+        {"data/textures/surfaces/hazard_stripes.png", &Surface<DrawHazardStripesTexture>},
+        {"data/textures/surfaces/water.png", &Surface<DrawWaterTexture>},
     };
     return kPictures;
 }
@@ -63,7 +75,7 @@ std::string TrackPicturePath(const TrackPicture& track)
 
 bool MakeFolders(const std::string& outputRoot, std::string& error)
 {
-    for (const char* folder : {"data/interface", "data/textures/title", "data/tracks/images"})
+    for (const char* folder : {"data/interface", "data/textures/title", "data/textures/surfaces", "data/tracks/images"})
     {
         if (!Moravel::System::CreateDirectory(outputRoot + "/" + folder))
         {

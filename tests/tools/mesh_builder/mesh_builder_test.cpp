@@ -3,6 +3,7 @@
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_json_file.h"
 #include "support/log_capture.h"
+#include "moravel/system/mv_file_utilities.h"
 
 #include <cmath>
 #include <functional>
@@ -69,6 +70,13 @@ double PolygonArea(float radius, unsigned segments)
 // An L: a 2 x 2 square without its top-right quarter, area 3.
 const std::vector<Vector2> kLShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
 
+// Writes the file, making its folder first.
+bool WriteFile(const std::string& path, const std::string& text)
+{
+    return Moravel::System::CreateDirectory(path.substr(0, path.rfind('/'))) &&
+           Moravel::Core::WriteFileContents(path, text);
+}
+
 std::unique_ptr<MeshData> BuildJson(const std::string& json, std::string& error)
 {
     return BuildMeshFromRecipe(Moravel::Core::ParseJson(json), error);
@@ -109,6 +117,19 @@ TEST(MeshBuilder, PrimitivesAreClosedFaceOutwardAndFillTheirSize)
         // The polyhedron of eight rings and sixteen segments inside the unit ball (4.18879).
         {"sphere", [&] { return MakeSphere(1.0f, 8, 16, color); }, 3.926596, 1e-4, {-1, -1, -1}, {1, 1, 1}},
         {"extrusion", [&] { return MakeExtrusion(kLShape, 2.0f, color); }, 6.0, 1e-4, {0, 0, -1}, {2, 2, 1}},
+        // A truncated pyramid of two similar octagons: h / 3 (A1 + A2 + sqrt(A1 A2)).
+        {"frustum",
+         [&] { return MakeFrustum(2.0f, 1.0f, 3.0f, 8, color); },
+         (PolygonArea(2, 8) + PolygonArea(1, 8) + std::sqrt(PolygonArea(2, 8) * PolygonArea(1, 8))),
+         1e-4,
+         {-2, -1.5f, -2},
+         {2, 1.5f, 2}},
+        {"tube",
+         [&] { return MakeTube(2.0f, 1.0f, 0.5f, 8, color); },
+         0.5 * (PolygonArea(2, 8) - PolygonArea(1, 8)),
+         1e-4,
+         {-2, -0.25f, -2},
+         {2, 0.25f, 2}},
     };
     for (const auto& test : cases)
     {
@@ -132,6 +153,79 @@ TEST(MeshBuilder, PrimitivesAreClosedFaceOutwardAndFillTheirSize)
         // The vertex colour layout: bytes red, green, blue, alpha.
         EXPECT_EQ(0xFF996633u, mesh->vertices[0].color) << test.what;
     }
+}
+
+TEST(MeshBuilder, APlaneIsAGridFacingUpWhoseTextureRepeatsPerCell)
+{
+    const std::unique_ptr<MeshData> plane = MakePlane(4.0f, 2.0f, 4, 2, 0xFFFFFFFFu);
+    ASSERT_NE(nullptr, plane);
+    EXPECT_EQ(15u, plane->vertices.size());
+    EXPECT_EQ(4u * 2u * 6u, plane->indices.size());
+    ExpectWindingMatchesNormals(*plane, "plane");
+    Vector3 minimum;
+    Vector3 maximum;
+    plane->ComputeBounds(minimum, maximum);
+    EXPECT_EQ(Vector3(-2, 0, -1), minimum);
+    EXPECT_EQ(Vector3(2, 0, 1), maximum);
+    for (const MeshVertex& vertex : plane->vertices)
+    {
+        EXPECT_EQ(Vector3(0, 1, 0), GetVertexNormal(vertex));
+        // One texture repeat per cell: a cell is 1 x 1 unit here.
+        EXPECT_FLOAT_EQ(vertex.x + 2.0f, vertex.u);
+        EXPECT_FLOAT_EQ(vertex.z + 1.0f, vertex.v);
+    }
+}
+
+TEST(MeshBuilder, RecipesIncludeOtherRecipesMirroredRecolouredAndWithoutLoops)
+{
+    VantorraTest::ScratchFolder folder;
+    ASSERT_TRUE(WriteFile(folder.File("parts/ramp.json"),
+        R"({ "parts": [ { "shape": "wedge", "size": [2, 1, 4], "color": "0xFF102030", "position": [1, 0, 0] } ] })"));
+    ASSERT_TRUE(WriteFile(folder.File("pair.json"), R"({ "parts": [
+        { "shape": "recipe", "file": "parts/ramp.json" },
+        { "shape": "recipe", "file": "parts/ramp.json", "scale": [-1, 1, 1], "color": "0xFFFF0000" } ] })"));
+    std::string error;
+    const std::unique_ptr<MeshData> pair =
+        BuildMeshFromRecipe(Moravel::Core::LoadJsonFile(folder.File("pair.json")), folder.Path(), error);
+    ASSERT_NE(nullptr, pair) << error;
+    // The mirrored copy sits on the other side and still faces out: the two enclose twice one wedge.
+    ExpectWindingMatchesNormals(*pair, "mirrored pair");
+    EXPECT_NEAR(2.0 * 4.0, EnclosedVolume(*pair), 1e-4);
+    Vector3 minimum;
+    Vector3 maximum;
+    pair->ComputeBounds(minimum, maximum);
+    EXPECT_NEAR(-2.0f, minimum.x, 1e-5f);
+    EXPECT_NEAR(2.0f, maximum.x, 1e-5f);
+    EXPECT_EQ(0xFF302010u, pair->vertices.front().color);
+    EXPECT_EQ(0xFF0000FFu, pair->vertices.back().color) << "the include's colour replaces its own";
+
+    ASSERT_TRUE(WriteFile(folder.File("loop.json"),
+                                                 R"({ "parts": [ { "shape": "recipe", "file": "loop.json" } ] })"));
+    EXPECT_EQ(nullptr, BuildMeshFromRecipe(Moravel::Core::LoadJsonFile(folder.File("loop.json")), folder.Path(), error));
+    EXPECT_NE(std::string::npos, error.find("included more than 8 deep")) << error;
+    ASSERT_TRUE(WriteFile(folder.File("lost.json"),
+                                                 R"({ "parts": [ { "shape": "recipe", "file": "missing.json" } ] })"));
+    EXPECT_EQ(nullptr, BuildMeshFromRecipe(Moravel::Core::LoadJsonFile(folder.File("lost.json")), folder.Path(), error));
+    EXPECT_NE(std::string::npos, error.find("missing.json\" is not a readable JSON recipe")) << error;
+}
+
+TEST(MeshBuilder, AFolderOfRecipesBuildsTheMatchingDataPathsButNotItsParts)
+{
+    VantorraTest::ScratchFolder folder;
+    const std::string box = R"({ "parts": [ { "shape": "box", "size": [1, 1, 1] } ] })";
+    ASSERT_TRUE(WriteFile(folder.File("recipes/meshes/cube.json"), box));
+    ASSERT_TRUE(WriteFile(folder.File("recipes/meshes/parts/piece.json"), box));
+    ASSERT_TRUE(WriteFile(folder.File("recipes/track_objects/crate.json"),
+        R"({ "parts": [ { "shape": "recipe", "file": "../meshes/parts/piece.json" } ] })"));
+    ASSERT_TRUE(WriteFile(folder.File("recipes/notes.txt"), "not a recipe"));
+    const std::vector<std::string> expected = {"data/meshes/cube.msh", "data/track_objects/crate.msh"};
+    EXPECT_EQ(expected, ListRecipeOutputs(folder.File("recipes")));
+    std::vector<std::string> written;
+    std::string error;
+    ASSERT_TRUE(BuildAllMeshes(folder.File("recipes"), folder.File("out"), written, error)) << error;
+    EXPECT_EQ(expected, written);
+    EXPECT_EQ(VantorraTest::ReadTextFile(folder.File("out/data/meshes/cube.msh")),
+              VantorraTest::ReadTextFile(folder.File("out/data/track_objects/crate.msh")));
 }
 
 TEST(MeshBuilder, PolygonsAreCutIntoTrianglesOfTheirArea)
@@ -215,7 +309,14 @@ TEST(MeshBuilder, RecipeMistakesNameThePart)
     } cases[] = {
         {R"({ "parts": [] })", "the recipe needs a non-empty list \"parts\""},
         {R"({ "parts": [ { "shape": "torus" } ] })",
-         "part 1 (torus): \"shape\" must be box, wedge, cylinder, cone, sphere or extrusion"},
+         "part 1 (torus): \"shape\" must be box, wedge, cylinder, cone, tube, plane, sphere, extrusion or recipe"},
+        {R"({ "parts": [ { "shape": "tube", "radius": 1, "inner_radius": 1, "height": 1 } ] })",
+         "part 1 (tube): \"inner_radius\" must be below \"radius\""},
+        {R"({ "parts": [ { "shape": "cylinder", "radius": 1, "height": 1, "top_radius": 0 } ] })",
+         "part 1 (cylinder): \"top_radius\" must be a number above 0"},
+        {R"({ "parts": [ { "shape": "plane", "size_x": 1, "size_z": 1, "cells_x": 0 } ] })",
+         "part 1 (plane): \"cells_x\" must be a whole number from 1 to 1024"},
+        {R"({ "parts": [ { "shape": "recipe" } ] })", "part 1 (recipe): \"file\" must be a non-empty text"},
         {R"({ "parts": [ { "shape": "box", "size": [1, 1, 1] }, { "shape": "cone", "radius": -1, "height": 1 } ] })",
          "part 2 (cone): \"radius\" must be a number above 0"},
         {R"({ "parts": [ { "shape": "sphere", "radius": 1, "rings": 1 } ] })",

@@ -1,0 +1,50 @@
+#pragma once
+
+// Small matrix and vector helpers the game-world entities share.
+
+#include "moravel/math/mv_matrix.h"
+#include "moravel/math/mv_vector.h"
+
+#include <cmath>
+
+namespace Vantorra
+{
+
+// first x second: first applied, then second (row-vector order).
+inline Moravel::Math::Matrix4 Product(const Moravel::Math::Matrix4& first,
+                                      const Moravel::Math::Matrix4& second)
+{
+    Moravel::Math::Matrix4 product;
+    Moravel::Math::MultiplyMatrices(&product, &first, &second);
+    return product;
+}
+
+inline Moravel::Math::Matrix4 Translation(const Moravel::Math::Vector3& offset)
+{
+    return Moravel::Math::CreateTranslationMatrix(offset.x, offset.y, offset.z);
+}
+
+inline Moravel::Math::Matrix4 UniformScale(float scale)
+{
+    return Moravel::Math::CreateScaleMatrix(scale, scale, scale);
+}
+
+inline Moravel::Math::Vector3 Row(const Moravel::Math::Matrix4& matrix, int row)
+{
+    return Moravel::Math::Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
+}
+
+inline float Length(const Moravel::Math::Vector3& vector)
+{
+    return std::sqrt(Moravel::Math::DotProduct(vector, vector));
+}
+
+// Zero for a vector of length 0.00001 or less.
+inline Moravel::Math::Vector3 Normalized(const Moravel::Math::Vector3& vector)
+{
+    Moravel::Math::Vector3 unit;
+    Moravel::Math::Normalize(&unit, &vector);
+    return unit;
+}
+
+} // namespace Vantorra
