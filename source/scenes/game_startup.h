@@ -1,0 +1,26 @@
+#pragma once
+
+// The game run between the log's "Started: " line and its "Clean shutdown." line: services, track table and
+// profile, user settings, the window, the shared content and the scenes, then the realtime loop from the
+// splash scene; afterwards the player's changes are saved and everything is torn down in reverse order.
+// Main thread only.
+
+#include "moravel/game/mv_game_application.h"
+
+namespace Vantorra
+{
+
+// The running game application: set during start-up just before the window title, cleared at shut-down.
+extern Moravel::Game::GameApplication* theGameApplication;
+
+// The nine log channels' levels.
+void SetupLogChannels();
+
+// The whole start-up, loop and shut-down; 0 after a normal shut-down.
+int RunGame(int argc, char** argv);
+
+// The game mode of the program entry: opens the log in the diagnostics folder, runs the game and closes the
+// log.
+int RunLoggedGame(int argc, char** argv);
+
+} // namespace Vantorra

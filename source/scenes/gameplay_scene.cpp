@@ -1,0 +1,10 @@
+#include "scenes/gameplay_scene.h"
+
+namespace Vantorra
+{
+
+GameplayScene::GameplayScene() {}
+
+GameplayScene::~GameplayScene() {}
+
+} // namespace Vantorra
