@@ -47,6 +47,11 @@ void RealtimeApplication::Close()
     mvImplementation::CloseRealtimeApplication(mHandler);
 }
 
+bool RealtimeApplication::IsOpen() const
+{
+    return mvImplementation::IsRealtimeApplicationOpen();
+}
+
 WindowProperties RealtimeApplication::GetWindowProperties() const
 {
     return sStoredWindowProperties;

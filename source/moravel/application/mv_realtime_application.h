@@ -25,6 +25,8 @@ public:
     void Open();
     void Run();
     void Close();
+    // False before Open, after Close, and when Open found no display to open the window on.
+    bool IsOpen() const;
 
     WindowProperties GetWindowProperties() const;
     // Stores the record and rebuilds the window and its GL context.

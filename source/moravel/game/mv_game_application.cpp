@@ -6,6 +6,7 @@
 #include "moravel/game/implementation/mvi_game_application_handler.h"
 #include "moravel/game/mv_game_scene.h"
 
+#include <cstdlib>
 #include <exception>
 
 namespace Moravel
@@ -76,6 +77,13 @@ void GameApplication::OpenAndRegister()
     try
     {
         Open();
+        if (!IsOpen())
+        {
+            // No X display: the report has said why; the game cannot run and leaves at once, before any
+            // service starts or anything is written.
+            handler.mApplication = nullptr;
+            std::exit(EXIT_FAILURE);
+        }
         Diagnostics::SetupImGui();
     }
     catch (...)

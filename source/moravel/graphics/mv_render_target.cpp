@@ -85,7 +85,8 @@ void CreateGraphicsObjects(RenderTargetData& data)
         {
             continue;
         }
-        const TextureHandle texture = theTextureManager.CreateBlankTexture(data.width, data.height, data.formats[index]);
+        const TextureHandle texture =
+            theTextureManager.CreateRenderTexture(data.width, data.height, data.formats[index]);
         data.textures[index] = texture;
         Core::LogInternal(3, "Created RenderTarget texture: %d    of format: %d   and size: %dx%d pixels\n",
                           static_cast<int>(texture.GetIndex()), static_cast<int>(data.formats[index]),
@@ -112,6 +113,16 @@ void CreateGraphicsObjects(RenderTargetData& data)
     {
         ReportError(__FILE__, __LINE__, "mvError: RenderTarget FrameBuffer was not used, won't work. Status: %d",
                     static_cast<int>(status));
+    }
+    else
+    {
+        // A new target starts white with depth 1, filled on the GPU.
+        bool colorPresent[kColorAttachmentCount];
+        for (unsigned index = 0; index < kColorAttachmentCount; ++index)
+        {
+            colorPresent[index] = IsPresent(data.formats[index]);
+        }
+        Framebuffer::ClearNewAttachments(colorPresent, data.width, data.height);
     }
     Framebuffer::Bind(0);
 }

@@ -116,6 +116,24 @@ TextureHandle TextureManager::CreateBlankTexture(const PixelSpace& textureWidth,
     return EnterTexture(record, pixels);
 }
 
+TextureHandle TextureManager::CreateRenderTexture(const PixelSpace& textureWidth, const PixelSpace& textureHeight,
+                                                  const TextureFormat& format)
+{
+    if (0 == textureWidth || 0 == textureHeight)
+    {
+        ReportError(__FILE__, __LINE__, "mvExternalError: The texture width and height must be greater than 0.");
+    }
+    TextureData record;
+    record.width = textureWidth;
+    record.height = textureHeight;
+    record.format = format;
+    record.mipmaps = false;
+    mvImplementation::GenerateEmptyTexture(record);
+    const TextureHandle handle = mCache.CreateResource(record, record.filename);
+    mBoundTextures[0] = handle;
+    return handle;
+}
+
 TextureHandle TextureManager::CreateTextureReference(const TextureHandle& handle)
 {
     if (!handle.IsValid())

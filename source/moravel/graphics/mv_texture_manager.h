@@ -46,6 +46,9 @@ public:
     // White, without mipmaps, and left bound on the active unit for the caller to set filters.
     TextureHandle CreateBlankTexture(const PixelSpace& textureWidth, const PixelSpace& textureHeight,
                                      const TextureFormat& format);
+    // Storage without content, for a render target that clears it on the GPU; left bound on the active unit.
+    TextureHandle CreateRenderTexture(const PixelSpace& textureWidth, const PixelSpace& textureHeight,
+                                      const TextureFormat& format);
     TextureHandle CreateTextureReference(const TextureHandle& handle);
 
     void DestroyTexture(const TextureHandle& handle);

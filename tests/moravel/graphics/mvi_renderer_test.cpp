@@ -363,3 +363,68 @@ TEST(RendererTest, CompileFailureIsDetected)
 }
 
 } // namespace
+
+namespace
+{
+
+// What the 3D passes rely on: Begin2D brings the 2D program back whatever program a 3D pass left current
+// (with its pixel projection uploaded), and End2D leaves none of the 2D streams bound, so a 3D pass that
+// binds its own buffers cannot rewrite the streams' vertex layout.
+TEST(RendererTest, Begin2DTakesItsProgramBackAndEnd2DUnbindsItsStream)
+{
+    GraphicsContextScope scope;
+    Renderer::Begin2D();
+    GLint ours = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &ours);
+    ASSERT_NE(0, ours);
+    DrawBox(0, 0, 10, 10, kRed);
+    GLint streamArray = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &streamArray);
+    EXPECT_NE(0, streamArray);
+    Renderer::End2D();
+    GLint bound = -1;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+    EXPECT_EQ(0, bound);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(0, bound);
+
+    // A 3D pass leaves another program current and an element buffer bound to a vertex array of its own.
+    const char* vertexSource = "#version 150\nin vec2 vertexPosition;\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fragmentSource = "#version 150\nout vec4 color;\nvoid main() { color = vec4(1.0); }\n";
+    const GLuint program = glCreateProgram();
+    for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, vertexSource),
+                              std::make_pair(GL_FRAGMENT_SHADER, fragmentSource)})
+    {
+        const GLuint shader = glCreateShader(stage.first);
+        glShaderSource(shader, 1, &stage.second, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    glUseProgram(program);
+    GLuint otherArray = 0;
+    GLuint elements = 0;
+    glGenVertexArrays(1, &otherArray);
+    glBindVertexArray(otherArray);
+    glGenBuffers(1, &elements);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+    glBindVertexArray(0);
+
+    // The next 2D pass draws with its own program and projection, through its own stream.
+    scope.ClearScreen();
+    Renderer::Begin2D();
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(ours, current);
+    DrawBox(20, 30, 40, 50, kGreen);
+    Renderer::End2D();
+    EXPECT_TRUE(PixelIs(scope.Context(), 30, 40, 0, 255, 0));
+    EXPECT_TRUE(PixelIs(scope.Context(), 5, 5, 0, 0, 0));
+
+    glDeleteBuffers(1, &elements);
+    glDeleteVertexArrays(1, &otherArray);
+    glDeleteProgram(program);
+}
+
+} // namespace

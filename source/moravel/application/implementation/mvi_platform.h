@@ -16,6 +16,8 @@ namespace mvImplementation
 void OpenRealtimeApplication(Moravel::Application::ApplicationHandlerInterface& handler);
 void RunRealtimeApplication(Moravel::Application::ApplicationHandlerInterface& handler);
 void CloseRealtimeApplication(Moravel::Application::ApplicationHandlerInterface& handler);
+// True from a successful open to the close (false when no X display could be opened).
+bool IsRealtimeApplicationOpen();
 
 void SetWindowProperties(const Moravel::Application::WindowProperties& properties);
 void SetWindowTitle(const std::string& title);

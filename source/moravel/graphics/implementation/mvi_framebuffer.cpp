@@ -146,6 +146,41 @@ void Clear(float red, float green, float blue, float alpha)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void ClearNewAttachments(const bool colorPresent[4], unsigned width, unsigned height)
+{
+    GLint viewport[4] = {};
+    GLfloat clearColor[4] = {};
+    GLfloat clearDepth = 1.0f;
+    GLboolean colorMask[4] = {};
+    GLboolean depthMask = GL_TRUE;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+
+    SetDrawBuffers(colorPresent);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    SetNoDrawOrReadBuffers();
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glClearDepth(clearDepth);
+    glColorMask(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
+    glDepthMask(depthMask);
+    if (scissor)
+    {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
 void ReadColor(unsigned width, unsigned height, uint8* destination)
 {
     ReadPixels(width, height, GL_RGBA, destination);

@@ -39,6 +39,9 @@ void SetDepthTextureReadsDepth();
 
 void SetViewport(int x, int y, int width, int height);
 void Clear(float red, float green, float blue, float alpha);
+// Clears every attachment of the bound framebuffer to opaque white and depth 1, leaving the viewport, the
+// clear values, the write masks and the draw buffers as they were.
+void ClearNewAttachments(const bool colorPresent[4], unsigned width, unsigned height);
 
 // Tightly packed reads of the bound frame buffer: 4 bytes per pixel for colour, 1 for depth.
 void ReadColor(unsigned width, unsigned height, uint8* destination);

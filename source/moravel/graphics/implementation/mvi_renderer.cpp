@@ -410,6 +410,11 @@ void Begin2D()
     {
         SetViewToProjection(projection);
     }
+    else
+    {
+        // Whatever program a 3D pass left current, 2D drawing uses ours, and the matrix below goes to it.
+        glUseProgram(sState.program);
+    }
     sState.worldToView = Matrix4::Identity();
     SetObjectToWorld(Matrix4::Identity());
 

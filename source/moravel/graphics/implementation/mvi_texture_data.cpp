@@ -266,12 +266,12 @@ PixelBuffer CopyPixelData(const void* pixelData, const PixelSpace& width, const 
     return buffer;
 }
 
-void GenerateTextureFromOpenGL(const uint8* pixels, TextureData& record)
+namespace
 {
-    if (nullptr == pixels)
-    {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Invalid imageData passed to GenerateTextureFromOpenGL()");
-    }
+
+// Null pixels give storage of undefined content.
+void CreateTextureObject(const uint8* pixels, TextureData& record)
+{
     GLuint name = 0;
     glGenTextures(1, &name);
     record.openGLTexture = name;
@@ -304,6 +304,19 @@ void GenerateTextureFromOpenGL(const uint8* pixels, TextureData& record)
         glGenerateMipmap(GL_TEXTURE_2D);
     }
 }
+
+} // namespace
+
+void GenerateTextureFromOpenGL(const uint8* pixels, TextureData& record)
+{
+    if (nullptr == pixels)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Invalid imageData passed to GenerateTextureFromOpenGL()");
+    }
+    CreateTextureObject(pixels, record);
+}
+
+void GenerateEmptyTexture(TextureData& record) { CreateTextureObject(nullptr, record); }
 
 void UnloadTexture(TextureData& record)
 {

@@ -68,6 +68,9 @@ PixelBuffer CopyPixelData(const void* pixelData, const PixelSpace& width, const 
                           const TextureFormat& format);
 
 void GenerateTextureFromOpenGL(const uint8* pixels, TextureData& record);
+// The same storage with nothing uploaded (its content is undefined until drawn into or cleared): render
+// targets fill theirs on the GPU, so no CPU copy of a full-size image is made.
+void GenerateEmptyTexture(TextureData& record);
 void UnloadTexture(TextureData& record);
 void OnReloadTexture(TextureData& record);
 // The tail of OnReloadTexture for pixels already decoded (hot reload decodes quietly first).

@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 using Moravel::Application::ApplicationHandlerInterface;
@@ -92,6 +93,8 @@ struct PlatformState
     bool isRunning = false;
     Atom atoms[AtomCount] = {};
     mvImplementation::LinuxKeyMap keyMap;
+    // Given again to every window that replaces the first one.
+    std::string title = kWindowName;
 };
 
 PlatformState sState;
@@ -260,6 +263,21 @@ GLenum InitializeGlew()
     return result;
 }
 
+void SetSizeHints(const WindowProperties& properties);
+
+// What a window manager reads from the window: its title, the close and ping protocols and the size hints.
+// The window made for the GL context replaces the first one, so it gets them again.
+void DescribeWindowToManager(const WindowProperties& properties)
+{
+    XStoreName(sState.display, sState.window, sState.title.c_str());
+    Atom protocols[] = {sState.atoms[AtomDeleteWindow], sState.atoms[AtomPing]};
+    if (XSetWMProtocols(sState.display, sState.window, protocols, 2) == 0)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to setup Window Message Protocols.");
+    }
+    SetSizeHints(properties);
+}
+
 bool CreateGLContext(const WindowProperties& properties)
 {
     sState.context = glXCreateContext(sState.display, sState.visualInfo, nullptr, True);
@@ -305,8 +323,8 @@ bool CreateGLContext(const WindowProperties& properties)
         return false;
     }
 
+    DescribeWindowToManager(properties);
     XMapWindow(sState.display, sState.window);
-    XStoreName(sState.display, sState.window, kWindowName);
     glXMakeCurrent(sState.display, sState.window, sState.context);
     glewResult = InitializeGlew();
     if (glewResult != GLEW_OK)
@@ -382,6 +400,20 @@ void ApplyFullScreen(const WindowProperties& properties)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to set fullscreen _NET_WM_STATE event.");
     }
+}
+
+// Without a 3.2 context the first window's own context stays: the renderer takes the fixed-function path.
+void CreateContextAndDecideLegacy(const WindowProperties& properties)
+{
+    if (CreateGLContext(properties))
+    {
+        Renderer::SetLegacyOpenGL(false);
+        return;
+    }
+    LogInternal(2,
+                "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
+                "fully supported.\n");
+    Renderer::SetLegacyOpenGL(true);
 }
 
 void SetSizeHints(const WindowProperties& properties)
@@ -609,13 +641,19 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
                     "mvInternalError: Expected application not to be running at this moment.");
     }
 
-    sState.handler = &handler;
     sState.display = XOpenDisplay(nullptr);
     if (sState.display == nullptr)
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Could not open display with XOpenDisplay()");
+        // Nothing is opened: the handler is not kept, so the caller sees the application is not open.
+        const char* name = std::getenv("DISPLAY");
+        ReportError(__FILE__, __LINE__,
+                    "mvError: Could not open the X display \"%s\"; the game needs an X11 desktop (is DISPLAY "
+                    "set to a running X server?).",
+                    (name != nullptr) ? name : "");
         return;
     }
+    sState.handler = &handler;
+    sState.title = kWindowName;
     InternWindowAtoms(sState.display);
     std::signal(SIGINT, OnInterruptSignal);
 
@@ -650,14 +688,8 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
 
     ApplyFullScreen(properties);
     XMapWindow(sState.display, sState.window);
-    XStoreName(sState.display, sState.window, kWindowName);
-    if (!CreateGLContext(properties))
-    {
-        LogInternal(2,
-                    "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
-                    "fully supported.\n");
-        Renderer::SetLegacyOpenGL(true);
-    }
+    XStoreName(sState.display, sState.window, sState.title.c_str());
+    CreateContextAndDecideLegacy(properties);
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     SetSizeHints(properties);
@@ -795,7 +827,7 @@ void SetWindowProperties(const WindowProperties& requested)
     XConfigureWindow(sState.display, sState.window, CWX | CWY | CWWidth | CWHeight, &changes);
     SetScreenSize(properties.width, properties.height);
 
-    CreateGLContext(properties);
+    CreateContextAndDecideLegacy(properties);
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     Renderer::InitializeBasicRenderer();
@@ -816,6 +848,7 @@ void SetWindowTitle(const std::string& title)
                     "mvInternalError: SetWindowTitle() - Window is open without a display?");
         return;
     }
+    sState.title = title;
     XStoreName(sState.display, sState.window, title.c_str());
 }
 
@@ -858,6 +891,8 @@ void SetMousePosition(int x, int y)
     XSync(sState.display, False);
     Input::OnMouseMove(x, y);
 }
+
+bool IsRealtimeApplicationOpen() { return sState.display != nullptr; }
 
 void SetViewportWhenContextCurrent(const Moravel::Graphics::PixelSpace& width,
                                    const Moravel::Graphics::PixelSpace& height)

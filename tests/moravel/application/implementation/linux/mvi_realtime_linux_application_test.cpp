@@ -526,12 +526,12 @@ TEST(LinuxWindow, NewPropertiesRebuildWindowAndContext)
                  },
                  [&]
                  {
-                     const Window second = user.FindWindow("Moravel Project");
-                     if (second == 0)
+                     // The new window keeps the title it was given.
+                     const Window second = user.FindWindow("Renamed");
+                     if (second == 0 || second == first)
                      {
                          return false;
                      }
-                     EXPECT_NE(first, second);
                      XWindowAttributes attributes;
                      XGetWindowAttributes(user.Get(), second, &attributes);
                      EXPECT_EQ(400, attributes.width);
@@ -540,6 +540,103 @@ TEST(LinuxWindow, NewPropertiesRebuildWindowAndContext)
                  }},
             };
             EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
+        });
+}
+
+// The window that replaces the first one on new properties keeps what a window manager reads from the
+// first: its title, the close and ping protocols and the size hints; its context is a 3.2 one again, and
+// a window manager's close request still ends the loop cleanly.
+TEST(LinuxWindow, RebuiltWindowKeepsTitleProtocolsAndSizeHintsAndClosesOnDeleteWindow)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            handler.mResizable = false;
+            RealtimeApplication application(handler);
+            application.Open();
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            WindowProperties bigger = SmallWindow();
+            bigger.width = 400;
+            bigger.height = 300;
+            Window rebuilt = 0;
+            int updatesWhenSent = -1;
+            std::vector<ScriptStep> steps = {
+                {"title and rebuild",
+                 [&]
+                 {
+                     application.SetWindowTitle("Kept Title");
+                     mvImplementation::Renderer::SetLegacyOpenGL(true);
+                     application.SetWindowProperties(bigger);
+                 },
+                 [&]
+                 {
+                     rebuilt = user.FindWindow("Kept Title");
+                     return rebuilt != 0;
+                 }},
+                {"what the window manager reads",
+                 [&]
+                 {
+                     // The new context is a 3.2 one, so the legacy path is left again.
+                     EXPECT_FALSE(mvImplementation::Renderer::IsLegacyOpenGL());
+                     EXPECT_GE(handler.mMajor * 10 + handler.mMinor, 32);
+                     Atom* protocols = nullptr;
+                     int count = 0;
+                     ASSERT_NE(0, XGetWMProtocols(user.Get(), rebuilt, &protocols, &count));
+                     std::vector<std::string> names;
+                     for (int i = 0; i < count; ++i)
+                     {
+                         char* name = XGetAtomName(user.Get(), protocols[i]);
+                         names.push_back(name);
+                         XFree(name);
+                     }
+                     XFree(protocols);
+                     EXPECT_EQ(std::vector<std::string>({"WM_DELETE_WINDOW", "_NET_WM_PING"}), names);
+                     XSizeHints hints = {};
+                     long supplied = 0;
+                     ASSERT_NE(0, XGetWMNormalHints(user.Get(), rebuilt, &hints, &supplied));
+                     EXPECT_NE(0, hints.flags & PMinSize);
+                     EXPECT_EQ(400, hints.min_width);
+                     EXPECT_EQ(300, hints.max_height);
+                 },
+                 [] { return true; }},
+                {"delete request",
+                 [&]
+                 {
+                     user.SendDeleteWindow(rebuilt);
+                     user.Sync();
+                     Input::SetMousePosition(1, 1);
+                     updatesWhenSent = handler.mUpdates;
+                 },
+                 [] { return false; }},
+            };
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
+            EXPECT_EQ(updatesWhenSent, handler.mUpdates);
+            EXPECT_EQ("destroy", handler.mCalls.back());
+            EXPECT_EQ(1u, CountOf(handler.mCalls, "close"));
+        });
+}
+
+// Without an X display the application says why and stays closed: nothing is created, nothing runs.
+TEST(LinuxWindow, NoDisplayIsReportedAndLeavesTheApplicationClosed)
+{
+    RunInOwnProcess(
+        []
+        {
+            setenv("DISPLAY", ":4711", 1);
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            VantorraTest::ReportRecorder reports;
+            application.Open();
+            EXPECT_FALSE(application.IsOpen());
+            ASSERT_EQ(1u, reports.Messages().size());
+            EXPECT_EQ("mvError: Could not open the X display \":4711\"; the game needs an X11 desktop (is DISPLAY "
+                      "set to a running X server?).",
+                      reports.Messages()[0]);
+            EXPECT_TRUE(handler.mCalls.empty());
         });
 }
 

@@ -1,0 +1,259 @@
+// The per-frame drawing of the 3D scene: lighting, the shadow and environment passes, the perspective pass,
+// the effects and the resolve into the final target, and the composition onto the window.
+
+#include "gvn/game/gvn_game_scene.h"
+#include "gvn/game/gvn_game_scene_pipeline.h"
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_render_queue.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_texture_manager.h"
+
+#include <GL/glew.h>
+
+namespace Galvanor
+{
+namespace Game
+{
+
+using gvnImplementation::GetInternalShader;
+using gvnImplementation::InternalShader;
+using Moravel::Core::Error::ReportError;
+using Moravel::Graphics::RenderTarget;
+using Moravel::Graphics::TextureHandle;
+using Moravel::Graphics::theTextureManager;
+using Moravel::Math::Matrix4;
+namespace Renderer = mvImplementation::Renderer;
+
+namespace
+{
+
+const float kDesignWidth = 1920.0f;
+const float kDesignHeight = 1080.0f;
+const Moravel::Core::uint32 kOpaqueWhite = 0xFFFFFFFF;
+const int kEnvironmentUnit = 8;
+
+const Moravel::Core::uint8 kMainShadowUnit = 4;
+
+// With shadow maps the high-detail program (the occlusion variant while ambient occlusion runs), without
+// them the low-detail one; a scene's own shader takes the place of the internal one.
+const Graphics::ShaderHandle& MainPassShader(const GameScenePipeline& pipeline)
+{
+    if (pipeline.shadowMaps)
+    {
+        if (pipeline.highDetailShader.IsValid())
+        {
+            return pipeline.highDetailShader;
+        }
+        return GetInternalShader(pipeline.ambientOcclusionEnabled ? InternalShader::HighDetailAmbientOcclusion
+                                                                  : InternalShader::HighDetail);
+    }
+    return pipeline.lowDetailShader.IsValid() ? pipeline.lowDetailShader
+                                              : GetInternalShader(InternalShader::LowDetail);
+}
+
+Matrix4 Product(const Matrix4& left, const Matrix4& right)
+{
+    Matrix4 product;
+    Moravel::Math::MultiplyMatrices(&product, &left, &right);
+    return product;
+}
+
+void SaveMatrices(GameScenePipeline& pipeline)
+{
+    pipeline.savedViewToProjection = Graphics::GetViewToProjection();
+    pipeline.savedWorldToView = Graphics::GetWorldToView();
+    pipeline.savedObjectToWorld = Graphics::GetObjectToWorld();
+}
+
+void RestoreMatrices(const GameScenePipeline& pipeline)
+{
+    Graphics::SetViewToProjection(pipeline.savedViewToProjection);
+    Graphics::SetWorldToView(pipeline.savedWorldToView);
+    Graphics::ApplyTransformUniforms(pipeline.savedObjectToWorld);
+}
+
+// One textured quad in the current 2D matrix, the image upside down (render targets keep their rows
+// bottom first).
+void DrawFlippedImage(const TextureHandle& texture, float left, float top, float right, float bottom, float leftU,
+                      float topV, float rightU, float bottomV)
+{
+    theTextureManager.BindTexture(texture);
+    Renderer::RenderQuad(Moravel::Math::Vector2{left, top}, Moravel::Math::Vector2{right, bottom}, kOpaqueWhite,
+                         leftU, topV, rightU, bottomV);
+}
+
+} // namespace
+
+void GameScene::OnRender()
+{
+    GameScenePipeline& pipeline = *mPipeline;
+    if (!gvnImplementation::AreInternalShadersLoaded())
+    {
+        ReportError(__FILE__, __LINE__,
+                    "gvnError: The Galvanor Engine Shaders have not been loaded. Call LoadInternalShaders().");
+        return;
+    }
+    if (!pipeline.perspectiveTarget)
+    {
+        // Nothing to draw into before the first update.
+        return;
+    }
+    pipeline.lighting.Apply();
+    Graphics::theShaderManager.SetShaderUniform("sEnvironmentCubeTexture", kEnvironmentUnit);
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
+    SaveMatrices(pipeline);
+
+    Graphics::RenderEnvironmentMaps(pipeline.environmentMapList, pipeline.environmentMapSettings, nullptr);
+    if (pipeline.shadowMaps)
+    {
+        pipeline.shadowMaps->Update(pipeline.shadowSettings, pipeline.camera.GetViewToProjection(),
+                                    pipeline.camera.GetWorldToView(), pipeline.lighting);
+        pipeline.shadowMaps->Render(pipeline.shadowSettings);
+    }
+
+    // Back to the program that was current before the passes, with the saved matrices.
+    Graphics::theShaderManager.BindShader(Graphics::InvalidShaderHandle());
+    RestoreMatrices(pipeline);
+
+    BeginPerspectiveRender();
+    OnRenderPerspective();
+    EndPerspectiveRender();
+    OnRenderFinal();
+}
+
+void GameScene::BeginPerspectiveRender()
+{
+    GameScenePipeline& pipeline = *mPipeline;
+    glDisable(GL_BLEND);
+    pipeline.perspectiveTarget->BindRenderTarget(0);
+    pipeline.perspectiveTarget->ClearRenderTarget(Moravel::Graphics::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    if (pipeline.perspectiveActive)
+    {
+        ReportError(__FILE__, __LINE__, "Attempting to BeginPerspectiveRender, already setup!");
+    }
+    Graphics::theShaderManager.BindShader(GetInternalShader(InternalShader::Visualization));
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
+    SaveMatrices(pipeline);
+    Graphics::SetViewToProjection(pipeline.camera.GetViewToProjection());
+    Graphics::SetWorldToView(pipeline.camera.GetWorldToView());
+    pipeline.perspectiveActive = true;
+}
+
+void GameScene::EndPerspectiveRender()
+{
+    GameScenePipeline& pipeline = *mPipeline;
+    if (!pipeline.perspectiveActive)
+    {
+        ReportError(__FILE__, __LINE__, "Attempting to EndPerspectiveRender, not currently setup!");
+    }
+    pipeline.perspectiveTarget->UnbindRenderTarget();
+    if (pipeline.ambientOcclusionEnabled)
+    {
+        pipeline.ambientOcclusion->Render(*pipeline.perspectiveTarget);
+    }
+    if (pipeline.hdrEnabled && pipeline.bloomEnabled)
+    {
+        pipeline.bloom->Render(*pipeline.perspectiveTarget);
+    }
+    ResolveIntoFinalTarget();
+    glEnable(GL_DEPTH_TEST);
+    Graphics::theShaderManager.BindShader(Graphics::InvalidShaderHandle());
+    RestoreMatrices(pipeline);
+    pipeline.perspectiveActive = false;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GameScene::ResolveIntoFinalTarget()
+{
+    GameScenePipeline& pipeline = *mPipeline;
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    pipeline.finalTarget->BindRenderTarget(0);
+    // Tone mapping with the sky's camera white and exposure for the float image, a plain copy otherwise.
+    Graphics::theShaderManager.BindShader(
+        GetInternalShader(pipeline.hdrEnabled ? InternalShader::PostEffects : InternalShader::SimpleCopy));
+    theTextureManager.BindTexture(pipeline.perspectiveTarget->GetColorTexture(0), 0);
+    Graphics::RenderMesh(Graphics::GetUnitQuadMesh());
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
+    pipeline.finalTarget->UnbindRenderTarget();
+}
+
+void GameScene::RenderSceneGraphics()
+{
+    GameScenePipeline& pipeline = *mPipeline;
+    Graphics::CascadedShadowMaps* shadows = pipeline.shadowMaps.get();
+    Graphics::CubeRenderTarget* environment = pipeline.environmentMaps[0].get();
+    Graphics::theShaderManager.BindShader(MainPassShader(pipeline));
+    if (shadows != nullptr)
+    {
+        shadows->BindShadowMap(kMainShadowUnit, pipeline.shadowSettings);
+    }
+    if (environment != nullptr)
+    {
+        environment->BindColorTexture(true, kEnvironmentUnit);
+    }
+    const Matrix4 worldToView = Product(pipeline.camera.GetWorldToView(), pipeline.viewOffset);
+    Graphics::GetRenderQueue().Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    if (environment != nullptr)
+    {
+        environment->BindColorTexture(false, kEnvironmentUnit);
+    }
+    if (shadows != nullptr)
+    {
+        shadows->UnbindShadowMap(kMainShadowUnit);
+    }
+}
+
+void GameScene::OnRenderFinal()
+{
+    GameScenePipeline& pipeline = *mPipeline;
+    // The 3D passes may have left another program and matrices: draw in a fresh 2D state.
+    Renderer::Begin2D();
+    const float screenWidth = static_cast<float>(Moravel::Graphics::ScreenWidth());
+    const float screenHeight = static_cast<float>(Moravel::Graphics::ScreenHeight());
+    DrawFlippedImage(pipeline.finalTarget->GetColorTexture(0), 0.0f, 0.0f, screenWidth, screenHeight, 0.0f, 1.0f,
+                     1.0f, 0.0f);
+    RenderTarget* interface = pipeline.interfaceTarget.get();
+    if (interface == nullptr)
+    {
+        OnRenderInterface();
+        return;
+    }
+    // The top-left 1920 x 1080 of the interface target, scaled to the window height and centred.
+    const float side = static_cast<float>(interface->GetWidth());
+    const float height = static_cast<float>(interface->GetHeight());
+    const float scale = screenHeight / kDesignHeight;
+    const float left = screenWidth * 0.5f - kDesignWidth * 0.5f * scale;
+    DrawFlippedImage(interface->GetColorTexture(0), left, 0.0f, left + kDesignWidth * scale, screenHeight, 0.0f,
+                     1.0f, kDesignWidth / side, (height - kDesignHeight) / height);
+}
+
+Moravel::Math::Vector3 GameScene::WorldToScreen(const Moravel::Math::Vector3& worldPoint)
+{
+    return WorldToScreen(worldPoint, static_cast<float>(Moravel::Graphics::ScreenWidth()),
+                         static_cast<float>(Moravel::Graphics::ScreenHeight()));
+}
+
+Moravel::Math::Vector3 GameScene::WorldToScreen(const Moravel::Math::Vector3& worldPoint, float screenWidth,
+                                                float screenHeight)
+{
+    Graphics::Camera& camera = mPipeline->camera;
+    const Matrix4 worldToProjection = Product(camera.GetWorldToView(), camera.GetViewToProjection());
+    const float* m = worldToProjection.m;
+    const float p[4] = {worldPoint.x, worldPoint.y, worldPoint.z, 1.0f};
+    float clip[4];
+    for (int column = 0; column < 4; ++column)
+    {
+        clip[column] = p[0] * m[column] + p[1] * m[4 + column] + p[2] * m[8 + column] + p[3] * m[12 + column];
+    }
+    return Moravel::Math::Vector3((clip[0] / clip[3] * 0.5f + 0.5f) * screenWidth,
+                                  (-(clip[1] / clip[3]) * 0.5f + 0.5f) * screenHeight, clip[2]);
+}
+
+} // namespace Game
+} // namespace Galvanor
