@@ -26,7 +26,7 @@
 namespace Vantorra
 {
 
-Moravel::Game::GameApplication* theGameApplication = nullptr;
+Galvanor::Game::GameApplication* theGameApplication = nullptr;
 
 namespace
 {
@@ -134,8 +134,8 @@ int RunGame(int argc, char** argv)
     StartServices();
 
     const UserSettings settings = GetUserSettings();
-    std::unique_ptr<Moravel::Game::GameApplication> application =
-        std::make_unique<Moravel::Game::GameApplication>(MakeWindowProperties(settings), true, nullptr);
+    std::unique_ptr<Galvanor::Game::GameApplication> application =
+        std::make_unique<Galvanor::Game::GameApplication>(MakeWindowProperties(settings), true, nullptr);
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplay("Running from: " + programPath);

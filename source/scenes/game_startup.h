@@ -5,13 +5,13 @@
 // splash scene; afterwards the player's changes are saved and everything is torn down in reverse order.
 // Main thread only.
 
-#include "moravel/game/mv_game_application.h"
+#include "gvn/game/gvn_game_application.h"
 
 namespace Vantorra
 {
 
 // The running game application: set during start-up just before the window title, cleared at shut-down.
-extern Moravel::Game::GameApplication* theGameApplication;
+extern Galvanor::Game::GameApplication* theGameApplication;
 
 // The nine log channels' levels.
 void SetupLogChannels();

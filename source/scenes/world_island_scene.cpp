@@ -1,5 +1,8 @@
 #include "scenes/world_island_scene.h"
 
+#include "game/user_settings.h"
+#include "moravel/application/mv_screen_size.h"
+#include "renderer/blur_post_process.h"
 #include "scenes/scene_manager.h"
 
 namespace Vantorra
@@ -12,6 +15,9 @@ SceneIdentifier sRequestedChild = kLevelSelectScene;
 SceneIdentifier sCurrentChild = kLevelSelectScene;
 bool sIsOpen = false;
 
+// 53 degrees, widened by the window's aspect ratio as the engine camera takes it.
+const float kVerticalFieldOfView = 0.9250245f;
+
 } // namespace
 
 WorldIslandChildScene::WorldIslandChildScene(Moravel::Graphics::PixelSpace width, Moravel::Graphics::PixelSpace height,
@@ -22,7 +28,10 @@ WorldIslandChildScene::WorldIslandChildScene(Moravel::Graphics::PixelSpace width
 
 WorldIslandChildScene::~WorldIslandChildScene() {}
 
-WorldIslandScene::WorldIslandScene() {}
+WorldIslandScene::WorldIslandScene()
+    : Galvanor::Game::GameScene(Moravel::Graphics::ScreenAspectRatio() * kVerticalFieldOfView, true, 0.5f, 500.0f)
+{
+}
 
 WorldIslandScene::~WorldIslandScene() {}
 
@@ -43,25 +52,16 @@ WorldIslandChildScene* WorldIslandScene::GetChild() const
 
 void WorldIslandScene::OnUpdate(float deltaTime)
 {
-    Moravel::Game::GameScene::OnUpdate(deltaTime);
+    Galvanor::Game::GameScene::OnUpdate(deltaTime);
     if (WorldIslandChildScene* child = GetChild())
     {
         child->OnUpdate(deltaTime);
     }
 }
 
-void WorldIslandScene::OnRender()
-{
-    Moravel::Game::GameScene::OnRender();
-    if (WorldIslandChildScene* child = GetChild())
-    {
-        child->OnRender();
-    }
-}
-
 void WorldIslandScene::OnSimulate()
 {
-    Moravel::Game::GameScene::OnSimulate();
+    Galvanor::Game::GameScene::OnSimulate();
     if (WorldIslandChildScene* child = GetChild())
     {
         child->OnSimulate();
@@ -70,13 +70,14 @@ void WorldIslandScene::OnSimulate()
 
 void WorldIslandScene::OnOpen()
 {
-    Moravel::Game::GameScene::OnOpen();
-    sIsOpen = true;
     sCurrentChild = sRequestedChild;
+    sIsOpen = true;
+    Galvanor::Game::GameScene::OnOpen();
     if (WorldIslandChildScene* child = GetChild())
     {
         child->OnOpen();
     }
+    DisableAmbientOcclusion();
 }
 
 void WorldIslandScene::OnClose()
@@ -85,8 +86,30 @@ void WorldIslandScene::OnClose()
     {
         child->OnClose();
     }
+    Galvanor::Game::GameScene::OnClose();
     sIsOpen = false;
-    Moravel::Game::GameScene::OnClose();
+}
+
+void WorldIslandScene::OnRenderPerspective()
+{
+    GetLighting().Apply();
+    RenderSceneGraphics();
+}
+
+void WorldIslandScene::OnRenderFinal()
+{
+    if (GetUserSettings().blur_effect)
+    {
+        if (Moravel::Graphics::RenderTarget* picture = GetPerspectiveSceneTarget())
+        {
+            BlurRenderTarget(*picture);
+        }
+    }
+    Galvanor::Game::GameScene::OnRenderFinal();
+    if (WorldIslandChildScene* child = GetChild())
+    {
+        child->Render();
+    }
 }
 
 } // namespace Vantorra

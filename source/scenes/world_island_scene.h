@@ -2,10 +2,11 @@
 
 // The level menus shown over the island: WorldIslandChildScene is the interface scene type the island drives
 // as its child (the level select and the level information scenes), WorldIslandScene the island itself. The
-// child is chosen before the island opens with SetChildScene and taken at its next opening. The island's
-// 3D world is still to come; for now the island opens and closes its child.
+// child is chosen before the island opens with SetChildScene and taken at its next opening. The island is an
+// engine 3D scene that draws its child's interface over the (optionally blurred) 3D picture; its track,
+// water and orbiting camera are still to come.
 
-#include "moravel/game/mv_game_scene.h"
+#include "gvn/game/gvn_game_scene.h"
 #include "scenes/base_interface_scene.h"
 #include "scenes/scene_identifiers.h"
 
@@ -20,7 +21,7 @@ public:
     ~WorldIslandChildScene() override;
 };
 
-class WorldIslandScene : public Moravel::Game::GameScene
+class WorldIslandScene : public Galvanor::Game::GameScene
 {
 public:
     WorldIslandScene();
@@ -32,10 +33,11 @@ public:
     static bool IsOpen();
 
     void OnUpdate(float deltaTime) override;
-    void OnRender() override;
     void OnSimulate() override;
     void OnOpen() override;
     void OnClose() override;
+    void OnRenderPerspective() override;
+    void OnRenderFinal() override;
 
 private:
     WorldIslandChildScene* GetChild() const;
