@@ -1,5 +1,6 @@
 #include "scenes/base_interface_scene.h"
 
+#include "entities_2d/control_icon.h"
 #include "fennick/online_services.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/game/mv_game_input.h"
@@ -14,9 +15,6 @@ namespace Vantorra
 namespace
 {
 
-const float kDesignWidth = 1920.0f;
-const float kDesignHeight = 1080.0f;
-
 float WindowWidth()
 {
     return static_cast<float>(Moravel::Graphics::ScreenWidth());
@@ -28,27 +26,6 @@ float WindowHeight()
 }
 
 } // namespace
-
-InterfaceOffset ComputeInterfaceOffset(float windowWidth, float windowHeight, InterfaceAlignment alignment)
-{
-    InterfaceOffset offset;
-    if (windowHeight <= 0.0f)
-    {
-        return offset;
-    }
-    const float visibleWidth = windowWidth * (kDesignHeight / windowHeight);
-    float x = 0.0f;
-    if (kAlignCenter == alignment)
-    {
-        x = (kDesignWidth - visibleWidth) * 0.5f;
-    }
-    else if (kAlignRight == alignment)
-    {
-        x = kDesignWidth - visibleWidth;
-    }
-    offset.x = static_cast<int>(x);
-    return offset;
-}
 
 BaseInterfaceScene::BaseInterfaceScene(Moravel::Graphics::PixelSpace interfaceWidth,
                                        Moravel::Graphics::PixelSpace interfaceHeight, InterfaceAlignment alignment)
@@ -62,7 +39,9 @@ BaseInterfaceScene::~BaseInterfaceScene() {}
 
 InterfaceOffset BaseInterfaceScene::GetInterfaceOffset() const
 {
-    return ComputeInterfaceOffset(WindowWidth(), WindowHeight(), mAlignment);
+    InterfaceOffset offset;
+    offset.x = GetInterfaceOffsetX(Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight(), mAlignment);
+    return offset;
 }
 
 float BaseInterfaceScene::GetPointerScale() const
@@ -115,6 +94,7 @@ void BaseInterfaceScene::OnUpdate(float deltaTime)
         Moravel::Game::GameScene::OnRender();
         mInterfaceTarget.UnbindRenderTarget();
     }
+    ControlIcon::UpdateInputDevice();
 }
 
 void BaseInterfaceScene::OnRender()

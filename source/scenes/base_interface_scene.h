@@ -13,16 +13,10 @@
 #include "moravel/graphics/mv_pixel_space.h"
 #include "moravel/graphics/mv_render_target.h"
 #include "moravel/math/mv_vector.h"
+#include "user_interface/interface_look.h"
 
 namespace Vantorra
 {
-
-enum InterfaceAlignment : int
-{
-    kAlignLeft = 0,
-    kAlignCenter = 1,
-    kAlignRight = 2,
-};
 
 // Where the window's left edge lies in interface pixels; negative when the window is wider than 16:9.
 struct InterfaceOffset
@@ -30,10 +24,6 @@ struct InterfaceOffset
     int x = 0;
     int y = 0;
 };
-
-// The offset of a window of this size (design-screen constants, truncated toward zero); a window height of 0
-// gives (0, 0).
-InterfaceOffset ComputeInterfaceOffset(float windowWidth, float windowHeight, InterfaceAlignment alignment);
 
 class BaseInterfaceScene : public Moravel::Game::GameScene
 {

@@ -9,37 +9,12 @@
 
 #include <gtest/gtest.h>
 
-using Vantorra::ComputeInterfaceOffset;
 using Vantorra::InterfaceAlignment;
 
 namespace
 {
 
 namespace Input = Moravel::Application::Input;
-
-TEST(InterfaceOffset, FollowsTheWindowShapeAndTheAlignment)
-{
-    struct Case
-    {
-        float width;
-        float height;
-        int center;
-        int right;
-    };
-    const Case cases[] = {
-        {1920, 1080, 0, 0},   {1280, 720, 0, 0},      {1024, 768, 240, 480}, {1280, 1024, 285, 570},
-        {1920, 1200, 96, 192}, {2560, 1080, -320, -640}, {3440, 1440, -330, -660}, {1366, 768, 0, 0},
-    };
-    for (const Case& c : cases)
-    {
-        EXPECT_EQ(0, ComputeInterfaceOffset(c.width, c.height, Vantorra::kAlignLeft).x);
-        EXPECT_EQ(c.center, ComputeInterfaceOffset(c.width, c.height, Vantorra::kAlignCenter).x)
-            << c.width << "x" << c.height;
-        EXPECT_EQ(c.right, ComputeInterfaceOffset(c.width, c.height, Vantorra::kAlignRight).x)
-            << c.width << "x" << c.height;
-        EXPECT_EQ(0, ComputeInterfaceOffset(c.width, c.height, Vantorra::kAlignRight).y);
-    }
-}
 
 // An interface scene with a red 400 x 400 square whose top-left corner is at the given interface point.
 class SquareScene : public Vantorra::BaseInterfaceScene
@@ -119,6 +94,30 @@ TEST_F(BaseInterfaceSceneTest, TheInterfaceFillsTheWindowHeightAtItsAlignment)
     EXPECT_FALSE(IsRed(3, 3));
     const VantorraTest::Pixel empty = mGraphics.Context().ReadPixel(squareEnd + 20, squareEnd + 20);
     EXPECT_EQ(0, empty.red + empty.green + empty.blue);
+}
+
+TEST_F(BaseInterfaceSceneTest, TheOffsetFollowsTheWindowShapeAndTheAlignment)
+{
+    struct Case
+    {
+        Moravel::Graphics::PixelSpace width;
+        Moravel::Graphics::PixelSpace height;
+        int center;
+        int right;
+    };
+    const Case cases[] = {
+        {1920, 1080, 0, 0},    {1280, 720, 0, 0},        {1024, 768, 240, 480},    {1280, 1024, 285, 570},
+        {1920, 1200, 96, 192}, {2560, 1080, -320, -640}, {3440, 1440, -330, -660}, {1366, 768, 0, 0},
+    };
+    SquareScene center(Vantorra::kAlignCenter, 0.0f);
+    SquareScene right(Vantorra::kAlignRight, 0.0f);
+    for (const Case& c : cases)
+    {
+        mvImplementation::SetScreenSize(c.width, c.height);
+        EXPECT_EQ(c.center, center.GetInterfaceOffset().x) << c.width << "x" << c.height;
+        EXPECT_EQ(c.right, right.GetInterfaceOffset().x) << c.width << "x" << c.height;
+        EXPECT_EQ(0, right.GetInterfaceOffset().y);
+    }
 }
 
 TEST_F(BaseInterfaceSceneTest, TheMouseIsReadInInterfacePixels)

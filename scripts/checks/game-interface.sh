@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Runs the game interface example in a private X server, one page at a time, plays the user with real
+# X events (XTest) and joystick events written into a named pipe, saves screenshots into
+# BUILD_FOLDER/screenshots/game-interface/ and checks chosen pixels:
+#   widgets  the focused button is blue where the normal one is orange; Down moves the focus
+#   hud      the gold time's text stands where the layout puts it in a 1280 x 720 window; after H and
+#            the 500 ms slide the trophy rows and the title have left the screen, and S brings them back
+#   icons    key caps first, gamepad buttons after a pad button, key caps again after a letter key
+set -euo pipefail
+build="${1:?usage: game-interface.sh BUILD_FOLDER}"
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$(cd "$build" && pwd)"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+export ALSOFT_DRIVERS=null
+
+shots="$build/screenshots/game-interface"
+mkdir -p "$shots"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+program="$build/examples/game_interface_example"
+source "$here/scripts/lib/driver_preload.sh"
+preload="$(driver_preload "$program")"
+
+cat > "$work/inside.sh" <<'INSIDE'
+set -euo pipefail
+program="$1"; here="$2"; work="$3"; preload="$4"; shots="$5"; page="$6"
+cd "$here"
+log="$work/$page.log"
+joysticks="$work/js"
+mkfifo "${joysticks}0"
+# Held open for writing from the start, so the example's reading end never sees the pad unplugged.
+exec 7<>"${joysticks}0"
+env LD_PRELOAD="$preload" "$program" "$page" --joysticks "$joysticks" > "$log" 2>&1 &
+pid=$!
+user() { python3 "$here/scripts/checks/xtest_input.py" "$@"; }
+pixels() { python3 "$here/scripts/checks/screen_pixels.py" "$work/shot.ppm" "$wx" "$wy" "$@"; }
+
+fail() {
+  echo "game-interface ($page): $*" >&2
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "---- example output" >&2; cat "$log" >&2
+  exit 1
+}
+
+geometry=""
+for _ in $(seq 1 100); do
+  if geometry="$(python3 "$here/scripts/checks/game_window.py" find)"; then break; fi
+  kill -0 "$pid" 2>/dev/null || fail "the example ended before its window appeared"
+  sleep 0.1
+done
+[ -n "$geometry" ] || fail "no window appeared"
+read -r wx wy width height <<< "$geometry"
+[ "$width" = 1280 ] && [ "$height" = 720 ] || fail "window is ${width}x${height}, expected 1280x720"
+for _ in $(seq 1 600); do
+  grep -q "game_interface_example: ready" "$log" && break
+  kill -0 "$pid" 2>/dev/null || fail "the example ended before it was ready"
+  sleep 0.1
+done
+grep -q "game_interface_example: ready" "$log" || fail "the example never became ready"
+# Key events go to the window under the pointer; it rests where nothing reacts to it.
+user move $((wx + 1270)) $((wy + 710)) wait 0.3
+
+shoot() {
+  import -window root "$work/shot.ppm"
+  python3 - "$work/shot.ppm" "$wx" "$wy" "$shots/$1.png" <<'PY'
+import subprocess, sys
+shot, ox, oy, out = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+subprocess.run(["convert", shot, "-crop", "1280x720+%s+%s" % (ox, oy), "+repage", out], check=True)
+PY
+}
+# Waits until the log has the line (up to five seconds).
+await_line() {
+  for _ in $(seq 1 50); do
+    grep -q "$1" "$log" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+orange_ish() { local r g b; IFS=, read -r r g b <<< "$1"; [ "$r" -gt 200 ] && [ "$b" -lt 120 ]; }
+blue_ish() { local r g b; IFS=, read -r r g b <<< "$1"; [ "$b" -gt 200 ] && [ "$r" -lt 150 ]; }
+
+case "$page" in
+widgets)
+  sleep 0.5
+  shoot widgets-focus-row0
+  # Design (100, 153) and (570, 153) scaled by 2/3: the Normal and the Focused column's buttons.
+  read -r normal focused <<< "$(pixels 66,102 380,102)"
+  orange_ish "$normal" || fail "the normal button is not orange: rgb($normal)"
+  blue_ish "$focused" || fail "the focused button is not blue: rgb($focused)"
+  echo "game-interface: normal button rgb($normal), focused button rgb($focused)"
+  user key Down down wait 0.2 key Down up wait 0.3
+  await_line "focused row 1" || fail "Down did not move the focus"
+  sleep 0.3
+  shoot widgets-focus-row1
+  read -r focused <<< "$(pixels 380,102)"
+  orange_ish "$focused" || fail "the button kept its focus colour after Down: rgb($focused)"
+  for row in 2 3 4; do
+    user key Down down wait 0.2 key Down up wait 0.3
+    await_line "focused row $row" || fail "Down did not reach row $row"
+    sleep 0.3
+    shoot "widgets-focus-row$row"
+  done
+  ;;
+hud)
+  await_line "gold time" || fail "the HUD never laid itself out"
+  sleep 0.3
+  shoot hud-shown
+  read -r gold_width gold_x gold_y <<< "$(sed -n 's/.*gold time "0:16.000" width \([0-9]*\) at \([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' "$log")"
+  [ -n "$gold_width" ] || fail "the gold time is not 0:16.000"
+  # Every time is equally wide; the block ends 50 pixels inside the right edge, 10 right of the icons,
+  # and the gold row is centred 16 + 120 pixels down.
+  [ "$gold_x" = $((1280 - 50 - gold_width)) ] || fail "gold time at x $gold_x, expected $((1280 - 50 - gold_width))"
+  [ "$gold_y" = 136 ] || fail "gold time at y $gold_y, expected 136"
+  background="52,73,94"
+  text="$(pixels --differ "$gold_x,$((gold_y - 12)),$gold_width,24" "$background")"
+  [ "$text" -gt 40 ] || fail "no text where the gold time belongs ($text pixels)"
+  icon="$(pixels --differ "$((gold_x - 20 - 32)),$((gold_y - 14)),28,28" "$background")"
+  [ "$icon" -gt 100 ] || fail "no trophy left of the gold time ($icon pixels)"
+  title="$(pixels --differ "440,80,400,50" "$background")"
+  [ "$title" -gt 200 ] || fail "no track title at the top centre ($title pixels)"
+  echo "game-interface: gold time at ($gold_x, $gold_y), $text text pixels, $icon icon pixels, $title title pixels"
+  user key h down wait 0.1 key h up
+  await_line "trophies at 500,0 title at 0,-500" || fail "the displays did not slide out by 500 pixels"
+  sleep 0.3
+  shoot hud-hidden
+  gone="$(pixels --differ "$((gold_x - 60)),100,$((gold_width + 60)),110" "$background")"
+  [ "$gone" = 0 ] || fail "the trophy rows are still on screen ($gone pixels)"
+  title="$(pixels --differ "0,0,1280,200" "$background")"
+  [ "$title" = 0 ] || fail "the title is still on screen ($title pixels)"
+  user key s down wait 0.1 key s up
+  await_line "trophies at 0,0 title at 0,0" || fail "the displays did not slide back"
+  sleep 0.3
+  shoot hud-back
+  text="$(pixels --differ "$gold_x,$((gold_y - 12)),$gold_width,24" "$background")"
+  [ "$text" -gt 40 ] || fail "the gold time did not come back ($text pixels)"
+  echo "game-interface: the displays slid out by 500 pixels and back"
+  ;;
+icons)
+  sleep 0.3
+  shoot icons-keyboard
+  # The Escape cap at design (200, 300): white; the B button there: red.
+  read -r esc <<< "$(pixels 133,200)"
+  # Button 2 down, then up: 8-byte joystick events (time, value, type 1, number).
+  printf '\x00\x00\x00\x00\x01\x00\x01\x02' >&7
+  sleep 0.1
+  printf '\x00\x00\x00\x00\x00\x00\x01\x02' >&7
+  await_line "device gamepad" || fail "a gamepad button did not switch the icons"
+  sleep 0.3
+  shoot icons-gamepad
+  read -r pad <<< "$(pixels 133,200)"
+  [ "$esc" != "$pad" ] || fail "the Escape icon did not change: rgb($esc)"
+  user key q down wait 0.1 key q up
+  await_line "device keyboard" || fail "a key did not switch the icons back"
+  sleep 0.3
+  shoot icons-keyboard-again
+  read -r again <<< "$(pixels 133,200)"
+  [ "$again" = "$esc" ] || fail "the key cap did not come back: rgb($again), was rgb($esc)"
+  echo "game-interface: Escape icon rgb($esc) on the keyboard, rgb($pad) on the gamepad"
+  ;;
+esac
+
+python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
+for _ in $(seq 1 200); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the example did not close after WM_DELETE_WINDOW"
+status=0
+wait "$pid" || status=$?
+[ "$status" = 0 ] || fail "the example ended with status $status"
+grep -q "game_interface_example: closed" "$log" || fail "the example did not close cleanly"
+echo "game-interface: $page closed cleanly"
+INSIDE
+
+for page in widgets hud icons; do
+  timeout 180 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload" "$shots" "$page"
+done
+echo "game-interface: screenshots in $shots"

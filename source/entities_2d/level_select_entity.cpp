@@ -1,0 +1,477 @@
+#include "entities_2d/level_select_entity.h"
+
+#include "moravel/graphics/mv_text_font.h"
+#include "entities_2d/interface_scene_links.h"
+#include "game/track_manager.h"
+#include "user_interface/interface_look.h"
+
+#include "corsaline/corsaline_core.h"
+#include "moravel/application/mv_key.h"
+#include "moravel/game/mv_game_input.h"
+#include "moravel/system/mv_file_utilities.h"
+
+#include <algorithm>
+
+namespace
+{
+
+using Moravel::Graphics::Sprite;
+using Vantorra::TrackState;
+
+const char* const kLevelSheet = "level_select_sheet";
+const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
+// The panel box and the picture over it, in the panel entity's pixels.
+const Moravel::Math::Vector2 kPanelAt{90.0f, 20.0f};
+const float kPanelWidth = 948.0f;
+const float kPanelHeight = 210.0f;
+const char* const kFirstPicture = "data/tracks/images/easy_does_it.png";
+
+Sprite TrackPicture(const std::string& file)
+{
+    return Sprite(file, 38, 23, static_cast<Moravel::Graphics::PixelSpace>(kPanelWidth),
+                  static_cast<Moravel::Graphics::PixelSpace>(kPanelHeight));
+}
+
+// A state the table does not know counts as locked: the button shows a lock and takes no clicks.
+bool IsKnownUnlockedState(TrackState state)
+{
+    return state >= TrackState::Unlocked && state <= TrackState::Perfect;
+}
+
+bool IsLeftMousePressed()
+{
+    return Moravel::Game::Input::IsKeyPressed(Moravel::Application::LeftMouse);
+}
+
+bool IsStrictlyInside(const Moravel::Math::Vector2& point, const Moravel::Math::Vector2& centre, float width,
+                      float height)
+{
+    return centre.x - width * 0.5f < point.x && point.x < centre.x + width * 0.5f && centre.y - height * 0.5f < point.y &&
+           point.y < centre.y + height * 0.5f;
+}
+
+} // namespace
+
+// Level button
+
+Vantorra::LevelSelectEntity::LevelSelectEntity(const Moravel::Math::Vector2& position, int trackNumber)
+    : Moravel::Game::Entity("LevelSelectEntity"), mTrackNumber(trackNumber),
+      mNumberText(std::to_string(trackNumber), Interface::kMonospacedFontFile, 105.0f),
+      mActive(kLevelSheet, "level_button_active"), mNormal(kLevelSheet, "level_button_normal"),
+      mLocked(kLevelSheet, "level_button_locked"), mIcon("game_icons_sheet", "score_finished"),
+      mPerfect(kLevelSheet, "icon_trophy_perfect")
+{
+    mNumberText.SetColor(kDarkTextColor);
+    mNumberText.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    mNumberText.SetPosition(0.0f, 30.0f);
+    SetPosition(position);
+    for (Sprite* sprite : {&mActive, &mNormal, &mLocked})
+    {
+        sprite->SetScale(0.67f);
+        sprite->SetOrigin(Moravel::Graphics::Center, kNoOffset);
+        AddGraphic(*sprite);
+    }
+    AddGraphic(mNumberText);
+    RefreshIcon();
+    AddGraphic(mIcon);
+    AddGraphic(mPerfect);
+}
+
+Vantorra::LevelSelectEntity::~LevelSelectEntity() = default;
+
+void Vantorra::LevelSelectEntity::SetIcon(const std::string& sheetName, const std::string& spriteName)
+{
+    mIcon = Sprite(sheetName, spriteName);
+    mIcon.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    mIcon.SetPosition(0.0f, -64.0f);
+    mIcon.SetScale(0.5f);
+    mPerfect.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    mPerfect.SetScale(mIcon.GetScale());
+    mPerfect.SetPosition(mIcon.GetPosition());
+    mPerfect.SetVisible(TrackManager::GetTrackState(mTrackNumber) == TrackState::Perfect);
+}
+
+void Vantorra::LevelSelectEntity::RefreshIcon()
+{
+    mNumberText.SetVisible(true);
+    TrackState state = TrackManager::GetTrackState(mTrackNumber);
+    if (state > TrackState::Perfect)
+    {
+        state = TrackState::Locked;
+    }
+    switch (state)
+    {
+    case TrackState::Locked:
+        SetIcon(kLevelSheet, "icon_lock");
+        mIcon.SetPosition(0.0f, 0.0f);
+        mIcon.SetScale(0.75f);
+        mNumberText.SetVisible(false);
+        break;
+    case TrackState::Unlocked:
+        SetIcon("game_icons_sheet", "score_unlocked");
+        mIcon.SetVisible(false);
+        break;
+    case TrackState::Finished:
+        SetIcon(kLevelSheet, "icon_trophy_finish");
+        mIcon.SetScale(0.65f);
+        break;
+    case TrackState::Bronze:
+        SetIcon(kLevelSheet, "icon_trophy_bronze");
+        break;
+    case TrackState::Silver:
+        SetIcon(kLevelSheet, "icon_trophy_silver");
+        break;
+    case TrackState::Gold:
+    case TrackState::Perfect:
+        SetIcon(kLevelSheet, "icon_trophy_golden");
+        break;
+    }
+}
+
+void Vantorra::LevelSelectEntity::ShowSelected(bool selected)
+{
+    mLocked.SetVisible(false);
+    mActive.SetVisible(selected);
+    mNormal.SetVisible(!selected);
+}
+
+void Vantorra::LevelSelectEntity::ShowLocked()
+{
+    mLocked.SetVisible(true);
+    mActive.SetVisible(false);
+    mNormal.SetVisible(false);
+}
+
+void Vantorra::LevelSelectEntity::OnAdd()
+{
+    Moravel::Game::Entity::OnAdd();
+    RefreshIcon();
+}
+
+void Vantorra::LevelSelectEntity::OnUpdate(float deltaTime)
+{
+    Moravel::Game::Entity::OnUpdate(deltaTime);
+    InterfaceSceneLinksInterface* links = GetInterfaceSceneLinks();
+    if (nullptr == links)
+    {
+        return;
+    }
+    if (!IsKnownUnlockedState(TrackManager::GetTrackState(mTrackNumber)))
+    {
+        ShowLocked();
+        return;
+    }
+    const Moravel::Math::Vector2 pointer = GetInterfaceMousePosition();
+    if (IsStrictlyInside(pointer, GetPosition(), 128.0f, 128.0f))
+    {
+        int dx = 0;
+        int dy = 0;
+        const bool moved = Moravel::Game::Input::GetMouseMovement(dx, dy);
+        const bool clicked = IsLeftMousePressed();
+        // Pointing at a button selects its track.
+        if (clicked || moved)
+        {
+            links->SelectTrack(mTrackNumber, false);
+        }
+        if (clicked)
+        {
+            PlayInterfaceSelectSound();
+            links->SetRaceTrack(mTrackNumber);
+            links->SetInformationTrack(mTrackNumber, false);
+            links->ShowOverWorldIsland(SceneNumber::kLevelInformation);
+        }
+    }
+    ShowSelected(links->GetSelectedTrack() == mTrackNumber);
+}
+
+// Track panel
+
+Vantorra::LevelSelectTrackEntity::IconTextRow::IconTextRow() : icon(kLevelSheet, "icon_trophy_golden"), text("--:--") {}
+
+Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
+    : Moravel::Game::Entity("LevelSelectTrackEntity"),
+      mPanelBox(Moravel::Graphics::Color(0xFF000000u), kNoOffset, kPanelWidth, kPanelHeight),
+      mImage(TrackPicture(kFirstPicture)), mNameText(std::string(), Moravel::Graphics::BuiltInFontName, 48.0f), mCaption(std::string())
+{
+    mPanelBox.SetOrigin(Moravel::Graphics::TopLeft, kNoOffset);
+    mPanelBox.SetPosition(kPanelAt);
+    AddGraphic(mPanelBox);
+    mImage.SetOrigin(Moravel::Graphics::TopLeft, kNoOffset);
+    mImage.SetPosition(kPanelAt);
+    AddGraphic(mImage);
+    Moravel::Graphics::BoxShape* overlay =
+        new Moravel::Graphics::BoxShape(Moravel::Graphics::Color(0x60FFFFFFu), kNoOffset,
+                                        mImage.GetPixelWidth() * mImage.GetScale().x,
+                                        mImage.GetPixelHeight() * mImage.GetScale().y);
+    overlay->SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
+    overlay->SetPosition(kPanelAt.x + kPanelWidth * 0.5f,
+                         mImage.GetPosition().y + mImage.GetPixelHeight() * mImage.GetScale().y);
+    AddManagedGraphic(overlay);
+    AddGraphic(mNameText);
+    // The caption is kept for the scenes but not drawn.
+    mCaption.SetText(std::string(), Moravel::Graphics::BuiltInFontName, 28.0f);
+    mCaption.SetColor(Moravel::Graphics::Color(0xFF0D1526u));
+    mCaption.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    mCaption.SetPosition(kPanelAt.x + kPanelWidth * 0.5f, mImage.GetPosition().y + 25.0f);
+
+    const char* const trophies[] = {"icon_trophy_golden", "icon_trophy_silver", "icon_trophy_bronze"};
+    for (size_t k = 0; k < mTargetRows.size(); ++k)
+    {
+        IconTextRow& row = mTargetRows[k];
+        row.icon = Sprite(kLevelSheet, trophies[k]);
+        row.icon.SetScale(0.15f);
+        row.icon.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
+        row.icon.SetPosition(mImage.GetPosition().x + 10.0f,
+                             mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) - 10.0f -
+                                 row.icon.GetPixelHeight() * 0.15f * 0.5f);
+        row.text.SetColor(Moravel::Graphics::Color(0xFF0D1526u));
+        PlaceTargetText(row);
+        AddGraphic(row.icon);
+        AddGraphic(row.text);
+    }
+    for (IconTextRow& row : mRecordRows)
+    {
+        row.icon.SetVisible(false);
+        row.text.SetVisible(false);
+        AddGraphic(row.icon);
+        AddGraphic(row.text);
+    }
+}
+
+Vantorra::LevelSelectTrackEntity::~LevelSelectTrackEntity() = default;
+
+Moravel::Graphics::PixelSpace Vantorra::LevelSelectTrackEntity::GetPixelWidth() const
+{
+    return 948;
+}
+
+Moravel::Graphics::PixelSpace Vantorra::LevelSelectTrackEntity::GetPixelHeight() const
+{
+    return mPanelBox.GetPixelHeight();
+}
+
+void Vantorra::LevelSelectTrackEntity::PlaceTargetText(IconTextRow& row)
+{
+    row.text.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
+    row.text.SetPosition(row.icon.GetPosition().x + row.icon.GetPixelWidth() * row.icon.GetScale().x + 10.0f,
+                         row.icon.GetPosition().y);
+}
+
+void Vantorra::LevelSelectTrackEntity::SetTrack(int trackNumber, bool perfect)
+{
+    const TrackState trophies[] = {TrackState::Gold, TrackState::Silver, TrackState::Bronze};
+    for (size_t k = 0; k < mTargetRows.size(); ++k)
+    {
+        mTargetRows[k].text.SetText(Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(trackNumber, trophies[k])));
+        PlaceTargetText(mTargetRows[k]);
+    }
+    mNameText.SetText(TrackManager::GetTrackName(trackNumber));
+    mNameText.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    mNameText.SetPosition(kPanelAt.x + kPanelWidth * 0.5f, kPanelAt.y + kPanelHeight * 0.5f);
+    mNameText.SetColor(Moravel::Graphics::Color(Moravel::Graphics::Black));
+    SetRecordRows(trackNumber, perfect);
+    const std::string picture = TrackManager::GetTrackImagePath(trackNumber);
+    if (Moravel::System::DoesFileExist(picture))
+    {
+        mImage = TrackPicture(picture);
+        mImage.SetOrigin(Moravel::Graphics::TopLeft, kNoOffset);
+        mImage.SetPosition(kPanelAt);
+        mImage.SetVisible(true);
+    }
+    else
+    {
+        mImage.SetVisible(false);
+    }
+}
+
+void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfect)
+{
+    mRecordRows[0].icon = Sprite(kLevelSheet, "icon_timer");
+    mRecordRows[1].icon = Sprite(kLevelSheet, "icon_timer");
+    mRecordRows[2].icon = Sprite(kLevelSheet, "icon_leaderboards");
+    const Moravel::Core::uint32 best =
+        perfect ? TrackManager::GetBestPerfectTime(trackNumber) : TrackManager::GetBestTime(trackNumber);
+    const Moravel::Core::uint32 rank = TrackManager::GetLeaderboardRank(trackNumber, perfect);
+    const bool hasRank = rank != 0 && rank != 0xFFFFFFFFu;
+    mRecordRows[0].text.SetText(TrackManager::GetPlayerName());
+    mRecordRows[1].text.SetText(Corsaline::Core::TimeToString(best));
+    mRecordRows[2].text.SetText(hasRank ? "#" + std::to_string(rank) : std::string("---"));
+    float widest = 0.0f;
+    for (const IconTextRow& row : mRecordRows)
+    {
+        widest = std::max(widest, row.text.GetPixelWidth() * row.text.GetScale().x);
+    }
+    // Right-aligned on the widest text, on the target rows' three lines.
+    for (size_t k = 0; k < mRecordRows.size(); ++k)
+    {
+        IconTextRow& row = mRecordRows[k];
+        row.icon.SetScale(0.2325f);
+        row.icon.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
+        const float iconWidth = row.icon.GetPixelWidth() * row.icon.GetScale().x;
+        row.icon.SetPosition(mImage.GetPosition().x + mImage.GetPixelWidth() * mImage.GetScale().x - iconWidth - widest -
+                                 20.0f,
+                             mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) - 10.0f -
+                                 row.icon.GetPixelHeight() * row.icon.GetScale().y * 0.5f);
+        row.text.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
+        row.text.SetColor(Moravel::Graphics::Color(0xFF0D1526u));
+        row.text.SetPosition(row.icon.GetPosition().x + iconWidth + 10.0f, row.icon.GetPosition().y);
+        row.text.SetVisible(true);
+        row.icon.SetVisible(k != 0);
+    }
+    mRecordRows[2].icon.SetVisible(hasRank);
+    mRecordRows[2].text.SetVisible(hasRank);
+}
+
+void Vantorra::LevelSelectTrackEntity::SetCaption(const std::string& text)
+{
+    mCaption.SetText(text);
+    mCaption.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+}
+
+// Marker, page display and page button
+
+Vantorra::LevelSelectTargetEntity::LevelSelectTargetEntity(const Moravel::Math::Vector2& position, int trackNumber)
+    : Moravel::Game::Entity("LevelSelectTargetEntity"), mTrackNumber(trackNumber),
+      mBox(kSkyBlueColor, kNoOffset, 150.0f, 150.0f)
+{
+    mBox.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    SetPosition(position);
+}
+
+Vantorra::LevelSelectTargetEntity::~LevelSelectTargetEntity() = default;
+
+Vantorra::LevelSelectPageDisplayEntity::LevelSelectPageDisplayEntity()
+    : Moravel::Game::Entity("LevelSelectPageDisplayEntity"),
+      mStrip(Moravel::Graphics::Color(0x80000000u), kNoOffset, 900.0f, 62.0f), mPageCount(4), mCurrentPage(1)
+{
+    mStrip.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    AddGraphic(mStrip);
+}
+
+Vantorra::LevelSelectPageDisplayEntity::~LevelSelectPageDisplayEntity() = default;
+
+void Vantorra::LevelSelectPageDisplayEntity::OnRender()
+{
+    Moravel::Game::Entity::OnRender();
+    if (mPageCount <= 0)
+    {
+        return;
+    }
+    float x = static_cast<float>(mPageCount - 1) * 0.5f * -100.0f;
+    for (int page = 0; page < mPageCount; ++page)
+    {
+        Interface::LargeMonospacedText number(std::to_string(page + 1));
+        if (page == mCurrentPage)
+        {
+            number.SetColor(Moravel::Graphics::Color(Moravel::Graphics::PelkoOrange));
+        }
+        number.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+        number.SetPosition(x, 0.0f);
+        number.Render();
+        x += 100.0f;
+    }
+}
+
+Vantorra::LevelSelectPageEntity::LevelSelectPageEntity(const Moravel::Math::Vector2& position, bool previous)
+    : Moravel::Game::Entity("LevelSelectPageEntity"),
+      mButton(kLevelSheet, previous ? "button_previous_page" : "button_next_page"),
+      mArrow(kLevelSheet, "icon_previous_arrow"), mControlIcon(previous ? "arrow_left" : "arrow_right",
+                                                               previous ? "360_left_trigger" : "360_right_trigger"),
+      mPrevious(previous), mEnabled(true)
+{
+    mButton.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    mArrow.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    mArrow.SetScale(0.4f);
+    mArrow.SetFlippedHorizontally(!previous);
+    SetPosition(position);
+    mButton.SetColor(Moravel::Graphics::Color(0xFFFF9F2Eu));
+    AddGraphic(mButton);
+    AddGraphic(mArrow);
+}
+
+Vantorra::LevelSelectPageEntity::~LevelSelectPageEntity() = default;
+
+void Vantorra::LevelSelectPageEntity::SetEnabled(bool enabled)
+{
+    mEnabled = enabled;
+    mButton.SetColor(Moravel::Graphics::Color(enabled ? 0xFFFF9F2Eu : 0xFF1E2432u));
+    mArrow.SetColor(Moravel::Graphics::Color(enabled ? 0xFFFFFFFFu : 0xFF959595u));
+}
+
+Moravel::Graphics::PixelSpace Vantorra::LevelSelectPageEntity::GetPixelWidth() const
+{
+    return mButton.GetPixelWidth();
+}
+
+Moravel::Graphics::PixelSpace Vantorra::LevelSelectPageEntity::GetPixelHeight() const
+{
+    return mButton.GetPixelHeight();
+}
+
+void Vantorra::LevelSelectPageEntity::OnUpdate(float deltaTime)
+{
+    Moravel::Game::Entity::OnUpdate(deltaTime);
+    InterfaceSceneLinksInterface* links = GetInterfaceSceneLinks();
+    if (!mEnabled || nullptr == links)
+    {
+        return;
+    }
+    if (!IsStrictlyInside(GetInterfaceMousePosition(), GetPosition(), static_cast<float>(mButton.GetPixelWidth()),
+                          static_cast<float>(mButton.GetPixelHeight())))
+    {
+        mButton.SetColor(Moravel::Graphics::Color(0xFFFF9F2Eu));
+        return;
+    }
+    mButton.SetColor(Moravel::Graphics::Color(0xFF2E9FFFu));
+    if (IsLeftMousePressed())
+    {
+        mPrevious ? links->PreviousPage() : links->NextPage();
+    }
+}
+
+void Vantorra::ScaleGraphicToSize(Moravel::Graphics::Graphic& graphic, float width, float height)
+{
+    graphic.SetScale(width / static_cast<float>(graphic.GetPixelWidth()),
+                     height / static_cast<float>(graphic.GetPixelHeight()));
+}
+
+Moravel::Math::Vector2 Vantorra::GetLevelButtonPosition(int slot, float trackPanelHeight)
+{
+    return Moravel::Math::Vector2{560.0f + static_cast<float>(slot % 5) * 200.0f,
+                                  trackPanelHeight + 64.0f + 40.0f + 100.0f + static_cast<float>(slot / 5) * 200.0f};
+}
+
+int Vantorra::GetLevelNavigationTarget(int selected, MoravelExpress::Interface::Unstable::InterfaceEventType event,
+                                       int trackCount, const std::function<bool(int)>& isUnlocked)
+{
+    namespace Ui = MoravelExpress::Interface::Unstable;
+    auto reachable = [&](int track) { return track >= 1 && track <= trackCount && isUnlocked(track); };
+    switch (event)
+    {
+    case Ui::NavigateUp:
+        return selected > 5 && reachable(selected - 5) ? selected - 5 : 0;
+    case Ui::NavigateLeft:
+        return selected > 1 && reachable(selected - 1) ? selected - 1 : 0;
+    case Ui::NavigateRight:
+        return selected < trackCount && reachable(selected + 1) ? selected + 1 : 0;
+    case Ui::NavigateDown:
+    {
+        if (reachable(selected + 5))
+        {
+            return selected + 5;
+        }
+        const int row = (selected - 1) / 5;
+        for (int step = 4; step >= 1; --step)
+        {
+            const int track = selected + step;
+            if (reachable(track) && (track - 1) / 5 > row)
+            {
+                return track;
+            }
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}

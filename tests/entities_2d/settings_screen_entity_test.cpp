@@ -1,0 +1,374 @@
+#include "entities_2d/settings_screen_entity.h"
+#include "entities_2d/settings_tab_entity.h"
+
+#include "support/game_interface_fixture.h"
+#include "support/log_capture.h"
+#include "support/recording_scene_links.h"
+
+#include "game/menu_navigation.h"
+#include "game/track_manager.h"
+#include "game/user_settings.h"
+#include "moravel/audio/mv_audio_manager.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/game/mv_entity_manager.h"
+#include "moravel/game/mv_input_action.h"
+#include "moravel/graphics/mv_text.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
+
+using Moravel::Application::Key;
+using Vantorra::SettingsScreenEntity;
+namespace Ui = MoravelExpress::Interface::Unstable;
+
+namespace
+{
+
+class Entities : public Moravel::Game::EntityManager
+{
+public:
+    ~Entities() override { RemoveAllEntities(); }
+};
+
+// A settings screen in an entity manager, driven frame by frame with real key and pointer events
+// through the game's interface input, with its own user-data folder.
+class SettingsScreenTest : public VantorraTest::GameInterfaceTest
+{
+protected:
+    void SetUp() override
+    {
+        GameInterfaceTest::SetUp();
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        mPreviousConfigHome = configHome != nullptr ? configHome : "";
+        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
+        mSettingsFile = mScratch.File("config/Quillmoss/VantorraDemo/user_settings.cfg");
+        Vantorra::TrackManager::CreateTracks();
+        Vantorra::LoadUserSettings();
+        Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
+        Vantorra::SettingsScreenHooks hooks;
+        hooks.changeWindow = [this](const Moravel::Application::WindowProperties& properties) {
+            windowChanges.push_back(properties);
+        };
+        hooks.setShakeIntensity = [this](float shake) { shakes.push_back(shake); };
+        SettingsScreenEntity::SetHooks(hooks);
+        Vantorra::SetInterfaceSceneLinks(&links);
+    }
+
+    void TearDown() override
+    {
+        entities.reset();
+        screen.reset();
+        Vantorra::SetInterfaceSceneLinks(nullptr);
+        SettingsScreenEntity::SetHooks(Vantorra::SettingsScreenHooks());
+        Vantorra::TrackManager::DestroyTracks();
+        Vantorra::ResetUserSettingsToDefaults();
+        if (mPreviousConfigHome.empty())
+        {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+        else
+        {
+            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
+        }
+        GameInterfaceTest::TearDown();
+    }
+
+    void Open(bool paused = false)
+    {
+        entities = std::make_unique<Entities>();
+        screen = std::make_unique<SettingsScreenEntity>();
+        screen->SetForPauseScreen(paused);
+        entities->AddUnownedEntity(screen.get());
+        Frame();
+    }
+
+    // One frame of the loop: actions polled, the screen updated, a simulation step, the state rolled.
+    void Frame()
+    {
+        mvImplementation::UpdateInputActions(0.016f);
+        entities->Update(0.016f);
+        entities->Simulate();
+        NextFrame();
+    }
+
+    void Tap(Key key)
+    {
+        PressKey(key);
+        Frame();
+        ReleaseKey(key);
+        Frame();
+    }
+
+    bool IsOpen() const
+    {
+        return !entities->GetEntitiesByType("SettingsScreenEntity").empty();
+    }
+
+    std::string SavedSettings() const { return VantorraTest::ReadTextFile(mSettingsFile); }
+
+    VantorraTest::ScratchFolder mScratch;
+    std::string mPreviousConfigHome;
+    std::string mSettingsFile;
+    VantorraTest::RecordingSceneLinks links;
+    std::vector<Moravel::Application::WindowProperties> windowChanges;
+    std::vector<float> shakes;
+    std::unique_ptr<Entities> entities;
+    std::unique_ptr<SettingsScreenEntity> screen;
+};
+
+TEST_F(SettingsScreenTest, QAndESwitchTabsWithinTheFour)
+{
+    Open();
+    EXPECT_EQ(0u, screen->GetCurrentTab());
+    EXPECT_TRUE(screen->GetTab(0).IsOpen());
+    Tap(Key::Q);
+    EXPECT_EQ(0u, screen->GetCurrentTab());
+    for (size_t tab = 1; tab <= 3; ++tab)
+    {
+        Tap(Key::E);
+        EXPECT_EQ(tab, screen->GetCurrentTab());
+        EXPECT_TRUE(screen->GetTab(tab).IsOpen());
+        EXPECT_FALSE(screen->GetTab(tab - 1).IsOpen());
+    }
+    Tap(Key::E);
+    EXPECT_EQ(3u, screen->GetCurrentTab());
+    Tap(Key::Q);
+    EXPECT_EQ(2u, screen->GetCurrentTab());
+    EXPECT_EQ(1u, screen->GetRootScreen().GetElementCount());
+    EXPECT_EQ(&screen->GetPage(2), screen->GetRootScreen().GetElement(0));
+}
+
+TEST_F(SettingsScreenTest, TheTabKeysTypeIntoAnActiveNameBox)
+{
+    Open();
+    ASSERT_EQ(Ui::Focused, screen->GetNameBox().GetState());
+    Tap(Key::Enter);
+    ASSERT_EQ(Ui::Active, screen->GetNameBox().GetState());
+    Tap(Key::E);
+    EXPECT_EQ(0u, screen->GetCurrentTab());
+    EXPECT_EQ(Ui::Active, screen->GetNameBox().GetState());
+}
+
+TEST_F(SettingsScreenTest, TheMusicVolumeFollowsTheSliderAtOnce)
+{
+    Open();
+    Tap(Key::E);
+    Tap(Key::E);
+    ASSERT_EQ(2u, screen->GetCurrentTab());
+    // The music slider's row: x 970 to 1273, y 250 to 289.
+    MoveMouse(1121, 270);
+    Frame();
+    PressKey(Key::LeftMouse);
+    Frame();
+    const float value = screen->GetMusicSlider().GetValue();
+    EXPECT_NEAR(0.5f, value, 0.01f);
+    EXPECT_NEAR(value * value, Moravel::Audio::theAudioManager.GetMusicVolume(), 1e-4f);
+    MoveMouse(1243, 270);
+    Frame();
+    ReleaseKey(Key::LeftMouse);
+    Frame();
+    EXPECT_NEAR(0.9f, screen->GetMusicSlider().GetValue(), 0.01f);
+    EXPECT_NEAR(0.81f, Moravel::Audio::theAudioManager.GetMusicVolume(), 0.01f);
+    EXPECT_TRUE(IsOpen());
+    EXPECT_NE(0.9f, Vantorra::GetUserSettings().music_volume);
+}
+
+TEST_F(SettingsScreenTest, LeavingAppliesAndWritesTheSettingsFile)
+{
+    Vantorra::GetUserSettings().control_steering_deadzone = 0.125f;
+    Vantorra::GetUserSettings().shake_intensity = 0.3f;
+    Open();
+    EXPECT_FLOAT_EQ(0.5f, screen->GetDeadzoneSlider().GetValue());
+    screen->GetDeadzoneSlider().SetValue(1.0f);
+    PressKey(Key::Escape);
+    Frame();
+    EXPECT_TRUE(IsOpen());
+    ReleaseKey(Key::Escape);
+    Frame();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_FLOAT_EQ(0.25f, Vantorra::GetUserSettings().control_steering_deadzone);
+    EXPECT_EQ(std::vector<float>{0.3f}, shakes);
+    const std::string saved = SavedSettings();
+    EXPECT_NE(std::string::npos, saved.find("\"control_steering_deadzone\":0.25000")) << saved;
+    // Nothing of the window was touched: no window change and no resolution lines.
+    EXPECT_TRUE(windowChanges.empty());
+}
+
+TEST_F(SettingsScreenTest, RebindingThrottleToWStoresTheKeysName)
+{
+    Open();
+    Tap(Key::E);
+    Tap(Key::E);
+    Tap(Key::E);
+    ASSERT_EQ(Ui::Focused, screen->GetBindingButton(0).GetState());
+    Tap(Key::Enter);
+    ASSERT_EQ(0u, screen->GetCaptureIndex());
+    EXPECT_NE(&screen->GetPage(3), screen->GetRootScreen().GetElement(0));
+
+    VantorraTest::StandardOutputCapture output;
+    Tap(Key::W);
+    const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+    EXPECT_NE(std::string::npos, log.find("Button was pressed: 48   aka: W")) << log;
+    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
+    EXPECT_EQ("W", screen->GetWorkingCopy().control_throttle);
+    EXPECT_EQ("W", screen->GetBindingButton(0).GetCaption().GetText());
+    // W also moves through menus; the focus is back on the button that started the capture.
+    EXPECT_EQ(Ui::Focused, screen->GetBindingButton(0).GetState());
+    EXPECT_EQ(Ui::Hidden, screen->GetInvertBox(0).GetState());
+
+    Tap(Key::Escape);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_NE(std::string::npos, SavedSettings().find("\"control_throttle\":\"W\""));
+}
+
+TEST_F(SettingsScreenTest, EscapeCancelsACaptureAndOnlyTheNextOneCloses)
+{
+    const std::string brake = Vantorra::GetUserSettings().control_brake;
+    Open();
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        Tap(Key::E);
+    }
+    Tap(Key::DownArrow);
+    ASSERT_EQ(Ui::Focused, screen->GetBindingButton(1).GetState());
+    Tap(Key::Space);
+    ASSERT_EQ(1u, screen->GetCaptureIndex());
+    Tap(Key::Escape);
+    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
+    EXPECT_EQ(brake, screen->GetWorkingCopy().control_brake);
+    EXPECT_TRUE(IsOpen());
+    Tap(Key::Escape);
+    EXPECT_FALSE(IsOpen());
+}
+
+// A window of a size the list does not offer keeps its size when only a switch changes.
+TEST_F(SettingsScreenTest, AWindowSwitchKeepsASizeTheListDoesNotOffer)
+{
+    SetWindowSize(1366, 768);
+    Vantorra::GetUserSettings().window_width = 1366;
+    Vantorra::GetUserSettings().window_height = 768;
+    Vantorra::GetUserSettings().vertical_sync = true;
+    Moravel::Core::DebugLogger::Get().SetChannelLevel("Gameplay", 3);
+    Open();
+    Tap(Key::E);
+    EXPECT_EQ("1920x1080 ", screen->GetResolutionList().GetCaption().GetText());
+    Tap(Key::DownArrow);
+    Tap(Key::DownArrow);
+    ASSERT_EQ(Ui::Focused, screen->GetVerticalSyncBox().GetState());
+    Tap(Key::Enter);
+    EXPECT_FALSE(screen->GetVerticalSyncBox().IsChecked());
+
+    VantorraTest::StandardOutputCapture output;
+    Tap(Key::Escape);
+    const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+    EXPECT_NE(std::string::npos, log.find("Changed resolution: 1366x768")) << log;
+    EXPECT_NE(std::string::npos, log.find("current resolution: 1366x768")) << log;
+    ASSERT_EQ(1u, windowChanges.size());
+    EXPECT_EQ(1366, windowChanges[0].width);
+    EXPECT_EQ(768, windowChanges[0].height);
+    EXPECT_EQ(0, windowChanges[0].verticalSync);
+    EXPECT_EQ(1366, Vantorra::GetUserSettings().window_width);
+}
+
+TEST_F(SettingsScreenTest, ChoosingAnotherSizeFromTheListChangesTheWindow)
+{
+    SetWindowSize(1920, 1080);
+    Vantorra::GetUserSettings().window_width = 1920;
+    Vantorra::GetUserSettings().window_height = 1080;
+    Open();
+    Tap(Key::E);
+    ASSERT_EQ(Ui::Focused, screen->GetResolutionList().GetState());
+    Tap(Key::Enter);
+    ASSERT_EQ(Ui::Active, screen->GetResolutionList().GetState());
+    Tap(Key::DownArrow);
+    Tap(Key::DownArrow);
+    Tap(Key::Enter);
+    EXPECT_EQ(2u, screen->GetResolutionList().GetSelectedIndex());
+    Tap(Key::Escape);
+    ASSERT_EQ(1u, windowChanges.size());
+    EXPECT_EQ(1440, windowChanges[0].width);
+    EXPECT_EQ(900, windowChanges[0].height);
+    EXPECT_EQ(1440, Vantorra::GetUserSettings().window_width);
+}
+
+TEST_F(SettingsScreenTest, TheSteeringInvertBoxesMoveTogether)
+{
+    Vantorra::GetUserSettings().control_steer_left = "axis0_0";
+    Vantorra::GetUserSettings().control_steer_right = "axis0_0";
+    Vantorra::GetUserSettings().control_steering_invert = false;
+    Open();
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        Tap(Key::E);
+    }
+    EXPECT_EQ(Ui::Normal, screen->GetInvertBox(2).GetState());
+    EXPECT_EQ(Ui::Hidden, screen->GetInvertBox(0).GetState());
+    Tap(Key::DownArrow);
+    Tap(Key::DownArrow);
+    Tap(Key::RightArrow);
+    ASSERT_EQ(Ui::Focused, screen->GetInvertBox(2).GetState());
+    Tap(Key::Enter);
+    EXPECT_TRUE(screen->GetInvertBox(2).IsChecked());
+    EXPECT_TRUE(screen->GetInvertBox(3).IsChecked());
+    EXPECT_TRUE(screen->GetWorkingCopy().control_steering_invert);
+}
+
+TEST_F(SettingsScreenTest, ThePauseFormDimsHidesCreditsAndNotesWhenSettingsApply)
+{
+    Open(true);
+    EXPECT_TRUE(screen->GetDimmer().IsVisible());
+    EXPECT_EQ(Ui::Hidden, screen->GetCreditsButton().GetState());
+    EXPECT_EQ(6, screen->GetBackButton().GetSceneIdentifier());
+    bool noted = false;
+    for (const Moravel::Graphics::Graphic* graphic : screen->GetGraphics())
+    {
+        auto text = dynamic_cast<const Moravel::Graphics::Text*>(graphic);
+        noted = noted || (text != nullptr && text->GetText() == "Some settings apply when leaving this screen.");
+    }
+    EXPECT_TRUE(noted);
+    // The back button sits below the panel's left edge and closes the screen, applying it.
+    EXPECT_FLOAT_EQ(330.0f, screen->GetBackButton().GetPosition().x);
+    EXPECT_FLOAT_EQ(942.0f, screen->GetBackButton().GetPosition().y);
+    MoveMouse(400, 980);
+    PressKey(Key::LeftMouse);
+    Frame();
+    ReleaseKey(Key::LeftMouse);
+    Frame();
+    EXPECT_FALSE(IsOpen());
+    EXPECT_FALSE(SavedSettings().empty());
+}
+
+TEST_F(SettingsScreenTest, ATabClickedWithThePointerOpens)
+{
+    Open();
+    Vantorra::SettingsTabEntity& audio = screen->GetTab(2);
+    const Moravel::Math::Vector2 at = audio.GetPosition();
+    const float halfWidth = audio.GetPixelWidth() * 0.66f * 0.5f;
+    // On the edge: outside, nothing lights.
+    MoveMouse(static_cast<int>(at.x - halfWidth), static_cast<int>(at.y));
+    Frame();
+    EXPECT_FALSE(audio.GetFocusedSprite().IsVisible());
+    MoveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+    Frame();
+    EXPECT_TRUE(audio.GetFocusedSprite().IsVisible());
+    PressKey(Key::LeftMouse);
+    Frame();
+    ReleaseKey(Key::LeftMouse);
+    Frame();
+    EXPECT_EQ(2u, screen->GetCurrentTab());
+    EXPECT_TRUE(audio.GetOpenedSprite().IsVisible());
+    EXPECT_FALSE(audio.GetFocusedSprite().IsVisible());
+}
+
+TEST_F(SettingsScreenTest, ATabWithoutOwnerNeverLights)
+{
+    Vantorra::SettingsTabEntity tab("Audio");
+    tab.SetPosition(500.0f, 500.0f);
+    MoveMouse(500, 500);
+    tab.Update(0.016f);
+    EXPECT_TRUE(tab.GetClosedSprite().IsVisible());
+    EXPECT_FALSE(tab.GetFocusedSprite().IsVisible());
+}
+
+} // namespace
