@@ -10,6 +10,7 @@
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
@@ -89,6 +90,7 @@ void LoadSharedContent()
     Moravel::Graphics::SpriteManager::LoadSpriteSheet("level_select_sheet", "data/interface/level_select_sheet.json");
     Moravel::Graphics::SpriteManager::LoadSpriteSheet("game_icons_sheet", "data/interface/game_icons_sheet.json");
     Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
+    Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
 }
 
 // Every save below replaces its file in one step and logs its own failure; a failure is also noted here, so
