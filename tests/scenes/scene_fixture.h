@@ -1,8 +1,8 @@
 #pragma once
 
-// The game's ten scenes built by the scene manager on a test graphics context, with the game's content
-// folder as the working directory (the scenes load their pictures, fonts and scripts from "data/"), a
-// 1280 x 720 window size and empty input. Reports throw, so an unexpected one fails the test.
+// The game's ten scenes built by the scene manager on a test graphics context, with a 1280 x 720 window size
+// and empty input. Reports throw, so an unexpected one fails the test. The whole test binary runs in the
+// source folder (see scene_manager_test.cpp): the scenes load their pictures, fonts and scripts from "data/".
 
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
@@ -11,9 +11,7 @@
 #include "moravel/graphics/mv_color.h"
 #include "scenes/scene_manager.h"
 #include "support/graphics_context_scope.h"
-#include "support/test_paths.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace VantorraTest
@@ -25,8 +23,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mGraphics.Context().IsValid()) << mGraphics.Context().Error();
-        mPreviousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(SourceDirectory());
         mvImplementation::SetScreenSize(1280, 720);
         ClearInput();
         Vantorra::SceneManager::Create();
@@ -39,7 +35,6 @@ protected:
             Vantorra::SceneManager::Destroy();
         }
         ClearInput();
-        std::filesystem::current_path(mPreviousDirectory);
     }
 
     static void ClearInput()
@@ -85,7 +80,6 @@ protected:
     }
 
     GraphicsContextScope mGraphics;
-    std::filesystem::path mPreviousDirectory;
 };
 
 } // namespace VantorraTest

@@ -10,7 +10,9 @@
 #include "scenes/title_scene.h"
 #include "scenes/world_island_scene.h"
 #include "support/report_recorder.h"
+#include "support/test_paths.h"
 
+#include <filesystem>
 #include <set>
 
 using Vantorra::SceneManager;
@@ -18,6 +20,25 @@ using VantorraTest::FirstReportOf;
 
 namespace
 {
+
+// Every test of this binary runs in the source folder: the scenes and shaders load their files from "data/",
+// and the texture cache keeps file textures for the whole process, loading them again from their relative
+// paths with every new graphics context.
+class SourceFolderEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        mPrevious = std::filesystem::current_path();
+        std::filesystem::current_path(VantorraTest::SourceDirectory());
+    }
+    void TearDown() override { std::filesystem::current_path(mPrevious); }
+
+private:
+    std::filesystem::path mPrevious;
+};
+
+[[maybe_unused]] ::testing::Environment* const kSourceFolder = ::testing::AddGlobalTestEnvironment(new SourceFolderEnvironment);
 
 class SceneManagerTest : public VantorraTest::GameScenesTest
 {

@@ -5,10 +5,8 @@
 #include "scenes/world_shaders.h"
 #include "support/internal_shader_drawing.h"
 #include "support/sprite_drawing.h"
-#include "support/test_paths.h"
 
 #include <GL/glew.h>
-#include <filesystem>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -21,15 +19,13 @@ using Moravel::Math::Matrix4;
 using VantorraTest::LightingInputs;
 using VantorraTest::Vec3;
 
-// The world shaders built from the game's data folder the way start-up builds them: before the engine's
-// internal set, whose load gives every live shader its default uniforms.
+// The world shaders built from the game's data folder (the binary runs in the source folder) the way start-up
+// builds them: before the engine's internal set, whose load gives every live shader its default uniforms.
 class WorldShadersTest : public VantorraTest::InternalShaderTest
 {
 protected:
     void SetUp() override
     {
-        mPreviousDirectory = std::filesystem::current_path();
-        std::filesystem::current_path(VantorraTest::SourceDirectory());
         InternalShaderTest::SetUp();
         Vantorra::CreateWorldShaders();
         Galvanor::Graphics::LoadInternalShaders();
@@ -50,7 +46,6 @@ protected:
             Moravel::Graphics::theTextureManager.DestroyTexture(texture);
         }
         InternalShaderTest::TearDown();
-        std::filesystem::current_path(mPreviousDirectory);
     }
 
     Moravel::Graphics::TextureHandle Texture(int width, int height, Moravel::Core::uint32 color)
@@ -96,7 +91,6 @@ protected:
         return drawn;
     }
 
-    std::filesystem::path mPreviousDirectory;
     std::vector<Moravel::Graphics::TextureHandle> mTextures;
 };
 
@@ -120,12 +114,15 @@ TEST_F(WorldShadersTest, CreateBuildsFourProgramsThatASecondCreateSharesAndDestr
     EXPECT_EQ(InvalidShaderHandle(), Vantorra::theLowDetailShader);
     EXPECT_EQ(InvalidShaderHandle(), Vantorra::theSkyShader);
     EXPECT_EQ(InvalidShaderHandle(), Vantorra::theWaterEffectShader);
-    // The first create's reference still holds the programs.
+    // The first create's reference still holds the programs; the fixture releases it.
     for (const auto& handle : handles)
     {
         EXPECT_NE(0u, theShaderManager.GetShaderProgram(handle));
     }
-    Vantorra::CreateWorldShaders();
+    Vantorra::theHighDetailShader = handles[0];
+    Vantorra::theLowDetailShader = handles[1];
+    Vantorra::theSkyShader = handles[2];
+    Vantorra::theWaterEffectShader = handles[3];
 }
 
 TEST_F(WorldShadersTest, HighDetailLightsLikeTheEngineWhileNoColourTableIsBound)
