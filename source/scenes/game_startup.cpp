@@ -38,20 +38,6 @@ void LogGameplay(const std::string& text)
     entry << text;
 }
 
-// The settings' window values as window properties; 16-bit values are copied bit for bit, so a stored 65535
-// is the position -1 that lets the window system place the window.
-Moravel::Application::WindowProperties MakeWindowProperties(const UserSettings& settings)
-{
-    Moravel::Application::WindowProperties properties;
-    properties.width = settings.window_width;
-    properties.height = settings.window_height;
-    properties.positionX = static_cast<Moravel::Core::int16>(settings.window_position_x);
-    properties.positionY = static_cast<Moravel::Core::int16>(settings.window_position_y);
-    properties.windowMode = settings.fullscreen ? 1 : 0;
-    properties.verticalSync = settings.vertical_sync ? 1 : 0;
-    return properties;
-}
-
 void StartServices()
 {
     Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(GetDiagnosticsFolder() + "diagnostic_settings.txt");
@@ -73,13 +59,6 @@ void StartServices()
 
     TrackManager::CreateTracks();
     LoadUserSettings();
-}
-
-void ApplySettingsToServices(const UserSettings& settings)
-{
-    Moravel::Audio::theAudioManager.SetMusicVolume(settings.music_volume * settings.music_volume);
-    Moravel::Audio::theAudioManager.SetEffectVolume(settings.effect_volume * settings.effect_volume);
-    // The camera shake's strength (shake_intensity) is applied here once the game world's camera shake exists.
 }
 
 // Loaders report their own failures; start-up goes on without what did not load.
@@ -131,6 +110,24 @@ void SetupLogChannels()
     logger.SetChannelLevel("Secret", 1);
 }
 
+Moravel::Application::WindowProperties MakeWindowProperties(const UserSettings& settings)
+{
+    Moravel::Application::WindowProperties properties;
+    properties.width = settings.window_width;
+    properties.height = settings.window_height;
+    properties.positionX = static_cast<Moravel::Core::int16>(settings.window_position_x);
+    properties.positionY = static_cast<Moravel::Core::int16>(settings.window_position_y);
+    properties.windowMode = settings.fullscreen ? 1 : 0;
+    properties.verticalSync = settings.vertical_sync ? 1 : 0;
+    return properties;
+}
+
+void ApplyVolumeSettings(const UserSettings& settings)
+{
+    Moravel::Audio::theAudioManager.SetMusicVolume(settings.music_volume * settings.music_volume);
+    Moravel::Audio::theAudioManager.SetEffectVolume(settings.effect_volume * settings.effect_volume);
+}
+
 int RunGame(int argc, char** argv)
 {
     StartServices();
@@ -146,7 +143,8 @@ int RunGame(int argc, char** argv)
     SetupMenuNavigationActions(GetInterfaceInput());
     theGameApplication = application.get();
     application->SetWindowTitle(GetVersionBanner());
-    ApplySettingsToServices(settings);
+    ApplyVolumeSettings(settings);
+    // The camera shake's strength (shake_intensity) is applied here once the game world's camera shake exists.
 
     CreateWorldShaders();
     Galvanor::Graphics::LoadInternalShaders();

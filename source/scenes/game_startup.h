@@ -5,6 +5,7 @@
 // splash scene; afterwards the player's changes are saved and everything is torn down in reverse order.
 // Main thread only.
 
+#include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
 
 namespace Vantorra
@@ -15,6 +16,13 @@ extern Galvanor::Game::GameApplication* theGameApplication;
 
 // The nine log channels' levels.
 void SetupLogChannels();
+
+// The window the settings ask for: size, position (the stored 16-bit values copied bit for bit, so 65535 is
+// the position -1 that lets the window system place the window), full screen and vertical sync.
+Moravel::Application::WindowProperties MakeWindowProperties(const UserSettings& settings);
+
+// Music and effect volumes, each setting squared.
+void ApplyVolumeSettings(const UserSettings& settings);
 
 // The whole start-up, loop and shut-down; 0 after a normal shut-down.
 int RunGame(int argc, char** argv);
