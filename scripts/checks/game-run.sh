@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Runs the game as a player would, in a private X server without a window manager: while the
-# logo shows, a screenshot must show something other than the clear colour in the middle of the
-# window; then the window is closed with a WM_DELETE_WINDOW client message (as a window manager
-# sends it) and the game must end by itself with status 0 and its closing log lines.
+# Runs the game as a player would, in a private X server without a window manager, from a working folder
+# that holds the game's data and with a fresh user configuration folder. Screenshots must show the
+# framework's logo, then the maker's logo fading in, then the title picture; the window title must be the
+# version banner. The window is then closed with a WM_DELETE_WINDOW client message (as a window manager
+# sends it) and the game must end by itself with status 0, leaving its log with the start, "Running from:"
+# and closing lines and the settings, profile and pending leaderboard queue it saved. Last, "--test" must
+# write its results file and no log.
 set -euo pipefail
 build="${1:?usage: game-run.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -20,21 +23,34 @@ preload="$(driver_preload "$game")"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 game="$1"; here="$2"; work="$3"; preload="$4"
-cd "$work"
+mkdir -p "$work/run" "$work/config"
+ln -s "$here/data" "$work/run/data"
+cd "$work/run"
 # Only the game gets the preload, not the helper programs.
-env LD_PRELOAD="$preload" "$game" > game.log 2>&1 &
+env LD_PRELOAD="$preload" XDG_CONFIG_HOME="$work/config" "$game" > game.log 2>&1 &
 pid=$!
 
 fail() {
   echo "game-run: $*" >&2
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "---- game output" >&2; cat game.log >&2
+  echo "---- game output" >&2; tail -n 60 game.log >&2
   exit 1
 }
 
+# What the window shows, sampled straight from the X server until the title appears: the logo shows for
+# 2.5 s of simulated time, the splash for 4 s; a slow build draws slower than real time.
+phases="$(python3 "$here/scripts/checks/game_phases.py" 200)" || fail "the title never appeared ($phases)"
+echo "game-run: $phases"
+case "$phases" in
+  "phases: logo splash title; splash seen at "*) ;;
+  *) fail "expected the framework logo, the splash logo and the title in turn" ;;
+esac
+case "$phases" in *"never part-faded"*) fail "the splash logo was never seen fading" ;; esac
+case "$phases" in *"seen at 9"[5-9]"%"*|*"seen at 1"[0-9][0-9]"%"*) ;; *) fail "the splash logo never showed at full strength" ;; esac
+
 geometry=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   if geometry="$(python3 "$here/scripts/checks/game_window.py" find)"; then break; fi
   kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
   sleep 0.1
@@ -42,44 +58,43 @@ done
 [ -n "$geometry" ] || fail "no game window appeared"
 read -r x y width height <<< "$geometry"
 [ "$width" = 1280 ] && [ "$height" = 720 ] || fail "window is ${width}x${height}, expected 1280x720"
-
-pixel() { # x y of the screenshot as "r,g,b"
-  convert shot.ppm -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
-}
-
-# The logo shows for 2.5 s of simulated time from the first frame and starts fading after 2.15 s.
-# Until the first frame is swapped the window shows its background, not the clear colour: a
-# corner of the window in the clear colour tells that frames are being drawn. Screenshots are
-# taken from the moment the window appears until one shows drawn frames with the logo.
-cx=$((x + width / 2)); cy=$((y + height / 2))
-centre=""
-for _ in $(seq 1 15); do
-  import -window root shot.ppm
-  if [ "$(pixel $((x + 20)) $((y + 20)))" = "0,0,0" ]; then
-    centre="$(pixel "$cx" "$cy")"
-    [ "$centre" = "0,0,0" ] || break
-  fi
-  sleep 0.1
-done
-[ -n "$centre" ] || fail "the window never showed the clear colour in its corner"
-echo "game-run: centre of the window while the logo shows: rgb($centre), 60 px above: rgb($(pixel "$cx" $((cy - 60))))"
-[ "$centre" != "0,0,0" ] || fail "the centre of the window showed only the clear colour"
+title="$(python3 "$here/scripts/checks/game_window.py" title)" || fail "the window has no title"
+[ "$title" = "Vantorra! Demo v0.4.8-internal2" ] || fail "the window title is \"$title\""
 
 python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
 status=0
-for _ in $(seq 1 200); do
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 kill -0 "$pid" 2>/dev/null && fail "the game did not close after WM_DELETE_WINDOW"
 wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "the game ended with status $status"
-grep -q "Started: " game.log || fail "no start line in the log"
 # The window's close stops the services: the audio thread is joined before the game ends.
 grep -q "The audio thread has now joined." game.log || fail "the audio thread was not joined"
-tail -n 3 game.log | grep -q "Clean shutdown." || fail "the log does not end with the clean shutdown line"
-echo "game-run: closed cleanly; last log lines:"
-tail -n 3 game.log
+
+user="$work/config/Quillmoss/VantorraDemo"
+log="$user/diagnostics/debug_log.txt"
+[ -f "$log" ] || fail "no log file at $log"
+head -n 1 "$log" | grep -qx "Started: Vantorra! Demo v0.4.8-internal2" || fail "the log does not start with the start line"
+grep -qx "Gameplay: Running from: $game" "$log" || fail "the log lacks the \"Running from:\" line"
+grep -qx "Gameplay:    with working directory: $work/run/\?" "$log" || fail "the log lacks the working directory line"
+tail -n 1 "$log" | grep -qx "Clean shutdown." || fail "the log does not end with the clean shutdown line"
+for file in user_settings.cfg saves/user.dat leaderboards/pending.zip; do
+  [ -s "$user/$file" ] || fail "shut-down did not write $file"
+done
+grep -Eq '"window_width": ?1280' "$user/user_settings.cfg" || fail "the saved settings lack the window width"
+echo "game-run: closed cleanly; log:"
+grep -E "^(Started|Gameplay|Clean)" "$log"
+
+# The built-in tests write their report into the working folder and open no log.
+mkdir -p "$work/test/data" "$work/testconfig"
+cp -r "$here/data/development" "$work/test/data/"
+(cd "$work/test" && env LD_PRELOAD="$preload" XDG_CONFIG_HOME="$work/testconfig" "$game" --test > /dev/null 2>&1) ||
+  fail "vantorra --test failed"
+[ -s "$work/test/test_results.txt" ] || fail "vantorra --test wrote no test_results.txt"
+[ -z "$(find "$work/testconfig" -name debug_log.txt)" ] || fail "vantorra --test opened a log file"
+echo "game-run: --test wrote test_results.txt and no log"
 INSIDE
 
-timeout 120 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"
+timeout 300 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

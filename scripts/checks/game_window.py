@@ -4,6 +4,7 @@
   game_window.py find    prints "x y width height" of the mapped top-level window that takes
                          WM_DELETE_WINDOW (exit status 1 while there is none)
   game_window.py close   sends that window a WM_PROTOCOLS client message with WM_DELETE_WINDOW
+  game_window.py title   prints that window's title (WM_NAME)
 
 Plain Xlib through ctypes, so nothing beyond python3 and libX11 is needed.
 """
@@ -55,6 +56,7 @@ xlib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c
                                        ctypes.POINTER(Window)]
 xlib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
 xlib.XFree.argtypes = [ctypes.c_void_p]
+xlib.XFetchName.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.c_char_p)]
 xlib.XFlush.argtypes = [ctypes.c_void_p]
 xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
@@ -97,7 +99,7 @@ def find_game_window(display):
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in ("find", "close"):
+    if len(sys.argv) != 2 or sys.argv[1] not in ("find", "close", "title"):
         print(__doc__, file=sys.stderr)
         return 2
     display = xlib.XOpenDisplay(None)
@@ -111,6 +113,12 @@ def main():
         window, geometry = found
         if sys.argv[1] == "find":
             print(*geometry)
+            return 0
+        if sys.argv[1] == "title":
+            name = ctypes.c_char_p()
+            if not xlib.XFetchName(display, window, ctypes.byref(name)) or name.value is None:
+                return 1
+            print(name.value.decode("utf-8", "replace"))
             return 0
         event = XEvent()
         event.xclient.type = CLIENT_MESSAGE

@@ -1,5 +1,5 @@
 #include "game/game_entry.h"
-#include "scenes/empty_scene.h"
+#include "scenes/game_startup.h"
 
 int main(int argc, char** argv)
 {
@@ -7,5 +7,5 @@ int main(int argc, char** argv)
     {
         return Vantorra::RunTestMode();
     }
-    return Vantorra::RunEmptyGame();
+    return Vantorra::RunLoggedGame(argc, argv);
 }

@@ -47,8 +47,9 @@ PixelSpace LargestTextTextureSide()
 
 } // namespace
 
+// An empty font name selects the built-in font.
 Text::Text(const String& text, const String& fontFile, float pixelSize)
-    : mFontName(fontFile), mBottomColor(White), mPixelSize(pixelSize)
+    : mFontName(fontFile.empty() ? String(BuiltInFontName) : fontFile), mBottomColor(White), mPixelSize(pixelSize)
 {
     SetText(text, fontFile, pixelSize);
     LiveTexts().push_back(this);

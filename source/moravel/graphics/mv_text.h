@@ -30,7 +30,8 @@ struct TextTexture
 class Text : public Graphic, private Core::Noncopyable
 {
 public:
-    // fontFile is a registered font name (BuiltInFontName) or a TrueType file path.
+    // fontFile is a registered font name (BuiltInFontName) or a TrueType file path; empty at construction
+    // selects the built-in font.
     Text(const String& text, const String& fontFile, float pixelSize);
     ~Text() override;
 

@@ -106,6 +106,19 @@ TEST_F(TextTest, TextureIsTheNextPowerOfTwoOfTheText)
     }
 }
 
+TEST_F(TextTest, AnEmptyFontNameAtConstructionIsTheBuiltInFont)
+{
+    Text unnamed("Finish", "", 30.0f);
+    Text named("Finish", BuiltInFontName, 30.0f);
+    ASSERT_NE(nullptr, unnamed.GetTextTexture());
+    EXPECT_EQ(named.GetPixelWidth(), unnamed.GetPixelWidth());
+    EXPECT_EQ(named.GetPixelHeight(), unnamed.GetPixelHeight());
+    // A later empty name keeps that font.
+    unnamed.SetText("Start", "", 0.0f);
+    named.SetText("Start");
+    EXPECT_EQ(named.GetPixelWidth(), unnamed.GetPixelWidth());
+}
+
 TEST_F(TextTest, EmptyTextHasNoTextureAndDrawsNothing)
 {
     Text text("", BuiltInFontName, 30.0f);

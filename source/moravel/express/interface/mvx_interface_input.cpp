@@ -65,8 +65,9 @@ void InterfaceInput::SetNavigationActions(const Moravel::Game::InputAction* acti
 PixelPoint InterfaceInput::ReadPointer() const
 {
     const Moravel::Math::Vector2 mouse = Moravel::Game::Input::GetMousePosition();
-    return PixelPoint(ToPixel(mouse.x * pointerScale + static_cast<float>(pointerOffset.x)),
-                      ToPixel(mouse.y * pointerScale + static_cast<float>(pointerOffset.y)));
+    // The offset is signed in two's complement: a window wider than the interface starts left of it.
+    return PixelPoint(ToPixel(mouse.x * pointerScale + static_cast<float>(static_cast<Moravel::Core::int16>(pointerOffset.x))),
+                      ToPixel(mouse.y * pointerScale + static_cast<float>(static_cast<Moravel::Core::int16>(pointerOffset.y))));
 }
 
 void InterfaceInput::Update()

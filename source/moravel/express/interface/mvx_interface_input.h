@@ -40,7 +40,8 @@ public:
     bool PopEvent(InterfaceEvent& out);
     PixelPoint GetPointerPosition() const { return mLastPointerPosition; }
 
-    // Interface pixels = window pixels x pointerScale + pointerOffset; set by the owning scene.
+    // Interface pixels = window pixels x pointerScale + pointerOffset; set by the owning scene. The offset's
+    // fields are read as signed 16-bit values, so an interface can start left of or above the window.
     PixelPoint pointerOffset;
     float pointerScale;
 

@@ -1,0 +1,55 @@
+#version 150
+// World low detail: colour-graded albedo lit by the sun (a soft step of its angle stands in for shadows) and
+// the environment's average light, with distance haze and the fade around the player's car.
+#include "gvn_shader_api.frag"
+#include "data/shaders/world_common_gl3_2.frag"
+
+in vec4 surfaceColor;
+in vec2 surfaceUV;
+in vec3 viewNormal;
+in vec3 worldNormal;
+in vec3 viewSun;
+in vec3 toCamera;
+in vec3 worldPosition;
+in vec3 cameraPosition;
+in mat3 viewToWorld;
+
+out vec4 finalFragColor;
+
+void main()
+{
+    if (IsFadedOut(worldPosition, cameraPosition))
+    {
+        discard;
+    }
+    vec3 N = normalize(viewNormal);
+    vec3 V = normalize(toCamera);
+    vec4 A = surfaceColor * uMaterialColor * texture(sAlbedoTexture, surfaceUV, -1.0);
+    A.rgb = GradeColorIfPresent(A.rgb);
+    float m = ToLinear(texture(sMetalnessTexture, surfaceUV, -1.0).g) * uMetalness;
+    float r = ToLinear(texture(sRoughnessTexture, surfaceUV, -1.0).r) * uRoughness * 0.95;
+    float ndv = max(0.05, dot(N, V));
+    float F = schlick_ior_fresnel(1.45 + 2.0 * m, ndv);
+
+    vec3 L = normalize(viewSun);
+    float ndl = max(0.0, dot(N, L));
+    float s = smoothstep(0.0, 0.1, ndl);
+    float ndh = max(0.0, dot(N, normalize(V + L)));
+
+    ivec2 size = textureSize(sEnvironmentCubeTexture, 0);
+    float mipMax = floor(log2(float(max(min(size.x, size.y), 1))));
+    vec3 irradiance = 0.5 * ToGamma(textureLod(sEnvironmentCubeTexture, normalize(worldNormal), mipMax).rgb);
+    vec3 radiance = 0.6 * ToGamma(textureLod(sEnvironmentCubeTexture, reflect(-V, N) * viewToWorld, 0.5 + mipMax * r * r).rgb);
+
+    vec3 diffuse = mix(A.rgb * A.rgb * (1.0 - m), A.rgb, m) * pow(ndl, 1.0 - r) * (1.0 - 0.75 * m);
+    vec3 specular = (radiance + 0.25 * m) * trowbridge_reitz_ndf(ndh, r);
+    vec3 direct = 1.5 * uSunLightColor.rgb * (diffuse + specular) * s;
+    vec3 indirect = A.rgb * irradiance * (1.0 - F) * (0.5 * s + 0.5) + F * radiance * (0.25 * s + 0.75);
+
+    vec3 lit = mix(max(direct + indirect, 0.0), uAmbientLightColor.rgb, HazeAmount(length(toCamera)));
+    finalFragColor = MakeFinalOutputColor(lit, A.a);
+    if (finalFragColor.a < 0.25)
+    {
+        discard;
+    }
+}

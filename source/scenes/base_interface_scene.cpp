@@ -1,0 +1,139 @@
+#include "scenes/base_interface_scene.h"
+
+#include "entities_2d/control_icon.h"
+#include "fennick/online_services.h"
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/game/mv_game_input.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_sprite.h"
+
+#include <GL/glew.h>
+
+namespace Vantorra
+{
+
+namespace
+{
+
+float WindowWidth()
+{
+    return static_cast<float>(Moravel::Graphics::ScreenWidth());
+}
+
+float WindowHeight()
+{
+    return static_cast<float>(Moravel::Graphics::ScreenHeight());
+}
+
+} // namespace
+
+BaseInterfaceScene::BaseInterfaceScene(Moravel::Graphics::PixelSpace interfaceWidth,
+                                       Moravel::Graphics::PixelSpace interfaceHeight, InterfaceAlignment alignment)
+    : mInterfaceColor(Moravel::Graphics::White),
+      mInterfaceTarget(interfaceWidth, interfaceHeight, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown),
+      mInterfaceSize{static_cast<float>(interfaceWidth), static_cast<float>(interfaceHeight)}, mAlignment(alignment)
+{
+}
+
+BaseInterfaceScene::~BaseInterfaceScene() {}
+
+InterfaceOffset BaseInterfaceScene::GetInterfaceOffset() const
+{
+    InterfaceOffset offset;
+    offset.x = GetInterfaceOffsetX(Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight(), mAlignment);
+    return offset;
+}
+
+float BaseInterfaceScene::GetPointerScale() const
+{
+    const float height = WindowHeight();
+    return height > 0.0f ? mInterfaceSize.y / height : 1.0f;
+}
+
+Moravel::Math::Vector2 BaseInterfaceScene::GetMousePosition() const
+{
+    const Moravel::Math::Vector2 mouse = Moravel::Game::Input::GetMousePosition();
+    const InterfaceOffset offset = GetInterfaceOffset();
+    const float scale = GetPointerScale();
+    return Moravel::Math::Vector2{mouse.x * scale + static_cast<float>(offset.x),
+                                  mouse.y * scale + static_cast<float>(offset.y)};
+}
+
+Moravel::Math::Vector2 BaseInterfaceScene::ScreenToInterface(const Moravel::Math::Vector2& size) const
+{
+    return size * GetPointerScale();
+}
+
+Moravel::Math::Vector2 BaseInterfaceScene::InterfaceToScreen(const Moravel::Math::Vector2& size) const
+{
+    return size * (WindowHeight() / mInterfaceSize.y);
+}
+
+void BaseInterfaceScene::UpdateInterface(MoravelExpress::Interface::Unstable::InterfaceInput& input,
+                                         MoravelExpress::Interface::Unstable::Element& root)
+{
+    const InterfaceOffset offset = GetInterfaceOffset();
+    // The input keeps the offset in 16 bits; a negative offset is stored in two's complement.
+    input.pointerOffset.x = static_cast<Moravel::Graphics::PixelSpace>(static_cast<Moravel::Core::int16>(offset.x));
+    input.pointerOffset.y = static_cast<Moravel::Graphics::PixelSpace>(static_cast<Moravel::Core::int16>(offset.y));
+    input.pointerScale = GetPointerScale();
+    MoravelExpress::Interface::Unstable::UpdateInterface(root, input);
+}
+
+void BaseInterfaceScene::OnUpdate(float deltaTime)
+{
+    Fennick::Update(deltaTime);
+    Moravel::Game::GameScene::OnUpdate(deltaTime);
+
+    if (mvImplementation::Renderer::HasGraphicsContext())
+    {
+        mInterfaceTarget.BindRenderTarget(0);
+        mvImplementation::Renderer::Begin2D();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Moravel::Game::GameScene::OnRender();
+        mInterfaceTarget.UnbindRenderTarget();
+    }
+    ControlIcon::UpdateInputDevice();
+}
+
+void BaseInterfaceScene::OnRender()
+{
+    const float windowWidth = WindowWidth();
+    const float windowHeight = WindowHeight();
+    Moravel::Graphics::Sprite interface(mInterfaceTarget.GetColorTexture(0), 0, 0, mInterfaceTarget.GetWidth(),
+                                        mInterfaceTarget.GetHeight());
+    interface.SetScale(windowHeight / static_cast<float>(mInterfaceTarget.GetHeight()));
+    if (kAlignRight == mAlignment)
+    {
+        interface.SetOrigin(Moravel::Graphics::TopRight, Moravel::Math::Vector2{0.0f, 0.0f});
+        interface.SetPosition(windowWidth, 0.0f);
+    }
+    else
+    {
+        // Left alignment is drawn centred too; no scene uses it.
+        interface.SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});
+        interface.SetPosition(windowWidth * 0.5f, windowHeight * 0.5f);
+    }
+    // The target's rows are stored bottom first.
+    interface.SetFlippedVertically(true);
+    interface.SetColor(mInterfaceColor);
+    interface.Render();
+}
+
+void BaseInterfaceScene::OnSimulate()
+{
+    Moravel::Game::GameScene::OnSimulate();
+}
+
+void BaseInterfaceScene::OnOpen()
+{
+    Moravel::Game::GameScene::OnOpen();
+}
+
+void BaseInterfaceScene::OnClose()
+{
+    Moravel::Game::GameScene::OnClose();
+}
+
+} // namespace Vantorra

@@ -1,0 +1,69 @@
+#pragma once
+
+// The base of every menu scene drawn as a flat 2D interface. Its graphics are drawn into an off-screen target
+// of the interface size (the 1920 x 1080 design screen) during the update, and the target reaches the window
+// as one quad scaled so that the interface height fills the window height, aligned left, centred or right.
+// It maps the mouse from window pixels into interface pixels for the widgets and, once per frame, drives the
+// online-services update and the input-device detection. Main thread only.
+
+#include "moravel/express/interface/mvx_interface_element.h"
+#include "moravel/express/interface/mvx_interface_input.h"
+#include "moravel/game/mv_game_scene.h"
+#include "moravel/graphics/mv_color.h"
+#include "moravel/graphics/mv_pixel_space.h"
+#include "moravel/graphics/mv_render_target.h"
+#include "moravel/math/mv_vector.h"
+#include "user_interface/interface_look.h"
+
+namespace Vantorra
+{
+
+// Where the window's left edge lies in interface pixels; negative when the window is wider than 16:9.
+struct InterfaceOffset
+{
+    int x = 0;
+    int y = 0;
+};
+
+class BaseInterfaceScene : public Moravel::Game::GameScene
+{
+public:
+    BaseInterfaceScene(Moravel::Graphics::PixelSpace interfaceWidth, Moravel::Graphics::PixelSpace interfaceHeight,
+                       InterfaceAlignment alignment);
+    ~BaseInterfaceScene() override;
+
+    InterfaceOffset GetInterfaceOffset() const;
+    // The mouse in interface pixels.
+    Moravel::Math::Vector2 GetMousePosition() const;
+    // Sizes between window and interface pixels, without offset.
+    Moravel::Math::Vector2 ScreenToInterface(const Moravel::Math::Vector2& size) const;
+    Moravel::Math::Vector2 InterfaceToScreen(const Moravel::Math::Vector2& size) const;
+
+    // Points the input's pointer at this interface, then runs one interface update on the root.
+    void UpdateInterface(MoravelExpress::Interface::Unstable::InterfaceInput& input,
+                         MoravelExpress::Interface::Unstable::Element& root);
+
+    void OnUpdate(float deltaTime) override;
+    void OnRender() override;
+    void OnSimulate() override;
+    void OnOpen() override;
+    void OnClose() override;
+
+    InterfaceAlignment GetAlignment() const { return mAlignment; }
+    const Moravel::Math::Vector2& GetInterfaceSize() const { return mInterfaceSize; }
+    Moravel::Graphics::RenderTarget& GetInterfaceTarget() { return mInterfaceTarget; }
+
+protected:
+    // The tint and alpha with which the interface reaches the window.
+    Moravel::Graphics::Color mInterfaceColor;
+
+private:
+    // Interface pixels per window pixel.
+    float GetPointerScale() const;
+
+    Moravel::Graphics::RenderTarget mInterfaceTarget;
+    Moravel::Math::Vector2 mInterfaceSize;
+    InterfaceAlignment mAlignment;
+};
+
+} // namespace Vantorra

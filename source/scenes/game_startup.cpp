@@ -1,0 +1,185 @@
+#include "scenes/game_startup.h"
+
+#include "fennick/online_services.h"
+#include "fennick/pending_posts.h"
+#include "fennick/services/quillmoss_service.h"
+#include "fennick/services/steam_service.h"
+#include "game/game_version.h"
+#include "game/menu_navigation.h"
+#include "game/player_profile.h"
+#include "game/track_manager.h"
+#include "game/user_folders.h"
+#include "game/user_settings.h"
+#include "gvn/graphics/gvn_particle_manager.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/audio/mv_audio_manager.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/game/diagnostics/mv_game_diagnostics.h"
+#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
+#include "moravel/graphics/mv_sprite_manager.h"
+#include "moravel/system/mv_file_utilities.h"
+#include "scenes/scene_manager.h"
+#include "scenes/world_shaders.h"
+
+#include <memory>
+#include <string>
+
+namespace Vantorra
+{
+
+Galvanor::Game::GameApplication* theGameApplication = nullptr;
+
+namespace
+{
+
+void LogGameplay(const std::string& text)
+{
+    Moravel::Core::ScopedLogEntry entry("Gameplay", 0);
+    entry << text;
+}
+
+void StartServices()
+{
+    Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(GetDiagnosticsFolder() + "diagnostic_settings.txt");
+    Galvanor::Graphics::SetInternalShaderDirectory("../../gvn/source/gvn/graphics/implementation/shaders_gl3_2/");
+    Fennick::Leaderboards::SetLeaderboardFolder(GetUserDataFolder() + "leaderboards/");
+    Fennick::QuillmossService::SetGameKey("vantorra_demo");
+    // Queued posts name their ghosts relative to this folder, so it is set before the queue loads.
+    Fennick::PendingPosts::SetGhostsFolder(GetGhostsFolder());
+    Fennick::Startup();
+
+    Fennick::SteamService::Initialize();
+    if (Fennick::SteamService::IsConnected())
+    {
+        const std::string name = Fennick::SteamService::GetPlayerName();
+        TrackManager::SetPlayerName(name);
+        Moravel::Core::ScopedLogEntry entry;
+        entry << "Steam user is: " << name;
+    }
+
+    TrackManager::CreateTracks();
+    LoadUserSettings();
+}
+
+// Loaders report their own failures; start-up goes on without what did not load.
+void LoadSharedContent()
+{
+    Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
+    Moravel::Graphics::SpriteManager::LoadSpriteSheet("interface_sheet", "data/interface/interface_sheet.json");
+    Moravel::Graphics::SpriteManager::LoadSpriteSheet("level_select_sheet", "data/interface/level_select_sheet.json");
+    Moravel::Graphics::SpriteManager::LoadSpriteSheet("game_icons_sheet", "data/interface/game_icons_sheet.json");
+    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
+    Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
+}
+
+// Every save below replaces its file in one step and logs its own failure; a failure is also noted here, so
+// the end of the log tells what was not kept.
+void SaveOnShutdown(bool saved, const char* what)
+{
+    if (!saved)
+    {
+        LogGameplay(std::string("Shutdown: the ") + what + " could not be saved.");
+    }
+}
+
+void SaveWindowGeometry(const Moravel::Game::GameApplication& application)
+{
+    const Moravel::Application::WindowProperties window = application.GetWindowProperties();
+    UserSettings settings = GetUserSettings();
+    settings.window_width = window.width;
+    settings.window_height = window.height;
+    settings.window_position_x = static_cast<Moravel::Core::uint16>(window.positionX);
+    settings.window_position_y = static_cast<Moravel::Core::uint16>(window.positionY);
+    GetUserSettings() = settings;
+    SaveOnShutdown(SaveUserSettings(), "user settings");
+}
+
+} // namespace
+
+void SetupLogChannels()
+{
+    Moravel::Core::DebugLogger& logger = Moravel::Core::DebugLogger::Get();
+    logger.SetChannelLevel("mvInternal", 3);
+    logger.SetChannelLevel("Fennick", 5);
+    logger.SetChannelLevel("Steam", 5);
+    logger.SetChannelLevel("Gameplay", 3);
+    logger.SetChannelLevel("Graphics", 3);
+    logger.SetChannelLevel("Physics", 3);
+    logger.SetChannelLevel("Network", 3);
+    logger.SetChannelLevel("Auth", 3);
+    logger.SetChannelLevel("Secret", 1);
+}
+
+Moravel::Application::WindowProperties MakeWindowProperties(const UserSettings& settings)
+{
+    Moravel::Application::WindowProperties properties;
+    properties.width = settings.window_width;
+    properties.height = settings.window_height;
+    properties.positionX = static_cast<Moravel::Core::int16>(settings.window_position_x);
+    properties.positionY = static_cast<Moravel::Core::int16>(settings.window_position_y);
+    properties.windowMode = settings.fullscreen ? 1 : 0;
+    properties.verticalSync = settings.vertical_sync ? 1 : 0;
+    return properties;
+}
+
+void ApplyVolumeSettings(const UserSettings& settings)
+{
+    Moravel::Audio::theAudioManager.SetMusicVolume(settings.music_volume * settings.music_volume);
+    Moravel::Audio::theAudioManager.SetEffectVolume(settings.effect_volume * settings.effect_volume);
+}
+
+int RunGame(int argc, char** argv)
+{
+    StartServices();
+
+    const UserSettings settings = GetUserSettings();
+    std::unique_ptr<Galvanor::Game::GameApplication> application =
+        std::make_unique<Galvanor::Game::GameApplication>(MakeWindowProperties(settings), true, nullptr);
+
+    const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
+    LogGameplay("Running from: " + programPath);
+    LogGameplay("   with working directory: " + Moravel::System::GetWorkingDirectory());
+
+    SetupMenuNavigationActions(GetInterfaceInput());
+    theGameApplication = application.get();
+    application->SetWindowTitle(GetVersionBanner());
+    ApplyVolumeSettings(settings);
+    // The camera shake's strength (shake_intensity) is applied here once the game world's camera shake exists.
+
+    CreateWorldShaders();
+    Galvanor::Graphics::LoadInternalShaders();
+    LoadSharedContent();
+
+    SceneManager::Create();
+    application->RunGame(*SceneManager::GetScene(kSplashScene));
+
+    SaveWindowGeometry(*application);
+    SceneManager::Destroy();
+    DestroyWorldShaders();
+    SaveOnShutdown(TrackManager::SaveProfile(), "player profile");
+    theGameApplication = nullptr;
+    Fennick::SteamService::Shutdown();
+    // Saves the pending leaderboard queue (a failure is logged by the queue).
+    Fennick::Shutdown();
+    application.reset();
+    return 0;
+}
+
+int RunLoggedGame(int argc, char** argv)
+{
+    Moravel::Core::DebugLogger::OpenLogFile(GetDiagnosticsFolder() + "debug_log.txt");
+    SetupLogChannels();
+    {
+        Moravel::Core::ScopedLogEntry entry;
+        entry << "Started: " << GetVersionBanner();
+    }
+    const int result = RunGame(argc, argv);
+    {
+        Moravel::Core::ScopedLogEntry entry;
+        entry << "Clean shutdown.";
+    }
+    Moravel::Core::DebugLogger::CloseLogFile();
+    return result;
+}
+
+} // namespace Vantorra

@@ -1,0 +1,34 @@
+#pragma once
+
+// The game run between the log's "Started: " line and its "Clean shutdown." line: services, track table and
+// profile, user settings, the window, the shared content and the scenes, then the realtime loop from the
+// splash scene; afterwards the player's changes are saved and everything is torn down in reverse order.
+// Main thread only.
+
+#include "game/user_settings.h"
+#include "gvn/game/gvn_game_application.h"
+
+namespace Vantorra
+{
+
+// The running game application: set during start-up just before the window title, cleared at shut-down.
+extern Galvanor::Game::GameApplication* theGameApplication;
+
+// The nine log channels' levels.
+void SetupLogChannels();
+
+// The window the settings ask for: size, position (the stored 16-bit values copied bit for bit, so 65535 is
+// the position -1 that lets the window system place the window), full screen and vertical sync.
+Moravel::Application::WindowProperties MakeWindowProperties(const UserSettings& settings);
+
+// Music and effect volumes, each setting squared.
+void ApplyVolumeSettings(const UserSettings& settings);
+
+// The whole start-up, loop and shut-down; 0 after a normal shut-down.
+int RunGame(int argc, char** argv);
+
+// The game mode of the program entry: opens the log in the diagnostics folder, runs the game and closes the
+// log.
+int RunLoggedGame(int argc, char** argv);
+
+} // namespace Vantorra

@@ -1,0 +1,70 @@
+#include "moravel/audio/mv_audio_manager.h"
+#include "moravel/core/mv_debug_log.h"
+#include "scenes/game_startup.h"
+#include "support/channel_level_scope.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+TEST(GameStartup, TheWindowFollowsTheSettingsAndAStoredPositionOf65535LetsTheSystemPlace)
+{
+    Vantorra::UserSettings settings;
+    settings.window_width = 1600;
+    settings.window_height = 900;
+    settings.window_position_x = 65535;
+    settings.window_position_y = 40;
+    settings.fullscreen = false;
+    settings.vertical_sync = true;
+    Moravel::Application::WindowProperties window = Vantorra::MakeWindowProperties(settings);
+    EXPECT_EQ(1600, window.width);
+    EXPECT_EQ(900, window.height);
+    EXPECT_EQ(-1, window.positionX);
+    EXPECT_EQ(40, window.positionY);
+    EXPECT_EQ(0, window.windowMode);
+    EXPECT_EQ(1, window.verticalSync);
+
+    settings.fullscreen = true;
+    settings.vertical_sync = false;
+    window = Vantorra::MakeWindowProperties(settings);
+    EXPECT_NE(0, window.windowMode);
+    EXPECT_EQ(0, window.verticalSync);
+}
+
+TEST(GameStartup, VolumesAreTheSettingsSquared)
+{
+    Vantorra::UserSettings settings;
+    settings.music_volume = 0.5f;
+    settings.effect_volume = 0.8f;
+    Vantorra::ApplyVolumeSettings(settings);
+    EXPECT_FLOAT_EQ(0.25f, Moravel::Audio::theAudioManager.GetMusicVolume());
+    EXPECT_FLOAT_EQ(0.64f, Moravel::Audio::theAudioManager.GetEffectVolume());
+    settings.music_volume = 1.0f;
+    settings.effect_volume = 1.0f;
+    Vantorra::ApplyVolumeSettings(settings);
+}
+
+TEST(GameStartup, TheLogChannelsGetTheirLevels)
+{
+    Moravel::Core::DebugLogger& logger = Moravel::Core::DebugLogger::Get();
+    const std::pair<const char*, int> levels[] = {{"mvInternal", 3}, {"Fennick", 5}, {"Steam", 5},
+                                                  {"Gameplay", 3},   {"Graphics", 3}, {"Physics", 3},
+                                                  {"Network", 3},    {"Auth", 3},     {"Secret", 1}};
+    // Each level is put back afterwards; the other channels are set to 0 first, so every level is seen set.
+    std::vector<std::unique_ptr<VantorraTest::ChannelLevelScope>> restore;
+    for (const auto& level : levels)
+    {
+        restore.push_back(std::make_unique<VantorraTest::ChannelLevelScope>(level.first, 0));
+    }
+    Vantorra::SetupLogChannels();
+    for (const auto& level : levels)
+    {
+        EXPECT_EQ(level.second, logger.GetChannelLevel(level.first)) << level.first;
+    }
+    EXPECT_EQ(5, logger.GetChannelLevel(""));
+}
+
+} // namespace

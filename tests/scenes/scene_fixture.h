@@ -1,0 +1,85 @@
+#pragma once
+
+// The game's ten scenes built by the scene manager on a test graphics context, with a 1280 x 720 window size
+// and empty input. Reports throw, so an unexpected one fails the test. The whole test binary runs in the
+// source folder (see scene_manager_test.cpp): the scenes load their pictures, fonts and scripts from "data/".
+
+#include "moravel/application/mv_input.h"
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/game/mv_game_scene.h"
+#include "moravel/game/mv_input_action.h"
+#include "moravel/graphics/mv_color.h"
+#include "scenes/scene_manager.h"
+#include "support/graphics_context_scope.h"
+
+#include <gtest/gtest.h>
+
+namespace VantorraTest
+{
+
+class GameScenesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mGraphics.Context().IsValid()) << mGraphics.Context().Error();
+        mvImplementation::SetScreenSize(1280, 720);
+        ClearInput();
+        Vantorra::SceneManager::Create();
+    }
+
+    void TearDown() override
+    {
+        if (Vantorra::SceneManager::IsCreated())
+        {
+            Vantorra::SceneManager::Destroy();
+        }
+        ClearInput();
+    }
+
+    static void ClearInput()
+    {
+        Moravel::Application::Input::UpdateInputState();
+        Moravel::Application::Input::ClearInputState();
+        mvImplementation::SimulateInputActions(0.01f);
+    }
+
+    // One 10 ms step of the scene with the keyboard as it is now, then the keyboard rolls over.
+    static void Step(Moravel::Game::GameScene& scene)
+    {
+        mvImplementation::SimulateInputActions(0.01f);
+        scene.OnSimulate();
+        Moravel::Application::Input::UpdateInputState();
+    }
+
+    static void Steps(Moravel::Game::GameScene& scene, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Step(scene);
+        }
+    }
+
+    // Carries out a pending scene change without running any step.
+    static Moravel::Game::GameScene* PerformSceneChange()
+    {
+        Moravel::Game::GameScene::RunFrame(0.0f);
+        return Moravel::Game::GameScene::GetCurrentScene();
+    }
+
+    static Moravel::Game::GameScene* Scene(Vantorra::SceneIdentifier identifier)
+    {
+        return Vantorra::SceneManager::GetScene(identifier);
+    }
+
+    // Opens the scene through the framework, as a scene change does.
+    static void Open(Vantorra::SceneIdentifier identifier)
+    {
+        Vantorra::SceneManager::ChangeToScene(identifier);
+        ASSERT_EQ(Scene(identifier), PerformSceneChange());
+    }
+
+    GraphicsContextScope mGraphics;
+};
+
+} // namespace VantorraTest

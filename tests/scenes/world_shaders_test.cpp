@@ -1,0 +1,261 @@
+#include "gvn/graphics/gvn_material.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
+#include "moravel/graphics/mv_texture_manager.h"
+#include "scenes/world_shaders.h"
+#include "support/internal_shader_drawing.h"
+#include "support/sprite_drawing.h"
+
+#include <GL/glew.h>
+#include <array>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Galvanor::Graphics::InvalidShaderHandle;
+using Galvanor::Graphics::theShaderManager;
+using Moravel::Math::Matrix4;
+using VantorraTest::LightingInputs;
+using VantorraTest::Vec3;
+
+// The world shaders built from the game's data folder (the binary runs in the source folder) the way start-up
+// builds them: before the engine's internal set, whose load gives every live shader its default uniforms.
+class WorldShadersTest : public VantorraTest::InternalShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        InternalShaderTest::SetUp();
+        Vantorra::CreateWorldShaders();
+        Galvanor::Graphics::LoadInternalShaders();
+        // As the fixture did for the shaders that existed before: no shadow cascade is ever sampled.
+        Matrix4 away = Matrix4::Identity();
+        away.m[12] = 10.0f;
+        for (const char* name : {"uSunCameraProjection[0]", "uSunCameraProjection[1]", "uSunCameraProjection[2]",
+                                 "uSunCameraProjection[3]"})
+        {
+            theShaderManager.SetShaderUniform(name, away.m, 16);
+        }
+    }
+    void TearDown() override
+    {
+        Vantorra::DestroyWorldShaders();
+        for (const Moravel::Graphics::TextureHandle& texture : mTextures)
+        {
+            Moravel::Graphics::theTextureManager.DestroyTexture(texture);
+        }
+        InternalShaderTest::TearDown();
+    }
+
+    Moravel::Graphics::TextureHandle Texture(int width, int height, Moravel::Core::uint32 color)
+    {
+        mTextures.push_back(VantorraTest::MakeTexture(width, height, [color](int, int) { return color; }));
+        return mTextures.back();
+    }
+
+    // A mid-metal, mid-rough orange sphere in a grey environment, lit without shadows and tone mapped.
+    LightingInputs SphereInputs()
+    {
+        LightingInputs inputs;
+        inputs.albedo = Vec3{0xC0 / 255.0, 0x80 / 255.0, 0x40 / 255.0};
+        inputs.metalness = 0.3;
+        inputs.roughness = 0.6;
+        inputs.environment = [](double) { return 102.0 / 255.0; };
+        inputs.ambientOcclusion = false;
+        inputs.highDynamicRange = false;
+        SetLightingSwitches(inputs);
+        return inputs;
+    }
+
+    Galvanor::Graphics::Material SphereMaterial()
+    {
+        Galvanor::Graphics::Material material(Moravel::Graphics::Color(0xFFFFFFFFu), Texture(4, 4, 0xFFC08040u));
+        material.SetMetalness(0.3f);
+        material.SetRoughness(0.6f);
+        return material;
+    }
+
+    // Pixels of an 8 x 8 block around the sphere's centre that hold a colour.
+    int DrawnPixelsAtTheCentre()
+    {
+        int drawn = 0;
+        for (int y = 124; y < 132; ++y)
+        {
+            for (int x = 124; x < 132; ++x)
+            {
+                const VantorraTest::Pixel pixel = Context().ReadPixel(x, y);
+                drawn += (pixel.red + pixel.green + pixel.blue > 0) ? 1 : 0;
+            }
+        }
+        return drawn;
+    }
+
+    std::vector<Moravel::Graphics::TextureHandle> mTextures;
+};
+
+TEST_F(WorldShadersTest, CreateBuildsFourProgramsThatASecondCreateSharesAndDestroyReleases)
+{
+    const Galvanor::Graphics::ShaderHandle handles[] = {Vantorra::theHighDetailShader, Vantorra::theLowDetailShader,
+                                                        Vantorra::theSkyShader, Vantorra::theWaterEffectShader};
+    for (const auto& handle : handles)
+    {
+        ASSERT_TRUE(handle.IsValid());
+        EXPECT_NE(0u, theShaderManager.GetShaderProgram(handle));
+    }
+
+    Vantorra::CreateWorldShaders();
+    EXPECT_EQ(handles[0], Vantorra::theHighDetailShader);
+    EXPECT_EQ(handles[1], Vantorra::theLowDetailShader);
+    EXPECT_EQ(handles[2], Vantorra::theSkyShader);
+    EXPECT_EQ(handles[3], Vantorra::theWaterEffectShader);
+    Vantorra::DestroyWorldShaders();
+    EXPECT_EQ(InvalidShaderHandle(), Vantorra::theHighDetailShader);
+    EXPECT_EQ(InvalidShaderHandle(), Vantorra::theLowDetailShader);
+    EXPECT_EQ(InvalidShaderHandle(), Vantorra::theSkyShader);
+    EXPECT_EQ(InvalidShaderHandle(), Vantorra::theWaterEffectShader);
+    // The first create's reference still holds the programs; the fixture releases it.
+    for (const auto& handle : handles)
+    {
+        EXPECT_NE(0u, theShaderManager.GetShaderProgram(handle));
+    }
+    Vantorra::theHighDetailShader = handles[0];
+    Vantorra::theLowDetailShader = handles[1];
+    Vantorra::theSkyShader = handles[2];
+    Vantorra::theWaterEffectShader = handles[3];
+}
+
+TEST_F(WorldShadersTest, HighDetailLightsLikeTheEngineWhileNoColourTableIsBound)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 102; });
+    const LightingInputs inputs = SphereInputs();
+    DrawSphere(Vantorra::theHighDetailShader, SphereMaterial());
+    for (const auto& pixel : {std::make_pair(128, 128), std::make_pair(96, 84), std::make_pair(170, 150),
+                              std::make_pair(60, 140)})
+    {
+        EXPECT_TRUE(PixelMatches(pixel.first, pixel.second, VantorraTest::ExpectedSurface(inputs, pixel.first, pixel.second), 2));
+    }
+    EXPECT_TRUE(VantorraTest::PixelIs(Context(), 5, 5, 0, 0, 0, 0));
+}
+
+TEST_F(WorldShadersTest, TheColourTableGradesSurfaceColours)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 0; });
+    SphereInputs();
+    // A table that grades every colour to pure green.
+    Moravel::Graphics::theTextureManager.BindTexture(Texture(256, 16, 0xFF00FF00u), 9);
+    for (const Galvanor::Graphics::ShaderHandle& shader : {Vantorra::theHighDetailShader, Vantorra::theLowDetailShader})
+    {
+        // No metal and a black environment: only the graded diffuse colour is left to show.
+        Galvanor::Graphics::Material material = SphereMaterial();
+        material.SetMetalness(0.0f);
+        ClearDrawing();
+        DrawSphere(shader, material);
+        const VantorraTest::Pixel lit = Context().ReadPixel(96, 84);
+        EXPECT_GT(lit.green, 40) << (shader == Vantorra::theHighDetailShader ? "high" : "low");
+        EXPECT_LT(lit.red, 8);
+        EXPECT_LT(lit.blue, 8);
+    }
+    Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle(), 9);
+    glActiveTexture(GL_TEXTURE9);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(WorldShadersTest, SurfacesBeforeThePlayerFadeInAPatternThatTurnsWithTheBeat)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 102; });
+    SphereInputs();
+    for (const Galvanor::Graphics::ShaderHandle& shader : {Vantorra::theHighDetailShader, Vantorra::theLowDetailShader})
+    {
+        // The player behind the sphere, on the camera's line of sight.
+        theShaderManager.SetShaderUniformVector3(shader, "uPlayerPositionWS", 0.0f, 0.0f, -5.0f);
+        theShaderManager.SetShaderUniform(shader, "uUseOcclusionFade", 0);
+        ClearDrawing();
+        DrawSphere(shader, SphereMaterial());
+        EXPECT_EQ(64, DrawnPixelsAtTheCentre());
+
+        theShaderManager.SetShaderUniform(shader, "uUseOcclusionFade", 1);
+        for (int beat = 0; beat < 4; ++beat)
+        {
+            theShaderManager.SetShaderUniform(shader, "uFrameCounterBeat", beat);
+            ClearDrawing();
+            DrawSphere(shader, SphereMaterial());
+            EXPECT_EQ(32, DrawnPixelsAtTheCentre()) << beat;
+            const bool evenColumnDrawn = Context().ReadPixel(128, 128).green > 0;
+            EXPECT_EQ(1 == beat || 3 == beat, evenColumnDrawn) << beat;
+        }
+        // Away from the line of sight nothing fades.
+        const VantorraTest::Pixel edge = Context().ReadPixel(60, 140);
+        EXPECT_GT(edge.red + edge.green + edge.blue, 0);
+        theShaderManager.SetShaderUniform(shader, "uUseOcclusionFade", 0);
+    }
+}
+
+TEST_F(WorldShadersTest, TheSkyIsPaleAtTheHorizonAndDeepBlueAbove)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 0; });
+    SphereInputs();
+    theShaderManager.PushShader(Vantorra::theSkyShader);
+    Galvanor::Graphics::SetViewToProjection(Matrix4::Identity());
+    Galvanor::Graphics::SetWorldToView(Matrix4::Identity());
+    Galvanor::Graphics::ApplyTransformUniforms(Matrix4::Identity());
+    // The sun low behind the camera, away from both pixels read.
+    theShaderManager.SetShaderUniform("uSunLightDirection", std::array<float, 4>{0.0f, 0.1f, -1.0f, 0.0f}.data(), 4);
+    Galvanor::Graphics::RenderMesh(Galvanor::Graphics::GetUnitQuadMesh());
+    theShaderManager.PopShader();
+
+    const VantorraTest::Pixel top = Context().ReadPixel(128, 2);
+    const VantorraTest::Pixel horizon = Context().ReadPixel(128, 128);
+    EXPECT_GT(top.blue, top.red + 40);
+    EXPECT_GT(horizon.red + horizon.green + horizon.blue, top.red + top.green + top.blue);
+    EXPECT_GT(horizon.blue, horizon.red);
+}
+
+TEST_F(WorldShadersTest, WaterShowsItsBlueBodyFromAboveAndTheSkyAtGrazingAngles)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 230; });
+    SphereInputs();
+    const Galvanor::Graphics::ShaderHandle water = Vantorra::theWaterEffectShader;
+    theShaderManager.SetShaderUniformVector4(water, "uWaterSettings", 1.5f, 11.633f, 0.616f, 0.232f);
+    const float noise[16] = {0.491f, 0.049f, 0.0f, 0.0f, 0.041f, 0.011f, 0.008f, 0.0f,
+                             1.0f,   0.799f, 0.45f, 0.0f, 0.0f,  0.741f, 0.926f, 0.0f};
+    theShaderManager.SetShaderUniformMatrix(water, "uNoiseSettings", noise, true);
+
+    // The sphere stands in for the water mesh: the water's own waves give its normals.
+    Matrix4 fromAbove = Matrix4::Identity();
+    fromAbove.m[5] = 0.0f;
+    fromAbove.m[6] = 1.0f;
+    fromAbove.m[9] = -1.0f;
+    fromAbove.m[10] = 0.0f;
+    fromAbove.m[14] = -10.0f;
+    Matrix4 fromTheSide = Matrix4::Identity();
+    fromTheSide.m[14] = -10.0f;
+    Matrix4 projection = Matrix4::Identity();
+    projection.m[0] = 0.5f;
+    projection.m[5] = 0.5f;
+    projection.m[10] = -0.05f;
+
+    VantorraTest::Pixel seen[2];
+    int index = 0;
+    for (const Matrix4& view : {fromAbove, fromTheSide})
+    {
+        ClearDrawing();
+        glEnable(GL_DEPTH_TEST);
+        theShaderManager.PushShader(water);
+        Galvanor::Graphics::SetViewToProjection(projection);
+        Galvanor::Graphics::SetWorldToView(view);
+        Galvanor::Graphics::ApplyTransformUniforms(Matrix4::Identity());
+        Galvanor::Graphics::ApplyMaterial(SphereMaterial(), 0);
+        Galvanor::Graphics::RenderMesh(mSphere);
+        theShaderManager.PopShader();
+        glDisable(GL_DEPTH_TEST);
+        seen[index++] = Context().ReadPixel(128, 128);
+    }
+    EXPECT_GT(seen[0].blue, seen[0].red);
+    EXPECT_GT(seen[0].red + seen[0].green + seen[0].blue, 0);
+    EXPECT_GT(seen[1].red + seen[1].green + seen[1].blue, seen[0].red + seen[0].green + seen[0].blue + 60)
+        << "a grazing view reflects the bright environment";
+}
+
+} // namespace
