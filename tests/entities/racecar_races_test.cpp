@@ -16,9 +16,7 @@ using namespace VantorraTest;
 TEST(RacecarRaces, TwentyRacesGiveBackTheirMeshesAndSounds)
 {
     ReportRecorder reports;
-    ScratchFolder folder;
-    PrepareGameFolder(folder.Path());
-    WorkingFolderScope working(folder.Path());
+    WorkingFolderScope working(SourceDirectory());
     ASSERT_TRUE(working.Entered());
     RaceAudioScope audio;
     ASSERT_TRUE(audio.loaded);

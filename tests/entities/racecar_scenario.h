@@ -2,9 +2,9 @@
 
 // A race as the gameplay scene runs it, headless: a real Bullet world with a flat floor, an entity
 // manager, the racecar entity on the world's racecar with a controller the test steers, and the racecar
-// audio over OpenAL's loopback device with the game's own event table. The working folder is a scratch
-// folder holding small meshes under the names the car loads and the game's sound files; every error
-// report is recorded, and a test fails when one was made that it did not expect.
+// audio over OpenAL's loopback device with the game's own event table. The working folder is the source
+// tree, the game's working folder, so the car loads the game's meshes and sounds; every error report is
+// recorded, and a test fails when one was made that it did not expect.
 
 #include "core/collision_mesh.h"
 #include "corsaline/racecar_controller_interface.h"
@@ -19,7 +19,6 @@
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -104,23 +103,6 @@ private:
     bool mEntered = false;
 };
 
-// The car's meshes and the game's sounds where the car and the event table look for them.
-inline void PrepareGameFolder(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    fs::create_directories(folder + "/data/meshes/racecar");
-    fs::create_directory_symlink(SourceDirectory() + "/data/audio", folder + "/data/audio");
-    std::vector<std::string> names = {"racecar", "racecar_frame", "wheel"};
-    for (const Vantorra::DebrisPanel& panel : Vantorra::GetDebrisPanelTable())
-    {
-        names.push_back(panel.name);
-    }
-    for (const std::string& name : names)
-    {
-        WriteCubeMesh(folder + "/data/meshes/racecar/" + name + ".msh");
-    }
-}
-
 // The audio device and the event table, for one or more races.
 class RaceAudioScope
 {
@@ -192,8 +174,7 @@ class RacecarScenarioTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PrepareGameFolder(mFolder.Path());
-        mWorkingFolder.reset(new WorkingFolderScope(mFolder.Path()));
+        mWorkingFolder.reset(new WorkingFolderScope(SourceDirectory()));
         ASSERT_TRUE(mWorkingFolder->Entered());
         mAudio.reset(new RaceAudioScope());
         ASSERT_TRUE(mAudio->loaded);
@@ -219,7 +200,6 @@ protected:
     TestDriver& Driver() { return *mRace->driver; }
 
     ReportRecorder mReports;
-    ScratchFolder mFolder;
     std::unique_ptr<WorkingFolderScope> mWorkingFolder;
     std::unique_ptr<RaceAudioScope> mAudio;
     std::unique_ptr<Race> mRace;
