@@ -1,5 +1,6 @@
 #include "moravel/core/mv_time_text.h"
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
@@ -80,15 +81,21 @@ TEST(FormatLocalTimeTest, ConversionLetters)
     EXPECT_EQ("", FormatLocalTime(&time, nullptr));
 }
 
+std::time_t Now()
+{
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+}
+
 // Formats the current local time with strftime, taking the clock on both sides of the stamp so that a
-// second boundary in between is noticed and the stamp taken again.
+// second boundary in between is noticed and the stamp taken again. The clock is the stamp's own:
+// std::time reads a coarser clock that can still show the last second when the stamp shows the next.
 void ExpectStampOfNow(const std::function<String()>& stamp, const char* format, std::size_t length)
 {
     for (int attempt = 0; attempt < 5; ++attempt)
     {
-        const std::time_t before = std::time(nullptr);
+        const std::time_t before = Now();
         const String text = stamp();
-        const std::time_t after = std::time(nullptr);
+        const std::time_t after = Now();
         if (before != after)
         {
             continue;
