@@ -362,6 +362,8 @@ TEST_F(RacecarDriving, ResetRestoresTheCarForANewAttempt)
     ASSERT_EQ(1, Car().mShells);
     ASSERT_EQ(32u, mRace->DebrisCount());
     ASSERT_FALSE(Car().GetWheel(2).driftMarks.GetSkidPoints().empty());
+    ASSERT_FALSE(Car().GetWheel(3).driftMarks.GetSkidPoints().empty());
+    EXPECT_TRUE(Car().GetWheel(0).driftMarks.GetSkidPoints().empty()) << "front wheels leave no drift marks";
     const size_t oneOffs = mRace->audio->GetOneOffs().size();
 
     const Matrix4 start = Moravel::Math::CreateTranslationMatrix(5.0f, 0.0f, 7.0f);

@@ -9,6 +9,7 @@
 #include "core/collision_mesh.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "entities/racecar_entity.h"
+#include "entities/racecar_game_tuning.h"
 #include "gvn/core/gvn_mesh_file.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "ostrel/ot_entity_manager.h"
@@ -128,6 +129,9 @@ class Race
 public:
     Race()
     {
+        // A race before may have left the car small: every race builds it from the default tuning.
+        Vantorra::GetRacecarGameTuning() = Vantorra::RacecarGameTuning();
+        Physics::SetRacecarTuning(Vantorra::GetRacecarGameTuning());
         world.CreateWorld(FlatFloor(500.0f));
         std::unique_ptr<Corsaline::RacecarControllerInterface> controller(driver = new TestDriver());
         world.GetRacecar(0).SwapRacecarController(controller);
