@@ -401,12 +401,18 @@ void main()
     float a = particle.rotation.x;
     float b = particle.rotation.y;
     float c = particle.rotation.z;
-    // Each angle matrix mirrors as well as turns (determinant -1), as the particle sheets were made for.
-    mat4 rotationX = mat4(vec4(1.0, 0.0, 0.0, 0.0), vec4(0.0, sin(a), cos(a), 0.0), vec4(0.0, cos(a), -sin(a), 0.0),
+    // Turns about x, then y, then z by angles in radians (columns given, as GLSL builds matrices).
+    float sa = sin(a);
+    float ca = cos(a);
+    float sb = sin(b);
+    float cb = cos(b);
+    float sc = sin(c);
+    float cc = cos(c);
+    mat4 rotationX = mat4(vec4(1.0, 0.0, 0.0, 0.0), vec4(0.0, ca, -sa, 0.0), vec4(0.0, sa, ca, 0.0),
                           vec4(0.0, 0.0, 0.0, 1.0));
-    mat4 rotationY = mat4(vec4(sin(b), 0.0, cos(b), 0.0), vec4(0.0, 1.0, 0.0, 0.0), vec4(cos(b), 0.0, -sin(b), 0.0),
+    mat4 rotationY = mat4(vec4(cb, 0.0, sb, 0.0), vec4(0.0, 1.0, 0.0, 0.0), vec4(-sb, 0.0, cb, 0.0),
                           vec4(0.0, 0.0, 0.0, 1.0));
-    mat4 rotationZ = mat4(vec4(sin(c), cos(c), 0.0, 0.0), vec4(cos(c), -sin(c), 0.0, 0.0), vec4(0.0, 0.0, 1.0, 0.0),
+    mat4 rotationZ = mat4(vec4(cc, -sc, 0.0, 0.0), vec4(sc, cc, 0.0, 0.0), vec4(0.0, 0.0, 1.0, 0.0),
                           vec4(0.0, 0.0, 0.0, 1.0));
     float scale = particle.position.w;
     mat4 scaling = mat4(vec4(scale, 0.0, 0.0, 0.0), vec4(0.0, scale, 0.0, 0.0), vec4(0.0, 0.0, scale, 0.0),

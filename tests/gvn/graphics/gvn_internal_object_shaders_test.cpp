@@ -185,14 +185,10 @@ private:
     GLuint mTexture = 0;
 };
 
-// The rotations of a particle mirror as they turn; at a quarter turn about each axis the product is a
-// mirror in y alone, which leaves a square facing the camera as it is.
-const float kQuarterTurn = 1.5707963f;
-
-// position (xyz, scale), rotation, colour.
+// position (xyz, scale), rotation (none: the square keeps facing the camera), colour.
 std::vector<float> ParticleRecord(float x, float y, float red, float green, float blue, float alpha)
 {
-    return {x, y, -5.0f, 0.4f, kQuarterTurn, kQuarterTurn, kQuarterTurn, 0.0f, red, green, blue, alpha};
+    return {x, y, -5.0f, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f, red, green, blue, alpha};
 }
 
 TEST_F(ObjectProgramTest, ParticlesInFullShadowKeepTheirColourFloorAndNearlyClearOnesAreDropped)
@@ -241,6 +237,56 @@ TEST_F(ObjectProgramTest, ParticlesInFullShadowKeepTheirColourFloorAndNearlyClea
                                       static_cast<int>(std::lround(std::pow(0.5 * 0.225, gamma) * 255)),
                                       static_cast<int>(std::lround(std::pow(0.25 * 0.225, gamma) * 255)),
                                       static_cast<int>(std::lround(std::pow(0.225, gamma) * 255))));
+
+    UnregisterVisualMesh(mesh);
+    theMeshManager.DestroyMeshReference(mesh);
+}
+
+// A particle's angles turn its mesh by true rotations in radians, about x, then y, then z: a small square
+// at (0.4, 0.2) lands where the rotation puts it, never at a mirror image.
+TEST_F(ObjectProgramTest, ParticleRotationsTurnTheMeshWithoutMirroringIt)
+{
+    using namespace Galvanor::Core;
+    const std::vector<MeshVertex> square = {{0.35f, 0.15f, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                            {0.45f, 0.15f, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                            {0.35f, 0.25f, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                            {0.45f, 0.25f, 0, 0, 0, 1, 0xFFFFFFFFu, 1, 1}};
+    const MeshHandle mesh = theMeshManager.CreateMeshFromData(square, {0, 1, 2, 2, 1, 3}, 15);
+    RegisterVisualMesh(mesh);
+    const ShaderHandle& shader = GetInternalShader(InternalShader::Particle);
+    const float pi = 3.14159265f;
+    struct Case
+    {
+        float x, y, z; // angles
+        float shownX, shownY;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0.4f, 0.2f},       // no turn
+        {0, 0, pi / 2, -0.2f, 0.4f}, // a quarter turn about z takes +x to +y
+        {pi, 0, 0, 0.4f, -0.2f},     // a half turn about x flips y (and z)
+        {0, pi, 0, -0.4f, 0.2f},     // a half turn about y flips x (and z)
+        {pi, 0, pi / 2, 0.2f, 0.4f}, // x first: (0.4, -0.2), then z: (0.2, 0.4)
+    };
+    for (const Case& c : cases)
+    {
+        ClearDrawing();
+        const std::vector<float> record = {0, 0, -5.0f, 1.0f, c.x, c.y, c.z, 0, 1, 1, 1, 1};
+        const InstanceBlock block(shader, "Particle", 12, record);
+        Begin(shader);
+        RenderMeshInstanced(mesh, 1);
+        theShaderManager.PopShader();
+        const std::vector<std::uint8_t> pixels = Context().ReadPixels();
+        int drawn = 0;
+        for (size_t index = 0; index < pixels.size(); index += 4)
+        {
+            drawn += (pixels[index] > 10 || pixels[index + 1] > 10 || pixels[index + 2] > 10) ? 1 : 0;
+        }
+        // The square alone shows: 0.1 device units a side, about 13 pixels.
+        EXPECT_NEAR(164, drawn, 40) << c.x << " " << c.y << " " << c.z;
+        EXPECT_TRUE(IsDrawn(PixelX(c.shownX), PixelY(c.shownY))) << c.x << " " << c.y << " " << c.z;
+        EXPECT_FALSE(IsDrawn(PixelX(-c.shownX), PixelY(c.shownY))) << "mirrored in x";
+        EXPECT_FALSE(IsDrawn(PixelX(c.shownX), PixelY(-c.shownY))) << "mirrored in y";
+    }
 
     UnregisterVisualMesh(mesh);
     theMeshManager.DestroyMeshReference(mesh);
