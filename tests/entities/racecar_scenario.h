@@ -11,6 +11,7 @@
 #include "entities/racecar_entity.h"
 #include "entities/racecar_game_tuning.h"
 #include "gvn/core/gvn_mesh_file.h"
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "ostrel/ot_entity_manager.h"
 #include "physics/physical_world.h"
@@ -104,7 +105,7 @@ private:
     bool mEntered = false;
 };
 
-// The audio device and the event table, for one or more races.
+// The audio device, the event table and the particle sheet, for one or more races.
 class RaceAudioScope
 {
 public:
@@ -114,8 +115,19 @@ public:
         Moravel::Audio::theAudioManager.SetEffectVolume(1.0f);
         loaded =
             Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
+        // The sheet stays loaded for the rest of the process, as in the game.
+        if (nullptr == Galvanor::Graphics::theParticleManager.FindSheet("particles"))
+        {
+            loaded = Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles",
+                                                                              "data/particles.json") &&
+                     loaded;
+        }
     }
-    ~RaceAudioScope() { Moravel::Audio::theAudioManager.UnloadEventTable("audio_events"); }
+    ~RaceAudioScope()
+    {
+        Moravel::Audio::theAudioManager.UnloadEventTable("audio_events");
+        Galvanor::Graphics::theParticleManager.ClearParticles();
+    }
     RaceAudioScope(const RaceAudioScope&) = delete;
     RaceAudioScope& operator=(const RaceAudioScope&) = delete;
 
