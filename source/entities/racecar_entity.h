@@ -9,7 +9,8 @@
 // The gameplay scene creates one per race with its world and the world's racecar (built, with the player's
 // controller handed over), adds it to its entity manager without ownership, calls ResetRacecar before every
 // attempt and reads the public race state. Track objects write the throttle-cut time and clear the perfect
-// run. Neither the world nor the racecar is owned. Main thread only.
+// run. Neither the world nor the racecar is owned: the entity (and the manager holding it) must go before
+// the world does. Main thread only.
 
 #include "corsaline/graphics/skidmark_graphic.h"
 #include "entities/flying_debris_entity.h"
