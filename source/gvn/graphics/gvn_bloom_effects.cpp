@@ -1,0 +1,198 @@
+#include "gvn/graphics/gvn_bloom_effects.h"
+
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "moravel/application/mv_screen_size.h"
+#include "moravel/graphics/mv_texture_manager.h"
+
+#include <GL/glew.h>
+#include <algorithm>
+#include <list>
+#include <memory>
+
+namespace gvnImplementation
+{
+
+struct BloomEffectsData
+{
+    std::unique_ptr<Moravel::Graphics::RenderTarget> scratch;
+    std::unique_ptr<Moravel::Graphics::RenderTarget> chain;
+    unsigned levelCount = 0;
+};
+
+} // namespace gvnImplementation
+
+namespace Galvanor
+{
+namespace Graphics
+{
+
+using gvnImplementation::BloomEffectsData;
+using Moravel::Graphics::PixelSpace;
+using Moravel::Graphics::RenderTarget;
+using Moravel::Graphics::TextureHandle;
+using Moravel::Graphics::theTextureManager;
+using gvnImplementation::GetInternalShader;
+using gvnImplementation::InternalShader;
+
+namespace
+{
+
+std::list<BloomEffectsData*> sLiveEffects;
+
+std::unique_ptr<RenderTarget> MakeTarget(PixelSpace width, PixelSpace height)
+{
+    return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+}
+
+void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
+{
+    data.scratch.reset();
+    data.scratch = MakeTarget(width, height);
+    data.chain.reset();
+    data.chain = MakeTarget(width, height);
+}
+
+void SetMipLevel(unsigned level) { theShaderManager.SetShaderUniform("uMipLevel", static_cast<int>(level)); }
+
+void SetBlurDirection(float x, float y)
+{
+    const float direction[2] = {x, y};
+    theShaderManager.SetShaderUniform("uBlurDirection", direction, 2);
+}
+
+// Limits sampling of the texture to one level, so a draw into another level of it is no feedback loop.
+void SampleOnlyLevel(const TextureHandle& texture, int first, int last)
+{
+    theTextureManager.BindTexture(texture, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, first);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, last);
+}
+
+void BlurDown(BloomEffectsData& data, const MeshHandle& quad)
+{
+    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomDown));
+    const unsigned levels = data.levelCount;
+    for (unsigned i = 1; i <= levels; ++i)
+    {
+        const unsigned level = i - 1;
+        SetMipLevel(level);
+        data.scratch->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
+        theTextureManager.BindTexture(data.chain->GetColorTexture(0), 0);
+        SetBlurDirection(1.0f, 0.0f);
+        RenderMesh(quad);
+        data.scratch->UnbindRenderTarget();
+
+        data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
+        theTextureManager.BindTexture(data.scratch->GetColorTexture(0), 0);
+        SetBlurDirection(0.0f, 1.0f);
+        RenderMesh(quad);
+        data.chain->UnbindRenderTarget();
+
+        if (i < levels)
+        {
+            data.chain->CopyMipLevel(0, static_cast<Moravel::Core::uint16>(i), static_cast<Moravel::Core::uint16>(i - 1));
+        }
+    }
+}
+
+// Each level is added onto the next larger one, smallest first. The level drawn into is never sampled.
+void AddUp(BloomEffectsData& data, const MeshHandle& quad)
+{
+    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomUp));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const TextureHandle chainTexture = data.chain->GetColorTexture(0);
+    for (unsigned level = data.levelCount - 1; level >= 1; --level)
+    {
+        SetMipLevel(level);
+        data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level - 1));
+        SampleOnlyLevel(chainTexture, static_cast<int>(level), static_cast<int>(level));
+        RenderMesh(quad);
+        data.chain->UnbindRenderTarget();
+    }
+    SampleOnlyLevel(chainTexture, 0, static_cast<int>(data.chain->GetMipLevelCount()) - 1);
+}
+
+} // namespace
+
+BloomEffects::BloomEffects() : mData(new BloomEffectsData)
+{
+    MakeTargets(*mData, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
+    sLiveEffects.push_back(mData);
+}
+
+BloomEffects::~BloomEffects()
+{
+    sLiveEffects.remove(mData);
+    delete mData;
+}
+
+void BloomEffects::CreateGraphicsContext()
+{
+    for (BloomEffectsData* data : sLiveEffects)
+    {
+        MakeTargets(*data, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
+    }
+}
+
+void BloomEffects::DestroyGraphicsContext()
+{
+    for (BloomEffectsData* data : sLiveEffects)
+    {
+        data->scratch.reset();
+        data->chain.reset();
+    }
+}
+
+void BloomEffects::Render(RenderTarget& sceneTarget)
+{
+    theTextureManager.BindTexture(sceneTarget.GetColorTexture(0), 0);
+    glDisable(GL_DEPTH_TEST);
+
+    const PixelSpace width = std::max<PixelSpace>(sceneTarget.GetWidth(), kMinimumSide);
+    const PixelSpace height = std::max<PixelSpace>(sceneTarget.GetHeight(), kMinimumSide);
+    if (!mData->scratch || !mData->chain || mData->scratch->GetWidth() != width ||
+        mData->scratch->GetHeight() != height)
+    {
+        MakeTargets(*mData, width, height);
+    }
+    RenderTarget& scratch = *mData->scratch;
+    RenderTarget& chain = *mData->chain;
+    scratch.SetMipmapMode(true, true);
+    chain.SetMipmapMode(true, true);
+    theTextureManager.SetTextureWrapMode(scratch.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
+    theTextureManager.SetTextureWrapMode(chain.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
+    const MeshHandle& quad = GetUnitQuadMesh();
+
+    // Re-made targets and their parameters go through unit 0, so the scene colour is bound again here.
+    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomFilter));
+    chain.BindRenderTarget(0);
+    theTextureManager.BindTexture(sceneTarget.GetColorTexture(0), 0);
+    RenderMesh(quad);
+    chain.UnbindRenderTarget();
+
+    mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
+    BlurDown(*mData, quad);
+    AddUp(*mData, quad);
+
+    // Blending is still additive.
+    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomCombine));
+    sceneTarget.BindRenderTargetTexture(0, 0);
+    theTextureManager.BindTexture(chain.GetColorTexture(0), 0);
+    RenderMesh(quad);
+    sceneTarget.UnbindRenderTargetTexture(0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+unsigned BloomEffects::GetLevelCount() const { return mData->levelCount; }
+
+RenderTarget* BloomEffects::GetScratchTarget() { return mData->scratch.get(); }
+
+RenderTarget* BloomEffects::GetChainTarget() { return mData->chain.get(); }
+
+} // namespace Graphics
+} // namespace Galvanor

@@ -1,0 +1,373 @@
+#include "gvn/graphics/gvn_cascaded_shadow_maps.h"
+
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_render_queue.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_texture_manager.h"
+
+#include <GL/glew.h>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace Galvanor
+{
+namespace Graphics
+{
+
+using Moravel::Graphics::RenderTarget;
+using Moravel::Graphics::TextureHandle;
+using Moravel::Graphics::theTextureManager;
+using Moravel::Math::Matrix4;
+using Moravel::Math::Vector3;
+
+struct CascadedShadowMaps::Data
+{
+    Matrix4 lightView;
+    uint8 viewportCount = 1;
+    RenderTarget* shadowAtlas = nullptr;
+    Matrix4 cascadeProjections[4];
+};
+
+namespace
+{
+
+const float kTinyLength = 0.00001f;
+const int kCascadeCount = 4;
+// Beyond this, floats hold only whole numbers and rounding up changes nothing.
+const float kWholeNumbersOnly = 8388608.0f;
+
+const ShaderHandle& ShadowShader() { return gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Shadow); }
+
+float CeilUnlessHuge(float value) { return (std::abs(value) >= kWholeNumbersOnly) ? value : std::ceil(value); }
+
+Vector3 NormalizedOrZero(const Vector3& input)
+{
+    Vector3 result;
+    Moravel::Math::Normalize(&result, &input);
+    return result;
+}
+
+Vector3 Cross(const Vector3& left, const Vector3& right)
+{
+    return Vector3(left.y * right.z - left.z * right.y, left.z * right.x - left.x * right.z,
+                   left.x * right.y - left.y * right.x);
+}
+
+bool IsZero(const Vector3& vector) { return 0.0f == vector.x && 0.0f == vector.y && 0.0f == vector.z; }
+
+// (x, y, z, w) times the matrix, row-vector convention.
+void TransformRow(const float in[4], const Matrix4& matrix, float out[4])
+{
+    for (int column = 0; column < 4; ++column)
+    {
+        out[column] = in[0] * matrix(0, column) + in[1] * matrix(1, column) + in[2] * matrix(2, column) +
+                      in[3] * matrix(3, column);
+    }
+}
+
+// The light-space bounds of the camera's view slice [nearDepth, farDepth].
+void SliceBoundsInLight(const CascadeSlice& slice, const Matrix4& cameraViewToProjection, const Matrix4& viewToWorld,
+                        const Matrix4& lightView, float minimum[3], float maximum[3])
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        minimum[axis] = INFINITY;
+        maximum[axis] = -INFINITY;
+    }
+    const float xScale = 1.0f / cameraViewToProjection(0, 0);
+    const float yScale = 1.0f / cameraViewToProjection(1, 1);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const float depth = (corner < 4) ? slice.nearDepth : slice.farDepth;
+        const float xSign = (corner & 1) ? 1.0f : -1.0f;
+        const float ySign = (corner & 2) ? 1.0f : -1.0f;
+        const float view[4] = {xSign * depth * xScale, ySign * depth * yScale, -depth, 1.0f};
+        float world[4];
+        TransformRow(view, viewToWorld, world);
+        const float w = std::abs(world[3]);
+        const float point[4] = {world[0] / w, world[1] / w, world[2] / w, 1.0f};
+        float light[4];
+        TransformRow(point, lightView, light);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            minimum[axis] = std::min(minimum[axis], light[axis]);
+            maximum[axis] = std::max(maximum[axis], light[axis]);
+        }
+    }
+}
+
+// Scales and moves the light projection's view of the slice onto the whole cascade.
+Matrix4 CropMatrix(const ShadowSettings& settings, const float minimum[4], const float maximum[4])
+{
+    float scale[2];
+    float offset[2];
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        scale[axis] = 2.0f / (maximum[axis] - minimum[axis]);
+        const float centre = -0.5f * (maximum[axis] + minimum[axis]);
+        if (settings.stabilizeCascades)
+        {
+            scale[axis] = 64.0f / CeilUnlessHuge(64.0f / scale[axis]);
+            const float half = static_cast<float>(settings.shadowMapSize) * 0.5f;
+            offset[axis] = CeilUnlessHuge(scale[axis] * centre * half) / half;
+        }
+        else
+        {
+            offset[axis] = scale[axis] * centre;
+        }
+    }
+    return Matrix4(scale[0], 0, 0, 0, //
+                   0, scale[1], 0, 0, //
+                   0, 0, 1, 0,        //
+                   offset[0], offset[1], 0, 1);
+}
+
+void SetMatrixOnEveryShader(const std::string& name, const Matrix4& matrix)
+{
+    theShaderManager.SetShaderUniform(name, matrix.GetData(), 16);
+}
+
+void SetLookupUniforms(uint8 textureUnit, const ShadowSettings& settings, const Matrix4& lightView,
+                       const Matrix4 projections[4])
+{
+    SetMatrixOnEveryShader("uSunCameraView", lightView);
+    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+    {
+        SetMatrixOnEveryShader("uSunCameraProjection[" + std::to_string(cascade) + "]", projections[cascade]);
+    }
+    theShaderManager.SetShaderUniform("sShadowTexture", static_cast<int>(textureUnit));
+    theShaderManager.SetShaderUniform("uShadowPoissonSamples", static_cast<int>(settings.poissonSamples));
+    float scales[4];
+    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+    {
+        scales[cascade] = static_cast<float>(settings.shadowMapSize) / settings.poissonRadii[cascade];
+    }
+    theShaderManager.SetShaderUniform("uShadowPoissonScales", scales, 4);
+    theShaderManager.SetShaderUniform("uShadowNormalOffset", settings.normalOffset, 4);
+    theShaderManager.SetShaderUniform("uShadowBias", settings.depthBias, 4);
+}
+
+bool CanDrawCascadesInOnePass(const ShadowSettings& settings)
+{
+    return settings.singlePass && IsExtensionSupported("GL_AMD_vertex_shader_viewport_index") &&
+           nullptr != glViewportIndexedf;
+}
+
+} // namespace
+
+ShadowSettings::ShadowSettings()
+    : shadowDistance(500.0f), splitBlend(0.756842f), stabilizeCascades(true), shadowMapSize(2048), poissonSamples(8),
+      poissonRadii{1.391f, 1.005f, 0.963f, 1.0378f}, depthBias{0.000137f, 0.000074f, 0.000305f, 0.001905f},
+      normalOffset{0.035f, 0.05f, 0.05f, 0.05f}, singlePass(true), colorAttachment(false)
+{
+}
+
+void ComputeCascadeSlices(const ShadowSettings& settings, CascadeSlice slices[4])
+{
+    const float distance = settings.shadowDistance;
+    const float blend = settings.splitBlend;
+    float splits[kCascadeCount];
+    for (int k = 0; k < kCascadeCount; ++k)
+    {
+        const float eighths = static_cast<float>(k) / 8.0f;
+        splits[k] = (1.0f + (distance - 1.0f) * eighths) * (1.0f - blend) + std::pow(distance, eighths) * blend;
+    }
+    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+    {
+        slices[cascade].nearDepth = splits[cascade];
+        slices[cascade].farDepth = (cascade + 1 < kCascadeCount) ? splits[cascade + 1] * 1.005f : distance;
+    }
+}
+
+Matrix4 ComputeLightView(const Vector3& sunDirection)
+{
+    Vector3 towardsSun = NormalizedOrZero(sunDirection);
+    // Without a direction the sun stands overhead.
+    if (IsZero(towardsSun))
+    {
+        towardsSun = Vector3(0.0f, 1.0f, 0.0f);
+    }
+    Vector3 right = NormalizedOrZero(Cross(towardsSun, Vector3(0.0f, 1.0f, 0.0f)));
+    // A sun (nearly) straight above or below is parallel to world up: measure right against z instead.
+    if (IsZero(right))
+    {
+        right = NormalizedOrZero(Cross(towardsSun, Vector3(0.0f, 0.0f, 1.0f)));
+    }
+    const Vector3 up = NormalizedOrZero(Cross(right, towardsSun));
+    return Matrix4(right.x, up.x, -towardsSun.x, 0.0f, //
+                   right.y, up.y, -towardsSun.y, 0.0f, //
+                   right.z, up.z, -towardsSun.z, 0.0f, //
+                   0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void GetCascadeViewport(const ShadowSettings& settings, int cascade, int viewport[4])
+{
+    const int side = settings.shadowMapSize;
+    viewport[0] = (cascade % 2) * side;
+    viewport[1] = (cascade / 2) * side;
+    viewport[2] = side;
+    viewport[3] = side;
+}
+
+CascadedShadowMaps::CascadedShadowMaps(const ShadowSettings& settings) : mData(nullptr)
+{
+    std::unique_ptr<Data> data(new Data);
+    const Moravel::Graphics::PixelSpace side = static_cast<Moravel::Graphics::PixelSpace>(2 * settings.shadowMapSize);
+    const Moravel::Graphics::TextureFormat color =
+        settings.colorAttachment ? Moravel::Graphics::ColorARGB8 : Moravel::Graphics::Unknown;
+    data->shadowAtlas = new RenderTarget(side, side, color, Moravel::Graphics::Depth24);
+    theTextureManager.SetTextureFilter(data->shadowAtlas->GetDepthTexture(), Moravel::Graphics::DepthCompare);
+    mData = data.release();
+}
+
+CascadedShadowMaps::~CascadedShadowMaps()
+{
+    delete mData->shadowAtlas;
+    delete mData;
+}
+
+void CascadedShadowMaps::Update(const ShadowSettings& settings, const Matrix4& cameraViewToProjection,
+                                const Matrix4& cameraWorldToView, const SceneLighting& lighting)
+{
+    CascadeSlice slices[kCascadeCount];
+    ComputeCascadeSlices(settings, slices);
+    mData->lightView = ComputeLightView(lighting.sunDirection);
+
+    Matrix4 viewToWorld;
+    Moravel::Math::ComputeInverse(&viewToWorld, &cameraWorldToView);
+    const Matrix4 projection(-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.0f / settings.shadowDistance, 0, 0, 0, 0, 1);
+
+    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+    {
+        float minimum[3];
+        float maximum[3];
+        SliceBoundsInLight(slices[cascade], cameraViewToProjection, viewToWorld, mData->lightView, minimum, maximum);
+        const float lowIn[4] = {minimum[0], minimum[1], minimum[2], 1.0f};
+        const float highIn[4] = {maximum[0], maximum[1], maximum[2], 1.0f};
+        float low[4];
+        float high[4];
+        TransformRow(lowIn, projection, low);
+        TransformRow(highIn, projection, high);
+        const Matrix4 crop = CropMatrix(settings, low, high);
+        Moravel::Math::MultiplyMatrices(&mData->cascadeProjections[cascade], &projection, &crop);
+    }
+    if (ShadowShader().IsValid())
+    {
+        theShaderManager.SetShaderUniform(ShadowShader(), "uTotalViewportCount", static_cast<int>(mData->viewportCount));
+    }
+}
+
+void CascadedShadowMaps::Render(const ShadowSettings& settings)
+{
+    const ShaderHandle& shadowShader = ShadowShader();
+    theShaderManager.PushShader(shadowShader);
+    const Matrix4 savedViewToProjection = GetViewToProjection();
+
+    mData->shadowAtlas->BindRenderTarget(0);
+    mData->shadowAtlas->ClearRenderTarget(Moravel::Graphics::Color());
+    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+    {
+        Matrix4 matrix;
+        Moravel::Math::MultiplyMatrices(&matrix, &mData->lightView, &mData->cascadeProjections[cascade]);
+        theShaderManager.SetShaderUniformMatrix(shadowShader, "uShadowMatrices[" + std::to_string(cascade) + "]",
+                                                matrix.GetData(), true);
+    }
+    glCullFace(GL_FRONT);
+    mData->viewportCount = 1;
+
+    // The quarters of the atlas as it was built, whatever size the settings now name.
+    ShadowSettings atlasLayout = settings;
+    atlasLayout.shadowMapSize = static_cast<uint16>(mData->shadowAtlas->GetWidth() / 2);
+    RenderQueue& queue = GetRenderQueue();
+    int viewport[4];
+    if (CanDrawCascadesInOnePass(settings))
+    {
+        mData->viewportCount = 4;
+        theShaderManager.SetShaderUniform(shadowShader, "uTotalViewportCount", 4);
+        for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+        {
+            GetCascadeViewport(atlasLayout, cascade, viewport);
+            glViewportIndexedf(static_cast<GLuint>(cascade), static_cast<float>(viewport[0]),
+                               static_cast<float>(viewport[1]), static_cast<float>(viewport[2]),
+                               static_cast<float>(viewport[3]));
+        }
+        queue.useGraphicShaders = false;
+        queue.Render(mData->lightView, nullptr, CastsShadows, 4);
+        queue.useGraphicShaders = true;
+    }
+    else
+    {
+        theShaderManager.SetShaderUniform(shadowShader, "uTotalViewportCount", 1);
+        for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+        {
+            GetCascadeViewport(atlasLayout, cascade, viewport);
+            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            theShaderManager.SetShaderUniform(shadowShader, "uCurrentViewportIndex", cascade);
+            queue.useGraphicShaders = false;
+            queue.Render(mData->lightView, nullptr, CastsShadows, 1);
+            queue.useGraphicShaders = true;
+        }
+    }
+
+    glCullFace(GL_BACK);
+    mData->shadowAtlas->UnbindRenderTarget();
+    theShaderManager.PopShader();
+    SetViewToProjection(savedViewToProjection);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    mvImplementation::Renderer::DebugMarker("gvn Cascaded Shadow Map Pass");
+}
+
+void CascadedShadowMaps::BindShadowMap(uint8 textureUnit, const ShadowSettings& settings)
+{
+    SetLookupUniforms(textureUnit, settings, mData->lightView, mData->cascadeProjections);
+    theTextureManager.BindTexture(mData->shadowAtlas->GetDepthTexture(), textureUnit);
+}
+
+void CascadedShadowMaps::UnbindShadowMap(uint8 textureUnit)
+{
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle(), textureUnit);
+}
+
+const Matrix4& CascadedShadowMaps::GetLightView() const { return mData->lightView; }
+
+const Matrix4& CascadedShadowMaps::GetCascadeProjection(int cascade) const
+{
+    return mData->cascadeProjections[cascade];
+}
+
+uint8 CascadedShadowMaps::GetViewportCount() const { return mData->viewportCount; }
+
+RenderTarget& CascadedShadowMaps::GetShadowAtlas() { return *mData->shadowAtlas; }
+
+void BindNoShadowMap(uint8 textureUnit, const ShadowSettings& settings)
+{
+    const Matrix4 identities[kCascadeCount];
+    SetLookupUniforms(textureUnit, settings, Matrix4(), identities);
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle(), textureUnit);
+}
+
+bool IsExtensionSupported(const std::string& name)
+{
+    static const std::set<std::string> extensions = []() {
+        std::set<std::string> names;
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint index = 0; index < count; ++index)
+        {
+            const GLubyte* text = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(index));
+            if (nullptr != text)
+            {
+                names.insert(reinterpret_cast<const char*>(text));
+            }
+        }
+        return names;
+    }();
+    return extensions.count(name) > 0;
+}
+
+} // namespace Graphics
+} // namespace Galvanor

@@ -1,0 +1,326 @@
+#include "gvn/graphics/gvn_cascaded_shadow_maps.h"
+
+#include "gvn/core/gvn_mesh_manager.h"
+#include "gvn/graphics/gvn_camera.h"
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_material.h"
+#include "gvn/graphics/gvn_render_queue.h"
+#include "gvn/graphics/gvn_transform_uniforms.h"
+#include "moravel/application/mv_screen_size.h"
+#include "support/internal_shader_drawing.h"
+#include "support/scene_uniform_defaults.h"
+
+#include <GL/glew.h>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+using Galvanor::Graphics::CascadedShadowMaps;
+using Galvanor::Graphics::CascadeSlice;
+using Galvanor::Graphics::ShadowSettings;
+using Galvanor::Graphics::theShaderManager;
+using Moravel::Math::Matrix4;
+using Moravel::Math::Vector3;
+namespace Graphics = Galvanor::Graphics;
+
+struct SplitCase
+{
+    float shadowDistance;
+    float splitBlend;
+    CascadeSlice expected[4];
+};
+
+TEST(CascadeSplitsTest, BlendUniformAndLogarithmicSplitsWithHalfAPercentOverlap)
+{
+    const float d = 500.0f;
+    const SplitCase cases[] = {
+        // The defaults.
+        {500.0f, 0.756842f, {{1.0f, 17.14f}, {17.06f, 34.33f}, {34.16f, 53.79f}, {53.53f, 500.0f}}},
+        // Purely uniform: eighths of the distance.
+        {500.0f, 0.0f, {{1.0f, 63.375f * 1.005f}, {63.375f, 125.75f * 1.005f}, {125.75f, 188.125f * 1.005f},
+                        {188.125f, 500.0f}}},
+        // Purely logarithmic: the distance to the power of eighths.
+        {500.0f, 1.0f,
+         {{1.0f, std::pow(d, 0.125f) * 1.005f},
+          {std::pow(d, 0.125f), std::pow(d, 0.25f) * 1.005f},
+          {std::pow(d, 0.25f), std::pow(d, 0.375f) * 1.005f},
+          {std::pow(d, 0.375f), 500.0f}}},
+        {100.0f, 0.5f, {{1.0f, 7.6145f}, {7.5766f, 14.5284f}, {14.4561f, 21.9836f}, {21.8742f, 100.0f}}},
+    };
+    for (const SplitCase& test : cases)
+    {
+        ShadowSettings settings;
+        settings.shadowDistance = test.shadowDistance;
+        settings.splitBlend = test.splitBlend;
+        CascadeSlice slices[4];
+        Graphics::ComputeCascadeSlices(settings, slices);
+        for (int cascade = 0; cascade < 4; ++cascade)
+        {
+            EXPECT_NEAR(test.expected[cascade].nearDepth, slices[cascade].nearDepth, 0.01f)
+                << "distance " << test.shadowDistance << " blend " << test.splitBlend << " cascade " << cascade;
+            EXPECT_NEAR(test.expected[cascade].farDepth, slices[cascade].farDepth, 0.01f)
+                << "distance " << test.shadowDistance << " blend " << test.splitBlend << " cascade " << cascade;
+        }
+    }
+}
+
+Vector3 Column(const Matrix4& matrix, int column)
+{
+    return Vector3(matrix(0, column), matrix(1, column), matrix(2, column));
+}
+
+TEST(LightViewTest, IsARotationLookingAwayFromTheSunEvenWithTheSunOverhead)
+{
+    const Vector3 suns[] = {Vector3(0.0f, 0.55f, 0.45f), Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, -3.0f, 0.0f),
+                            Vector3(1.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f)};
+    for (const Vector3& sun : suns)
+    {
+        const Matrix4 view = Graphics::ComputeLightView(sun);
+        const Vector3 axes[3] = {Column(view, 0), Column(view, 1), Column(view, 2)};
+        for (int first = 0; first < 3; ++first)
+        {
+            EXPECT_NEAR(1.0f, Moravel::Math::DotProduct(axes[first], axes[first]), 1e-5f)
+                << "sun " << sun.x << "," << sun.y << "," << sun.z << " axis " << first;
+            for (int second = first + 1; second < 3; ++second)
+            {
+                EXPECT_NEAR(0.0f, Moravel::Math::DotProduct(axes[first], axes[second]), 1e-5f);
+            }
+        }
+        // The third axis looks from the sun; the zero direction counts as the sun overhead.
+        Vector3 towards(0.0f, 1.0f, 0.0f);
+        const float length = Moravel::Math::Magnitude(&sun);
+        if (length > 0.0f)
+        {
+            towards = sun / length;
+        }
+        EXPECT_NEAR(-1.0f, Moravel::Math::DotProduct(axes[2], towards), 1e-5f);
+    }
+    // The default sun's right axis is the one the cross product with world up gives.
+    const Matrix4 defaultView = Graphics::ComputeLightView(Vector3(0.0f, 0.55f, 0.45f));
+    EXPECT_NEAR(-1.0f, defaultView(0, 0), 1e-6f);
+}
+
+TEST(CascadeViewportTest, QuartersFollowTheAtlasSize)
+{
+    ShadowSettings settings;
+    settings.shadowMapSize = 512;
+    const int expected[4][4] = {{0, 0, 512, 512}, {512, 0, 512, 512}, {0, 512, 512, 512}, {512, 512, 512, 512}};
+    for (int cascade = 0; cascade < 4; ++cascade)
+    {
+        int viewport[4];
+        Graphics::GetCascadeViewport(settings, cascade, viewport);
+        EXPECT_EQ(std::vector<int>(expected[cascade], expected[cascade] + 4), std::vector<int>(viewport, viewport + 4))
+            << "cascade " << cascade;
+    }
+}
+
+// A floor (the receiver) at y = 0 and a square roof (the caster) of side 2 at y = 2 over the origin, drawn
+// through the scene's main pass seen from straight above.
+class ShadowSceneTest : public VantorraTest::InternalShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        InternalShaderTest::SetUp();
+        mvImplementation::SetScreenSize(static_cast<Moravel::Graphics::PixelSpace>(Context().Width()),
+                                        static_cast<Moravel::Graphics::PixelSpace>(Context().Height()));
+        Graphics::GetRenderQueue().CreateGraphicsContext();
+        mFloor = MakeSquare(12.0f, 0.0f);
+        mRoof = MakeSquare(1.0f, 2.0f);
+        Graphics::Material grey{Moravel::Graphics::Color(0xFFC0C0C0u), Moravel::Graphics::TextureHandle()};
+        grey.SetMetalness(0.0f);
+        mMaterial = Graphics::AddOrReplaceMaterial("shadow test grey", grey);
+        for (const Galvanor::Core::MeshHandle& mesh : {mFloor, mRoof})
+        {
+            mNodes.push_back(std::make_unique<Graphics::Graphic>());
+            mNodes.back()->SetMesh(mesh);
+            mNodes.back()->SetMaterial(mMaterial);
+        }
+        // Cascades smaller than the default: their viewports must follow the atlas.
+        mSettings.shadowMapSize = 512;
+        mCamera.LookAt(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 30.0f, 0.001f), Vector3(0.0f, 0.0f, -1.0f));
+    }
+    void TearDown() override
+    {
+        mNodes.clear();
+        Galvanor::Core::theMeshManager.DestroyMeshReference(mFloor);
+        Galvanor::Core::theMeshManager.DestroyMeshReference(mRoof);
+        Graphics::GetRenderQueue().DestroyGraphicsContext();
+        Graphics::SetViewToProjection(Matrix4::Identity());
+        Graphics::ApplyTransformUniforms(Matrix4::Identity());
+        VantorraTest::RestoreSceneUniformDefaults();
+        InternalShaderTest::TearDown();
+    }
+
+    // A horizontal square of half side h at height y, facing up.
+    Galvanor::Core::MeshHandle MakeSquare(float h, float y)
+    {
+        const auto vertex = [y](float x, float z) {
+            return Galvanor::Core::MeshVertex{x, y, z, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
+        };
+        return Galvanor::Core::theMeshManager.CreateMeshFromData(
+            {vertex(-h, -h), vertex(h, -h), vertex(h, h), vertex(-h, h)}, {0, 2, 1, 0, 3, 2}, 15);
+    }
+
+    // Shadow update and render, then the main pass with the High Detail program, as the scene orders them.
+    void RenderFrame(CascadedShadowMaps& shadows, const Vector3& sun)
+    {
+        Graphics::SceneLighting lighting;
+        lighting.sunDirection = sun;
+        lighting.Apply();
+        shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        shadows.Render(mSettings);
+
+        ClearDrawing();
+        glEnable(GL_DEPTH_TEST);
+        theShaderManager.BindShader(gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail));
+        shadows.BindShadowMap(4, mSettings);
+        Graphics::SetViewToProjection(mCamera.GetViewToProjection());
+        Graphics::GetRenderQueue().Render(mCamera.GetWorldToView(), nullptr, 0, 1);
+        shadows.UnbindShadowMap(4);
+        theShaderManager.BindShader(Graphics::InvalidShaderHandle());
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // Brightness of the floor at world point (x, 0, z).
+    int FloorBrightness(float x, float z)
+    {
+        Matrix4 worldToProjection;
+        Moravel::Math::MultiplyMatrices(&worldToProjection, &mCamera.GetWorldToView(), &mCamera.GetViewToProjection());
+        Vector3 clip;
+        const Vector3 point(x, 0.0f, z);
+        const float w = point.x * worldToProjection(0, 3) + point.y * worldToProjection(1, 3) +
+                        point.z * worldToProjection(2, 3) + worldToProjection(3, 3);
+        Moravel::Math::TransformPoint(&clip, &point, &worldToProjection);
+        const int pixelX = static_cast<int>((clip.x / w * 0.5f + 0.5f) * static_cast<float>(Context().Width()));
+        const int pixelY = static_cast<int>((0.5f - clip.y / w * 0.5f) * static_cast<float>(Context().Height()));
+        const VantorraTest::Pixel pixel = Context().ReadPixel(pixelX, pixelY);
+        return pixel.red + pixel.green + pixel.blue;
+    }
+
+    Galvanor::Core::MeshHandle mFloor;
+    Galvanor::Core::MeshHandle mRoof;
+    Graphics::MaterialHandle mMaterial;
+    std::vector<std::unique_ptr<Graphics::Graphic>> mNodes;
+    ShadowSettings mSettings;
+    Graphics::Camera mCamera{1.0f, 2.0f, 500.0f};
+};
+
+class ShadowDrawingTest : public ShadowSceneTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ShadowDrawingTest, TheRoofShadowsTheFloorAwayFromTheSun)
+{
+    mSettings.singlePass = GetParam();
+    CascadedShadowMaps shadows(mSettings);
+    EXPECT_EQ(1024, shadows.GetShadowAtlas().GetWidth()) << "the atlas is twice the cascade size";
+
+    // Sun in the +x half of the sky, 45 degrees high: the roof at height 2 throws its shadow 2 units towards -x.
+    RenderFrame(shadows, Vector3(1.0f, 1.0f, 0.0f));
+    const bool onePass = GetParam() && Graphics::IsExtensionSupported("GL_AMD_vertex_shader_viewport_index");
+    EXPECT_EQ(onePass ? 4 : 1, shadows.GetViewportCount());
+    const int shadowed = FloorBrightness(-2.0f, 0.0f);
+    const int litMirror = FloorBrightness(2.0f, 0.0f);
+    const int litBeyond = FloorBrightness(-4.5f, 0.0f);
+    EXPECT_LT(shadowed * 2, litMirror) << "shadowed " << shadowed << " lit " << litMirror;
+    EXPECT_LT(shadowed * 2, litBeyond) << "shadowed " << shadowed << " lit " << litBeyond;
+    EXPECT_NEAR(litMirror, litBeyond, 40) << "the lit floor is even";
+
+    // The sun moves to the -z side: the shadow follows it to +z and leaves -x.
+    RenderFrame(shadows, Vector3(0.0f, 1.0f, -1.0f));
+    EXPECT_LT(FloorBrightness(0.0f, 2.0f) * 2, FloorBrightness(0.0f, -2.0f));
+    EXPECT_NEAR(FloorBrightness(-2.0f, 0.0f), FloorBrightness(2.0f, 0.0f), 40);
+
+    // The sun straight overhead (noon): the shadow lies under the roof, where the roof itself is seen, and the
+    // floor around it stays lit.
+    RenderFrame(shadows, Vector3(0.0f, 1.0f, 0.0f));
+    for (const float* matrix : {shadows.GetLightView().GetData(), shadows.GetCascadeProjection(0).GetData()})
+    {
+        for (int index = 0; index < 16; ++index)
+        {
+            EXPECT_TRUE(std::isfinite(matrix[index]));
+        }
+    }
+    const int lit = FloorBrightness(2.0f, 0.0f);
+    EXPECT_NEAR(lit, FloorBrightness(-2.0f, 0.0f), 40);
+    EXPECT_NEAR(lit, FloorBrightness(0.0f, 2.0f), 40);
+    EXPECT_GT(lit, 150) << "the floor is lit";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, ShadowDrawingTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SinglePass" : "FourPasses";
+                         });
+
+// The crop of cascade i is scale (-M00, M11) and offset (M30, M31) of its projection M: the light projection
+// mirrors x.
+TEST_F(ShadowSceneTest, StabilisedCascadesMoveInWholeTexelsAndScaleInSixtyFourthSteps)
+{
+    CascadedShadowMaps shadows(mSettings);
+    Graphics::SceneLighting lighting;
+    const float half = static_cast<float>(mSettings.shadowMapSize) * 0.5f;
+    float firstScale = 0.0f;
+    for (int step = 0; step < 20; ++step)
+    {
+        const float x = 0.013f * static_cast<float>(step);
+        mCamera.LookAt(Vector3(x, 0.0f, -10.0f), Vector3(x, 5.0f, 20.0f), Vector3(0.0f, 1.0f, 0.0f));
+        shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
+        for (int cascade = 0; cascade < 4; ++cascade)
+        {
+            const Matrix4& projection = shadows.GetCascadeProjection(cascade);
+            for (float scale : {-projection(0, 0), projection(1, 1)})
+            {
+                const float steps = 64.0f / scale;
+                EXPECT_NEAR(std::round(steps), steps, 1e-3f * std::abs(steps)) << "cascade " << cascade;
+            }
+            for (float offset : {projection(3, 0), projection(3, 1)})
+            {
+                EXPECT_NEAR(std::round(offset * half), offset * half, 1e-2f) << "cascade " << cascade;
+            }
+        }
+        if (0 == step)
+        {
+            firstScale = shadows.GetCascadeProjection(0)(1, 1);
+        }
+    }
+    // A camera sliding sideways keeps the size of its view slices, so the snapped scale does not change.
+    EXPECT_EQ(firstScale, shadows.GetCascadeProjection(0)(1, 1));
+
+    // Unstabilised, the crop follows the slice exactly: the slice's light-space bounds map onto -1 to 1.
+    mSettings.stabilizeCascades = false;
+    shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
+    const float steps = 64.0f / shadows.GetCascadeProjection(3)(1, 1);
+    EXPECT_GT(std::abs(std::round(steps) - steps), 1e-4f) << "an unsnapped scale is no whole step";
+}
+
+TEST_F(ShadowSceneTest, WithoutShadowMapsTheLookupUniformsAreIdentities)
+{
+    Graphics::BindNoShadowMap(4, mSettings);
+    const Graphics::ShaderHandle& shader =
+        gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail);
+    theShaderManager.BindShader(shader);
+    theShaderManager.CommitUniforms();
+    const GLuint program = theShaderManager.GetShaderProgram(shader);
+    const Matrix4 identity = Matrix4::Identity();
+    for (const char* name : {"uSunCameraView", "uSunCameraProjection[2]"})
+    {
+        float values[16];
+        glGetUniformfv(program, glGetUniformLocation(program, name), values);
+        EXPECT_EQ(std::vector<float>(identity.GetData(), identity.GetData() + 16),
+                  std::vector<float>(values, values + 16))
+            << name;
+    }
+    GLint unit = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, "sShadowTexture"), &unit);
+    EXPECT_EQ(4, unit);
+    theShaderManager.BindShader(Graphics::InvalidShaderHandle());
+}
+
+} // namespace
