@@ -243,11 +243,37 @@ void RacecarEntity::ApplyDriving()
     mRacecar->SetDamping(linearDamping,
                          wheelsDown > 0.0f ? tuning[T::AngularDamping] * grip : kAirborneAngularDamping);
 
+    UpdateWaterAndSmoke();
+}
+
+void RacecarEntity::UpdateWaterAndSmoke()
+{
     const Vector3 position = mRacecar->GetPosition();
     if (position.y < kSplashHeight && !mHasSplashed)
     {
+        mSplashEmitter.transform = mRacecar->GetTransform();
+        mSplashEmitter.StartEmitter();
         RacecarAudio::PlayOneOff("contact_water", position);
         mHasSplashed = true;
+    }
+    for (const std::unique_ptr<RacecarWheel>& wheel : mWheels)
+    {
+        if (!wheel->isRear)
+        {
+            continue;
+        }
+        Galvanor::Graphics::ParticleEmitter& smoke = wheel->driftEmitter;
+        if (mIsDrifting && wheel->wasOnGround)
+        {
+            if (!smoke.IsEmitting())
+            {
+                smoke.StartEmitter();
+            }
+        }
+        else if (smoke.IsEmitting())
+        {
+            smoke.StopEmitter();
+        }
     }
 }
 
@@ -314,6 +340,7 @@ void RacecarEntity::ResetRacecar(const Matrix4& startTransform)
     mRacecar->SetAddedToWorld(true);
     mLastVelocity = Vector3();
     mStartPosition = Row(startTransform, 3);
+    mSplashEmitter.StopEmitter();
 
     if (Ostrel::Game::EntityManager* manager = GetEntityManager())
     {

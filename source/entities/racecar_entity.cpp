@@ -20,6 +20,7 @@ const char* const kBodyMesh = "data/meshes/racecar/racecar.msh";
 const char* const kFrameMesh = "data/meshes/racecar/racecar_frame.msh";
 const char* const kWheelMesh = "data/meshes/racecar/wheel.msh";
 const float kSkidmarkWidth = 0.1f;
+const char* const kParticleSheet = "particles";
 
 } // namespace
 
@@ -66,8 +67,8 @@ std::string GetPanelMeshFile(const DebrisPanel& panel)
 }
 
 RacecarWheel::RacecarWheel()
-    : driftMarks(kSkidmarkWidth), oilMarks(kSkidmarkWidth), isRear(false), driftMarkActive(false),
-      oilMarkActive(false), wasOnGround(false)
+    : driftMarks(kSkidmarkWidth), oilMarks(kSkidmarkWidth), driftEmitter(kParticleSheet, "tire_drift"),
+      isRear(false), driftMarkActive(false), oilMarkActive(false), wasOnGround(false)
 {
 }
 
@@ -75,8 +76,8 @@ RacecarEntity::RacecarEntity(Physics::PhysicalWorldInterface* world,
                              Physics::PhysicalRacecarInterface* racecar)
     : PhysicalEntity(kEntityType), mShells(kShellCount), mIsStarted(false), mIsFinished(false),
       mIsPerfectRun(false), mIsResetRequested(false), mWorld(world), mRacecar(racecar),
-      mPanels(GetDebrisPanelTable()), mScale(1.0f), mIsReversing(false), mHasSplashed(false),
-      mIsDrifting(false)
+      mSplashEmitter(kParticleSheet, "water_splash"), mPanels(GetDebrisPanelTable()), mScale(1.0f),
+      mIsReversing(false), mHasSplashed(false), mIsDrifting(false)
 {
     mRacecar->SetEntity(this);
     SetCollidable(true);
@@ -174,6 +175,7 @@ void RacecarEntity::SyncGraphics()
     {
         const Matrix4 placement = mRacecar->GetWheelTransform(wheel);
         mWheels[wheel]->graphic.SetTransform(Product(UniformScale(s), placement));
+        mWheels[wheel]->driftEmitter.transform = placement;
     }
 }
 
@@ -181,6 +183,12 @@ void RacecarEntity::OnUpdate(float deltaTime)
 {
     PhysicalEntity::OnUpdate(deltaTime);
     SyncGraphics();
+    for (const std::unique_ptr<RacecarWheel>& wheel : mWheels)
+    {
+        wheel->driftEmitter.Update(deltaTime);
+    }
+    mSplashEmitter.transform = mRacecar->GetTransform();
+    mSplashEmitter.Update(deltaTime);
 }
 
 void RacecarEntity::OnRender()

@@ -9,12 +9,14 @@
 // The gameplay scene creates one per race with its world and the world's racecar (built, with the player's
 // controller handed over), adds it to its entity manager without ownership, calls ResetRacecar before every
 // attempt and reads the public race state. Track objects write the throttle-cut time and clear the perfect
-// run. Neither the world nor the racecar is owned. Main thread only.
+// run. Neither the world nor the racecar is owned: the entity (and the manager holding it) must go before
+// the world does. Main thread only.
 
 #include "corsaline/graphics/skidmark_graphic.h"
 #include "entities/flying_debris_entity.h"
 #include "gvn/core/gvn_mesh_manager.h"
 #include "gvn/graphics/gvn_graphic.h"
+#include "gvn/graphics/gvn_particle_emitter.h"
 #include "moravel/audio/mv_audio_controller.h"
 #include "moravel/core/mv_types.h"
 #include "moravel/game/mv_game_timer.h"
@@ -66,7 +68,9 @@ struct RacecarWheel
     Galvanor::Graphics::Graphic graphic;
     Corsaline::Graphics::SkidmarkGraphic driftMarks;
     Corsaline::Graphics::SkidmarkGraphic oilMarks;
-    // Only the rear wheels leave drift marks.
+    // Smoke of a sliding rear wheel.
+    Galvanor::Graphics::ParticleEmitter driftEmitter;
+    // Only the rear wheels leave drift marks and smoke.
     bool isRear;
     bool driftMarkActive;
     bool oilMarkActive;
@@ -127,6 +131,7 @@ public:
     const Moravel::Game::GameTimer& GetReverseHold() const { return mReverseHold; }
     const Galvanor::Graphics::Graphic& GetBodyGraphic() const { return mBodyGraphic; }
     const Galvanor::Graphics::Graphic& GetFrameGraphic() const { return mFrameGraphic; }
+    const Galvanor::Graphics::ParticleEmitter& GetSplashEmitter() const { return mSplashEmitter; }
     const RacecarWheel& GetWheel(size_t wheel) const { return *mWheels[wheel]; }
     const std::vector<DebrisPanel>& GetPanels() const { return mPanels; }
     const std::vector<Galvanor::Core::MeshHandle>& GetPanelMeshes() const { return mPanelMeshes; }
@@ -153,6 +158,7 @@ private:
     void TestRaceStart();
     void ApplyUpsideDownRule();
     void UpdateSkidmarks(const Moravel::Math::Vector3& direction, bool drifting, bool oiled);
+    void UpdateWaterAndSmoke();
     void HitWall();
     void SetUpright();
 
@@ -160,6 +166,8 @@ private:
     Physics::PhysicalRacecarInterface* mRacecar;
     Galvanor::Graphics::Graphic mBodyGraphic;
     Galvanor::Graphics::Graphic mFrameGraphic;
+    // Bursts when the car falls into the water.
+    Galvanor::Graphics::ParticleEmitter mSplashEmitter;
     std::array<std::unique_ptr<RacecarWheel>, kWheelCount> mWheels;
     std::vector<DebrisPanel> mPanels;
     Moravel::Math::Vector3 mLastVelocity;

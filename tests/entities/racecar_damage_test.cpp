@@ -319,16 +319,17 @@ TEST_F(RacecarWall, ScrapingAlongTheWallIsLight)
     alongWall.m[13] = Racecar().GetPosition().y;
     alongWall.m[14] = -19.3f;
     Racecar().SetTransform(alongWall);
+    bool heard = false;
     for (int step = 0; step < 100; ++step)
     {
         // Pressed against the wall while rolling along it.
         Racecar().SetLinearVelocity(Vector3(4.0f, Racecar().GetLinearVelocity().y, -0.3f));
         mRace->Step();
+        heard = heard || !Vantorra::GetLightWallSound().IsComplete();
     }
+    EXPECT_TRUE(heard) << "the light sound played";
     EXPECT_EQ(3, Car().mShells) << "scraping costs nothing";
     EXPECT_EQ(0u, mRace->DebrisCount());
-    const Moravel::Audio::AudioController& light = Vantorra::GetLightWallSound();
-    EXPECT_TRUE(light.GetHandle().IsValid()) << "the light sound was played";
     EXPECT_LT(Car().GetLastVelocity().z, 0.0f) << "pressed against the wall";
 }
 

@@ -3,6 +3,7 @@
 
 #include "entities/racecar_game_tuning.h"
 #include "entities/racecar_scenario.h"
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "physics/physical_racecar_interface.h"
 
 #include <cmath>
@@ -330,6 +331,47 @@ TEST_F(RacecarDriving, DriftAmountGrowsWithTheSlideAngle)
     }
 }
 
+// Sliding with the throttle on smokes the rear wheels; off the throttle the slide and the smoke end.
+TEST_F(RacecarDriving, DriftingRearWheelsSmoke)
+{
+    StartRace();
+    Driver().throttle = 1.0f;
+    mRace->Step(50);
+    const size_t particles = Galvanor::Graphics::theParticleManager.GetParticleCount();
+    Racecar().SetLinearVelocity(Racecar().GetLinearVelocity() + Vector3(3.0f, 0.0f, 0.0f));
+    mRace->Step();
+    ASSERT_TRUE(Car().IsDrifting());
+    for (size_t wheel = 0; wheel < 4; ++wheel)
+    {
+        EXPECT_EQ(wheel >= 2, Car().GetWheel(wheel).driftEmitter.IsEmitting()) << wheel;
+    }
+    mRace->Step(20);
+    EXPECT_GT(Galvanor::Graphics::theParticleManager.GetParticleCount(), particles) << "smoke rises";
+    // Off the throttle the full grip of 0.3 m/s a step takes the rest of the slide.
+    Driver().throttle = 0.0f;
+    mRace->Step(15);
+    EXPECT_FALSE(Car().IsDrifting());
+    EXPECT_FALSE(Car().GetWheel(2).driftEmitter.IsEmitting());
+    EXPECT_FALSE(Car().GetWheel(3).driftEmitter.IsEmitting());
+}
+
+// Below height -0.5 the car splashes once per attempt: the splash burst and "contact_water".
+TEST_F(RacecarDriving, FallingIntoTheWaterSplashesOnce)
+{
+    StartAt(Moravel::Math::CreateTranslationMatrix(3.0f, -2.0f, 0.0f));
+    const size_t oneOffs = mRace->audio->GetOneOffs().size();
+    mRace->Step();
+    EXPECT_TRUE(Car().HasSplashed());
+    EXPECT_TRUE(Car().GetSplashEmitter().IsEmitting());
+    EXPECT_NEAR(3.0f, Car().GetSplashEmitter().transform.m[12], 1e-3f) << "bursting where the car is";
+    EXPECT_EQ(oneOffs + 1, mRace->audio->GetOneOffs().size());
+    mRace->Step(10);
+    EXPECT_EQ(oneOffs + 1, mRace->audio->GetOneOffs().size()) << "once per attempt";
+    StartAt(Matrix4());
+    EXPECT_FALSE(Car().HasSplashed());
+    EXPECT_FALSE(Car().GetSplashEmitter().IsEmitting());
+}
+
 TEST_F(RacecarDriving, ResetButtonRaisesTheRequestOnANewPress)
 {
     StartAt(Matrix4(), 5);
@@ -362,6 +404,8 @@ TEST_F(RacecarDriving, ResetRestoresTheCarForANewAttempt)
     ASSERT_EQ(1, Car().mShells);
     ASSERT_EQ(32u, mRace->DebrisCount());
     ASSERT_FALSE(Car().GetWheel(2).driftMarks.GetSkidPoints().empty());
+    ASSERT_FALSE(Car().GetWheel(3).driftMarks.GetSkidPoints().empty());
+    EXPECT_TRUE(Car().GetWheel(0).driftMarks.GetSkidPoints().empty()) << "front wheels leave no drift marks";
     const size_t oneOffs = mRace->audio->GetOneOffs().size();
 
     const Matrix4 start = Moravel::Math::CreateTranslationMatrix(5.0f, 0.0f, 7.0f);

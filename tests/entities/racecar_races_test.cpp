@@ -3,7 +3,7 @@
 // (LeakSanitizer checks the memory at the end of the run).
 
 #include "entities/racecar_scenario.h"
-#include "gvn/core/gvn_mesh_manager.h"
+#include "gvn/core/gvn_mesh_data.h"
 #include "support/audio_tone_fixture.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,11 @@ using namespace VantorraTest;
 TEST(RacecarRaces, TwentyRacesGiveBackTheirMeshesAndSounds)
 {
     ReportRecorder reports;
-    ScratchFolder folder;
-    PrepareGameFolder(folder.Path());
-    WorkingFolderScope working(folder.Path());
+    WorkingFolderScope working(SourceDirectory());
     ASSERT_TRUE(working.Entered());
     RaceAudioScope audio;
     ASSERT_TRUE(audio.loaded);
-    const size_t meshes = Galvanor::Core::theMeshManager.GetLiveMeshCount();
+    const size_t meshes = gvnImplementation::GetLiveMeshCount();
     const size_t players = PlayerCount();
 
     for (int attempt = 0; attempt < 20; ++attempt)
@@ -41,11 +39,11 @@ TEST(RacecarRaces, TwentyRacesGiveBackTheirMeshesAndSounds)
             race.audio->UpdateEngine(race.Racecar(), true);
             ASSERT_EQ(32u, race.DebrisCount());
             // Body, frame, wheel and the fifteen panel meshes.
-            ASSERT_EQ(meshes + 18, Galvanor::Core::theMeshManager.GetLiveMeshCount());
+            ASSERT_EQ(meshes + 18, gvnImplementation::GetLiveMeshCount());
             ASSERT_GT(PlayerCount(), players);
         }
         audio.device.Step();
-        ASSERT_EQ(meshes, Galvanor::Core::theMeshManager.GetLiveMeshCount()) << "race " << attempt;
+        ASSERT_EQ(meshes, gvnImplementation::GetLiveMeshCount()) << "race " << attempt;
         ASSERT_EQ(players, PlayerCount()) << "race " << attempt;
     }
     EXPECT_EQ(std::vector<std::string>(), reports.Messages());

@@ -2,14 +2,16 @@
 
 // A race as the gameplay scene runs it, headless: a real Bullet world with a flat floor, an entity
 // manager, the racecar entity on the world's racecar with a controller the test steers, and the racecar
-// audio over OpenAL's loopback device with the game's own event table. The working folder is a scratch
-// folder holding small meshes under the names the car loads and the game's sound files; every error
-// report is recorded, and a test fails when one was made that it did not expect.
+// audio over OpenAL's loopback device with the game's own event table. The working folder is the source
+// tree, the game's working folder, so the car loads the game's meshes and sounds; every error report is
+// recorded, and a test fails when one was made that it did not expect.
 
 #include "core/collision_mesh.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "entities/racecar_entity.h"
+#include "entities/racecar_game_tuning.h"
 #include "gvn/core/gvn_mesh_file.h"
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "ostrel/ot_entity_manager.h"
 #include "physics/physical_world.h"
@@ -19,7 +21,6 @@
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -104,24 +105,7 @@ private:
     bool mEntered = false;
 };
 
-// The car's meshes and the game's sounds where the car and the event table look for them.
-inline void PrepareGameFolder(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    fs::create_directories(folder + "/data/meshes/racecar");
-    fs::create_directory_symlink(SourceDirectory() + "/data/audio", folder + "/data/audio");
-    std::vector<std::string> names = {"racecar", "racecar_frame", "wheel"};
-    for (const Vantorra::DebrisPanel& panel : Vantorra::GetDebrisPanelTable())
-    {
-        names.push_back(panel.name);
-    }
-    for (const std::string& name : names)
-    {
-        WriteCubeMesh(folder + "/data/meshes/racecar/" + name + ".msh");
-    }
-}
-
-// The audio device and the event table, for one or more races.
+// The audio device, the event table and the particle sheet, for one or more races.
 class RaceAudioScope
 {
 public:
@@ -131,8 +115,19 @@ public:
         Moravel::Audio::theAudioManager.SetEffectVolume(1.0f);
         loaded =
             Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
+        // The sheet stays loaded for the rest of the process, as in the game.
+        if (nullptr == Galvanor::Graphics::theParticleManager.FindSheet("particles"))
+        {
+            loaded = Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles",
+                                                                              "data/particles.json") &&
+                     loaded;
+        }
     }
-    ~RaceAudioScope() { Moravel::Audio::theAudioManager.UnloadEventTable("audio_events"); }
+    ~RaceAudioScope()
+    {
+        Moravel::Audio::theAudioManager.UnloadEventTable("audio_events");
+        Galvanor::Graphics::theParticleManager.ClearParticles();
+    }
     RaceAudioScope(const RaceAudioScope&) = delete;
     RaceAudioScope& operator=(const RaceAudioScope&) = delete;
 
@@ -146,6 +141,9 @@ class Race
 public:
     Race()
     {
+        // A race before may have left the car small: every race builds it from the default tuning.
+        Vantorra::GetRacecarGameTuning() = Vantorra::RacecarGameTuning();
+        Physics::SetRacecarTuning(Vantorra::GetRacecarGameTuning());
         world.CreateWorld(FlatFloor(500.0f));
         std::unique_ptr<Corsaline::RacecarControllerInterface> controller(driver = new TestDriver());
         world.GetRacecar(0).SwapRacecarController(controller);
@@ -192,8 +190,7 @@ class RacecarScenarioTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PrepareGameFolder(mFolder.Path());
-        mWorkingFolder.reset(new WorkingFolderScope(mFolder.Path()));
+        mWorkingFolder.reset(new WorkingFolderScope(SourceDirectory()));
         ASSERT_TRUE(mWorkingFolder->Entered());
         mAudio.reset(new RaceAudioScope());
         ASSERT_TRUE(mAudio->loaded);
@@ -219,7 +216,6 @@ protected:
     TestDriver& Driver() { return *mRace->driver; }
 
     ReportRecorder mReports;
-    ScratchFolder mFolder;
     std::unique_ptr<WorkingFolderScope> mWorkingFolder;
     std::unique_ptr<RaceAudioScope> mAudio;
     std::unique_ptr<Race> mRace;

@@ -158,16 +158,6 @@ MeshData* MeshManager::GetMesh(const MeshHandle& meshHandle)
     return const_cast<MeshData*>(constant.GetMesh(meshHandle));
 }
 
-size_t MeshManager::GetLiveMeshCount() const
-{
-    size_t live = 0;
-    // Walking the slots changes nothing; the cache only offers the walk on a mutable cache.
-    auto& cache =
-        const_cast<Moravel::Core::ResourceCache<MeshData*, gvnImplementation::MeshHandleSaver>&>(mCache);
-    cache.ForEachResource([&live](MeshData*&, const MeshHandle&) { ++live; });
-    return live;
-}
-
 std::set<MeshHandle> MeshManager::ReloadModifiedMeshes()
 {
     std::set<MeshHandle> reloaded;

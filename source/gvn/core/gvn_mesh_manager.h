@@ -58,9 +58,6 @@ public:
     // One reference less; the last one deletes the mesh and frees its slot and name.
     void DestroyMeshReference(const MeshHandle& meshHandle);
 
-    // Meshes alive; for leak checks.
-    size_t GetLiveMeshCount() const;
-
     // Null, after a report, for a handle that is not live.
     const MeshData* GetMesh(const MeshHandle& meshHandle) const;
     MeshData* GetMesh(const MeshHandle& meshHandle);
