@@ -296,14 +296,8 @@ class TrackReplays : public ::testing::Test
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        VantorraTest::PrepareGameFolder(mFolder.Path());
-        for (const char* folder : {"track_segments", "track_objects", "tracks"})
-        {
-            fs::create_directory_symlink(VantorraTest::SourceDirectory() + "/data/" + folder,
-                                         mFolder.Path() + "/data/" + folder);
-        }
-        mWorkingFolder.reset(new VantorraTest::WorkingFolderScope(mFolder.Path()));
+        // The game's own data: tiles, objects, tracks, the car's meshes, sounds and particles.
+        mWorkingFolder.reset(new VantorraTest::WorkingFolderScope(VantorraTest::SourceDirectory()));
         ASSERT_TRUE(mWorkingFolder->Entered());
         mAudio.reset(new VantorraTest::RaceAudioScope());
         ASSERT_TRUE(mAudio->loaded);
@@ -345,7 +339,6 @@ protected:
     }
 
     VantorraTest::ReportRecorder mReports;
-    VantorraTest::ScratchFolder mFolder;
     std::unique_ptr<VantorraTest::WorkingFolderScope> mWorkingFolder;
     std::unique_ptr<VantorraTest::RaceAudioScope> mAudio;
 };
