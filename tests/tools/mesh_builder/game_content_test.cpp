@@ -16,6 +16,7 @@
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -57,12 +58,16 @@ void CollectFiles(const std::string& folder, const std::string& ending, std::vec
     }
 }
 
-// The meshes this content owns (the track tiles come with the track tools).
+// The meshes this content owns (the track tiles come with the track tools, the particle meshes with the
+// particle art tool, each checked by its own tests).
 std::vector<std::string> OwnMeshes()
 {
     std::vector<std::string> meshes;
     CollectFiles("data/meshes", ".msh", meshes);
     CollectFiles("data/track_objects", ".msh", meshes);
+    meshes.erase(std::remove_if(meshes.begin(), meshes.end(),
+                                [](const std::string& mesh) { return 0 == mesh.rfind("data/meshes/particles/", 0); }),
+                 meshes.end());
     return meshes;
 }
 
