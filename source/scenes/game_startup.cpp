@@ -12,6 +12,7 @@
 #include "game/user_settings.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/application/mv_realtime_application.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
@@ -167,6 +168,11 @@ int RunGame(int argc, char** argv)
 
 int RunLoggedGame(int argc, char** argv)
 {
+    // Without a display there is no game to run: say so once and leave before anything is written.
+    if (!Moravel::Application::RealtimeApplication::IsDisplayAvailable())
+    {
+        return 1;
+    }
     Moravel::Core::DebugLogger::OpenLogFile(GetDiagnosticsFolder() + "debug_log.txt");
     SetupLogChannels();
     {

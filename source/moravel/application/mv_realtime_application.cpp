@@ -52,6 +52,11 @@ bool RealtimeApplication::IsOpen() const
     return mvImplementation::IsRealtimeApplicationOpen();
 }
 
+bool RealtimeApplication::IsDisplayAvailable()
+{
+    return mvImplementation::IsDisplayAvailable();
+}
+
 WindowProperties RealtimeApplication::GetWindowProperties() const
 {
     return sStoredWindowProperties;

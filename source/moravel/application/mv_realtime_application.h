@@ -27,6 +27,9 @@ public:
     void Close();
     // False before Open, after Close, and when Open found no display to open the window on.
     bool IsOpen() const;
+    // Whether a window could be opened at all: false, with Open's report, when there is no display.
+    // A program checks this before it touches the disk.
+    static bool IsDisplayAvailable();
 
     WindowProperties GetWindowProperties() const;
     // Stores the record and rebuilds the window and its GL context.

@@ -18,6 +18,8 @@ void RunRealtimeApplication(Moravel::Application::ApplicationHandlerInterface& h
 void CloseRealtimeApplication(Moravel::Application::ApplicationHandlerInterface& handler);
 // True from a successful open to the close (false when no X display could be opened).
 bool IsRealtimeApplicationOpen();
+// Opens and closes the display once; false, with the report an open would give, when there is none.
+bool IsDisplayAvailable();
 
 void SetWindowProperties(const Moravel::Application::WindowProperties& properties);
 void SetWindowTitle(const std::string& title);

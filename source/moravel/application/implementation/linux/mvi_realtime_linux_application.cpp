@@ -622,6 +622,38 @@ void DestroyGLContext()
 namespace mvImplementation
 {
 
+namespace
+{
+
+void ReportNoDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || name[0] == '\0')
+    {
+        ReportError(__FILE__, __LINE__,
+                    "mvError: Could not open the X display: DISPLAY is not set; the game needs an X11 desktop.");
+        return;
+    }
+    ReportError(__FILE__, __LINE__,
+                "mvError: Could not open the X display \"%s\"; the game needs an X11 desktop (is DISPLAY "
+                "set to a running X server?).",
+                name);
+}
+
+} // namespace
+
+bool IsDisplayAvailable()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        ReportNoDisplay();
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
 void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
 {
     LogInternal(3, "mvi_linux OpenRealtimeApplication Start.\n");
@@ -645,17 +677,7 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     if (sState.display == nullptr)
     {
         // Nothing is opened: the handler is not kept, so the caller sees the application is not open.
-        const char* name = std::getenv("DISPLAY");
-        if (name == nullptr || name[0] == '\0')
-        {
-            ReportError(__FILE__, __LINE__,
-                        "mvError: Could not open the X display: DISPLAY is not set; the game needs an X11 desktop.");
-            return;
-        }
-        ReportError(__FILE__, __LINE__,
-                    "mvError: Could not open the X display \"%s\"; the game needs an X11 desktop (is DISPLAY "
-                    "set to a running X server?).",
-                    name);
+        ReportNoDisplay();
         return;
     }
     sState.handler = &handler;
