@@ -12,6 +12,7 @@
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scene3d/example_scene_3d.h"
+#include "support/replaced_operator_new.h"
 
 #include <GL/glew.h>
 #include <chrono>
@@ -44,25 +45,7 @@ void* CountedAllocation(size_t size)
 
 } // namespace
 
-void* operator new(size_t size) { return CountedAllocation(size); }
-void* operator new[](size_t size) { return CountedAllocation(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return std::malloc(size == 0 ? 1 : size); }
-void* operator new(size_t size, std::align_val_t alignment)
-{
-    return std::aligned_alloc(static_cast<size_t>(alignment), (size + static_cast<size_t>(alignment) - 1) /
-                                                                  static_cast<size_t>(alignment) *
-                                                                  static_cast<size_t>(alignment));
-}
-void* operator new[](size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, size_t) noexcept { std::free(memory); }
+void* WatchedAllocation(size_t size) { return CountedAllocation(size); }
 
 namespace
 {

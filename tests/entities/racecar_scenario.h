@@ -20,6 +20,7 @@
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
+#include "support/working_folder_scope.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -78,32 +79,6 @@ inline void WriteCubeMesh(const std::string& path)
     ASSERT_NE(nullptr, mesh);
     ASSERT_TRUE(Galvanor::Core::SaveMeshFile(*mesh, path, Galvanor::Core::kBinaryMeshFormat));
 }
-
-// Enters the folder for its lifetime.
-class WorkingFolderScope
-{
-public:
-    explicit WorkingFolderScope(const std::string& folder)
-    {
-        char previous[4096];
-        mPrevious = nullptr != getcwd(previous, sizeof(previous)) ? previous : "";
-        mEntered = 0 == chdir(folder.c_str());
-    }
-    ~WorkingFolderScope()
-    {
-        if (mEntered && !mPrevious.empty() && 0 != chdir(mPrevious.c_str()))
-        {
-            ADD_FAILURE() << "cannot return to " << mPrevious;
-        }
-    }
-    WorkingFolderScope(const WorkingFolderScope&) = delete;
-    WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
-    bool Entered() const { return mEntered; }
-
-private:
-    std::string mPrevious;
-    bool mEntered = false;
-};
 
 // The audio device, the event table and the particle sheet, for one or more races.
 class RaceAudioScope

@@ -10,6 +10,7 @@
 #include "support/audio_tone_fixture.h"
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
+#include "support/working_folder_scope.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -63,29 +64,6 @@ TEST(EngineLayers, FollowThePiecewiseCurves)
         ExpectLayer(curve.expected.c, layers.c.pitch, layers.c.volume, at + "C");
     }
 }
-
-class WorkingFolderScope
-{
-public:
-    explicit WorkingFolderScope(const std::string& folder)
-    {
-        char previous[4096];
-        mPrevious = nullptr != getcwd(previous, sizeof(previous)) ? previous : "";
-        mEntered = 0 == chdir(folder.c_str());
-    }
-    ~WorkingFolderScope()
-    {
-        if (mEntered && !mPrevious.empty() && 0 != chdir(mPrevious.c_str()))
-        {
-            ADD_FAILURE() << "cannot return to " << mPrevious;
-        }
-    }
-    bool Entered() const { return mEntered; }
-
-private:
-    std::string mPrevious;
-    bool mEntered = false;
-};
 
 // The game's event table is read from the source tree, the game's working folder.
 class RacecarAudioTest : public ::testing::Test
