@@ -19,6 +19,7 @@
 #include "moravel/graphics/extensions/mv_texture_packer_loader.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/mv_file_utilities.h"
+#include "renderer/camera_shake.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_shaders.h"
 
@@ -145,7 +146,7 @@ int RunGame(int argc, char** argv)
     theGameApplication = application.get();
     application->SetWindowTitle(GetVersionBanner());
     ApplyVolumeSettings(settings);
-    // The camera shake's strength (shake_intensity) is applied here once the game world's camera shake exists.
+    theCameraShake.SetShakeIntensity(settings.shake_intensity);
 
     CreateWorldShaders();
     Galvanor::Graphics::LoadInternalShaders();
