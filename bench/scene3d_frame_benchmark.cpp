@@ -2,7 +2,7 @@
 // on and with each effect off in turn, printed side by side as percentiles (p50, p95, p99) with the ratio
 // of each median to the all-on median; and the heap allocations per frame in the steady state with every
 // effect on, counted by a hook on the global allocation functions (the target is 0). Run it under Xvfb:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_scene3d_frame
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_scene3d_frame [measured frames, default 200]
 // from the repository root (the example's smoke comes from "data/particles.json" there).
 
 #include "bench_timing.h"
@@ -15,12 +15,15 @@
 #include "support/replaced_operator_new.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <functional>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -28,12 +31,39 @@ namespace
 
 bool sCounting = false;
 size_t sAllocations = 0;
+// With VANTORRA_TRACE_ALLOCATIONS set, each counted allocation prints its call stack to stderr (the stack
+// walk and the printing do not allocate once the unwinder is loaded, which main does first).
+bool sTracing = false;
+bool sInTrace = false;
+
+void TraceAllocation(size_t size)
+{
+    if (sInTrace)
+    {
+        return;
+    }
+    sInTrace = true;
+    void* frames[24];
+    const int depth = backtrace(frames, 24);
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "--- allocation of %zu bytes\n", size);
+    if (write(2, line, static_cast<size_t>(length)) < 0)
+    {
+        sTracing = false;
+    }
+    backtrace_symbols_fd(frames, depth, 2);
+    sInTrace = false;
+}
 
 void* CountedAllocation(size_t size)
 {
     if (sCounting)
     {
         ++sAllocations;
+        if (sTracing)
+        {
+            TraceAllocation(size);
+        }
     }
     void* memory = std::malloc(size == 0 ? 1 : size);
     if (memory == nullptr)
@@ -53,7 +83,8 @@ namespace
 using VantorraExample::ExampleScene3D;
 
 const int kWarmUpFrames = 40;
-const int kMeasuredFrames = 200;
+// Measured frames per configuration; the first argument can change it.
+int sMeasuredFrames = 200;
 
 struct Configuration
 {
@@ -85,6 +116,8 @@ public:
     BenchmarkDriver(ExampleScene3D& scene, std::vector<Configuration> configurations)
         : mScene(scene), mConfigurations(std::move(configurations))
     {
+        // The samples must not grow while allocations are counted.
+        mSamples.reserve(static_cast<size_t>(sMeasuredFrames));
     }
 
     void OnRealtimeUpdate() override
@@ -123,20 +156,21 @@ private:
             sAllocations = 0;
             sCounting = true;
         }
-        if (mFrame < kWarmUpFrames + kMeasuredFrames + 1)
+        if (mFrame < kWarmUpFrames + sMeasuredFrames + 1)
         {
             return;
         }
         if (mIndex == 0)
         {
             sCounting = false;
-            mAllocationsPerFrame = static_cast<double>(sAllocations) / kMeasuredFrames;
+            mAllocationsPerFrame = static_cast<double>(sAllocations) / sMeasuredFrames;
         }
         mResults.push_back({configuration.name, Percentile(mSamples, 0.5), Percentile(mSamples, 0.95),
                             Percentile(mSamples, 0.99)});
         configuration.undo(mScene);
         mFrame = 0;
-        if (++mIndex == mConfigurations.size())
+        // Tracing looks at the first configuration only.
+        if (++mIndex == mConfigurations.size() || sTracing)
         {
             Moravel::Game::GameApplication::MarkForClose();
             mIndex = 0;
@@ -181,8 +215,18 @@ std::vector<Configuration> Configurations()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1)
+    {
+        sMeasuredFrames = std::max(1, std::atoi(argv[1]));
+    }
+    if (std::getenv("VANTORRA_TRACE_ALLOCATIONS") != nullptr)
+    {
+        void* frame = nullptr;
+        backtrace(&frame, 1);
+        sTracing = true;
+    }
     Moravel::Application::WindowProperties properties;
     properties.width = 1280;
     properties.height = 720;
@@ -201,7 +245,7 @@ int main()
         results = driver.GetResults();
         allocationsPerFrame = driver.GetAllocationsPerFrame();
     }
-    std::printf("\n3D scene frame time at 1280x720, %d frames each (ms)\n", kMeasuredFrames);
+    std::printf("\n3D scene frame time at 1280x720, %d frames each (ms)\n", sMeasuredFrames);
     std::printf("%-50s %8s %8s %8s %10s\n", "configuration", "p50", "p95", "p99", "p50 ratio");
     for (const Result& result : results)
     {

@@ -332,8 +332,7 @@ void RenderBillboards()
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     // Made once: the marker takes a string, and a frame allocates nothing.
-    static const std::string kRenderMarker = "gvn Billboard Render";
-    mvImplementation::Renderer::DebugMarker(kRenderMarker);
+    mvImplementation::Renderer::DebugMarker("gvn Billboard Render");
 }
 
 } // namespace Graphics

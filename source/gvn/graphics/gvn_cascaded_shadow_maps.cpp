@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace Galvanor
 {
@@ -126,7 +127,13 @@ Matrix4 CropMatrix(const ShadowSettings& settings, const float minimum[4], const
                    offset[0], offset[1], 0, 1);
 }
 
-void SetMatrixOnEveryShader(const std::string& name, const Matrix4& matrix)
+// The element names of the per-cascade uniform arrays, spelled out so that no frame builds them.
+const char* const kShadowMatrixNames[kCascadeCount] = {"uShadowMatrices[0]", "uShadowMatrices[1]",
+                                                       "uShadowMatrices[2]", "uShadowMatrices[3]"};
+const char* const kSunProjectionNames[kCascadeCount] = {"uSunCameraProjection[0]", "uSunCameraProjection[1]",
+                                                        "uSunCameraProjection[2]", "uSunCameraProjection[3]"};
+
+void SetMatrixOnEveryShader(std::string_view name, const Matrix4& matrix)
 {
     theShaderManager.SetShaderUniform(name, matrix.GetData(), 16);
 }
@@ -137,7 +144,7 @@ void SetLookupUniforms(uint8 textureUnit, const ShadowSettings& settings, const 
     SetMatrixOnEveryShader("uSunCameraView", lightView);
     for (int cascade = 0; cascade < kCascadeCount; ++cascade)
     {
-        SetMatrixOnEveryShader("uSunCameraProjection[" + std::to_string(cascade) + "]", projections[cascade]);
+        SetMatrixOnEveryShader(kSunProjectionNames[cascade], projections[cascade]);
     }
     theShaderManager.SetShaderUniform("sShadowTexture", static_cast<int>(textureUnit));
     theShaderManager.SetShaderUniform("uShadowPoissonSamples", static_cast<int>(settings.poissonSamples));
@@ -273,8 +280,8 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     {
         Matrix4 matrix;
         Moravel::Math::MultiplyMatrices(&matrix, &mData->lightView, &mData->cascadeProjections[cascade]);
-        theShaderManager.SetShaderUniformMatrix(shadowShader, "uShadowMatrices[" + std::to_string(cascade) + "]",
-                                                matrix.GetData(), true);
+        theShaderManager.SetShaderUniformMatrix(shadowShader, kShadowMatrixNames[cascade], matrix.GetData(),
+                                                true);
     }
     glCullFace(GL_FRONT);
     mData->viewportCount = 1;
@@ -350,10 +357,10 @@ void BindNoShadowMap(uint8 textureUnit, const ShadowSettings& settings)
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), textureUnit);
 }
 
-bool IsExtensionSupported(const std::string& name)
+bool IsExtensionSupported(std::string_view name)
 {
-    static const std::set<std::string> extensions = []() {
-        std::set<std::string> names;
+    static const std::set<std::string, std::less<>> extensions = []() {
+        std::set<std::string, std::less<>> names;
         GLint count = 0;
         glGetIntegerv(GL_NUM_EXTENSIONS, &count);
         for (GLint index = 0; index < count; ++index)

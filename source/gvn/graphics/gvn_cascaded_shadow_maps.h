@@ -11,6 +11,7 @@
 #include "moravel/math/mv_matrix.h"
 
 #include <string>
+#include <string_view>
 
 namespace Galvanor
 {
@@ -94,7 +95,7 @@ private:
 void BindNoShadowMap(uint8 textureUnit, const ShadowSettings& settings);
 
 // Whether the GL context lists the extension; the list is read once per process.
-bool IsExtensionSupported(const std::string& name);
+bool IsExtensionSupported(std::string_view name);
 
 } // namespace Graphics
 } // namespace Galvanor

@@ -239,8 +239,7 @@ void ParticleManager::RenderParticles()
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     // Made once: the marker takes a string, and a frame allocates nothing.
-    static const std::string kRenderMarker = "gvn Particle Render";
-    mvImplementation::Renderer::DebugMarker(kRenderMarker);
+    mvImplementation::Renderer::DebugMarker("gvn Particle Render");
 }
 
 void ParticleManager::CreateGraphicsContext()

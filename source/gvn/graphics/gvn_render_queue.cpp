@@ -23,6 +23,9 @@ namespace Renderer = mvImplementation::Renderer;
 
 const char* const kInstancedBlockName = "ubInstancedObjectTransforms";
 const size_t kClusterReserve = 128;
+// The passes of one frame (environment faces, shadows, main view) select different nodes, so a cluster
+// idle in one pass is usually needed again in the next: only clusters idle this many passes in a row go.
+const Moravel::Core::uint32 kClusterIdlePassLimit = 64;
 const size_t kStaticBatchReserve = 500000;
 
 bool IsMaterialTransparent(uint32 material)
@@ -66,7 +69,7 @@ bool RenderQueue::OrderedKey::operator<(const OrderedKey& other) const
 
 RenderQueue::RenderQueue()
     : useGraphicShaders(true), mInstancesPerGraphic(1), mIgnoreMaterials(false), mBatchingEnabled(true),
-      mInstancedBuffer(0)
+      mInstancedBuffer(0), mIdentity(1)
 {
 }
 
@@ -181,12 +184,11 @@ void RenderQueue::Render(const Matrix4& worldToView, Moravel::Graphics::RenderTa
     PushMatrix();
     SetWorldToView(worldToView);
 
-    const std::vector<Matrix4> identity(1);
     for (const auto& entry : mStaticBatches)
     {
         RenderGraphicsCluster(
             RenderClusterKey{entry.second.combined.GetIndex(), entry.first.first, entry.first.second},
-            identity);
+            mIdentity);
     }
 
     SelectAndSort(worldToView, requiredFlags);
@@ -199,15 +201,17 @@ void RenderQueue::Render(const Matrix4& worldToView, Moravel::Graphics::RenderTa
 void RenderQueue::GatherClusters()
 {
     mSingles.clear();
-    // Clusters unused in the last frame go; the others keep their storage.
+    // Clusters long unused go; the others keep their storage.
     for (auto entry = mClusters.begin(); entry != mClusters.end();)
     {
-        if (entry->second.empty())
+        Cluster& cluster = entry->second;
+        cluster.idlePasses = cluster.transforms.empty() ? cluster.idlePasses + 1 : 0;
+        if (cluster.idlePasses > kClusterIdlePassLimit)
         {
             entry = mClusters.erase(entry);
             continue;
         }
-        entry->second.clear();
+        cluster.transforms.clear();
         ++entry;
     }
     for (Graphic* graphic : mOpaque)
@@ -225,7 +229,7 @@ void RenderQueue::GatherClusters()
             continue;
         }
         const RenderClusterKey key{graphic->GetMesh().GetIndex(), graphic->GetMaterial(), shader.GetIndex()};
-        std::vector<Matrix4>& transforms = mClusters[OrderedKey{IsMaterialTransparent(key.material), key}];
+        std::vector<Matrix4>& transforms = mClusters[OrderedKey{IsMaterialTransparent(key.material), key}].transforms;
         if (transforms.capacity() < kClusterReserve)
         {
             transforms.reserve(kClusterReserve);
@@ -252,9 +256,9 @@ void RenderQueue::RenderOpaque()
     }
     for (const auto& entry : mClusters)
     {
-        if (!entry.second.empty())
+        if (!entry.second.transforms.empty())
         {
-            RenderGraphicsCluster(entry.first.key, entry.second);
+            RenderGraphicsCluster(entry.first.key, entry.second.transforms);
         }
     }
 }
@@ -262,7 +266,7 @@ void RenderQueue::RenderOpaque()
 const std::vector<Matrix4>* RenderQueue::FindCluster(const RenderClusterKey& key) const
 {
     const auto found = mClusters.find(OrderedKey{IsMaterialTransparent(key.material), key});
-    return (mClusters.end() == found || found->second.empty()) ? nullptr : &found->second;
+    return (mClusters.end() == found || found->second.transforms.empty()) ? nullptr : &found->second.transforms;
 }
 
 std::vector<RenderClusterKey> RenderQueue::GetClusterKeys() const
@@ -270,7 +274,7 @@ std::vector<RenderClusterKey> RenderQueue::GetClusterKeys() const
     std::vector<RenderClusterKey> keys;
     for (const auto& entry : mClusters)
     {
-        if (!entry.second.empty())
+        if (!entry.second.transforms.empty())
         {
             keys.push_back(entry.first.key);
         }

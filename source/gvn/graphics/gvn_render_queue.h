@@ -109,7 +109,13 @@ private:
         RenderClusterKey key;
         bool operator<(const OrderedKey& other) const;
     };
-    using ClusterTable = std::map<OrderedKey, std::vector<Moravel::Math::Matrix4>>;
+    // A cluster's transforms of the current pass, and how many passes in a row it has had none.
+    struct Cluster
+    {
+        std::vector<Moravel::Math::Matrix4> transforms;
+        uint32 idlePasses = 0;
+    };
+    using ClusterTable = std::map<OrderedKey, Cluster>;
 
     void RenderOpaque();
     void RenderTransparent();
@@ -125,6 +131,8 @@ private:
     std::vector<Graphic*> mOpaque;
     std::vector<Graphic*> mTransparent;
     std::vector<Graphic*> mSingles;
+    // The one identity transform a static batch is drawn with.
+    const std::vector<Moravel::Math::Matrix4> mIdentity;
     ClusterTable mClusters;
     std::map<StaticBatchKey, StaticBatch> mStaticBatches;
 };

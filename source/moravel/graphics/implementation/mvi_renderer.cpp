@@ -281,7 +281,7 @@ void SetOpenGLES(bool openGLES) { sState.openGLES = openGLES; }
 bool IsOpenGLES() { return sState.openGLES; }
 bool HasGraphicsContext() { return sState.hasGraphicsContext; }
 
-void DebugMarker(const Moravel::String&) {}
+void DebugMarker(const char*) {}
 
 void LogRendererInformation()
 {

@@ -62,7 +62,8 @@ void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4]);
 
 bool CheckShaderCompile(unsigned shader);
 bool CheckProgramLink(unsigned program);
-void DebugMarker(const Moravel::String& label);
+// Takes a C string so that marking a pass in a frame allocates nothing.
+void DebugMarker(const char* label);
 
 } // namespace Renderer
 } // namespace mvImplementation
