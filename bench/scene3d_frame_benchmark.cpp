@@ -1,7 +1,8 @@
 // Frame times of the 3D example's scene at 1280 x 720 through the whole frame pipeline, with every effect
 // on and with each effect off in turn, printed side by side as percentiles (p50, p95, p99) with the ratio
 // of each median to the all-on median; and the heap allocations per frame in the steady state with every
-// effect on, counted by a hook on the global allocation functions (the target is 0). Run it under Xvfb:
+// effect on, counted by a hook on the global allocation functions (the target is 0). The median processor
+// time of a frame (all threads) is printed beside them. Run it under Xvfb:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench/bench_scene3d_frame [measured frames, default 200]
 // from the repository root (the example's smoke comes from "data/particles.json" there).
 
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <execinfo.h>
 #include <functional>
 #include <new>
@@ -99,6 +101,7 @@ struct Result
     double p50;
     double p95;
     double p99;
+    double cpu50;
 };
 
 double Percentile(std::vector<double> samples, double fraction)
@@ -118,6 +121,7 @@ public:
     {
         // The samples must not grow while allocations are counted.
         mSamples.reserve(static_cast<size_t>(sMeasuredFrames));
+        mCpuSamples.reserve(static_cast<size_t>(sMeasuredFrames));
     }
 
     void OnRealtimeUpdate() override
@@ -130,26 +134,40 @@ public:
         const auto now = std::chrono::steady_clock::now();
         const double milliseconds = std::chrono::duration<double, std::milli>(now - mLast).count();
         mLast = now;
-        Step(milliseconds);
+        const double cpuNow = ProcessCpuMilliseconds();
+        const double cpuMilliseconds = cpuNow - mLastCpu;
+        mLastCpu = cpuNow;
+        Step(milliseconds, cpuMilliseconds);
     }
 
     const std::vector<Result>& GetResults() const { return mResults; }
     double GetAllocationsPerFrame() const { return mAllocationsPerFrame; }
 
 private:
-    void Step(double milliseconds)
+    // The processor time of every thread of the process (the driver's rasteriser threads too): the work of
+    // a frame, which other programs on a shared machine stretch far less than its wall time.
+    static double ProcessCpuMilliseconds()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_nsec) / 1.0e6;
+    }
+
+    void Step(double milliseconds, double cpuMilliseconds)
     {
         Configuration& configuration = mConfigurations[mIndex];
         if (mFrame == 0)
         {
             configuration.apply(mScene);
             mSamples.clear();
+            mCpuSamples.clear();
         }
         ++mFrame;
         // The frame ending now was drawn with the configuration applied one call earlier.
         if (mFrame > kWarmUpFrames + 1)
         {
             mSamples.push_back(milliseconds);
+            mCpuSamples.push_back(cpuMilliseconds);
         }
         if (mIndex == 0 && mFrame == kWarmUpFrames + 1)
         {
@@ -166,7 +184,7 @@ private:
             mAllocationsPerFrame = static_cast<double>(sAllocations) / sMeasuredFrames;
         }
         mResults.push_back({configuration.name, Percentile(mSamples, 0.5), Percentile(mSamples, 0.95),
-                            Percentile(mSamples, 0.99)});
+                            Percentile(mSamples, 0.99), Percentile(mCpuSamples, 0.5)});
         configuration.undo(mScene);
         mFrame = 0;
         // Tracing looks at the first configuration only.
@@ -181,6 +199,8 @@ private:
     std::vector<Configuration> mConfigurations;
     std::vector<Result> mResults;
     std::vector<double> mSamples;
+    std::vector<double> mCpuSamples;
+    double mLastCpu = ProcessCpuMilliseconds();
     std::chrono::steady_clock::time_point mLast = std::chrono::steady_clock::now();
     size_t mIndex = 0;
     int mFrame = 0;
@@ -246,11 +266,11 @@ int main(int argc, char** argv)
         allocationsPerFrame = driver.GetAllocationsPerFrame();
     }
     std::printf("\n3D scene frame time at 1280x720, %d frames each (ms)\n", sMeasuredFrames);
-    std::printf("%-50s %8s %8s %8s %10s\n", "configuration", "p50", "p95", "p99", "p50 ratio");
+    std::printf("%-50s %8s %8s %8s %10s %9s\n", "configuration", "p50", "p95", "p99", "p50 ratio", "cpu p50");
     for (const Result& result : results)
     {
-        std::printf("%-50s %8.2f %8.2f %8.2f %10.2f\n", result.name, result.p50, result.p95, result.p99,
-                    result.p50 / results.front().p50);
+        std::printf("%-50s %8.2f %8.2f %8.2f %10.2f %9.2f\n", result.name, result.p50, result.p95, result.p99,
+                    result.p50 / results.front().p50, result.cpu50);
     }
     std::printf("heap allocations per frame, every effect on, steady state: %.2f\n", allocationsPerFrame);
     return 0;

@@ -69,6 +69,14 @@ void SampleOnlyLevel(const TextureHandle& texture, int first, int last)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, last);
 }
 
+// The blur and the walk up read the chain at a named whole level, where blending two levels would take the
+// second with weight 0: picking the nearest level fetches half as many texels for the same result.
+void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
+{
+    theTextureManager.BindTexture(texture, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minificationFilter);
+}
+
 void BlurDown(BloomEffectsData& data, const MeshHandle& quad)
 {
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomDown));
@@ -163,6 +171,8 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     chain.SetMipmapMode(true, true);
     theTextureManager.SetTextureWrapMode(scratch.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
     theTextureManager.SetTextureWrapMode(chain.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
+    SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
+    SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
     const MeshHandle& quad = GetUnitQuadMesh();
 
     // Re-made targets and their parameters go through unit 0, so the scene colour is bound again here.
@@ -175,6 +185,8 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
     BlurDown(*mData, quad);
     AddUp(*mData, quad);
+    SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
+    SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
 
     // Blending is still additive.
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomCombine));

@@ -130,20 +130,40 @@ void main()
 )glsl";
 
 // View-space positions from the scene depth, with z counted as a positive distance, and the surface frame
-// from the nearer neighbour on each axis.
+// from the nearer neighbour on each axis. The passes draw at the size of the images they read, so texel
+// reads are fetches of whole texels (what nearest sampling with clamping to the edges would read), which
+// costs a software rasteriser a fraction of a filtered read.
 const char* const kDepthFunctions = R"glsl(
 uniform mat4 uViewToProjection;
 
+float ViewZFromDepth(float depth)
+{
+    return uViewToProjection[2][3] / (2.0 * depth - 1.0 + uViewToProjection[2][2]);
+}
+
 vec3 ViewPositionFromDepth(vec2 uv, float depth)
 {
-    float z = uViewToProjection[2][3] / (2.0 * depth - 1.0 + uViewToProjection[2][2]);
+    float z = ViewZFromDepth(depth);
     return vec3((2.0 * uv.x - 1.0) / uViewToProjection[0][0] * z, (2.0 * uv.y - 1.0) / uViewToProjection[1][1] * z,
                 z);
 }
 
-vec3 ViewPositionAt(sampler2D depthTexture, vec2 uv)
+float FetchClamped(sampler2D image, ivec2 texel)
 {
-    return ViewPositionFromDepth(uv, texture(depthTexture, uv).r);
+    return texelFetch(image, clamp(texel, ivec2(0), textureSize(image, 0) - 1), 0).r;
+}
+
+// The texel that holds uv, as nearest sampling picks it.
+ivec2 TexelAt(sampler2D image, vec2 uv)
+{
+    return ivec2(floor(uv * vec2(textureSize(image, 0))));
+}
+
+// The view position at a texel's centre.
+vec3 ViewPositionAtTexel(sampler2D depthTexture, ivec2 texel)
+{
+    vec2 uv = (vec2(texel) + 0.5) / vec2(textureSize(depthTexture, 0));
+    return ViewPositionFromDepth(uv, FetchClamped(depthTexture, texel));
 }
 
 vec3 NearerDifference(vec3 centre, vec3 before, vec3 after)
@@ -154,13 +174,12 @@ vec3 NearerDifference(vec3 centre, vec3 before, vec3 after)
 }
 
 // The per-texel steps of the surface along the screen's x and y.
-void SurfaceSteps(sampler2D depthTexture, vec2 uv, vec3 centre, out vec3 tangent, out vec3 bitangent)
+void SurfaceSteps(sampler2D depthTexture, ivec2 texel, vec3 centre, out vec3 tangent, out vec3 bitangent)
 {
-    vec2 texel = 1.0 / vec2(textureSize(depthTexture, 0));
-    vec3 left = ViewPositionAt(depthTexture, uv - vec2(texel.x, 0.0));
-    vec3 right = ViewPositionAt(depthTexture, uv + vec2(texel.x, 0.0));
-    vec3 down = ViewPositionAt(depthTexture, uv - vec2(0.0, texel.y));
-    vec3 up = ViewPositionAt(depthTexture, uv + vec2(0.0, texel.y));
+    vec3 left = ViewPositionAtTexel(depthTexture, texel - ivec2(1, 0));
+    vec3 right = ViewPositionAtTexel(depthTexture, texel + ivec2(1, 0));
+    vec3 down = ViewPositionAtTexel(depthTexture, texel - ivec2(0, 1));
+    vec3 up = ViewPositionAtTexel(depthTexture, texel + ivec2(0, 1));
     tangent = NearerDifference(centre, left, right);
     bitangent = NearerDifference(centre, down, up);
 }
@@ -209,10 +228,11 @@ const vec3 kKernel[64] = vec3[64](
 
 void main()
 {
-    vec3 position = ViewPositionAt(sDepthTexture, screenUV);
+    ivec2 texel = TexelAt(sDepthTexture, screenUV);
+    vec3 position = ViewPositionAtTexel(sDepthTexture, texel);
     vec3 tangent;
     vec3 bitangent;
-    SurfaceSteps(sDepthTexture, screenUV, position, tangent, bitangent);
+    SurfaceSteps(sDepthTexture, texel, position, tangent, bitangent);
     tangent = normalize(tangent);
     bitangent = normalize(bitangent);
     vec3 normal = cross(tangent, bitangent);
@@ -224,17 +244,28 @@ void main()
     float angle = float(index) * 2.0 * kPi / 25.0 * 9.0;
     mat2 rotation = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
 
+    // The turn and the radius go into the frame, and the frame and the position go through the projection
+    // once: a sample is then the position plus the kernel vector in these columns, each holding a
+    // direction's projected x, y and w and its view z, which are all a sample needs.
+    mat3 turned = frame * mat3(vec3(rotation[0], 0.0), vec3(rotation[1], 0.0), vec3(0.0, 0.0, 1.0)) * kRadius;
+    vec4 centre = vec4(position, 1.0) * uViewToProjection;
+    mat3x4 steps;
+    for (int column = 0; column < 3; ++column)
+    {
+        vec4 projectedStep = vec4(turned[column], 0.0) * uViewToProjection;
+        steps[column] = vec4(projectedStep.xyw, turned[column].z);
+    }
+    vec4 start = vec4(centre.xyw, position.z);
+
     float sum = 0.0;
     for (int i = 0; i < kSampleCount; ++i)
     {
-        vec3 offset = kKernel[i] * kRadius;
-        offset.xy = rotation * offset.xy;
-        vec3 samplePosition = frame * offset + position;
-        vec4 projected = vec4(samplePosition, 1.0) * uViewToProjection;
-        vec2 sampleUV = -projected.xy / projected.w * 0.5 + 0.5;
-        float sampleZ = ViewPositionFromDepth(sampleUV, texture(sDepthTexture, sampleUV).r).z;
+        vec4 projected = start + steps * kKernel[i];
+        vec2 sampleUV = -projected.xy / projected.z * 0.5 + 0.5;
+        float samplePositionZ = projected.w;
+        float sampleZ = ViewZFromDepth(FetchClamped(sDepthTexture, TexelAt(sDepthTexture, sampleUV)));
         float range = smoothstep(0.0, 1.0, kRadius / abs(position.z - sampleZ));
-        float occluded = (sampleZ + kDepthTolerance <= samplePosition.z) ? 1.0 : 0.0;
+        float occluded = (sampleZ + kDepthTolerance <= samplePositionZ) ? 1.0 : 0.0;
         sum += 1.0 - occluded * range;
     }
     finalFragColor = vec4(vec3(sum / float(kSampleCount)), 1.0);
@@ -272,11 +303,13 @@ const float kPlaneTolerance = 0.05;
 
 void main()
 {
-    vec3 centre = ViewPositionAt(sMetalnessTexture, screenUV);
+    ivec2 centreTexel = TexelAt(sMetalnessTexture, screenUV);
+    vec3 centre = ViewPositionAtTexel(sMetalnessTexture, centreTexel);
     vec3 tangent;
     vec3 bitangent;
-    SurfaceSteps(sMetalnessTexture, screenUV, centre, tangent, bitangent);
+    SurfaceSteps(sMetalnessTexture, centreTexel, centre, tangent, bitangent);
 
+    ivec2 occlusionTexel = TexelAt(sAlbedoTexture, screenUV);
     vec2 texel = 1.0 / vec2(textureSize(sAlbedoTexture, 0));
     float weightSum = 0.0;
     float occlusionSum = 0.0;
@@ -284,13 +317,13 @@ void main()
     {
         for (int i = 0; i < 5; ++i)
         {
-            vec2 offset = vec2(float(i - 2), float(j - 2)) * texel;
-            vec2 uv = screenUV + offset;
+            ivec2 step = ivec2(i - 2, j - 2);
+            vec2 offset = vec2(step) * texel;
             vec3 expected = centre + tangent * offset.x + bitangent * offset.y;
-            float sampleZ = ViewPositionAt(sMetalnessTexture, uv).z;
+            float sampleZ = ViewZFromDepth(FetchClamped(sMetalnessTexture, centreTexel + step));
             float weight = clamp(1.0 - abs(sampleZ - expected.z) / kPlaneTolerance, 0.0, 1.0);
             weightSum += weight;
-            occlusionSum += weight * texture(sAlbedoTexture, uv).r;
+            occlusionSum += weight * FetchClamped(sAlbedoTexture, occlusionTexel + step);
         }
     }
     finalFragColor = vec4(vec3(occlusionSum / weightSum), 1.0);

@@ -17,52 +17,84 @@ std::string Header(const char* title)
     return std::string("#version 150\n//GVN Internal ") + title + "\n";
 }
 
-// Preetham's daylight model, evaluated per pixel along the view ray.
+// Preetham's daylight model, evaluated per pixel along the view ray. What depends only on the sun and the
+// settings is worked out once per vertex (the same for all four) and handed on flat.
 const char* const kSkyVertex = R"glsl(
 #include "gvn_shader_api.vert"
 
-in vec3 vsPosition;
-
-out vec4 viewRay;
-
-void main()
-{
-    gl_Position = vec4(vsPosition.xy, 1.0, 1.0);
-    viewRay = vec4(vsPosition.xy, 1.0, 1.0) * inverse(uObjectToProjection);
-}
-)glsl";
-
-const char* const kSkyFragment = R"glsl(
-#include "gvn_shader_api.frag"
-
-uniform mat4 uObjectToView;
 uniform float uSkyLuminance;
 uniform float uSkyTurbidity;
 uniform float uSkyReileigh;
 
-in vec4 viewRay;
+in vec3 vsPosition;
 
-out vec4 finalFragColor;
-out vec4 finalAmbientColor;
+out vec4 viewRay;
+flat out vec3 eyePosition;
+flat out vec3 sunDirection;
+flat out vec3 betaR;
+flat out vec3 betaM;
+flat out vec4 sunTerms;
 
+const float pi = 3.141592653589793238462643383279502884197169;
 const vec3 kUp = vec3(0.0, 1.0, 0.0);
 const vec3 kLambda = vec3(680e-9, 550e-9, 450e-9);
 const vec3 kMieK = vec3(0.686, 0.678, 0.666);
 const float kMieV = 4.0;
 const float kMieCoefficient = 0.005;
-const float kMieDirectionalG = 0.8;
-const float kRayleighZenithLength = 8400.0;
-const float kMieZenithLength = 1250.0;
 const float kSunIntensity = 1000.0;
 const float kCutoffAngle = pi / 1.95;
 const float kSteepness = 1.5;
-const float kSunDiscCosine = 0.99996192306417 * 0.9995;
 
 vec3 TotalMie(float turbidity)
 {
     float c = 0.2 * turbidity * 1e-17;
     return 0.434 * c * pi * pow(2.0 * pi / kLambda, vec3(kMieV - 2.0)) * kMieK;
 }
+
+float SunIntensity(float zenithCosine)
+{
+    return kSunIntensity * max(0.0, 1.0 - exp(-(kCutoffAngle - acos(zenithCosine)) / kSteepness));
+}
+
+void main()
+{
+    gl_Position = vec4(vsPosition.xy, 1.0, 1.0);
+    viewRay = vec4(vsPosition.xy, 1.0, 1.0) * inverse(uObjectToProjection);
+
+    // The eye is the origin of view space taken back to object space.
+    vec4 eye = vec4(0.0, 0.0, 0.0, 1.0) * inverse(uObjectToView);
+    eyePosition = eye.xyz / eye.w;
+    vec3 s = normalize(uSunLightDirection.xyz);
+    sunDirection = s;
+
+    float sunfade = 1.0 - clamp(1.0 - exp(uSunLightDirection.y / 450000.0), 0.0, 1.0);
+    float rayleighCoefficient = uSkyReileigh - (1.0 - sunfade);
+    betaR = (0.00054532832366 / vec3(94.0, 40.0, 18.0)) * rayleighCoefficient;
+    betaM = TotalMie(uSkyTurbidity) * kMieCoefficient;
+    // The sun's intensity, the weight of the low-sun colour shift, the luminance scale and the final power.
+    sunTerms = vec4(SunIntensity(dot(s, kUp)), clamp(pow(1.0 - dot(kUp, s), 5.0), 0.0, 1.0),
+                    log2(2.0 / pow(uSkyLuminance, 4.0)), 1.0 / (1.2 + 1.2 * sunfade));
+}
+)glsl";
+
+const char* const kSkyFragment = R"glsl(
+#include "gvn_shader_api.frag"
+
+in vec4 viewRay;
+flat in vec3 eyePosition;
+flat in vec3 sunDirection;
+flat in vec3 betaR;
+flat in vec3 betaM;
+flat in vec4 sunTerms;
+
+out vec4 finalFragColor;
+out vec4 finalAmbientColor;
+
+const vec3 kUp = vec3(0.0, 1.0, 0.0);
+const float kMieDirectionalG = 0.8;
+const float kRayleighZenithLength = 8400.0;
+const float kMieZenithLength = 1250.0;
+const float kSunDiscCosine = 0.99996192306417 * 0.9995;
 
 float RayleighPhase(float cosTheta)
 {
@@ -74,24 +106,12 @@ float HenyeyGreensteinPhase(float cosTheta, float g)
     return (1.0 / (4.0 * pi)) * (1.0 - g * g) / pow(1.0 - 2.0 * g * cosTheta + g * g, 1.5);
 }
 
-float SunIntensity(float zenithCosine)
-{
-    return kSunIntensity * max(0.0, 1.0 - exp(-(kCutoffAngle - acos(zenithCosine)) / kSteepness));
-}
-
 void main()
 {
-    // The ray from the eye through this pixel; the eye is the origin of view space taken back to object space.
-    vec4 eye = vec4(0.0, 0.0, 0.0, 1.0) * inverse(uObjectToView);
-    vec3 d = normalize(viewRay.xyz / viewRay.w - eye.xyz / eye.w);
-    vec3 s = normalize(uSunLightDirection.xyz);
-
-    float sunfade = 1.0 - clamp(1.0 - exp(uSunLightDirection.y / 450000.0), 0.0, 1.0);
-    float rayleighCoefficient = uSkyReileigh - (1.0 - sunfade);
-    float sunE = SunIntensity(dot(s, kUp));
-
-    vec3 betaR = (0.00054532832366 / vec3(94.0, 40.0, 18.0)) * rayleighCoefficient;
-    vec3 betaM = TotalMie(uSkyTurbidity) * kMieCoefficient;
+    // The ray from the eye through this pixel.
+    vec3 d = normalize(viewRay.xyz / viewRay.w - eyePosition);
+    vec3 s = sunDirection;
+    float sunE = sunTerms.x;
 
     float zenithAngle = acos(max(0.0, dot(kUp, d)));
     float inverseLength =
@@ -106,16 +126,15 @@ void main()
     vec3 scattering = sunE * ((betaRTheta + betaMTheta) / (betaR + betaM));
 
     vec3 inscattered = pow(scattering * (1.0 - extinction), vec3(1.5));
-    inscattered *= mix(vec3(1.0), pow(scattering * extinction, vec3(0.5)),
-                       clamp(pow(1.0 - dot(kUp, s), 5.0), 0.0, 1.0));
+    inscattered *= mix(vec3(1.0), pow(scattering * extinction, vec3(0.5)), sunTerms.y);
 
     vec3 outscattered = 0.1 * extinction;
     float sunDisc = smoothstep(kSunDiscCosine, kSunDiscCosine + 0.001, cosTheta);
     outscattered += sunE * 19000.0 * extinction * sunDisc;
 
     vec3 color = (inscattered + outscattered) * 0.04 + vec3(0.0, 0.001, 0.0025) * 0.3;
-    color *= log2(2.0 / pow(uSkyLuminance, 4.0));
-    color = pow(max(color, 0.0), vec3(1.0 / (1.2 + 1.2 * sunfade)));
+    color *= sunTerms.z;
+    color = pow(max(color, 0.0), vec3(sunTerms.w));
 
     // Darker towards the horizon.
     color = mix(color * 0.75, color, clamp(dot(d, kUp) * 0.5 + 0.5, 0.0, 1.0));
@@ -191,10 +210,10 @@ out vec4 surfaceColor;
 out vec2 surfaceUV;
 out vec3 viewNormal;
 out vec3 worldNormal;
-out vec3 viewSun;
+flat out vec3 viewSun;
 out vec3 toCamera;
 #ifdef GVN_ENVIRONMENT
-out mat3 viewToWorld;
+flat out mat3 viewToWorld;
 #endif
 
 void main()
@@ -252,10 +271,10 @@ in vec4 surfaceColor;
 in vec2 surfaceUV;
 in vec3 viewNormal;
 in vec3 worldNormal;
-in vec3 viewSun;
+flat in vec3 viewSun;
 in vec3 toCamera;
 #ifdef GVN_ENVIRONMENT
-in mat3 viewToWorld;
+flat in mat3 viewToWorld;
 #endif
 
 out vec4 finalFragColor;
@@ -322,9 +341,9 @@ out vec4 surfaceColor;
 out vec2 surfaceUV;
 out mat3 viewFrame;
 out mat3 worldFrame;
-out vec3 viewSun;
+flat out vec3 viewSun;
 out vec3 toCamera;
-out mat3 viewToWorld;
+flat out mat3 viewToWorld;
 out vec4 shadowCoordinates[4];
 
 // A frame for normal mapping built from the normal alone: (tangent, bitangent, normal) as columns.
@@ -478,9 +497,9 @@ in vec4 surfaceColor;
 in vec2 surfaceUV;
 in mat3 viewFrame;
 in mat3 worldFrame;
-in vec3 viewSun;
+flat in vec3 viewSun;
 in vec3 toCamera;
-in mat3 viewToWorld;
+flat in mat3 viewToWorld;
 in vec4 shadowCoordinates[4];
 
 void main()

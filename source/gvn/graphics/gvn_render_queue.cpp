@@ -229,7 +229,8 @@ void RenderQueue::GatherClusters()
             continue;
         }
         const RenderClusterKey key{graphic->GetMesh().GetIndex(), graphic->GetMaterial(), shader.GetIndex()};
-        std::vector<Matrix4>& transforms = mClusters[OrderedKey{IsMaterialTransparent(key.material), key}].transforms;
+        std::vector<Matrix4>& transforms =
+            mClusters[OrderedKey{IsMaterialTransparent(key.material), key}].transforms;
         if (transforms.capacity() < kClusterReserve)
         {
             transforms.reserve(kClusterReserve);
@@ -266,7 +267,11 @@ void RenderQueue::RenderOpaque()
 const std::vector<Matrix4>* RenderQueue::FindCluster(const RenderClusterKey& key) const
 {
     const auto found = mClusters.find(OrderedKey{IsMaterialTransparent(key.material), key});
-    return (mClusters.end() == found || found->second.transforms.empty()) ? nullptr : &found->second.transforms;
+    if (mClusters.end() == found || found->second.transforms.empty())
+    {
+        return nullptr;
+    }
+    return &found->second.transforms;
 }
 
 std::vector<RenderClusterKey> RenderQueue::GetClusterKeys() const

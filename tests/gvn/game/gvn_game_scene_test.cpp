@@ -3,6 +3,8 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/application/mv_screen_size.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_render_target.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/graphics_context_scope.h"
 #include "support/report_recorder.h"
@@ -10,6 +12,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -150,6 +154,93 @@ TEST_F(GameSceneTest, EnvironmentMapSlots)
     ASSERT_EQ(2u, reports.Messages().size());
     EXPECT_EQ("mvExternalError: mapIndex is 0, and that EnvironmentMap cannot be disabled.", reports.Messages()[0]);
     EXPECT_EQ("gvnExternalError: mapIndex is out of range.", reports.Messages()[1]);
+}
+
+// Bands at known places of the 1920 x 1080 interface design, each colour opaque: the vertex colour's
+// bytes are red, green, blue, alpha.
+class BandedInterfaceScene : public EmptyScene
+{
+public:
+    BandedInterfaceScene() : EmptyScene(true) {}
+    void OnRenderInterface() override
+    {
+        Band(0, 0, 1920, 1080, 0xFF00FF00);    // green everywhere
+        Band(0, 0, 60, 1020, 0xFF0000FF);      // red at the left edge
+        Band(1860, 0, 1920, 1020, 0xFFFF0000); // blue at the right edge
+        Band(300, 0, 360, 1020, 0xFF00FFFF);   // yellow and magenta just inside the middle 1350 columns
+        Band(1560, 0, 1620, 1020, 0xFFFF00FF);
+        Band(0, 1020, 1920, 1080, 0xFFFFFF00); // cyan along the bottom
+    }
+
+private:
+    static void Band(float left, float top, float right, float bottom, Moravel::Core::uint32 colour)
+    {
+        Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::kBlankTexture);
+        mvImplementation::Renderer::RenderQuad(Moravel::Math::Vector2{left, top},
+                                               Moravel::Math::Vector2{right, bottom}, colour, 0, 0, 1, 1);
+    }
+};
+
+struct WindowProbe
+{
+    int x;
+    int y;
+    int red;
+    int green;
+    int blue;
+};
+
+// The interface is scaled by the window height / 1080 and centred: side margins on a window wider than
+// 16:9 (the 3D image, white in a new target, shows there), the sides cut on a narrower one.
+TEST_F(GameSceneTest, TheInterfaceIsScaledToTheWindowHeightAndCentred)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        std::vector<WindowProbe> probes;
+    };
+    const Case cases[] = {
+        {2560,
+         1080,
+         {{160, 540, 255, 255, 255},
+          {350, 540, 255, 0, 0},
+          {1280, 540, 0, 255, 0},
+          {2210, 540, 0, 0, 255},
+          {2400, 540, 255, 255, 255},
+          {1280, 1050, 0, 255, 255}}},
+        // Scale 1024 / 1080: design columns 285 to 1635 fill the window.
+        {1280,
+         1024,
+         {{0, 500, 0, 255, 0},
+          {40, 500, 255, 255, 0},
+          {640, 500, 0, 255, 0},
+          {1236, 500, 255, 0, 255},
+          {1279, 500, 0, 255, 0},
+          {640, 1000, 0, 255, 255}}},
+    };
+    for (const Case& test : cases)
+    {
+        mvImplementation::SetScreenSize(test.width, test.height);
+        BandedInterfaceScene scene;
+        scene.OnUpdate(0.016f);
+        Moravel::Graphics::RenderTarget window(static_cast<Moravel::Graphics::PixelSpace>(test.width),
+                                               static_cast<Moravel::Graphics::PixelSpace>(test.height),
+                                               Moravel::Graphics::ColorARGB8, Moravel::Graphics::Depth24);
+        window.BindRenderTarget(0);
+        window.ClearRenderTarget(Moravel::Graphics::Color(1.0f, 0.0f, 0.0f, 0.0f));
+        scene.OnRenderFinal();
+        for (const WindowProbe& probe : test.probes)
+        {
+            const VantorraTest::Pixel pixel = mScope.Context().ReadPixel(probe.x, probe.y);
+            const std::string where = std::to_string(test.width) + "x" + std::to_string(test.height) + " at " +
+                                      std::to_string(probe.x) + ", " + std::to_string(probe.y);
+            EXPECT_NEAR(probe.red, pixel.red, 2) << where;
+            EXPECT_NEAR(probe.green, pixel.green, 2) << where;
+            EXPECT_NEAR(probe.blue, pixel.blue, 2) << where;
+        }
+        window.UnbindRenderTarget();
+    }
 }
 
 TEST_F(GameSceneTest, WorldToScreenAndTheFrameCounter)

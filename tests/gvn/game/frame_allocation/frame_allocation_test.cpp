@@ -1,0 +1,103 @@
+// A steady frame of the whole 3D pipeline allocates nothing. The 3D example's scene (lit boxes on a ground
+// with cascaded shadows, the environment map drawn every frame, ambient occlusion, bloom, tone mapping, the
+// sky, and a line of text in the interface target) runs through the engine's application loop in a window
+// under Xvfb; once it has warmed up, this binary's replaced operator new counts what the frames allocate on
+// the thread that draws them. (Particles spawn into a pool whose size follows the frame time; their steady
+// state has a test of its own.)
+
+// GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include "gvn/game/gvn_game_application.h"
+#include "gvn/game/implementation/gvy_game_application_handler.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/game/mv_game_application.h"
+#include "moravel/game/mv_game_scene.h"
+#include "scene3d/example_scene_3d.h"
+#include "support/replaced_operator_new.h"
+#include "support/x11_test_display.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+
+thread_local bool tCounting = false;
+size_t sAllocations = 0;
+
+} // namespace
+
+void* WatchedAllocation(size_t size)
+{
+    if (tCounting)
+    {
+        ++sAllocations;
+    }
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+namespace
+{
+
+const int kWarmUpFrames = 30;
+const int kCountedFrames = 20;
+
+// Counts the scene's frames from the per-frame hook, which runs between two whole frames.
+class CountingDriver : public Moravel::Application::ApplicationHandlerInterface
+{
+public:
+    explicit CountingDriver(Moravel::Game::GameScene& scene) : mScene(scene) {}
+
+    void OnRealtimeUpdate() override
+    {
+        if (Moravel::Game::GameScene::GetCurrentScene() != &mScene)
+        {
+            return;
+        }
+        ++mFrames;
+        if (mFrames == kWarmUpFrames)
+        {
+            sAllocations = 0;
+            tCounting = true;
+        }
+        if (mFrames == kWarmUpFrames + kCountedFrames)
+        {
+            tCounting = false;
+            Moravel::Game::GameApplication::MarkForClose();
+        }
+    }
+
+    int Frames() const { return mFrames; }
+
+private:
+    Moravel::Game::GameScene& mScene;
+    int mFrames = 0;
+};
+
+TEST(SteadyFrameAllocationTest, TheWhole3DPipelineDrawsSteadyFramesWithoutAllocating)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            Moravel::Application::WindowProperties properties;
+            properties.width = 320;
+            properties.height = 180;
+            Galvanor::Game::GameApplication application(properties, false, nullptr);
+            Galvanor::Graphics::LoadInternalShaders();
+            VantorraExample::ExampleScene3D scene;
+            CountingDriver driver(scene);
+            gvnImplementation::GetEngineApplicationHandler().AttachHandler(&driver);
+            application.RunGame(scene);
+            gvnImplementation::GetEngineApplicationHandler().AttachHandler(nullptr);
+            ASSERT_EQ(kWarmUpFrames + kCountedFrames, driver.Frames());
+            EXPECT_EQ(0u, sAllocations) << "allocations in " << kCountedFrames << " steady frames";
+        });
+}
+
+} // namespace
