@@ -150,7 +150,7 @@ TEST_F(RenderQueueSelectionTest, OpaqueNodesGatherIntoClustersByMeshMaterialAndS
     EXPECT_EQ(1u, mQueue.FindCluster(greenKey)->size());
     EXPECT_TRUE(mQueue.GetSingleList().empty());
 
-    // A cluster gone from the next pass is gone from the table; the others keep their storage.
+    // A cluster gone from the next pass is found no more; the others keep their storage.
     greenNode->SetVisible(false);
     const size_t capacity = plain.capacity();
     mQueue.SelectAndSort(Matrix4(), 0);
