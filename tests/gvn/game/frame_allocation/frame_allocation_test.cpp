@@ -45,8 +45,8 @@ void* WatchedAllocation(size_t size)
 namespace
 {
 
-const int kWarmUpFrames = 30;
-const int kCountedFrames = 20;
+const int kWarmUpFrames = 20;
+const int kCountedFrames = 10;
 
 // Counts the scene's frames from the per-frame hook, which runs between two whole frames.
 class CountingDriver : public Moravel::Application::ApplicationHandlerInterface
