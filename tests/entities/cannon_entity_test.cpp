@@ -90,6 +90,8 @@ TEST_F(Cannons, FiresOncePerAttemptAndTheBallFliesStraightAhead)
 TEST_F(Cannons, AnUntouchedBallFliesWeightlessForFiveSecondsThenSinks)
 {
     CannonEntity& cannon = PlaceCannon();
+    // Its first step puts the cannon where its body stands.
+    mRace->Step();
     cannon.Fire();
     CannonBallEntity* ball = Ball();
     ASSERT_NE(nullptr, ball);
@@ -108,6 +110,7 @@ TEST_F(Cannons, AnUntouchedBallFliesWeightlessForFiveSecondsThenSinks)
 TEST_F(Cannons, TheBallCostsAShellOnItsFirstTouchAndLaterOnlyOnAHardOne)
 {
     // Behind the car resting at the start, the muzzle at the height of its body.
+    mRace->Step(80);
     Car().mIsStarted = true;
     const float height = Car().GetPosition().y + 0.11f;
     Place<CannonEntity>("cannon", CreateTranslationMatrix(0, height, -6));
@@ -142,6 +145,7 @@ TEST_F(Cannons, TheBallCostsAShellOnItsFirstTouchAndLaterOnlyOnAHardOne)
 TEST_F(Cannons, AFloorHazardNeverStopsTheBall)
 {
     CannonEntity& cannon = PlaceCannon();
+    mRace->Step();
     cannon.Fire();
     CannonBallEntity* ball = Ball();
     ASSERT_NE(nullptr, ball);

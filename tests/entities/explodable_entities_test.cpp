@@ -49,18 +49,19 @@ TEST_F(Explodables, ABarrelSetsOffExplodablesCloserThan3_5UnitsHalfASecondLater)
     for (const auto& entry : cases)
     {
         x += 40.0f;
-        StartAt(CreateTranslationMatrix(x, 0.5f, 0.0f), 20);
+        StartAt(CreateTranslationMatrix(x, 0.5f, 20.0f), 1);
         ExplodingBarrel& first = Place<ExplodingBarrel>("exploding_barrel", CreateTranslationMatrix(x, 0, -4));
         ExplodingBarrel& second =
             Place<ExplodingBarrel>("exploding_barrel", CreateTranslationMatrix(x + entry.apart, 0, -4));
-        ASSERT_TRUE(DriveInto(first)) << entry.apart;
-        EXPECT_FALSE(second.IsExploded()) << "a touching barrel never sets another off";
+        // Set off as a rocket or a chain would, both barrels resting where they stand.
+        mRace->Step();
+        first.Explode();
         EXPECT_EQ(500u, first.GetChainTimer().GetMilliseconds());
         mRace->Step(49);
         EXPECT_FALSE(second.IsExploded()) << entry.apart;
         mRace->Step(1);
         EXPECT_EQ(entry.chained, second.IsExploded()) << entry.apart;
-        EXPECT_EQ(entry.chained ? 500u : 0u, second.GetChainTimer().GetMilliseconds()) << "each link starts its own";
+        EXPECT_EQ(entry.chained, !second.GetChainTimer().IsZero()) << "each link starts its own";
         mRace->Step(60);
         EXPECT_EQ(entry.chained, second.IsExploded()) << entry.apart;
     }

@@ -31,10 +31,11 @@ TEST_F(ProximityMines, ArmsWhenTheCarComesCloserThan8Units)
         float distance;
         bool arms;
     } cases[] = {{7.9f, true}, {8.0f, false}};
+    // Within earshot of the listener at the origin.
     float x = 0.0f;
     for (const auto& entry : cases)
     {
-        x += 40.0f;
+        x += 15.0f;
         ProximityMineEntity& mine = PlaceMine(x);
         const size_t sounds = OneOffCount();
         PutCarAt(Vector3(x, 0.5f, entry.distance));

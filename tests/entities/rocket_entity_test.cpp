@@ -108,8 +108,9 @@ TEST_F(Rockets, ARocketThatHitsNothingExplodesAfter25SecondsAndGoesTwoStepsLater
 
 TEST_F(Rockets, ARocketExplodesOnTheCarButNotOnItsLauncherOrAFloorHazard)
 {
-    // Behind the car resting at the start, at the height of its body.
-    const float height = Car().GetPosition().y + 0.11f - 0.5f;
+    // Behind the car resting at the start, so that the rocket, having sunk, meets the car's body.
+    mRace->Step(80);
+    const float height = Car().GetPosition().y + 0.11f + 0.3f - 0.5f;
     Place<RocketLauncherEntity>("rocket_base", CreateTranslationMatrix(0, height, -4));
     mRace->Step();
     RocketEntity* rocket = First<RocketEntity>(RocketEntity::kEntityType);
