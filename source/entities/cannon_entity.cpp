@@ -22,8 +22,8 @@ namespace
 
 // A half turn about Y in single precision: the smoke launches along the emitter's -Z, out of the muzzle.
 const float kHalfTurnSin = 8.742278e-8f;
-const Matrix4 kHalfTurn(-1.0f, 0.0f, kHalfTurnSin, 0.0f, //
-                        0.0f, 1.0f, 0.0f, 0.0f,          //
+const Matrix4 kHalfTurn(-1.0f, 0.0f, kHalfTurnSin, 0.0f,  //
+                        0.0f, 1.0f, 0.0f, 0.0f,           //
                         -kHalfTurnSin, 0.0f, -1.0f, 0.0f, //
                         0.0f, 0.0f, 0.0f, 1.0f);
 
@@ -115,7 +115,8 @@ const char* const CannonBallEntity::kEntityType = "CannonBall";
 
 CannonBallEntity::CannonBallEntity(Physics::PhysicalWorldInterface& world, const Matrix4& startTransform,
                                    const Vector3& velocity)
-    : PhysicalTrackObjectEntity(kEntityType, startTransform, Vector3(0.0f, 0.0f, 0.0f)), mAge(0), mIsHit(false)
+    : PhysicalTrackObjectEntity(kEntityType, startTransform, Vector3(0.0f, 0.0f, 0.0f)), mAge(0),
+      mIsHit(false)
 {
     PhysicsDefinition physics = BallPhysics();
     CreatePhysics(world, physics);

@@ -12,7 +12,8 @@ namespace Vantorra
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 
-ExplodableEntity::ExplodableEntity(const std::string& entityType, const Matrix4& transform, const Vector3& offsetCom)
+ExplodableEntity::ExplodableEntity(const std::string& entityType, const Matrix4& transform,
+                                   const Vector3& offsetCom)
     : PhysicalTrackObjectEntity(entityType, transform, offsetCom), mSpawnCopy(transform), mIsExploded(false)
 {
     mBrokenModel.SetTransform(transform);

@@ -48,7 +48,8 @@ const RacecarEntity* FindRacecar(const Ostrel::Game::Entity& explosion)
 {
     if (nullptr != explosion.GetEntityManager())
     {
-        for (Ostrel::Game::Entity* entity : explosion.GetEntityManager()->GetEntitiesByType(RacecarEntity::kEntityType))
+        for (Ostrel::Game::Entity* entity :
+             explosion.GetEntityManager()->GetEntitiesByType(RacecarEntity::kEntityType))
         {
             if (const RacecarEntity* racecar = dynamic_cast<const RacecarEntity*>(entity))
             {

@@ -41,7 +41,8 @@ public:
     // An explosion whose local -Z axis points straight up.
     ExplosionEntity(const Moravel::Math::Vector3& position, int kind);
     // An explosion whose local -Z axis points along the direction.
-    ExplosionEntity(const Moravel::Math::Vector3& position, const Moravel::Math::Vector3& direction, int kind);
+    ExplosionEntity(const Moravel::Math::Vector3& position, const Moravel::Math::Vector3& direction,
+                    int kind);
     ~ExplosionEntity() override;
 
     // The kind's sound event and shake level (2 for a kind outside the five).

@@ -57,7 +57,8 @@ void ProximityMineEntity::ArmWhenRacecarIsNear(const Vector3& position)
     {
         Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Expected a single RacecarEntity");
     }
-    const RacecarEntity* racecar = racecars.empty() ? nullptr : dynamic_cast<const RacecarEntity*>(racecars.front());
+    const RacecarEntity* racecar =
+        racecars.empty() ? nullptr : dynamic_cast<const RacecarEntity*>(racecars.front());
     if (nullptr == racecar)
     {
         Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Expected the entity to be a RacecarEntity.");

@@ -23,7 +23,8 @@ RacecarEntity* FindSingleRacecar(const Ostrel::Game::Entity& seeker)
     RacecarEntity* racecar = racecars.empty() ? nullptr : dynamic_cast<RacecarEntity*>(racecars.front());
     if (nullptr == racecar)
     {
-        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Expected RacecarEntity to be a RacecarEntity.");
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Expected RacecarEntity to be a RacecarEntity.");
     }
     return racecar;
 }

@@ -29,8 +29,8 @@ const Matrix4 kQuarterTurnX(1.0f, 0.0f, 0.0f, 0.0f,             //
                             0.0f, 1.0f, kQuarterTurnCos, 0.0f,  //
                             0.0f, 0.0f, 0.0f, 1.0f);
 // A half turn about Y: the smoke trail launches backwards, out of the tail.
-const Matrix4 kHalfTurnY(-1.0f, 0.0f, kHalfTurnSin, 0.0f, //
-                         0.0f, 1.0f, 0.0f, 0.0f,          //
+const Matrix4 kHalfTurnY(-1.0f, 0.0f, kHalfTurnSin, 0.0f,  //
+                         0.0f, 1.0f, 0.0f, 0.0f,           //
                          -kHalfTurnSin, 0.0f, -1.0f, 0.0f, //
                          0.0f, 0.0f, 0.0f, 1.0f);
 
@@ -175,8 +175,8 @@ void RocketEntity::Boost()
     const Vector3 y = Normalized(Cross(x, direction));
     const Matrix4 current = body->GetTransform();
     const Vector3 position(current(3, 0), current(3, 1), current(3, 2));
-    const Matrix4 heading(x.x, x.y, x.z, 0.0f,                         //
-                          y.x, y.y, y.z, 0.0f,                         //
+    const Matrix4 heading(x.x, x.y, x.z, 0.0f,                            //
+                          y.x, y.y, y.z, 0.0f,                            //
                           -direction.x, -direction.y, -direction.z, 0.0f, //
                           position.x, position.y, position.z, 1.0f);
     Matrix4 placed = Product(kQuarterTurnX, heading);

@@ -36,18 +36,19 @@ TEST_F(Cannons, FiresAtACarInRangeInsideTheConeAtItsHeight)
         float degrees;
         float height;
         bool fires;
-    } cases[] = {{24.9f, 0, 0, true}, {25.0f, 0, 0, false}, {10, 34, 0, true}, {10, 36, 0, false},
-                 {10, -34, 0, true},  {10, 0, 1.9f, true},  {10, 0, 2.0f, false}, {10, 0, -2.0f, false},
-                 {10, 180, 0, false}};
+    } cases[] = {{24.9f, 0, 0, true},  {25.0f, 0, 0, false},  {10, 34, 0, true},
+                 {10, 36, 0, false},   {10, -34, 0, true},    {10, 0, 1.9f, true},
+                 {10, 0, 2.0f, false}, {10, 0, -2.0f, false}, {10, 180, 0, false}};
     CannonEntity& cannon = PlaceCannon();
     for (const auto& entry : cases)
     {
         mTrack->ResetTrackObjects();
         const float angle = entry.degrees * degree;
-        PutCarAt(Vector3(entry.distance * std::sin(angle), 1.0f + entry.height, entry.distance * std::cos(angle)));
+        PutCarAt(
+            Vector3(entry.distance * std::sin(angle), 1.0f + entry.height, entry.distance * std::cos(angle)));
         mRace->Step();
-        EXPECT_EQ(entry.fires, cannon.IsFired()) << entry.distance << " units, " << entry.degrees << " degrees, "
-                                                 << entry.height << " up";
+        EXPECT_EQ(entry.fires, cannon.IsFired())
+            << entry.distance << " units, " << entry.degrees << " degrees, " << entry.height << " up";
         EXPECT_EQ(entry.fires ? 1u : 0u, Count(CannonBallEntity::kEntityType));
     }
 }

@@ -50,7 +50,8 @@ TEST_F(Explodables, ABarrelSetsOffExplodablesCloserThan3_5UnitsHalfASecondLater)
     {
         x += 40.0f;
         StartAt(CreateTranslationMatrix(x, 0.5f, 20.0f), 1);
-        ExplodingBarrel& first = Place<ExplodingBarrel>("exploding_barrel", CreateTranslationMatrix(x, 0, -4));
+        ExplodingBarrel& first =
+            Place<ExplodingBarrel>("exploding_barrel", CreateTranslationMatrix(x, 0, -4));
         ExplodingBarrel& second =
             Place<ExplodingBarrel>("exploding_barrel", CreateTranslationMatrix(x + entry.apart, 0, -4));
         // Set off as a rocket or a chain would, both barrels resting where they stand.
@@ -74,8 +75,11 @@ TEST_F(Explodables, ABlastCostsAShellWithin4UnitsAndANuclearOneTakesThemAll)
         const char* type;
         float distance;
         int shellsLeft;
-    } cases[] = {{"nuclear_bomb", 3.9f, 0}, {"nuclear_bomb", 4.0f, 3}, {"stick_of_tnt", 3.9f, 2},
-                 {"stick_of_tnt", 4.0f, 3},  {"exploding_barrel", 3.9f, 2}};
+    } cases[] = {{"nuclear_bomb", 3.9f, 0},
+                 {"nuclear_bomb", 4.0f, 3},
+                 {"stick_of_tnt", 3.9f, 2},
+                 {"stick_of_tnt", 4.0f, 3},
+                 {"exploding_barrel", 3.9f, 2}};
     float x = 0.0f;
     for (const auto& entry : cases)
     {
@@ -116,8 +120,8 @@ TEST_F(Explodables, TheCarSetsOneOffOnceAndItLeavesItsWreckWhereItStood)
 
     // Tilted by 10 degrees it leaves no wreck.
     const float angle = 0.1745329f;
-    const Matrix4 tilted(std::cos(angle), std::sin(angle), 0, 0, -std::sin(angle), std::cos(angle), 0, 0, 0, 0, 1, 0,
-                         30, 0, 0, 1);
+    const Matrix4 tilted(std::cos(angle), std::sin(angle), 0, 0, -std::sin(angle), std::cos(angle), 0, 0, 0,
+                         0, 1, 0, 30, 0, 0, 1);
     ExplodableEntity& leaning = Place<ExplodableEntity>("stick_of_tnt", tilted);
     mRace->Step();
     leaning.Explode();
@@ -150,7 +154,8 @@ TEST_F(Explodables, OnlyTheCarAndFastTrackObjectsSetThemOff)
     for (const auto& entry : cases)
     {
         x += 10.0f;
-        ExplodingBarrel& barrel = Place<ExplodingBarrel>("exploding_barrel", CreateTranslationMatrix(x, 0, 10));
+        ExplodingBarrel& barrel =
+            Place<ExplodingBarrel>("exploding_barrel", CreateTranslationMatrix(x, 0, 10));
         mover.GetBody()->SetLinearVelocity(Vector3(entry.speed, 0, 0));
         barrel.OnCollide(*entry.other);
         EXPECT_EQ(entry.explodes, barrel.IsExploded()) << entry.what;

@@ -91,8 +91,10 @@ TEST_F(Explosions, OnlyBarrelsThrowTheirOwnFireAndSmokeAndARingOfSmoke)
     {
         const ExplosionEntity& explosion = Explode(Vector3(30.0f, 0.5f, 0.0f), kind);
         const bool barrel = ExplosionKind::Barrel == kind;
-        EXPECT_EQ(barrel ? "barrel_explosion" : "explosion", explosion.GetFireEmitter().GetEmitterName()) << kind;
-        EXPECT_EQ(barrel ? "barrel_smoke" : "dark_smoke", explosion.GetSmokeEmitter().GetEmitterName()) << kind;
+        EXPECT_EQ(barrel ? "barrel_explosion" : "explosion", explosion.GetFireEmitter().GetEmitterName())
+            << kind;
+        EXPECT_EQ(barrel ? "barrel_smoke" : "dark_smoke", explosion.GetSmokeEmitter().GetEmitterName())
+            << kind;
         EXPECT_TRUE(explosion.GetFireEmitter().IsEmitting()) << kind;
         EXPECT_TRUE(explosion.GetSmokeEmitter().IsEmitting()) << kind;
         EXPECT_EQ(barrel, nullptr != explosion.GetRing()) << kind;

@@ -67,7 +67,8 @@ protected:
     // Puts the car's chassis exactly at the position, at rest and upright, with its entity following.
     void PutCarAt(const Moravel::Math::Vector3& position)
     {
-        mRace->Racecar().SetTransform(Moravel::Math::CreateTranslationMatrix(position.x, position.y, position.z));
+        mRace->Racecar().SetTransform(
+            Moravel::Math::CreateTranslationMatrix(position.x, position.y, position.z));
         mRace->Racecar().SetLinearVelocity(Moravel::Math::Vector3());
         mRace->Racecar().SetAngularVelocity(Moravel::Math::Vector3());
         Car().SyncGraphics();
@@ -88,7 +89,8 @@ protected:
     size_t Played(const std::string& soundFile, size_t since = 0) const
     {
         const std::string path = "data/audio/" + soundFile;
-        const Moravel::Audio::AudioHandle sound = Moravel::Audio::theAudioManager.CreateSoundFromFile(path, false);
+        const Moravel::Audio::AudioHandle sound =
+            Moravel::Audio::theAudioManager.CreateSoundFromFile(path, false);
         size_t count = 0;
         const auto& oneOffs = mRace->audio->GetOneOffs();
         for (size_t index = since; index < oneOffs.size(); ++index)

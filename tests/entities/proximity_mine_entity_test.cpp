@@ -94,7 +94,8 @@ TEST_F(ProximityMines, TheBlastReachesACarCloserThan2Units)
 
 TEST_F(ProximityMines, DrivingOntoAMineSetsItOffAtOnceAndTheRestartRestoresIt)
 {
-    ProximityMineEntity& mine = Place<ProximityMineEntity>("proximity_mine", CreateTranslationMatrix(0, 0, -5));
+    ProximityMineEntity& mine =
+        Place<ProximityMineEntity>("proximity_mine", CreateTranslationMatrix(0, 0, -5));
     Car().mIsStarted = true;
     Driver().throttle = 1.0f;
     int step = 0;

@@ -39,7 +39,8 @@ TEST_F(Rockets, ALauncherFiresInSteps1_501And1001)
     // The car behind the launcher, out of the rockets' way.
     PutCarAt(Vector3(0, 0.5f, -30));
     mRace->Step();
-    RocketLauncherEntity& launcher = Place<RocketLauncherEntity>("rocket_base", CreateTranslationMatrix(0, 0, 0));
+    RocketLauncherEntity& launcher =
+        Place<RocketLauncherEntity>("rocket_base", CreateTranslationMatrix(0, 0, 0));
     EXPECT_TRUE(launcher.GetLoadedRocket().IsVisible());
     std::vector<int> launches;
     size_t sounds = OneOffCount();
@@ -82,7 +83,8 @@ TEST_F(Rockets, ARocketBoostsAlongTheLaunchersForwardAxisAndSinks)
     EXPECT_NEAR(0.0f, rocket.GetLinearVelocity().z, 1e-3f);
     mRace->Step(150);
     EXPECT_NEAR(8.0f, Speed(rocket), 0.01f) << "keeps its speed after the boost";
-    EXPECT_NEAR(startHeight - 0.35f * 0.99f, rocket.GetPosition().y, 1e-3f) << "and flies level without gravity";
+    EXPECT_NEAR(startHeight - 0.35f * 0.99f, rocket.GetPosition().y, 1e-3f)
+        << "and flies level without gravity";
     EXPECT_FALSE(rocket.IsExploded());
 }
 
