@@ -18,7 +18,8 @@ OilSpillEntity::OilSpillEntity(const Matrix4& transform)
 }
 
 SpikeStripEntity::SpikeStripEntity(const Matrix4& transform, const Vector3& offsetCom, bool timed)
-    : TriggerTrackObjectEntity(kEntityType, transform, offsetCom), mTimed(timed), mToggleTimer(kToggleIntervalMs)
+    : TriggerTrackObjectEntity(kEntityType, transform, offsetCom), mTimed(timed),
+      mToggleTimer(kToggleIntervalMs)
 {
     SetTransform(transform);
     if (mTimed)

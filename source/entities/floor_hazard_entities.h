@@ -28,7 +28,8 @@ public:
     static const char* const kSpikesMeshFile;
     static constexpr Moravel::Core::uint32 kToggleIntervalMs = 1500;
 
-    SpikeStripEntity(const Moravel::Math::Matrix4& transform, const Moravel::Math::Vector3& offsetCom, bool timed);
+    SpikeStripEntity(const Moravel::Math::Matrix4& transform, const Moravel::Math::Vector3& offsetCom,
+                     bool timed);
 
     // A timed strip counts down to its next raise or lower.
     void OnSimulate() override;

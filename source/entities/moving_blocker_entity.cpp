@@ -70,7 +70,8 @@ void MovingBlockerEntity::OnSimulate()
     {
         return;
     }
-    // The offset goes along the world axes here, whatever the turn: the block stays upright on its rest point.
+    // The offset goes along the world axes here, whatever the turn: the block stays upright on its rest
+    // point.
     const Vector3 rest = Row(GetSpawnTransform(), 3) + GetOffsetCom();
     const Vector3 position = rest + mAxis * (kTravel * std::sin(mPhase));
     Matrix4 transform = body->GetTransform();

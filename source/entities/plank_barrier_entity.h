@@ -31,7 +31,8 @@ public:
         Moravel::Math::Vector3 size;
     };
 
-    PlankBarrierEntity(const Moravel::Math::Matrix4& transform, const Moravel::Math::Vector3& offsetCom, int kind);
+    PlankBarrierEntity(const Moravel::Math::Matrix4& transform, const Moravel::Math::Vector3& offsetCom,
+                       int kind);
 
     // The pieces of a kind in the order they fly off; any kind but double is single.
     static const std::vector<Piece>& GetPieces(int kind);

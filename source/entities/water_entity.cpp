@@ -16,9 +16,9 @@ using Moravel::Math::Matrix4;
 namespace
 {
 
-const float kNoiseDefaults[WaterEntity::kNoiseValues] = {0.491f, 0.041f, 1.0f,  0.0f,   0.049f, 0.011f,
-                                                         0.799f, 0.741f, 0.0f,  0.008f, 0.45f,  0.926f,
-                                                         0.0f,   0.0f,   0.0f,  0.0f};
+const float kNoiseDefaults[WaterEntity::kNoiseValues] = {0.491f, 0.041f, 1.0f, 0.0f,   0.049f, 0.011f,
+                                                         0.799f, 0.741f, 0.0f, 0.008f, 0.45f,  0.926f,
+                                                         0.0f,   0.0f,   0.0f, 0.0f};
 const int kGridCells = 32;
 // The view line starts this far behind the camera.
 const double kLineBack = 500.0;

@@ -1,13 +1,13 @@
 // Oil spills and spike strips under the real racecar in a real Bullet world: a timed strip is harmless for
-// 1500 ms after a reset, then raises and lowers its spikes every 1500 ms, and only raised spikes cost a shell.
+// 1500 ms after a reset, then raises and lowers its spikes every 1500 ms, and only raised spikes cost a
+// shell.
 
 #include "entities/floor_hazard_entities.h"
 #include "entities/racecar_scenario.h"
 #include "moravel/audio/mv_audio_manager.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace
@@ -149,7 +149,8 @@ TEST_F(FloorHazards, PlainStripNeverTogglesAndHurtsAtOnce)
 
 TEST_F(FloorHazards, OilSpillLiesAtItsPlacementAndOilsTheCar)
 {
-    OilSpillEntity& spill = Place(std::make_unique<OilSpillEntity>(CreateTranslationMatrix(0.0f, 0.1f, 0.0f)));
+    OilSpillEntity& spill =
+        Place(std::make_unique<OilSpillEntity>(CreateTranslationMatrix(0.0f, 0.1f, 0.0f)));
     EXPECT_TRUE(spill.IsEntityOfType("OilSpillEntity"));
     EXPECT_EQ(Vector3(0.0f, 0.0f, 0.0f), spill.GetOffsetCom());
     EXPECT_EQ(CreateTranslationMatrix(0.0f, 0.1f, 0.0f), spill.GetTrigger()->GetTransform());

@@ -12,9 +12,8 @@
 #include "moravel/core/mv_random_numbers.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace
@@ -46,7 +45,8 @@ protected:
         Car().mIsStarted = true;
     }
 
-    template <typename Obstacle> Obstacle& Place(std::unique_ptr<Obstacle> obstacle, Vantorra::PhysicsDefinition physics)
+    template <typename Obstacle>
+    Obstacle& Place(std::unique_ptr<Obstacle> obstacle, Vantorra::PhysicsDefinition physics)
     {
         obstacle->CreatePhysics(mRace->world, physics);
         mRace->manager->AddEntity(obstacle.get());
@@ -102,7 +102,8 @@ TEST_F(MechanicalObstacles, BlockerSlidesFiveUnitsEitherSideAlongItsPlacementAxi
         physics.collider.shape = Vantorra::ColliderShape::Mesh;
         physics.collider.file = "data/track_objects/blocker_collision.msh";
         const Vector3 offset(0.0f, 0.7f, 0.0f);
-        MovingBlockerEntity& blocker = Place(std::make_unique<MovingBlockerEntity>(placement, offset), physics);
+        MovingBlockerEntity& blocker =
+            Place(std::make_unique<MovingBlockerEntity>(placement, offset), physics);
         ASSERT_NE(nullptr, blocker.GetBody()) << entry.placement;
 
         float lowest = 1e9f;
@@ -114,7 +115,8 @@ TEST_F(MechanicalObstacles, BlockerSlidesFiveUnitsEitherSideAlongItsPlacementAxi
             const float x = body.m[12] - 20.0f;
             lowest = std::min(lowest, x);
             highest = std::max(highest, x);
-            ASSERT_NEAR(5.0f * entry.axisLength * std::sin(0.01f * step), x, 1e-3f) << entry.placement << " " << step;
+            ASSERT_NEAR(5.0f * entry.axisLength * std::sin(0.01f * step), x, 1e-3f)
+                << entry.placement << " " << step;
             ASSERT_NEAR(0.7f, body.m[13], 1e-4f) << "the offset goes along the world's y";
             ASSERT_NEAR(-30.0f, body.m[14], 1e-4f);
         }
@@ -184,7 +186,8 @@ TEST_F(MechanicalObstacles, BarriersBreakIntoThreeOrFourPiecesWhenTheCarHitsThem
         Car().mIsStarted = true;
         const Vector3 offset(0.0f, 0.45f, 0.0f);
         PlankBarrierEntity& barrier =
-            Place(std::make_unique<PlankBarrierEntity>(CreateTranslationMatrix(0.0f, 0.0f, -8.0f), offset, entry.kind),
+            Place(std::make_unique<PlankBarrierEntity>(CreateTranslationMatrix(0.0f, 0.0f, -8.0f), offset,
+                                                       entry.kind),
                   Box(20.0f, Vector3(2.0f, 0.9f, 0.8f)));
         barrier.SetCatalogueValues("", 1, 400);
         barrier.GetGraphic().SetVisible(true);
@@ -223,14 +226,16 @@ TEST_F(MechanicalObstacles, BarrierPiecesFlyOutwardsAndUpFromTheirPlaces)
     placement.m[2] = -1.0f;
     placement.m[8] = 1.0f;
     placement.m[10] = 0.0f;
-    PlankBarrierEntity& barrier = Place(std::make_unique<PlankBarrierEntity>(placement, Vector3(0.0f, 0.45f, 0.0f),
-                                                                             PlankBarrierEntity::kDouble),
-                                        Box(30.0f, Vector3(2.0f, 0.9f, 0.8f)));
+    PlankBarrierEntity& barrier =
+        Place(std::make_unique<PlankBarrierEntity>(placement, Vector3(0.0f, 0.45f, 0.0f),
+                                                   PlankBarrierEntity::kDouble),
+              Box(30.0f, Vector3(2.0f, 0.9f, 0.8f)));
     mRace->Step();
     barrier.BreakApart();
     const std::list<Ostrel::Game::Entity*> pieces = mRace->manager->GetEntitiesByType("FlyingDebrisEntity");
     ASSERT_EQ(4u, pieces.size());
-    const std::vector<PlankBarrierEntity::Piece>& table = PlankBarrierEntity::GetPieces(PlankBarrierEntity::kDouble);
+    const std::vector<PlankBarrierEntity::Piece>& table =
+        PlankBarrierEntity::GetPieces(PlankBarrierEntity::kDouble);
     size_t index = 0;
     for (Ostrel::Game::Entity* entity : pieces)
     {
@@ -263,10 +268,10 @@ TEST_F(MechanicalObstacles, BarrierBreaksOnlyWhenPushedFasterThanHalfAUnitPerSec
     float x = -30.0f;
     for (const auto& entry : cases)
     {
-        PlankBarrierEntity& barrier =
-            Place(std::make_unique<PlankBarrierEntity>(CreateTranslationMatrix(x, 0.0f, 10.0f),
-                                                       Vector3(0.0f, 0.45f, 0.0f), PlankBarrierEntity::kSingle),
-                  Box(20.0f, Vector3(2.0f, 0.9f, 0.8f)));
+        PlankBarrierEntity& barrier = Place(
+            std::make_unique<PlankBarrierEntity>(CreateTranslationMatrix(x, 0.0f, 10.0f),
+                                                 Vector3(0.0f, 0.45f, 0.0f), PlankBarrierEntity::kSingle),
+            Box(20.0f, Vector3(2.0f, 0.9f, 0.8f)));
         x += 10.0f;
         mRace->Step(10);
         barrier.GetBody()->SetSleeping(false);
@@ -286,7 +291,8 @@ TEST_F(MechanicalObstacles, BrokenBarriersLeaveNothingInTheWorld)
               Box(30.0f, Vector3(2.0f, 0.9f, 0.8f)));
     barrier.BreakApart();
     EXPECT_EQ(listedBefore + 1 + 4, mRace->world.GetListedObjects().size());
-    EXPECT_EQ(bulletBefore + 4, mRace->world.GetDynamicsWorld()->getNumCollisionObjects()) << "the barrier is out";
+    EXPECT_EQ(bulletBefore + 4, mRace->world.GetDynamicsWorld()->getNumCollisionObjects())
+        << "the barrier is out";
     mRace->manager->RemoveEntitiesOfType(Vantorra::FlyingDebrisEntity::kEntityType);
     mRace->manager->RemoveEntity(&barrier);
     EXPECT_EQ(listedBefore, mRace->world.GetListedObjects().size());
@@ -297,7 +303,8 @@ TEST_F(MechanicalObstacles, BrokenBarriersLeaveNothingInTheWorld)
     auto world = std::make_unique<Physics::BulletPhysicalWorld>();
     world->CreateWorld(VantorraTest::FlatFloor(50.0f));
     Ostrel::Game::EntityManager manager;
-    auto single = std::make_unique<PlankBarrierEntity>(Matrix4(), Vector3(0.0f, 0.45f, 0.0f), PlankBarrierEntity::kSingle);
+    auto single = std::make_unique<PlankBarrierEntity>(Matrix4(), Vector3(0.0f, 0.45f, 0.0f),
+                                                       PlankBarrierEntity::kSingle);
     Vantorra::PhysicsDefinition physics = Box(20.0f, Vector3(2.0f, 0.9f, 0.8f));
     single->CreatePhysics(*world, physics);
     manager.AddEntity(single.release());
@@ -313,9 +320,9 @@ TEST_F(MechanicalObstacles, BrokenBarriersLeaveNothingInTheWorld)
 
 TEST_F(MechanicalObstacles, DominoToppledByTheCarKnocksOncePerAttempt)
 {
-    DominoEntity& domino =
-        Place(std::make_unique<DominoEntity>(CreateTranslationMatrix(0.0f, 0.0f, -7.0f), Vector3(0.0f, 0.6f, 0.0f)),
-              Box(15.0f, Vector3(0.6f, 1.2f, 0.16f)));
+    DominoEntity& domino = Place(
+        std::make_unique<DominoEntity>(CreateTranslationMatrix(0.0f, 0.0f, -7.0f), Vector3(0.0f, 0.6f, 0.0f)),
+        Box(15.0f, Vector3(0.6f, 1.2f, 0.16f)));
     mRace->Step(50);
     EXPECT_EQ(0u, SoundsOf("contact_domino")) << "standing on the track makes no sound";
     EXPECT_FALSE(domino.IsKnockPlayed());

@@ -56,13 +56,16 @@ TEST(ObstacleTrackObjects, EachCatalogueTypeMakesItsOwnClass)
     EXPECT_FALSE(dynamic_cast<const Vantorra::SpikeStripEntity&>(*plain).IsTimed());
     EXPECT_TRUE(plain->IsCollidable());
     const auto twoPlanks = Vantorra::MakeObstacleTrackObject("plank_barrier_double", placement, offset);
-    EXPECT_EQ(Vantorra::PlankBarrierEntity::kDouble, dynamic_cast<const Vantorra::PlankBarrierEntity&>(*twoPlanks).GetKind());
+    EXPECT_EQ(Vantorra::PlankBarrierEntity::kDouble,
+              dynamic_cast<const Vantorra::PlankBarrierEntity&>(*twoPlanks).GetKind());
     const auto onePlank = Vantorra::MakeObstacleTrackObject("plank_barrier_single", placement, offset);
-    EXPECT_EQ(Vantorra::PlankBarrierEntity::kSingle, dynamic_cast<const Vantorra::PlankBarrierEntity&>(*onePlank).GetKind());
+    EXPECT_EQ(Vantorra::PlankBarrierEntity::kSingle,
+              dynamic_cast<const Vantorra::PlankBarrierEntity&>(*onePlank).GetKind());
 
     for (const char* other : {"", "Domino", "domino ", "tire_stack_triple", "exploding_barrel"})
     {
-        EXPECT_EQ(nullptr, Vantorra::MakeObstacleTrackObject(other, placement, offset)) << "'" << other << "'";
+        EXPECT_EQ(nullptr, Vantorra::MakeObstacleTrackObject(other, placement, offset))
+            << "'" << other << "'";
     }
 }
 

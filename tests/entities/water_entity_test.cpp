@@ -11,7 +11,6 @@
 #include "support/working_folder_scope.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -95,11 +94,13 @@ TEST_F(WaterTest, SnapsUnderWhereADownwardCameraLooksOnAGridOfASizeThirtySecond)
         expected.m[14] = entry.z;
         for (int element = 0; element < 16; ++element)
         {
-            EXPECT_NEAR(expected.m[element], water.GetTransform().m[element], 1e-4f) << entry.camera << " " << element;
+            EXPECT_NEAR(expected.m[element], water.GetTransform().m[element], 1e-4f)
+                << entry.camera << " " << element;
         }
         EXPECT_NEAR(-2.61633f, water.GetPosition().y, 1e-5f);
         water.OnUpdate(0.01f);
-        EXPECT_EQ(water.GetTransform(), water.GetGraphic().GetTransform()) << "the plane follows at the next frame";
+        EXPECT_EQ(water.GetTransform(), water.GetGraphic().GetTransform())
+            << "the plane follows at the next frame";
     }
 }
 
@@ -136,12 +137,15 @@ TEST_F(WaterTest, FeedsTheShaderItsTimeAndWaveSettings)
     const std::vector<float> settings = Uniform("uWaterSettings", 4);
     ASSERT_EQ(4u, settings.size());
     EXPECT_NEAR(1.5f, settings[0], 1e-4f);
-    EXPECT_EQ((std::vector<float>{11.633f, 0.616f, 0.232f}), std::vector<float>(settings.begin() + 1, settings.end()));
+    EXPECT_EQ((std::vector<float>{11.633f, 0.616f, 0.232f}),
+              std::vector<float>(settings.begin() + 1, settings.end()));
     EXPECT_NEAR(1.5f, water.GetTime(), 1e-4f);
     // Row r of the uploaded matrix is value r of each group.
     const std::vector<float> noise = Uniform("uNoiseSettings", 16);
-    EXPECT_EQ((std::vector<float>{0.491f, 0.049f, 0.0f, 0.0f}), std::vector<float>(noise.begin(), noise.begin() + 4));
-    EXPECT_EQ((std::vector<float>{0.0f, 0.741f, 0.926f, 0.0f}), std::vector<float>(noise.begin() + 12, noise.end()));
+    EXPECT_EQ((std::vector<float>{0.491f, 0.049f, 0.0f, 0.0f}),
+              std::vector<float>(noise.begin(), noise.begin() + 4));
+    EXPECT_EQ((std::vector<float>{0.0f, 0.741f, 0.926f, 0.0f}),
+              std::vector<float>(noise.begin() + 12, noise.end()));
 }
 
 TEST_F(WaterTest, VisibilityGoesToTheEntityAndItsPlaneTogether)
