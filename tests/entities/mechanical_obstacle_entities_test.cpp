@@ -122,6 +122,18 @@ TEST_F(MechanicalObstacles, BlockerSlidesFiveUnitsEitherSideAlongItsPlacementAxi
         }
         EXPECT_NEAR(-5.0f * entry.axisLength, lowest, 1e-3f) << entry.placement;
         EXPECT_NEAR(5.0f * entry.axisLength, highest, 1e-3f) << entry.placement;
+        if (1.0f == entry.axisLength)
+        {
+            // The block itself moved, not only its transform: a probe finds it where it is now and not on
+            // the other side of its rest point.
+            const float now = blocker.GetBody()->GetTransform().m[12];
+            const auto probe = [&](float x) {
+                return mRace->world.SweepSphereTest(
+                    {Vector3(x, 3.0f, -30.0f), Vector3(x, 1.0f, -30.0f), 0.1f});
+            };
+            EXPECT_TRUE(probe(now));
+            EXPECT_FALSE(probe(40.0f - now));
+        }
 
         blocker.Reset();
         EXPECT_EQ(0.0f, blocker.GetPhase());
