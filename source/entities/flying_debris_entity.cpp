@@ -54,8 +54,12 @@ FlyingDebrisEntity::FlyingDebrisEntity(Physics::PhysicalWorldInterface& world, c
 
 FlyingDebrisEntity::~FlyingDebrisEntity()
 {
-    // After the world was destroyed the body is no longer in it and this only unlists nothing.
-    mWorld.DestroyManagedObject(mBody.get());
+    // A world destroyed first has let go of the body already (and may be gone itself): only a body the
+    // world still lists is taken out through it.
+    if (nullptr != mBody->GetMembership())
+    {
+        mWorld.DestroyManagedObject(mBody.get());
+    }
 }
 
 void FlyingDebrisEntity::SetLinearVelocity(const Vector3& velocity)

@@ -1,5 +1,7 @@
 // Reading a track file into the racetrack: tiles with their merged collision body, then track objects.
 
+#include "entities/armed_track_objects.h"
+#include "entities/obstacle_track_objects.h"
 #include "entities/racetrack_entity.h"
 #include "entities/track_object_entities.h"
 #include "moravel/core/mv_error_report.h"
@@ -208,6 +210,18 @@ bool RacetrackEntity::LoadTrackObjects(std::istream& input, Physics::PhysicalWor
 void RacetrackEntity::CreateTrackObject(Physics::PhysicalWorldInterface& world, const TrackObjectRecord& record)
 {
     const TrackObjectDefinition& definition = mObjects[record.objectIndex];
+    if (const std::shared_ptr<BaseTrackObjectEntity> armed =
+            MakeArmedTrackObject(definition.type, record.transform, definition.offsetCom))
+    {
+        AddTrackObject(world, armed, record.transform, definition);
+        return;
+    }
+    if (const std::shared_ptr<BaseTrackObjectEntity> obstacle =
+            MakeObstacleTrackObject(definition.type, record.transform, definition.offsetCom))
+    {
+        AddTrackObject(world, obstacle, record.transform, definition);
+        return;
+    }
     if (kTireStackType == definition.type)
     {
         const TrackObjectDefinition& tire = mObjects[FindObjectDefinitionByFile(kSingleTireFile)];

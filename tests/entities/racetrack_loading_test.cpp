@@ -1,6 +1,7 @@
 // Track files read into the racetrack: tiles, the merged track body, track objects, and refusals of
 // broken files, all in a real physical world and entity manager.
 
+#include "entities/floor_hazard_entities.h"
 #include "entities/racetrack_entity.h"
 #include "entities/track_object_entities.h"
 #include "entities/track_test_support.h"
@@ -95,7 +96,9 @@ TEST_F(RacetrackLoading, TilesObjectsAndTheTrackBodyArePlaced)
 
     ASSERT_EQ(2u, mTrack->GetTrackObjects().size());
     EXPECT_EQ(3u, mManager.GetAllEntities().size());
-    EXPECT_EQ(3u, mWorld.GetListedObjects().size());
+    // The track body and the box; the oil spill only senses the car.
+    EXPECT_EQ(2u, mWorld.GetListedObjects().size());
+    EXPECT_EQ(1u, mWorld.GetListedTriggers().size());
     PhysicalTrackObjectEntity& box = ObjectAt(0);
     EXPECT_TRUE(box.IsEntityOfType("TrackObject"));
     EXPECT_EQ("contact_barrier", box.GetContactEvent());
@@ -106,6 +109,12 @@ TEST_F(RacetrackLoading, TilesObjectsAndTheTrackBodyArePlaced)
     EXPECT_EQ(CreateTranslationMatrix(1, 0.5f, -15), box.GetBody()->GetTransform());
     EXPECT_EQ(CreateTranslationMatrix(1, 0, -15), box.GetGraphic().GetTransform());
     EXPECT_TRUE(box.GetBody()->IsSleeping());
+
+    // An oil spill is made from the placement alone: the catalogue's offset (0, 0.1, 0) is not used.
+    const auto* spill = dynamic_cast<const Vantorra::OilSpillEntity*>(mTrack->GetTrackObjects().at(1).get());
+    ASSERT_NE(nullptr, spill);
+    ASSERT_NE(nullptr, spill->GetTrigger());
+    EXPECT_EQ(CreateTranslationMatrix(-1, 0, -15), spill->GetTrigger()->GetTransform());
 }
 
 TEST_F(RacetrackLoading, TileRulesFollowTheRawSegmentIndex)
@@ -323,7 +332,9 @@ TEST_F(RacetrackLoading, LoadingTwiceLeavesOneSet)
     EXPECT_EQ(3u, mTrack->GetTiles().size());
     EXPECT_EQ(2u, mTrack->GetTrackObjects().size());
     EXPECT_EQ(3u, mManager.GetAllEntities().size());
-    EXPECT_EQ(3u, mWorld.GetListedObjects().size());
+    // The track body and the box; the oil spill only senses the car.
+    EXPECT_EQ(2u, mWorld.GetListedObjects().size());
+    EXPECT_EQ(1u, mWorld.GetListedTriggers().size());
     EXPECT_EQ(emptyWorld + 3, mWorld.GetDynamicsWorld()->getNumCollisionObjects());
 }
 

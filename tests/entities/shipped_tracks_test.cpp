@@ -65,12 +65,10 @@ protected:
         fs::create_directories(data / "track_objects");
         fs::copy(source / "track_segments", data / "track_segments", fs::copy_options::recursive);
         fs::copy(source / "tracks", data / "tracks", fs::copy_options::recursive);
-        if (gameCatalogue)
-        {
-            fs::copy(source / "track_objects", data / "track_objects",
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
-        else
+        // The game's object meshes are there in both cases: hazards show wrecks and projectiles from them.
+        fs::copy(source / "track_objects", data / "track_objects",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (!gameCatalogue)
         {
             VantorraTest::SaveCubeMesh((data / "track_objects" / "cube.msh").string());
             VantorraTest::SaveCubeMesh((data / "track_objects" / "tire_stack_single.msh").string());
