@@ -5,6 +5,7 @@
 #include "entities/racecar_entity.h"
 #include "entities_2d/interface_scene_links.h"
 #include "game/input_bindings.h"
+#include "game/player_profile.h"
 #include "game/track_manager.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_screen_size.h"
