@@ -201,24 +201,30 @@ void GameplayInterfaceScene::OnClose()
 void GameplayInterfaceScene::ResumeRace()
 {
     PlayInterfaceSelectSound();
-    // WAITING-FOR-GAMEPLAY Resume
-    (void)GetGameplayScene();
+    if (GameplayScene* gameplay = GetGameplayScene())
+    {
+        gameplay->Resume();
+    }
     HideOverlays();
 }
 
 void GameplayInterfaceScene::RestartRace()
 {
     PlayInterfaceSelectSound();
-    // WAITING-FOR-GAMEPLAY Restart
-    (void)GetGameplayScene();
+    if (GameplayScene* gameplay = GetGameplayScene())
+    {
+        gameplay->Restart();
+    }
     HideOverlays();
 }
 
 void GameplayInterfaceScene::GoToNextTrack()
 {
     PlayInterfaceSelectSound();
-    // WAITING-FOR-GAMEPLAY GoToNextTrack
-    (void)GetGameplayScene();
+    if (GameplayScene* gameplay = GetGameplayScene())
+    {
+        gameplay->GoToNextTrack();
+    }
     HideOverlays();
 }
 

@@ -35,24 +35,6 @@ using Moravel::Application::Key;
 using MoravelExpress::Graphics::ShadowedText;
 using Vantorra::GameplayInterfaceScene;
 
-void LoadOverlayContentOnce()
-{
-    static bool loaded = false;
-    if (loaded)
-    {
-        return;
-    }
-    loaded = true;
-    Moravel::Graphics::Text::CreateGraphicsContext();
-    for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
-    {
-        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet, std::string("data/interface/") + sheet + ".json");
-    }
-    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
-    VantorraTest::LoadInterfaceSounds();
-    Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
-}
-
 // The overlays as the race shows them: the ten scenes exist, the track table is fresh in a user-data folder
 // of the test's own, and the game's interface input reads the keyboard (and gamepad 0 once opened).
 class GameplayInterfaceSceneTest : public VantorraTest::GameScenesTest
@@ -63,7 +45,7 @@ protected:
         const char* configHome = std::getenv("XDG_CONFIG_HOME");
         mPreviousConfigHome = nullptr != configHome ? configHome : "";
         setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
-        LoadOverlayContentOnce();
+        Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
         Vantorra::TrackManager::DestroyTracks();
         Vantorra::ResetUserSettingsToDefaults();
         Vantorra::GetUserSettings().post_to_leaderboards = false;
