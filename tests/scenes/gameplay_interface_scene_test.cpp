@@ -517,6 +517,58 @@ TEST_F(RaceOverlaysTest, ContinueRestartAndNextLevelActOnTheRace)
     EXPECT_FALSE(overlays.IsVisible());
 }
 
+// In the race itself: while an overlay shows, the race's 3D picture is blurred before it reaches the window.
+TEST_F(RaceOverlaysTest, TheRacePictureIsBlurredWhileAnOverlayShows)
+{
+    Galvanor::Graphics::theShaderManager.CreateGraphicsContext();
+    Galvanor::Graphics::CreateMeshGraphicsContext();
+    Vantorra::GameplayScene& race = *Vantorra::SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
+    race.SetTrackNumber(1);
+    Vantorra::SceneManager::ChangeToScene(Vantorra::kGameplayScene);
+    ASSERT_EQ(&race, ChangeInShortFrame());
+    GameplayInterfaceScene& overlays = race.GetInterfaceScene();
+    Moravel::Graphics::RenderTarget* picture = race.GetPerspectiveSceneTarget();
+    ASSERT_NE(nullptr, picture);
+
+    // How many horizontal neighbours differ by more than 6 in green over the whole picture after one frame:
+    // hard edges, which a blur smooths. The race is paused, so only the overlay changes between frames.
+    auto detailOfFrame = [&]()
+    {
+        Moravel::Game::GameScene::RunFrame(0.016f);
+        const int width = picture->GetWidth();
+        const int height = picture->GetHeight();
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        picture->BindRenderTarget(0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        picture->UnbindRenderTarget();
+        long detail = 0;
+        for (size_t i = 4; i < pixels.size(); i += 4)
+        {
+            detail += std::abs(static_cast<int>(pixels[i + 1]) - static_cast<int>(pixels[i + 1 - 4])) > 6 ? 1 : 0;
+        }
+        return detail;
+    };
+
+    Vantorra::GetUserSettings().blur_effect = true;
+    race.PauseGame();
+    overlays.HideOverlays();
+    const long sharp = detailOfFrame();
+    ASSERT_GT(sharp, 0) << "the race draws a picture";
+    overlays.ShowPause();
+    const long paused = detailOfFrame();
+    EXPECT_LT(paused * 2, sharp) << "blurred behind the pause overlay";
+    overlays.ShowFinish(43233, 1, false);
+    EXPECT_LT(detailOfFrame() * 2, sharp) << "and behind the finish overlay";
+
+    // The player can turn the blur off.
+    Vantorra::GetUserSettings().blur_effect = false;
+    overlays.ShowPause();
+    EXPECT_GT(detailOfFrame() * 2, sharp);
+
+    Galvanor::Graphics::DestroyMeshGraphicsContext();
+    Galvanor::Graphics::theShaderManager.DestroyGraphicsContext();
+}
+
 // The race picture is drawn, blurred, then the overlay over it: inside the panel the panel hides the picture,
 // outside it the picture's hard stripes are smoothed.
 TEST_F(GameplayInterfaceSceneTest, TheOverlayDrawsOverTheBlurredRacePicture)
