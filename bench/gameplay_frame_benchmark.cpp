@@ -16,6 +16,7 @@
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/audio/mv_audio_manager.h"
+#include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
 #include "moravel/graphics/extensions/mv_texture_packer_loader.h"
@@ -160,6 +161,7 @@ int main()
         return 1;
     }
     setenv("XDG_CONFIG_HOME", scratch, 1);
+    Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(std::string(scratch) + "/diagnostic_settings.txt");
     Vantorra::ResetUserSettingsToDefaults();
     Fennick::PendingPosts::SetGhostsFolder(Vantorra::GetGhostsFolder());
     Vantorra::TrackManager::CreateTracks();
