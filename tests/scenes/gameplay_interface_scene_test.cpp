@@ -12,6 +12,7 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/graphics/mv_text.h"
+#include "moravel/graphics/mv_texture_manager.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "renderer/blur_post_process.h"
 #include "scenes/game_victory_scene.h"
@@ -443,6 +444,11 @@ protected:
     }
     void TearDown() override
     {
+        // The race's frames leave its colour table bound; later tests on the shared context draw without it.
+        for (Moravel::Core::uint8 unit = 0; unit < 16; ++unit)
+        {
+            Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), unit);
+        }
         GameplayInterfaceSceneTest::TearDown();
         Vantorra::DestroyWorldShaders();
         gvnImplementation::DestroyEngineGraphicsContexts();
