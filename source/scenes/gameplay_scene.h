@@ -57,7 +57,7 @@ class GameplayScene : public Galvanor::Game::GameScene
 {
 public:
     // The wreck delay: a car without shells restarts this long after it lost the last one.
-    static const Moravel::Core::uint32 kWreckMilliseconds = 2500;
+    static constexpr Moravel::Core::uint32 kWreckMilliseconds = 2500;
     // Below this height the car has fallen off the track.
     static constexpr float kFallHeight = -5.0f;
 
