@@ -20,6 +20,20 @@ GameplayScene::GameplayScene()
 
 GameplayScene::~GameplayScene() {}
 
+void GameplayScene::SetRaceGhost(const std::string& ghostFile, Moravel::Core::uint32 timeMs, int trackNumber)
+{
+    mRaceGhostFile = ghostFile;
+    mRaceGhostTime = timeMs;
+    mRaceGhostTrack = trackNumber;
+}
+
+void GameplayScene::ClearRaceGhost()
+{
+    mRaceGhostFile.clear();
+    mRaceGhostTime = 0;
+    mRaceGhostTrack = 0;
+}
+
 void GameplayScene::OnRenderPerspective()
 {
     RenderSceneGraphics();
