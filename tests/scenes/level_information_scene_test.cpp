@@ -262,8 +262,13 @@ TEST_F(LevelInformationSceneTest, RowKeysWrapOverTheVisibleRows)
     EXPECT_EQ(1, Screen().GetSelectedRow());
 }
 
+// The choices that leave the screen or pick a ghost, in a suite of their own.
+class LevelInformationChoicesTest : public LevelInformationSceneTest
+{
+};
+
 // Space toggles the ghost and is also the menus' activate key: one press does only the toggle.
-TEST_F(LevelInformationSceneTest, SpaceTogglesTheRowsGhostWithoutStartingTheRace)
+TEST_F(LevelInformationChoicesTest, SpaceTogglesTheRowsGhostWithoutStartingTheRace)
 {
     ShowTrack(1);
     DeliverEntries(1, true, 3);
@@ -288,7 +293,7 @@ TEST_F(LevelInformationSceneTest, SpaceTogglesTheRowsGhostWithoutStartingTheRace
 }
 
 // Escape is both the screen's back key and the menus' cancel key: one release plays one back sound.
-TEST_F(LevelInformationSceneTest, EscapeGoesBackToTheLevelSelectWithOneBackSound)
+TEST_F(LevelInformationChoicesTest, EscapeGoesBackToTheLevelSelectWithOneBackSound)
 {
     ShowTrack(2);
     EXPECT_EQ(1u, CountSoundsOf([] { Tap(Key::Escape); }));
@@ -297,7 +302,7 @@ TEST_F(LevelInformationSceneTest, EscapeGoesBackToTheLevelSelectWithOneBackSound
     EXPECT_EQ(10u, LevelSelect().GetEntitiesByType("LevelSelectEntity").size()) << "the level select is up";
 }
 
-TEST_F(LevelInformationSceneTest, ADownloadedGhostIsRacedOnlyFromTheGhostsFolder)
+TEST_F(LevelInformationChoicesTest, ADownloadedGhostIsRacedOnlyFromTheGhostsFolder)
 {
     ShowTrack(2);
     DeliverEntries(2, true, 10);
@@ -329,7 +334,7 @@ TEST_F(LevelInformationSceneTest, ADownloadedGhostIsRacedOnlyFromTheGhostsFolder
     EXPECT_TRUE(Screen().GetRankRow(9).IsGhostSelected());
 }
 
-TEST_F(LevelInformationSceneTest, GoRaceStartsTheTrackWithTheChosenGhost)
+TEST_F(LevelInformationChoicesTest, GoRaceStartsTheTrackWithTheChosenGhost)
 {
     ShowTrack(3);
     DeliverEntries(3, true, 5);
