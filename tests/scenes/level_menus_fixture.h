@@ -24,8 +24,9 @@ protected:
     void SetUp() override
     {
         gvnImplementation::CreateEngineGraphicsContexts();
-        Galvanor::Graphics::LoadInternalShaders();
         Vantorra::CreateWorldShaders();
+        // As start-up does: the engine's set gives every live program its default uniforms.
+        Galvanor::Graphics::LoadInternalShaders();
         GameScenesTest::SetUp();
         mvImplementation::SetScreenSize(256, 144);
         Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
