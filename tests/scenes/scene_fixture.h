@@ -6,7 +6,12 @@
 // installed. Reports throw, so an unexpected one fails the test. The whole test binary runs in the source
 // folder (see scene_manager_test.cpp): the scenes load their pictures, fonts and scripts from "data/".
 
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_input.h"
+#include "moravel/audio/mv_audio_manager.h"
+#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
+#include "moravel/graphics/mv_sprite_manager.h"
+#include "moravel/graphics/mv_text.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/game/mv_game_scene.h"
 #include "moravel/game/mv_input_action.h"
@@ -15,7 +20,6 @@
 #include "game/user_settings.h"
 #include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
-#include "support/game_interface_fixture.h"
 #include "support/graphics_context_scope.h"
 #include "support/log_capture.h"
 
@@ -26,6 +30,27 @@
 namespace VantorraTest
 {
 
+// The content start-up loads before it builds the scenes (sheets, the sound events, the particles), loaded
+// once for the test binary: the race's sounds take a while to decode.
+inline void LoadSharedSceneContent()
+{
+    static bool loaded = false;
+    if (loaded)
+    {
+        return;
+    }
+    loaded = true;
+    Moravel::Graphics::Text::CreateGraphicsContext();
+    for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
+    {
+        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet, std::string("data/interface/") + sheet + ".json");
+    }
+    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
+    Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
+    Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
+    std::atexit([] { Moravel::Audio::theAudioManager.UnloadEventTable("audio_events"); });
+}
+
 class GameScenesTest : public ::testing::Test
 {
 protected:
@@ -33,14 +58,19 @@ protected:
     {
         ASSERT_TRUE(mGraphics.Context().IsValid()) << mGraphics.Context().Error();
         mvImplementation::SetScreenSize(1280, 720);
+        LoadSharedSceneContent();
         ClearInput();
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = nullptr != configHome;
-        mPreviousConfigHome = mHadConfigHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mUserFolder.File("config").c_str(), 1);
-        Vantorra::ResetUserSettingsToDefaults();
-        Vantorra::TrackManager::CreateTracks();
-        VantorraTest::LoadInterfaceData();
+        // A suite that built the track table in a folder of its own keeps it.
+        mOwnsTracks = 0 == Vantorra::TrackManager::GetNumberOfTracks();
+        if (mOwnsTracks)
+        {
+            const char* configHome = std::getenv("XDG_CONFIG_HOME");
+            mHadConfigHome = nullptr != configHome;
+            mPreviousConfigHome = mHadConfigHome ? configHome : "";
+            setenv("XDG_CONFIG_HOME", mUserFolder.File("config").c_str(), 1);
+            Vantorra::ResetUserSettingsToDefaults();
+            Vantorra::TrackManager::CreateTracks();
+        }
         Vantorra::SceneManager::Create();
         Vantorra::InstallSceneLinks();
     }
@@ -52,14 +82,17 @@ protected:
         {
             Vantorra::SceneManager::Destroy();
         }
-        Vantorra::TrackManager::DestroyTracks();
-        if (mHadConfigHome)
+        if (mOwnsTracks)
         {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_CONFIG_HOME");
+            Vantorra::TrackManager::DestroyTracks();
+            if (mHadConfigHome)
+            {
+                setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
+            }
+            else
+            {
+                unsetenv("XDG_CONFIG_HOME");
+            }
         }
         ClearInput();
     }
@@ -110,6 +143,7 @@ protected:
     ScratchFolder mUserFolder;
 
 private:
+    bool mOwnsTracks = false;
     bool mHadConfigHome = false;
     std::string mPreviousConfigHome;
 };
