@@ -10,6 +10,7 @@
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_color.h"
 #include "scenes/scene_manager.h"
+#include "support/game_interface_fixture.h"
 #include "support/graphics_context_scope.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mGraphics.Context().IsValid()) << mGraphics.Context().Error();
+        // The menus build their widgets from the interface sheets.
+        LoadInterfaceSheetsAndSounds();
         mvImplementation::SetScreenSize(1280, 720);
         ClearInput();
         Vantorra::SceneManager::Create();
