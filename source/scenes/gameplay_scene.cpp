@@ -1,28 +1,737 @@
 #include "scenes/gameplay_scene.h"
 
+#include "corsaline/corsaline_core.h"
+#include "corsaline/player_racecar_controller.h"
+#include "entities/racecar_entity.h"
+#include "entities_2d/interface_scene_links.h"
+#include "game/input_bindings.h"
+#include "game/player_profile.h"
+#include "game/track_manager.h"
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_screen_size.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/game/mv_game_input.h"
+#include "moravel/graphics/mv_texture_manager.h"
+#include "renderer/blur_post_process.h"
+#include "renderer/camera_shake.h"
+#include "scenes/game_startup.h"
+#include "scenes/gameplay_interface_scene.h"
+#include "scenes/race_result.h"
+#include "scenes/scene_manager.h"
+#include "scenes/world_island_scene.h"
+#include "scenes/world_shaders.h"
 
 namespace Vantorra
 {
+
+using Moravel::Core::uint32;
+using Moravel::Math::Vector3;
 
 namespace
 {
 
 // 53 degrees, widened by the window's aspect ratio as the engine camera takes it.
 const float kVerticalFieldOfView = 0.9250245f;
+const float kNearPlane = 2.0f;
+const float kFarPlane = 500.0f;
+const uint32 kCursorMilliseconds = 2000;
+const uint32 kMusicPauseMilliseconds = 2000;
+const Moravel::Graphics::Color kShadowColor(0xff202020);
+const Moravel::Graphics::Color kPenaltyColor(0xffe14949);
+const char* const kLifeFullIcon = "data/interface/life_full_icon.png";
+const char* const kLifeEmptyIcon = "data/interface/life_empty_icon.png";
+const char* const kColorTable = "data/textures/color_table.png";
+const Moravel::Core::uint8 kColorTableUnit = 9;
+
+// One colour table for every gameplay scene of the process.
+Moravel::Graphics::TextureHandle theColorTableTexture = Moravel::Graphics::TextureHandle::InvalidHandle();
+// Counts the updates of every gameplay scene; the world shaders animate with it.
+int theFrameCounter = 0;
+
+Moravel::Graphics::Sprite LifeSprite(const char* file)
+{
+    return Moravel::Graphics::Sprite(file, 0, 0, 0, 0);
+}
+
+void ShowCursor(bool show)
+{
+    if (nullptr != theGameApplication)
+    {
+        theGameApplication->ShowMouseCursor(show);
+    }
+}
+
+Vector3 Translation(const Moravel::Math::Matrix4& transform)
+{
+    return Vector3(transform.m[12], transform.m[13], transform.m[14]);
+}
+
+Galvanor::Graphics::ShadowSettings MakeShadowSettings(bool singlePass)
+{
+    Galvanor::Graphics::ShadowSettings settings;
+    settings.shadowDistance = 500.0f;
+    settings.splitBlend = 0.7568420f;
+    settings.stabilizeCascades = true;
+    settings.shadowMapSize = 2048;
+    settings.poissonSamples = 8;
+    const float radii[4] = {1.391f, 1.005f, 0.963f, 1.0378f};
+    const float bias[4] = {0.000137f, 0.000074f, 0.000305f, 0.001905f};
+    const float offset[4] = {0.035f, 0.05f, 0.05f, 0.05f};
+    for (int cascade = 0; cascade < 4; ++cascade)
+    {
+        settings.poissonRadii[cascade] = radii[cascade];
+        settings.depthBias[cascade] = bias[cascade];
+        settings.normalOffset[cascade] = offset[cascade];
+    }
+    settings.singlePass = singlePass;
+    settings.colorAttachment = false;
+    return settings;
+}
 
 } // namespace
 
 GameplayScene::GameplayScene()
-    : Galvanor::Game::GameScene(Moravel::Graphics::ScreenAspectRatio() * kVerticalFieldOfView, false, 2.0f, 500.0f)
+    : Galvanor::Game::GameScene(Moravel::Graphics::ScreenAspectRatio() * kVerticalFieldOfView, false, kNearPlane,
+                                kFarPlane),
+      mInterfaceScene(new GameplayInterfaceScene()), mSettings(GetUserSettings()),
+      mChaseCamera(1.0471976f, 13.0f), mRacecar(nullptr), mGhost("data/meshes/racecar/ghost_racecar.msh", 3),
+      mRaceGhostTime(0), mRaceGhostTrack(0),
+      mLifeIcons{LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon)},
+      mTimerIcon("game_icons_sheet", "icon_timer"), mCountdownText("", "", kShadowColor, 60.0f),
+      mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kShadowColor, 35.0f),
+      mPenaltyText("", "", kShadowColor, 25.0f), mPauseAction(Moravel::Application::Key::Escape),
+      mCursorTimer(kCursorMilliseconds), mMusicTimer(0), mWreckTimer(kWreckMilliseconds), mTrackNumber(1),
+      mPerfectRunSelected(false), mPaused(false), mRaceArmed(false), mLastFinishTime(0)
 {
+    mChaseCamera.SetAngles(1.1344640f, 0.9599311f);
+    mChaseCamera.SetDistances(10.0f, 15.0f);
+    mChaseCamera.SetSpeedRange(0.0f, 8.9408f);
+    mChaseCamera.SetNearAndFar(kNearPlane, kFarPlane);
+    mPauseAction.AddButtonBinding(0, 4);
+    mCountdownText.SetVisible(false);
+
+    AddGraphic(mTimerIcon);
+    AddGraphic(mCountdownText);
+    AddGraphic(mRaceTimeText);
+    AddGraphic(mPenaltyText);
+    for (Moravel::Graphics::Sprite& icon : mLifeIcons)
+    {
+        AddGraphic(icon);
+    }
+    AddGraphic(*mInterfaceScene);
+
+    if (!theColorTableTexture.IsValid())
+    {
+        theColorTableTexture = Moravel::Graphics::theTextureManager.CreateTextureFromFile(kColorTable, true);
+    }
+    DisableAmbientOcclusion();
+    SetHighDetailShader(theHighDetailShader);
+    SetLowDetailShader(theLowDetailShader);
 }
 
-GameplayScene::~GameplayScene() {}
+GameplayScene::~GameplayScene()
+{
+    // The entities hold bodies of the world: they go first.
+    mEntityManager.RemoveAllEntities();
+    delete mRacecar;
+    mRacecar = nullptr;
+    if (mPhysicalWorld.IsWorldCreated())
+    {
+        mPhysicalWorld.DestroyWorld();
+    }
+    RemoveGraphic(mInterfaceScene.get());
+}
+
+void GameplayScene::SetRaceGhost(const std::string& ghostFile, uint32 timeMs, int trackNumber)
+{
+    mRaceGhostFile = ghostFile;
+    mRaceGhostTime = timeMs;
+    mRaceGhostTrack = trackNumber;
+}
+
+void GameplayScene::ClearRaceGhost()
+{
+    SetRaceGhost("", 0, 0);
+}
+
+RacecarEntity& GameplayScene::GetRacecar()
+{
+    if (nullptr == mRacecar)
+    {
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__, "Racecar access is invalid.");
+    }
+    return *mRacecar;
+}
+
+float GameplayScene::GetFieldOfView(const float& factor) const
+{
+    return Moravel::Graphics::ScreenAspectRatio() * factor;
+}
+
+float GameplayScene::GetFieldOfView() const
+{
+    return GetFieldOfView(kVerticalFieldOfView);
+}
+
+// ---- Opening and closing ----
+
+void GameplayScene::OnOpen()
+{
+    Galvanor::Game::GameScene::OnOpen();
+    mMusicTimer = 0;
+    RacecarAudio::PlayGameMusic();
+
+    mEntityManager.RemoveAllEntities();
+    mInterfaceScene->RemoveAllEntities();
+    RemoveAllEntities();
+
+    mTrackDisplay.mTitle.SetText(std::to_string(mTrackNumber) + ". " + TrackManager::GetTrackName(mTrackNumber));
+    mTrackDisplay.Show();
+    mTrophiesDisplay.SetTimes(Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(mTrackNumber, TrackState::Gold)),
+                              Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(mTrackNumber, TrackState::Silver)),
+                              Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(mTrackNumber, TrackState::Bronze)));
+    mTrophiesDisplay.Show();
+
+    mPhysicalWorld.CreateWorld(CollisionMesh());
+    mEntityManager.AddUnownedEntity(&mRacetrack);
+    ApplyGraphicsSettings(true);
+    ResumeFromPause();
+
+    mRacetrack.LoadTrack(TrackManager::GetTrackFilepath(mTrackNumber), mPhysicalWorld);
+    LoadPlaybackGhost();
+
+    std::unique_ptr<Corsaline::RacecarControllerInterface> controller(new Corsaline::PlayerRacecarController());
+    mPhysicalWorld.GetRacecar(0).SwapRacecarController(controller);
+    ApplyControlBindings();
+
+    RacecarEntity* previous = mRacecar;
+    mRacecar = new RacecarEntity(&mPhysicalWorld, &mPhysicalWorld.GetRacecar(0));
+    delete previous;
+    mEntityManager.AddUnownedEntity(mRacecar);
+
+    mInterfaceScene->HideOverlays();
+    mLastFinishTime = 0;
+    Restart();
+
+    ShowCursor(false);
+    GetLighting().Apply();
+}
+
+void GameplayScene::LoadPlaybackGhost()
+{
+    const BestGhostPaths paths = GetBestGhostPaths(mTrackNumber);
+    // A finish cut short between its ghost and the profile leaves a ghost that the profile may not know.
+    DiscardStagedGhosts(paths);
+    if (mRaceGhostTrack == mTrackNumber && !mRaceGhostFile.empty())
+    {
+        mGhost.LoadFromFile(mRaceGhostFile);
+    }
+    else
+    {
+        mGhost.LoadFromFile(mPerfectRunSelected ? paths.perfect : paths.normal);
+    }
+}
+
+void GameplayScene::OnClose()
+{
+    RacecarAudio::PlayMenuMusic();
+    mRacetrack.ClearTrack();
+    // The car, its debris and the track objects hold bodies of the world: they go before it.
+    mEntityManager.RemoveAllEntities();
+    delete mRacecar;
+    mRacecar = nullptr;
+    mPhysicalWorld.DestroyWorld();
+    ShowCursor(true);
+    Galvanor::Game::GameScene::OnClose();
+}
+
+// ---- Attempts ----
+
+void GameplayScene::Restart()
+{
+    mRacecarAudio.mOneOffsEnabled = true;
+    mRaceTimeText.SetText("");
+    mPenaltyText.SetText("");
+    Galvanor::Graphics::theParticleManager.ClearParticles();
+
+    if (nullptr != mRacecar)
+    {
+        mRacecar->ResetRacecar(mRacetrack.GetStartTransform());
+    }
+    mRacetrack.ResetTrackObjects();
+    mRaceArmed = true;
+    ResumeFromPause();
+
+    mWreckTimer = kWreckMilliseconds;
+    mInterfaceScene->HideOverlays();
+    mGhost.ClearRecording();
+    mGhost.RestartPlayback();
+    mTrackDisplay.Show();
+    mTrophiesDisplay.Show();
+    if (mPhysicalWorld.IsWorldCreated())
+    {
+        mPhysicalWorld.GetRacecar(0).GetRacecarController().Reset(false);
+        mChaseCamera.Reset(mPhysicalWorld.GetRacecar(0));
+    }
+}
+
+void GameplayScene::ResumeFromPause()
+{
+    if (mPaused)
+    {
+        mRacecarAudio.ResumeSounds();
+        ApplyControlBindings();
+        Galvanor::Graphics::SetParticlesPaused(false);
+    }
+    mPaused = false;
+}
+
+void GameplayScene::Resume()
+{
+    ResumeFromPause();
+}
+
+void GameplayScene::PauseGame()
+{
+    mPaused = true;
+    mInterfaceScene->ShowPause();
+    Galvanor::Graphics::SetParticlesPaused(true);
+    mRacecarAudio.PauseSounds();
+}
+
+void GameplayScene::GoToNextTrack()
+{
+    if (mTrackNumber >= TrackManager::GetNumberOfTracks())
+    {
+        SceneManager::ChangeToScene(kGameVictoryScene);
+        return;
+    }
+    InterfaceSceneLinksInterface* links = GetInterfaceSceneLinks();
+    if (nullptr != links)
+    {
+        links->SelectTrack(mTrackNumber + 1, false);
+        links->SetInformationTrack(mTrackNumber + 1, false);
+    }
+    ++mTrackNumber;
+    SceneManager::ChangeToScene(kGameplayScene);
+}
+
+void GameplayScene::SaveGhost(const std::string& path)
+{
+    mGhost.SaveToFile(path);
+}
+
+void GameplayScene::SaveAndReloadGhost(const std::string& path, uint32 timeMs)
+{
+    mGhost.SaveToFile(path);
+    if (0 == mRaceGhostTime || timeMs < mRaceGhostTime)
+    {
+        mGhost.LoadFromFile(path);
+    }
+}
+
+// ---- Fixed steps ----
+
+void GameplayScene::OnSimulate()
+{
+    mInterfaceScene->OnSimulate();
+    if (!mMusicTimer.IsZero() && mMusicTimer.DecrementStep())
+    {
+        RacecarAudio::ResumeMusic();
+    }
+    if (!mCursorTimer.IsZero() && mCursorTimer.DecrementStep())
+    {
+        ShowCursor(false);
+    }
+    if (nullptr == mRacecar)
+    {
+        return;
+    }
+    if (mPaused)
+    {
+        mRacecar->UpdateController();
+        if (mRacecar->mIsResetRequested && !mInterfaceScene->IsSettingsScreenOpen())
+        {
+            Restart();
+        }
+        return;
+    }
+    SimulateRace();
+}
+
+void GameplayScene::SimulateRace()
+{
+    Galvanor::Game::GameScene::OnSimulate();
+    mEntityManager.Simulate();
+    mTrackDisplay.Simulate();
+    mTrophiesDisplay.Simulate();
+
+    const bool racing = mRacecar->mIsStarted && !mRacecar->mIsFinished;
+    if (racing)
+    {
+        mGhost.RecordSample(mRacecar->GetTransform());
+        mGhost.UpdatePlayback();
+        mTrackDisplay.Hide();
+        mTrophiesDisplay.Hide();
+    }
+
+    Vector3 before;
+    Vector3 after;
+    StepPhysics(before, after);
+
+    if (!mRacecar->mIsFinished)
+    {
+        float fraction = 1.0f;
+        if (mRacetrack.HasCrossedFinishLine(before, after, fraction))
+        {
+            Finish(fraction);
+        }
+    }
+
+    if (mRacecar->mIsStarted && !mRacecar->mIsFinished)
+    {
+        if (after.y < kFallHeight)
+        {
+            Restart();
+        }
+        else if (0 == mRacecar->mShells && mWreckTimer.DecrementStep())
+        {
+            Restart();
+        }
+    }
+    if (mRacecar->mIsResetRequested)
+    {
+        Restart();
+    }
+    if (!mRacecar->mIsFinished)
+    {
+        mChaseCamera.Update(mPhysicalWorld.GetRacecar(0));
+    }
+}
+
+void GameplayScene::StepPhysics(Vector3& before, Vector3& after)
+{
+    Physics::PhysicalRacecarInterface& racecar = mPhysicalWorld.GetRacecar(0);
+    before = Translation(racecar.GetTransform());
+    mPhysicalWorld.Simulate();
+    mRacecar->SetTransform(racecar.GetTransform());
+    after = Translation(racecar.GetTransform());
+}
+
+void GameplayScene::Finish(float fraction)
+{
+    mRacecar->SetFinished();
+    mTrackDisplay.Show();
+    mTrophiesDisplay.Show();
+
+    const BestGhostPaths paths = GetBestGhostPaths(mTrackNumber);
+    const uint32 bestTime = TrackManager::GetBestTime(mTrackNumber);
+    const uint32 bestPerfectTime = TrackManager::GetBestPerfectTime(mTrackNumber);
+
+    mRacecar->mSubStepTime = FinishSubStepMilliseconds(fraction);
+    const uint32 finishTime = ComputeFinishTime(mRacecar->mRaceTime.GetMilliseconds(),
+                                                mRacecar->mPenaltyTime.GetMilliseconds(),
+                                                mRacecar->mSubStepTime.GetMilliseconds());
+    mLastFinishTime = finishTime;
+    const bool perfectRun = mRacecar->mIsPerfectRun;
+
+    // A new best's ghost waits beside its file until the profile holding the new time is on disk.
+    const GhostDecision ghosts =
+        DecideGhosts(bestTime, bestPerfectTime, finishTime, perfectRun, mPerfectRunSelected, mRaceGhostTime);
+    StageBestGhosts(mGhost, ghosts, paths);
+    if (ghosts.reloadFromNormal)
+    {
+        mGhost.LoadFromFile(GetStagedGhostPath(paths.normal));
+    }
+    if (ghosts.reloadFromPerfect)
+    {
+        mGhost.LoadFromFile(GetStagedGhostPath(paths.perfect));
+    }
+
+    const bool wasEverythingUnlocked = TrackManager::IsEverythingUnlocked();
+    TrackManager::RecordRaceResult(mTrackNumber, finishTime, perfectRun, paths.normal, paths.perfect);
+    TrackManager::SaveProfile();
+    CommitBestGhosts(ghosts, paths);
+
+    RacecarAudio::PlayOneOff("victory");
+    RacecarAudio::PauseMusic();
+    mRacecarAudio.mOneOffsEnabled = false;
+    mMusicTimer = kMusicPauseMilliseconds;
+    mRaceArmed = false;
+
+    if (!wasEverythingUnlocked && TrackManager::IsEverythingUnlocked())
+    {
+        SceneManager::ChangeToScene(kCreditsScene);
+    }
+    else
+    {
+        mInterfaceScene->ShowFinish(finishTime, mTrackNumber, perfectRun);
+    }
+}
+
+// ---- Frames ----
+
+void GameplayScene::OnUpdate(float deltaTime)
+{
+    mChaseCamera.SetFieldOfView(GetFieldOfView());
+    int dx = 0;
+    int dy = 0;
+    if (Moravel::Game::Input::GetMouseMovement(dx, dy))
+    {
+        ShowCursor(true);
+        mCursorTimer = kCursorMilliseconds;
+    }
+
+    Galvanor::Game::GameScene::OnUpdate(deltaTime);
+    mEntityManager.Update(deltaTime);
+    mTrackDisplay.Update(deltaTime);
+    mTrophiesDisplay.Update(deltaTime);
+
+    mGhost.SetVisible(mSettings.show_ghost || !mRaceGhostFile.empty());
+    mGhost.Update();
+
+    if (mInterfaceScene->IsVisible() && !mInterfaceScene->IsFinishShown())
+    {
+        ApplyGraphicsSettings(false);
+    }
+    UpdatePauseAction();
+
+    theCameraShake.Update(deltaTime);
+    SetViewOffsetTransform(theCameraShake.GetShakeTransform());
+    UpdateSound();
+    GetCamera() = static_cast<const Galvanor::Graphics::Camera&>(mChaseCamera);
+    UpdateHud();
+    UpdateWorldShaderUniforms();
+}
+
+void GameplayScene::UpdatePauseAction()
+{
+    if (!mPauseAction.IsReleased() || mInterfaceScene->IsSettingsScreenOpen())
+    {
+        return;
+    }
+    if (mInterfaceScene->IsFinishShown())
+    {
+        WorldIslandScene::SetChildScene(kLevelSelectScene);
+        SceneManager::ChangeToScene(kWorldIslandScene);
+    }
+    else if (!mInterfaceScene->IsVisible())
+    {
+        PauseGame();
+    }
+    else
+    {
+        ResumeFromPause();
+        mInterfaceScene->HideOverlays();
+    }
+}
+
+void GameplayScene::UpdateSound()
+{
+    if (nullptr == mRacecar)
+    {
+        return;
+    }
+    mRacecarAudio.mListenerPosition = GetCarPosition();
+    mRacecarAudio.SetSkidVolume(mRaceArmed ? mRacecar->ComputeDriftAmount() : 0.0f);
+    mRacecarAudio.UpdateEngine(mPhysicalWorld.GetRacecar(0), mRaceArmed);
+}
+
+Vector3 GameplayScene::GetCarPosition() const
+{
+    return nullptr != mRacecar ? Translation(mRacecar->GetTransform()) : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void GameplayScene::UpdateHud()
+{
+    if (!GetUserSettings().show_hud)
+    {
+        for (Moravel::Graphics::Sprite& icon : mLifeIcons)
+        {
+            icon.SetVisible(false);
+        }
+        mRaceTimeText.SetVisible(false);
+        mTimerIcon.SetVisible(false);
+        mPenaltyText.SetVisible(false);
+        mCountdownText.SetVisible(false);
+        mTrophiesDisplay.SetVisible(true);
+        mTrackDisplay.SetVisible(true);
+        return;
+    }
+    if (nullptr == mRacecar)
+    {
+        return;
+    }
+    UpdateLifeIcons();
+    const float width = Moravel::Graphics::ScreenWidth();
+    mTimerIcon.SetOrigin(Moravel::Graphics::CenterRight, Moravel::Math::Vector2(0.0f, 0.0f));
+    mTimerIcon.SetScale(0.25f);
+    mTimerIcon.SetPosition(width - 20.0f, mTimerIcon.GetPixelHeight() * 0.25f * 0.5f + 20.0f);
+    mTimerIcon.SetVisible(true);
+
+    mRaceTimeText.SetText(Corsaline::Core::TimeToString(
+        ComputeDisplayedRaceTime(mRacecar->mRaceTime.GetMilliseconds(), mRacecar->mSubStepTime.GetMilliseconds())));
+    mRaceTimeText.SetOrigin(Moravel::Graphics::CenterRight, Moravel::Math::Vector2(0.0f, 0.0f));
+    mRaceTimeText.SetPosition(width - 20.0f - 20.0f - mTimerIcon.GetPixelWidth() * mTimerIcon.GetScale().x,
+                              mTimerIcon.GetPosition().y + 5.0f);
+    mRaceTimeText.SetVisible(true);
+
+    const uint32 penalty = mRacecar->mPenaltyTime.GetMilliseconds();
+    mPenaltyText.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2(0.0f, 0.0f));
+    mPenaltyText.SetPosition(20.0f, 50.0f);
+    mPenaltyText.SetText(Corsaline::Core::TimeToString(penalty));
+    mPenaltyText.SetColor(kPenaltyColor);
+    mPenaltyText.SetVisible(0 != penalty);
+
+    mCountdownText.SetVisible(true);
+    mTrophiesDisplay.SetVisible(true);
+    mTrackDisplay.SetVisible(true);
+    UpdateCountdown();
+}
+
+void GameplayScene::UpdateCountdown()
+{
+    const uint32 upsideDown = mRacecar->mUpsideDownTime.GetMilliseconds();
+    if (upsideDown < 2000)
+    {
+        mCountdownText.SetVisible(false);
+        return;
+    }
+    mCountdownText.SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2(0.0f, 0.0f));
+    mCountdownText.SetPosition(960.0f, 540.0f);
+    mCountdownText.SetText(std::to_string(3 - static_cast<int>((upsideDown - 2000) / 1000)));
+}
+
+void GameplayScene::UpdateLifeIcons()
+{
+    const Moravel::Graphics::Sprite full = LifeSprite(kLifeFullIcon);
+    const Moravel::Graphics::Sprite empty = LifeSprite(kLifeEmptyIcon);
+    const int shells = nullptr != mRacecar ? mRacecar->mShells : 0;
+    for (size_t index = 0; index < mLifeIcons.size(); ++index)
+    {
+        Moravel::Graphics::Sprite& icon = mLifeIcons[index];
+        icon = (shells >= 1 && static_cast<int>(index) < shells - 1) ? full : empty;
+        icon.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2(0.0f, 0.0f));
+        icon.SetScale(0.5f);
+        icon.SetPosition(20.0f + index * (icon.GetPixelWidth() * icon.GetScale().x + 20.0f), 20.0f);
+        icon.SetVisible(true);
+    }
+    mLifeIcons[2].SetVisible(false);
+}
+
+void GameplayScene::UpdateWorldShaderUniforms()
+{
+    ++theFrameCounter;
+    Moravel::Graphics::theTextureManager.BindTexture(theColorTableTexture, kColorTableUnit);
+    const Vector3 car = GetCarPosition();
+    Galvanor::Graphics::ShaderManager& shaders = Galvanor::Graphics::theShaderManager;
+    for (const Galvanor::Graphics::ShaderHandle& shader : {theHighDetailShader, theLowDetailShader})
+    {
+        if (!shader.IsValid())
+        {
+            continue;
+        }
+        shaders.SetShaderUniform(shader, "sColorTableTexture", kColorTableUnit);
+        shaders.SetShaderUniform(shader, "uFrameCounterBeat", theFrameCounter % 4);
+        shaders.SetShaderUniformFloat(shader, "uNearPlane", GetCamera().GetNearPlane());
+        shaders.SetShaderUniformFloat(shader, "uFarPlane", GetCamera().GetFarPlane());
+        shaders.SetShaderUniformVector3(shader, "uPlayerPositionWS", car.x, car.y, car.z);
+    }
+}
+
+// ---- Settings ----
+
+void GameplayScene::ApplyGraphicsSettings(bool force)
+{
+    const UserSettings& settings = GetUserSettings();
+    if (force || settings.show_shadows != mSettings.show_shadows)
+    {
+        if (settings.show_shadows)
+        {
+            EnableShadows(MakeShadowSettings(settings.single_pass_shadows));
+        }
+        else
+        {
+            DisableShadows();
+        }
+    }
+    if (force)
+    {
+        Galvanor::Graphics::EnvironmentMapSettings environment;
+        environment.size = 256;
+        SetEnvironmentMap(0, environment);
+    }
+    if (force || settings.show_particles != mSettings.show_particles)
+    {
+        if (settings.show_particles)
+        {
+            EnableParticles();
+        }
+        else
+        {
+            DisableParticles();
+        }
+    }
+    mChaseCamera.SetFieldOfView(GetFieldOfView());
+    mSettings = settings;
+}
+
+void GameplayScene::ApplyControlBindings()
+{
+    if (!mPhysicalWorld.IsWorldCreated())
+    {
+        return;
+    }
+    Corsaline::PlayerRacecarController* player = dynamic_cast<Corsaline::PlayerRacecarController*>(
+        &mPhysicalWorld.GetRacecar(0).GetRacecarController());
+    if (nullptr == player)
+    {
+        return;
+    }
+    const UserSettings& settings = GetUserSettings();
+    using Bindings = Corsaline::RacecarControllerBindings;
+    Bindings bindings;
+    bindings.analog[Bindings::SteerLeft] =
+        CreateInputActionFromBinding(settings.control_steer_left, settings.control_steering_invert);
+    bindings.analog[Bindings::SteerRight] =
+        CreateInputActionFromBinding(settings.control_steer_right, settings.control_steering_invert);
+    bindings.analog[Bindings::Throttle] =
+        CreateInputActionFromBinding(settings.control_throttle, settings.control_throttle_invert);
+    bindings.analog[Bindings::Brake] =
+        CreateInputActionFromBinding(settings.control_brake, settings.control_brake_invert);
+    bindings.buttons[2] = CreateInputActionFromBinding(settings.control_reset, false);
+    player->SetBindings(bindings, settings.control_throttle == settings.control_brake,
+                        settings.control_steering_deadzone);
+}
+
+// ---- Rendering ----
 
 void GameplayScene::OnRenderPerspective()
 {
     RenderSceneGraphics();
+    mEntityManager.Render();
+    if (mSettings.show_ghost || !mRaceGhostFile.empty())
+    {
+        mGhost.Render();
+    }
+}
+
+void GameplayScene::OnRenderFinal()
+{
+    if (mInterfaceScene->IsVisible() && GetUserSettings().blur_effect)
+    {
+        Moravel::Graphics::RenderTarget* picture = GetPerspectiveSceneTarget();
+        if (nullptr != picture)
+        {
+            BlurRenderTarget(*picture);
+        }
+    }
+    Galvanor::Game::GameScene::OnRenderFinal();
+    if (!mInterfaceScene->IsSettingsScreenOpen())
+    {
+        mTrackDisplay.Render();
+        mTrophiesDisplay.Render();
+    }
 }
 
 } // namespace Vantorra

@@ -1,20 +1,175 @@
 #pragma once
 
-// The race: track, car, ghosts, head-up display and overlays over the engine's 3D scene. The race itself is
-// still to come; the scene exists so that the scene manager and the menus can reach it.
+// The race: one attempt after another on one track, from the start tile over the finish plane, with the
+// player's car, the track and its objects in a physical world of the scene's own, the best ghost of the
+// chosen mode racing beside the car, the head-up display, and the pause and finish overlays of the
+// gameplay interface scene drawn over the 3D picture.
+//
+// Built once by the scene manager; every opening loads the track set beforehand (SetTrackNumber), the mode
+// (SetPerfectRunSelected) and, when one was chosen for this track, a downloaded ghost (SetRaceGhost). The
+// fixed steps run the race (start, finish, restarts); the frame runs the HUD, the pause toggle, the camera
+// and the sound. A finish records the time in the track table, saves the profile and writes the ghost of a
+// new best so that a crash in between leaves the old best and its ghost as they were. Main thread only.
 
+#include "corsaline/chase_camera.h"
+#include "corsaline/ghost.h"
+#include "corsaline/racecar_controller_interface.h"
+#include "entities/racetrack_entity.h"
+#include "entities_2d/race_display_entities.h"
+#include "game/user_settings.h"
 #include "gvn/game/gvn_game_scene.h"
+#include "moravel/express/graphics/mvx_shadowed_text.h"
+#include "moravel/game/mv_game_timer.h"
+#include "moravel/game/mv_input_action.h"
+#include "moravel/graphics/mv_sprite.h"
+#include "ostrel/ot_entity_manager.h"
+#include "physics/physical_world.h"
+#include "renderer/racecar_audio.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace Corsaline
+{
+
+// A driver whose state code writes directly; it reads no device.
+class ProgramaticRacecarController : public RacecarControllerInterface
+{
+public:
+    ProgramaticRacecarController() = default;
+    ~ProgramaticRacecarController() override = default;
+    using RacecarControllerInterface::SetButtons;
+
+protected:
+    void OnUpdate() override {}
+};
+
+} // namespace Corsaline
 
 namespace Vantorra
 {
 
+class GameplayInterfaceScene;
+class RacecarEntity;
+
 class GameplayScene : public Galvanor::Game::GameScene
 {
 public:
+    // The wreck delay: a car without shells restarts this long after it lost the last one.
+    static const Moravel::Core::uint32 kWreckMilliseconds = 2500;
+    // Below this height the car has fallen off the track.
+    static constexpr float kFallHeight = -5.0f;
+
     GameplayScene();
     ~GameplayScene() override;
 
+    // What the menus choose before they change to this scene.
+    void SetTrackNumber(int trackNumber) { mTrackNumber = trackNumber; }
+    int GetTrackNumber() const { return mTrackNumber; }
+    // Perfect Run mode races against the perfect-run ghost.
+    void SetPerfectRunSelected(bool perfect) { mPerfectRunSelected = perfect; }
+    bool IsPerfectRunSelected() const { return mPerfectRunSelected; }
+    // A ghost to race instead of the player's own best, on the given track only.
+    void SetRaceGhost(const std::string& ghostFile, Moravel::Core::uint32 timeMs, int trackNumber);
+    void ClearRaceGhost();
+    bool HasRaceGhost() const { return 0 != mRaceGhostTime; }
+
+    // The car of the current race; reported while the scene is not open.
+    RacecarEntity& GetRacecar();
+    Physics::BulletPhysicalWorld& GetPhysicalWorld() { return mPhysicalWorld; }
+    Ostrel::Game::EntityManager& GetEntityManager() { return mEntityManager; }
+    GameplayInterfaceScene& GetInterfaceScene() { return *mInterfaceScene; }
+
+    // Back to the start tile for a new attempt.
+    void Restart();
+    // Leaves the pause.
+    void Resume();
+    // The pause as the Escape key enters it.
+    void PauseGame();
+    // The finish overlay's Next Level: the victory scene after the last track, else the next track.
+    void GoToNextTrack();
+
+    void SaveGhost(const std::string& path);
+    void SaveAndReloadGhost(const std::string& path, Moravel::Core::uint32 timeMs);
+
+    // Shadows, environment map, particles and the field of view from the user settings; without force only
+    // what changed since the last call.
+    void ApplyGraphicsSettings(bool force);
+    // The player's driving bindings from the user settings.
+    void ApplyControlBindings();
+    void UpdateLifeIcons();
+    float GetFieldOfView(const float& factor) const;
+    float GetFieldOfView() const;
+
+    void OnUpdate(float deltaTime) override;
+    void OnSimulate() override;
+    void OnOpen() override;
+    void OnClose() override;
     void OnRenderPerspective() override;
+    void OnRenderFinal() override;
+
+    // For tests and tools.
+    bool IsPaused() const { return mPaused; }
+    bool IsRaceArmed() const { return mRaceArmed; }
+    bool HasRacecar() const { return nullptr != mRacecar; }
+    const Moravel::Game::GameTimer& GetWreckTimer() const { return mWreckTimer; }
+    const Moravel::Game::GameTimer& GetMusicTimer() const { return mMusicTimer; }
+    const Corsaline::Ghost& GetGhost() const { return mGhost; }
+    const Corsaline::ChaseCamera& GetChaseCamera() const { return mChaseCamera; }
+    const RaceDisplayTrackEntity& GetTrackDisplay() const { return mTrackDisplay; }
+    const RaceDisplayTrophiesEntity& GetTrophiesDisplay() const { return mTrophiesDisplay; }
+    const MoravelExpress::Graphics::ShadowedText& GetRaceTimeText() const { return mRaceTimeText; }
+    const MoravelExpress::Graphics::ShadowedText& GetPenaltyText() const { return mPenaltyText; }
+    const MoravelExpress::Graphics::ShadowedText& GetCountdownText() const { return mCountdownText; }
+    const Moravel::Graphics::Sprite& GetLifeIcon(size_t index) const { return mLifeIcons[index]; }
+    const Moravel::Graphics::Sprite& GetTimerIcon() const { return mTimerIcon; }
+    const UserSettings& GetSettingsSnapshot() const { return mSettings; }
+    // The time of the last finish of this opening (race clock, penalty and the part of the last step), 0
+    // before one.
+    Moravel::Core::uint32 GetLastFinishTime() const { return mLastFinishTime; }
+
+private:
+    void SimulateRace();
+    void StepPhysics(Moravel::Math::Vector3& before, Moravel::Math::Vector3& after);
+    void Finish(float fraction);
+    void LoadPlaybackGhost();
+    void ResumeFromPause();
+    void UpdatePauseAction();
+    void UpdateSound();
+    void UpdateHud();
+    void UpdateCountdown();
+    void UpdateWorldShaderUniforms();
+    Moravel::Math::Vector3 GetCarPosition() const;
+
+    std::unique_ptr<GameplayInterfaceScene> mInterfaceScene;
+    UserSettings mSettings;
+    Corsaline::ChaseCamera mChaseCamera;
+    Physics::BulletPhysicalWorld mPhysicalWorld;
+    Ostrel::Game::EntityManager mEntityManager;
+    RacetrackEntity mRacetrack;
+    RacecarEntity* mRacecar;
+    RaceDisplayTrackEntity mTrackDisplay;
+    RaceDisplayTrophiesEntity mTrophiesDisplay;
+    RacecarAudio mRacecarAudio;
+    Corsaline::Ghost mGhost;
+    std::string mRaceGhostFile;
+    Moravel::Core::uint32 mRaceGhostTime;
+    int mRaceGhostTrack;
+    std::array<Moravel::Graphics::Sprite, 3> mLifeIcons;
+    Moravel::Graphics::Sprite mTimerIcon;
+    MoravelExpress::Graphics::ShadowedText mCountdownText;
+    MoravelExpress::Graphics::ShadowedText mRaceTimeText;
+    MoravelExpress::Graphics::ShadowedText mPenaltyText;
+    Moravel::Game::InputAction mPauseAction;
+    Moravel::Game::GameTimer mCursorTimer;
+    Moravel::Game::GameTimer mMusicTimer;
+    Moravel::Game::GameTimer mWreckTimer;
+    int mTrackNumber;
+    bool mPerfectRunSelected;
+    bool mPaused;
+    bool mRaceArmed;
+    Moravel::Core::uint32 mLastFinishTime;
 };
 
 } // namespace Vantorra

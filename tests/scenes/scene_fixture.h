@@ -4,7 +4,12 @@
 // and empty input. Reports throw, so an unexpected one fails the test. The whole test binary runs in the
 // source folder (see scene_manager_test.cpp): the scenes load their pictures, fonts and scripts from "data/".
 
+#include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_input.h"
+#include "moravel/audio/mv_audio_manager.h"
+#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
+#include "moravel/graphics/mv_sprite_manager.h"
+#include "moravel/graphics/mv_text.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/game/mv_game_scene.h"
 #include "moravel/game/mv_input_action.h"
@@ -13,10 +18,33 @@
 #include "support/game_interface_fixture.h"
 #include "support/graphics_context_scope.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace VantorraTest
 {
+
+// The content start-up loads before it builds the scenes (sheets, the sound events, the particles), loaded
+// once for the test binary: the race's sounds take a while to decode.
+inline void LoadSharedSceneContent()
+{
+    static bool loaded = false;
+    if (loaded)
+    {
+        return;
+    }
+    loaded = true;
+    Moravel::Graphics::Text::CreateGraphicsContext();
+    for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
+    {
+        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet, std::string("data/interface/") + sheet + ".json");
+    }
+    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
+    Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
+    Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
+    std::atexit([] { Moravel::Audio::theAudioManager.UnloadEventTable("audio_events"); });
+}
 
 class GameScenesTest : public ::testing::Test
 {
@@ -27,6 +55,7 @@ protected:
         // The menus build their widgets from the interface sheets.
         LoadInterfaceSheetsAndSounds();
         mvImplementation::SetScreenSize(1280, 720);
+        LoadSharedSceneContent();
         ClearInput();
         Vantorra::SceneManager::Create();
     }

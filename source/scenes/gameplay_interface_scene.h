@@ -1,0 +1,86 @@
+#pragma once
+
+// The race's two overlays: the pause overlay ("Game Paused!" with Continue, Restart, Settings and Exit) and
+// the finish overlay ("Victory!", the run's time, the track's best, "PERFECT!" for a perfect run, and Next
+// Level, Restart and Exit). It is an interface scene that is never current: the gameplay scene owns it, adds
+// it to its own 2D graphics (so it draws over the race picture), simulates and updates it and calls
+// ShowPause, ShowFinish and HideOverlays. Settings opens the settings screen in its pause form inside this
+// scene; while it is open the overlay buttons take no input. Main thread only.
+
+#include "moravel/core/mv_types.h"
+#include "moravel/express/interface/mvx_interface_column_screen.h"
+#include "moravel/graphics/mv_graphic_list.h"
+#include "moravel/graphics/mv_text.h"
+#include "scenes/base_interface_scene.h"
+#include "user_interface/icon_text_button.h"
+#include "user_interface/interface_renderer_entity.h"
+
+namespace Vantorra
+{
+
+class GameplayInterfaceScene : public BaseInterfaceScene
+{
+public:
+    GameplayInterfaceScene();
+    ~GameplayInterfaceScene() override;
+
+    // Rebuilds the pause overlay, focuses Continue and shows the scene.
+    void ShowPause();
+    // Rebuilds the finish overlay for a run of timeMs on the 1-based track (its best is read from the track
+    // table, where the run is already recorded), focuses Next Level and shows the scene.
+    void ShowFinish(Moravel::Core::uint32 timeMs, int trackNumber, bool showPerfect);
+    // Hides both overlays and the scene; the scene stays active.
+    void HideOverlays();
+
+    bool IsSettingsScreenOpen() const;
+    // True while the finish overlay is the one in use.
+    bool IsFinishShown() const { return mFinishShown; }
+
+    void OnUpdate(float deltaTime) override;
+    void OnRender() override;
+    void OnSimulate() override;
+    void OnOpen() override;
+    void OnClose() override;
+
+    // For the owner and for tests.
+    MoravelExpress::Interface::Unstable::SingleColumnScreen& GetPauseScreen() { return mPauseScreen; }
+    MoravelExpress::Interface::Unstable::SingleColumnScreen& GetFinishScreen() { return mFinishScreen; }
+    const Moravel::Graphics::GraphicList& GetPauseList() const { return mPauseList; }
+    const Moravel::Graphics::GraphicList& GetFinishList() const { return mFinishList; }
+    const Moravel::Graphics::Text& GetPerfectText() const { return mPerfectText; }
+    Interface::IconTextButton& GetContinueButton() { return mContinueButton; }
+    Interface::IconTextButton& GetPauseRestartButton() { return mPauseRestartButton; }
+    Interface::IconTextButton& GetSettingsButton() { return mSettingsButton; }
+    Interface::IconTextButton& GetPauseExitButton() { return mPauseExitButton; }
+    Interface::IconTextButton& GetNextLevelButton() { return mNextLevelButton; }
+    Interface::IconTextButton& GetFinishRestartButton() { return mFinishRestartButton; }
+    Interface::IconTextButton& GetFinishExitButton() { return mFinishExitButton; }
+
+private:
+    // Clears the list and puts the panel and the title into it; gives the panel.
+    Moravel::Graphics::Graphic& BuildOverlayBase(Moravel::Graphics::GraphicList& list, const char* title);
+
+    void ResumeRace();
+    void RestartRace();
+    void GoToNextTrack();
+    void ExitToTitle();
+    void OpenSettings();
+
+    MoravelExpress::Interface::Unstable::SingleColumnScreen mPauseScreen;
+    MoravelExpress::Interface::Unstable::SingleColumnScreen mFinishScreen;
+    Interface::InterfaceRendererEntity mPauseRenderer;
+    Interface::InterfaceRendererEntity mFinishRenderer;
+    Moravel::Graphics::GraphicList mPauseList;
+    Moravel::Graphics::GraphicList mFinishList;
+    Moravel::Graphics::Text mPerfectText;
+    Interface::IconTextButton mFinishExitButton;
+    Interface::IconTextButton mFinishRestartButton;
+    Interface::IconTextButton mNextLevelButton;
+    Interface::IconTextButton mPauseExitButton;
+    Interface::IconTextButton mPauseRestartButton;
+    Interface::IconTextButton mContinueButton;
+    Interface::IconTextButton mSettingsButton;
+    bool mFinishShown;
+};
+
+} // namespace Vantorra

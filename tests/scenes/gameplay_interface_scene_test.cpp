@@ -1,0 +1,504 @@
+#include "scenes/gameplay_interface_scene.h"
+
+#include "entities_2d/settings_screen_entity.h"
+#include "game/menu_navigation.h"
+#include "game/track_manager.h"
+#include "game/user_settings.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/express/graphics/mvx_nine_slice.h"
+#include "moravel/express/graphics/mvx_shadowed_text.h"
+#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_sprite_manager.h"
+#include "moravel/graphics/mv_text.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
+#include "renderer/blur_post_process.h"
+#include "scenes/scene_fixture.h"
+#include "scenes/title_scene.h"
+#include "support/fake_joysticks.h"
+#include "support/game_interface_fixture.h"
+#include "support/log_capture.h"
+#include "support/sprite_drawing.h"
+
+#include <GL/glew.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+namespace Input = Moravel::Application::Input;
+namespace Unstable = MoravelExpress::Interface::Unstable;
+using Moravel::Application::Key;
+using MoravelExpress::Graphics::ShadowedText;
+using Vantorra::GameplayInterfaceScene;
+
+// The overlays as the race shows them: the ten scenes exist, the track table is fresh in a user-data folder
+// of the test's own, and the game's interface input reads the keyboard (and gamepad 0 once opened).
+class GameplayInterfaceSceneTest : public VantorraTest::GameScenesTest
+{
+protected:
+    void SetUp() override
+    {
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        mPreviousConfigHome = nullptr != configHome ? configHome : "";
+        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
+        Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
+        Vantorra::TrackManager::DestroyTracks();
+        Vantorra::ResetUserSettingsToDefaults();
+        Vantorra::GetUserSettings().post_to_leaderboards = false;
+        Vantorra::TrackManager::CreateTracks();
+        Unstable::SetFocusedElement(nullptr);
+        GameScenesTest::SetUp();
+        mvImplementation::SetScreenSize(1920, 1080);
+        mScene = std::make_unique<GameplayInterfaceScene>();
+        Frame();
+    }
+
+    void TearDown() override
+    {
+        mScene.reset();
+        GameScenesTest::TearDown();
+        Vantorra::TrackManager::DestroyTracks();
+        Unstable::SetFocusedElement(nullptr);
+        if (mPreviousConfigHome.empty())
+        {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+        else
+        {
+            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
+        }
+    }
+
+    // One frame as the owning race runs it: devices and actions are read, the scene updates (its interface
+    // reads the events), then the keyboard rolls over.
+    void Frame()
+    {
+        Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+        mvImplementation::UpdateInputActions(0.016f);
+        mScene->OnUpdate(0.016f);
+        Input::UpdateInputState();
+    }
+
+    // A key down in one frame and up in the next.
+    void Tap(Key key)
+    {
+        Input::SetKeyDown(key);
+        Frame();
+        Input::SetKeyUp(key);
+        Frame();
+    }
+
+    static Unstable::Element* Focused() { return Unstable::FindFocusedElement(); }
+
+    static std::string TextAt(const Moravel::Graphics::GraphicList& list, size_t index)
+    {
+        const auto* text = dynamic_cast<const ShadowedText*>(list.GetGraphics().at(index));
+        return nullptr != text ? text->GetText() : std::string("(not a shadowed text)");
+    }
+
+    VantorraTest::ScratchFolder mScratch;
+    std::string mPreviousConfigHome;
+    std::unique_ptr<GameplayInterfaceScene> mScene;
+};
+
+TEST_F(GameplayInterfaceSceneTest, StartsHiddenWithBothColumnsLaidOutAndLinked)
+{
+    GameplayInterfaceScene& scene = *mScene;
+    EXPECT_FALSE(scene.IsVisible());
+    EXPECT_TRUE(scene.IsActive());
+    EXPECT_FALSE(scene.GetPauseList().IsVisible());
+    EXPECT_FALSE(scene.GetFinishList().IsVisible());
+    EXPECT_FALSE(scene.IsFinishShown());
+    EXPECT_FALSE(scene.IsSettingsScreenOpen());
+    ASSERT_EQ(2u, scene.GetGraphics().size());
+    EXPECT_EQ(&scene.GetPauseList(), scene.GetGraphics()[0]);
+    EXPECT_EQ(&scene.GetFinishList(), scene.GetGraphics()[1]);
+
+    // Buttons are 303 x 66 (0.66 of the 460 x 100 plate), centred on x 960, 20 pixels apart.
+    const struct
+    {
+        Vantorra::Interface::IconTextButton* button;
+        Unstable::PixelSpace top;
+        const char* caption;
+    } rows[] = {
+        {&scene.GetContinueButton(), 450, "Continue"},  {&scene.GetPauseRestartButton(), 536, "Restart"},
+        {&scene.GetSettingsButton(), 622, "Settings"},  {&scene.GetPauseExitButton(), 708, "Exit"},
+        {&scene.GetNextLevelButton(), 550, "Next Level"}, {&scene.GetFinishRestartButton(), 636, "Restart"},
+        {&scene.GetFinishExitButton(), 722, "Exit"},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(303, row.button->GetWidth()) << row.caption;
+        EXPECT_EQ(66, row.button->GetHeight()) << row.caption;
+        EXPECT_EQ(Unstable::PixelPoint(809, row.top), row.button->GetPixelPosition()) << row.caption;
+        EXPECT_EQ(row.caption, row.button->GetCaption().GetText());
+    }
+
+    // Each column is a ring from top to bottom.
+    const std::vector<std::vector<Unstable::Element*>> columns = {
+        {&scene.GetContinueButton(), &scene.GetPauseRestartButton(), &scene.GetSettingsButton(),
+         &scene.GetPauseExitButton()},
+        {&scene.GetNextLevelButton(), &scene.GetFinishRestartButton(), &scene.GetFinishExitButton()},
+    };
+    for (const auto& column : columns)
+    {
+        for (size_t i = 0; i < column.size(); ++i)
+        {
+            EXPECT_EQ(column[(i + 1) % column.size()], column[i]->GetNeighbor(Unstable::Down)) << i;
+            EXPECT_EQ(column[(i + column.size() - 1) % column.size()], column[i]->GetNeighbor(Unstable::Up)) << i;
+        }
+    }
+}
+
+TEST_F(GameplayInterfaceSceneTest, IconTextButtonsShowTheirStateGraphics)
+{
+    Vantorra::Interface::IconTextButton button("next", "Next Level");
+    const Moravel::Graphics::Sprite& icon = button.GetIcon();
+    EXPECT_FLOAT_EQ(60.0f / 256.0f, icon.GetScale().x) << "the icon is drawn 60 pixels wide";
+    EXPECT_FLOAT_EQ(14.0f, icon.GetPosition().x);
+    EXPECT_FLOAT_EQ(33.0f, icon.GetPosition().y) << "the middle of the 66 pixels high plate";
+    for (const ShadowedText* caption : {&button.GetCaption(), &button.GetActiveCaption()})
+    {
+        EXPECT_EQ("Next Level", caption->GetText());
+        EXPECT_FLOAT_EQ(88.0f, caption->GetPosition().x);
+        EXPECT_FLOAT_EQ(33.0f, caption->GetPosition().y);
+        EXPECT_FLOAT_EQ(0.66f, caption->GetScale().x);
+    }
+    EXPECT_EQ(Vantorra::kLabelShadowColor.GetColorARGB(), button.GetCaption().GetShadowColor().GetColorARGB());
+    EXPECT_EQ(Vantorra::kLabelFocusedShadowColor.GetColorARGB(),
+              button.GetActiveCaption().GetShadowColor().GetColorARGB());
+    EXPECT_EQ(0xFFFF0000u, button.GetDisabledSprite().GetColor().GetColorARGB());
+
+    // What each state draws, read back from a render into a target: the plates differ, the icon and caption
+    // are always there.
+    Moravel::Graphics::RenderTarget target(320, 80, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
+    auto draw = [&](Unstable::ElementState state)
+    {
+        button.SetState(state);
+        target.BindRenderTarget(0);
+        mvImplementation::Renderer::Begin2D();
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        button.Render();
+        // Rows bottom first.
+        std::vector<std::uint8_t> pixels(320 * 80 * 4);
+        glReadPixels(0, 0, 320, 80, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        target.UnbindRenderTarget();
+        return pixels;
+    };
+    const std::vector<std::uint8_t> hidden = draw(Unstable::Hidden);
+    const std::vector<std::uint8_t> normal = draw(Unstable::Normal);
+    const std::vector<std::uint8_t> focused = draw(Unstable::Focused);
+    const std::vector<std::uint8_t> active = draw(Unstable::Active);
+    const std::vector<std::uint8_t> disabled = draw(Unstable::Disabled);
+    EXPECT_EQ(std::vector<std::uint8_t>(hidden.size(), 0), hidden) << "hidden draws nothing";
+    EXPECT_NE(hidden, normal);
+    EXPECT_NE(normal, focused);
+    EXPECT_EQ(focused, active) << "focused and active look alike";
+    EXPECT_NE(normal, disabled);
+    // The disabled plate is tinted red: at the plate's right end (past the caption) green and blue are gone.
+    const size_t plateEnd = (static_cast<size_t>(80 - 1 - 33) * 320 + 290) * 4;
+    EXPECT_GT(disabled[plateEnd + 3], 0) << "the plate is drawn there";
+    EXPECT_EQ(0, disabled[plateEnd + 1]);
+    EXPECT_EQ(0, disabled[plateEnd + 2]);
+}
+
+TEST_F(GameplayInterfaceSceneTest, PauseBuildsItsOverlayOnceAndFocusesContinue)
+{
+    GameplayInterfaceScene& scene = *mScene;
+    for (int time = 0; time < 2; ++time)
+    {
+        scene.ShowPause();
+        EXPECT_TRUE(scene.IsVisible());
+        EXPECT_TRUE(scene.IsActive());
+        EXPECT_TRUE(scene.GetPauseList().IsVisible());
+        EXPECT_FALSE(scene.GetFinishList().IsVisible());
+        EXPECT_FALSE(scene.IsFinishShown());
+        EXPECT_EQ(&scene.GetContinueButton(), Focused());
+
+        const std::vector<Moravel::Graphics::Graphic*>& graphics = scene.GetPauseList().GetGraphics();
+        ASSERT_EQ(3u, graphics.size()) << "panel, title and buttons; pausing again does not add to them";
+        const auto* panel = dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(graphics[0]);
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(500, panel->GetPixelWidth());
+        EXPECT_EQ(500, panel->GetPixelHeight());
+        EXPECT_FLOAT_EQ(960.0f, panel->GetPosition().x);
+        EXPECT_FLOAT_EQ(540.0f, panel->GetPosition().y);
+        EXPECT_EQ("Game Paused!", TextAt(scene.GetPauseList(), 1));
+        EXPECT_FLOAT_EQ(340.0f, graphics[1]->GetPosition().y);
+        const auto* renderer = dynamic_cast<const Vantorra::Interface::InterfaceRendererEntity*>(graphics[2]);
+        ASSERT_NE(nullptr, renderer);
+        EXPECT_EQ(&scene.GetPauseScreen(), renderer->GetRoot());
+
+        // Moving the focus away and pausing again brings it back to Continue.
+        Tap(Key::DownArrow);
+        EXPECT_EQ(&scene.GetPauseRestartButton(), Focused());
+    }
+
+    scene.HideOverlays();
+    EXPECT_FALSE(scene.IsVisible());
+    EXPECT_TRUE(scene.IsActive()) << "hiding leaves the scene running";
+    EXPECT_FALSE(scene.GetPauseList().IsVisible());
+}
+
+TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
+{
+    GameplayInterfaceScene& scene = *mScene;
+    using Vantorra::TrackManager::RecordRaceResult;
+    const struct
+    {
+        int track;
+        Moravel::Core::uint32 recorded; // 0: none before the shown run
+        Moravel::Core::uint32 shown;
+        bool perfect;
+        const char* time;
+        const char* best;
+    } cases[] = {
+        // No best yet: the best line shows zero.
+        {2, 0, 43233, false, "Time: 0:43.233", "Best: 0:00.000"},
+        // A new best shows the same time twice (the race records the run before the overlay).
+        {1, 43233, 43233, true, "Time: 0:43.233", "Best: 0:43.233"},
+        // A slower run keeps the older best; times from a minute on show two-digit minutes, from an hour on
+        // the hours.
+        {1, 0, 83456, false, "Time: 01:23.456", "Best: 0:43.233"},
+        {1, 0, 3723004, true, "Time: 1:02:03.004", "Best: 0:43.233"},
+        {1, 0, 5, false, "Time: 0:00.005", "Best: 0:43.233"},
+    };
+    for (const auto& c : cases)
+    {
+        if (0 != c.recorded)
+        {
+            RecordRaceResult(c.track, c.recorded, c.perfect, "", "");
+        }
+        scene.ShowFinish(c.shown, c.track, c.perfect);
+        EXPECT_TRUE(scene.IsVisible());
+        EXPECT_TRUE(scene.IsFinishShown());
+        EXPECT_TRUE(scene.GetFinishList().IsVisible());
+        EXPECT_FALSE(scene.GetPauseList().IsVisible());
+        EXPECT_EQ(&scene.GetNextLevelButton(), Focused());
+
+        const std::vector<Moravel::Graphics::Graphic*>& graphics = scene.GetFinishList().GetGraphics();
+        ASSERT_EQ(6u, graphics.size()) << "panel, title, time, best, buttons, stamp";
+        EXPECT_NE(nullptr, dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(graphics[0]));
+        EXPECT_EQ("Victory!", TextAt(scene.GetFinishList(), 1));
+        EXPECT_EQ(c.time, TextAt(scene.GetFinishList(), 2));
+        EXPECT_EQ(c.best, TextAt(scene.GetFinishList(), 3));
+        EXPECT_FLOAT_EQ(480.0f, graphics[2]->GetPosition().y);
+        EXPECT_FLOAT_EQ(520.0f, graphics[3]->GetPosition().y);
+        EXPECT_NE(nullptr, dynamic_cast<const Vantorra::Interface::InterfaceRendererEntity*>(graphics[4]));
+
+        const Moravel::Graphics::Text& stamp = scene.GetPerfectText();
+        EXPECT_EQ(&stamp, graphics[5]);
+        EXPECT_EQ(c.perfect, stamp.IsVisible()) << c.time;
+        EXPECT_EQ("PERFECT!", stamp.GetText());
+        EXPECT_EQ(0xFFBB00FFu, stamp.GetColor().GetColorARGB());
+        EXPECT_FLOAT_EQ(25.0f, stamp.GetRotation());
+        EXPECT_FLOAT_EQ(1180.0f, stamp.GetPosition().x) << "30 pixels inside the panel's top-right corner";
+        EXPECT_FLOAT_EQ(320.0f, stamp.GetPosition().y);
+    }
+
+    scene.HideOverlays();
+    EXPECT_FALSE(scene.IsFinishShown());
+    EXPECT_FALSE(scene.GetFinishList().IsVisible());
+    EXPECT_FALSE(scene.IsVisible());
+}
+
+TEST_F(GameplayInterfaceSceneTest, KeysAndGamepadMoveTheFocusRoundTheShownColumn)
+{
+    GameplayInterfaceScene& scene = *mScene;
+    VantorraTest::FakeJoysticks pads({0}, 12, 0);
+    auto padTap = [&](Moravel::Core::uint8 button)
+    {
+        pads.Button(0, button, true);
+        Frame();
+        pads.Button(0, button, false);
+        Frame();
+    };
+
+    scene.ShowPause();
+    Tap(Key::DownArrow);
+    EXPECT_EQ(&scene.GetPauseRestartButton(), Focused());
+    Tap(Key::S);
+    EXPECT_EQ(&scene.GetSettingsButton(), Focused());
+    padTap(1);
+    EXPECT_EQ(&scene.GetPauseExitButton(), Focused());
+    Tap(Key::DownArrow);
+    EXPECT_EQ(&scene.GetContinueButton(), Focused()) << "down from the last wraps to the first";
+    padTap(0);
+    EXPECT_EQ(&scene.GetPauseExitButton(), Focused()) << "up from the first wraps to the last";
+    Tap(Key::W);
+    EXPECT_EQ(&scene.GetSettingsButton(), Focused());
+
+    scene.ShowFinish(43233, 1, false);
+    Tap(Key::UpArrow);
+    EXPECT_EQ(&scene.GetFinishExitButton(), Focused()) << "the finish column is the one navigated";
+    Tap(Key::DownArrow);
+    EXPECT_EQ(&scene.GetNextLevelButton(), Focused());
+
+    // Whenever an update finds nothing focused while an overlay shows, the overlay's first button gets it.
+    Unstable::SetFocusedElement(nullptr);
+    Frame();
+    EXPECT_EQ(&scene.GetNextLevelButton(), Focused());
+    scene.HideOverlays();
+    scene.ShowPause();
+    Unstable::SetFocusedElement(nullptr);
+    Frame();
+    EXPECT_EQ(&scene.GetContinueButton(), Focused());
+
+    // Hidden overlays take no input and restore no focus.
+    scene.HideOverlays();
+    Unstable::SetFocusedElement(nullptr);
+    Tap(Key::DownArrow);
+    EXPECT_EQ(nullptr, Focused());
+}
+
+TEST_F(GameplayInterfaceSceneTest, ExitLeavesForTheTitleFromBothOverlays)
+{
+    GameplayInterfaceScene& scene = *mScene;
+    for (const bool finish : {false, true})
+    {
+        finish ? scene.ShowFinish(43233, 1, false) : scene.ShowPause();
+        Tap(Key::UpArrow);
+        ASSERT_EQ(finish ? &scene.GetFinishExitButton() : &scene.GetPauseExitButton(), Focused());
+        Tap(Key::Enter);
+        EXPECT_FALSE(scene.IsVisible()) << finish;
+        EXPECT_FALSE(scene.IsFinishShown());
+        EXPECT_FALSE(scene.GetPauseList().IsVisible());
+        EXPECT_FALSE(scene.GetFinishList().IsVisible());
+        EXPECT_EQ(Scene(Vantorra::kTitleScene), PerformSceneChange()) << finish;
+    }
+}
+
+TEST_F(GameplayInterfaceSceneTest, SettingsOpensThePauseSettingsScreenWhichHoldsTheOverlayInput)
+{
+    GameplayInterfaceScene& scene = *mScene;
+    scene.ShowPause();
+    Tap(Key::DownArrow);
+    Tap(Key::DownArrow);
+    ASSERT_EQ(&scene.GetSettingsButton(), Focused());
+    Tap(Key::Enter);
+
+    ASSERT_TRUE(scene.IsSettingsScreenOpen());
+    const std::list<Moravel::Game::Entity*> screens = scene.GetEntitiesByType("SettingsScreenEntity");
+    ASSERT_EQ(1u, screens.size());
+    auto* settings = dynamic_cast<Vantorra::SettingsScreenEntity*>(screens.front());
+    ASSERT_NE(nullptr, settings);
+    EXPECT_TRUE(settings->IsPaused()) << "the pause form of the screen";
+    EXPECT_TRUE(scene.IsVisible()) << "the overlay stays as it is";
+    EXPECT_TRUE(scene.GetPauseList().IsVisible());
+    EXPECT_EQ(3u, scene.GetPauseList().GetGraphics().size());
+
+    // The overlay's buttons react to nothing while the screen is up: the screen keeps the focus.
+    const std::vector<Unstable::Element*> overlayButtons = {
+        &scene.GetContinueButton(), &scene.GetPauseRestartButton(), &scene.GetSettingsButton(),
+        &scene.GetPauseExitButton()};
+    for (const Key key : {Key::DownArrow, Key::UpArrow, Key::S})
+    {
+        Tap(key);
+        ASSERT_NE(nullptr, Focused());
+        for (Unstable::Element* button : overlayButtons)
+        {
+            EXPECT_NE(button, Focused()) << static_cast<int>(key);
+        }
+    }
+    EXPECT_TRUE(scene.IsVisible());
+
+    // Escape closes the screen; it leaves at the next step, and the overlay's first button is focused again.
+    Tap(Key::Escape);
+    scene.OnSimulate();
+    EXPECT_FALSE(scene.IsSettingsScreenOpen());
+    Frame();
+    EXPECT_EQ(&scene.GetContinueButton(), Focused());
+}
+
+// The race picture is drawn, blurred, then the overlay over it: inside the panel the panel hides the picture,
+// outside it the picture's hard stripes are smoothed.
+TEST_F(GameplayInterfaceSceneTest, TheOverlayDrawsOverTheBlurredRacePicture)
+{
+    Galvanor::Graphics::theShaderManager.CreateGraphicsContext();
+    Galvanor::Graphics::CreateMeshGraphicsContext();
+    VantorraTest::TestGLContext& context = mGraphics.Context();
+    const int width = context.Width();
+    const int height = context.Height();
+    mvImplementation::SetScreenSize(static_cast<Moravel::Graphics::PixelSpace>(width),
+                                    static_cast<Moravel::Graphics::PixelSpace>(height));
+
+    // Black and white columns, four pixels each.
+    const Moravel::Graphics::TextureHandle stripes =
+        VantorraTest::MakeTexture(width, height, [](int x, int) { return (x / 4) % 2 ? 0xFFFFFFFFu : 0xFF000000u; });
+    Moravel::Graphics::RenderTarget picture(static_cast<Moravel::Graphics::PixelSpace>(width),
+                                            static_cast<Moravel::Graphics::PixelSpace>(height),
+                                            Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
+    auto drawFrame = [&](bool blur)
+    {
+        picture.BindRenderTarget(0);
+        mvImplementation::Renderer::Begin2D();
+        Moravel::Graphics::Sprite source(stripes, 0, 0, static_cast<Moravel::Graphics::PixelSpace>(width),
+                                         static_cast<Moravel::Graphics::PixelSpace>(height));
+        source.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2{0.0f, 0.0f});
+        source.Render();
+        picture.UnbindRenderTarget();
+        if (blur)
+        {
+            Vantorra::BlurRenderTarget(picture);
+        }
+        mScene->OnUpdate(0.016f);
+        mGraphics.ClearScreen();
+        mvImplementation::Renderer::Begin2D();
+        Moravel::Graphics::Sprite race(picture.GetColorTexture(0), 0, 0,
+                                       static_cast<Moravel::Graphics::PixelSpace>(width),
+                                       static_cast<Moravel::Graphics::PixelSpace>(height));
+        race.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2{0.0f, 0.0f});
+        race.Render();
+        if (mScene->IsVisible())
+        {
+            mScene->OnRender();
+        }
+        mvImplementation::Renderer::End2D();
+    };
+    // Largest difference between neighbouring pixels along a row.
+    auto contrast = [&](int y, int from, int to)
+    {
+        int largest = 0;
+        for (int x = from; x < to; ++x)
+        {
+            largest = std::max(largest, std::abs(context.ReadPixel(x + 1, y).red - context.ReadPixel(x, y).red));
+        }
+        return largest;
+    };
+
+    // The 1080 interface rows fill the square window; the panel spans interface x 710 to 1210, which is
+    // 420 to the right of the window's left edge.
+    const float scale = static_cast<float>(height) / 1080.0f;
+    auto windowX = [&](float interfaceX) { return static_cast<int>((interfaceX - 420.0f) * scale); };
+    auto windowY = [&](float interfaceY) { return static_cast<int>(interfaceY * scale); };
+    const int outsideRow = windowY(100.0f);
+    const int panelLeft = windowX(740.0f);
+    const int panelRight = windowX(800.0f);
+    const int panelRow = windowY(600.0f);
+
+    drawFrame(false);
+    ASSERT_GT(contrast(outsideRow, 0, width - 1), 200) << "the plain picture has hard stripes";
+    EXPECT_GT(contrast(panelRow, panelLeft, panelRight), 200) << "nothing covers it while hidden";
+
+    mScene->ShowPause();
+    drawFrame(true);
+    EXPECT_LT(contrast(outsideRow, 0, width - 1), 60) << "the picture behind the overlay is blurred";
+    const VantorraTest::Pixel grey = context.ReadPixel(width / 2, outsideRow);
+    EXPECT_GT(grey.red, 60);
+    EXPECT_LT(grey.red, 200);
+    EXPECT_EQ(0, contrast(panelRow, panelLeft, panelRight)) << "the panel is opaque and even";
+    const VantorraTest::Pixel panel = context.ReadPixel(panelLeft, panelRow);
+    EXPECT_NE(grey.red, panel.red);
+
+    mScene->HideOverlays();
+    Moravel::Graphics::theTextureManager.DestroyTexture(stripes);
+    Galvanor::Graphics::DestroyMeshGraphicsContext();
+    Galvanor::Graphics::theShaderManager.DestroyGraphicsContext();
+}
+
+} // namespace
