@@ -11,8 +11,8 @@
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_sprite.h"
 #include "scenes/base_interface_scene.h"
-#include "scenes/interface_renderer_entity.h"
 #include "scenes/scene_identifiers.h"
+#include "user_interface/interface_renderer_entity.h"
 #include "user_interface/interface_widgets.h"
 
 namespace Vantorra

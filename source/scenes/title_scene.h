@@ -15,8 +15,8 @@
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_text.h"
 #include "scenes/base_interface_scene.h"
-#include "scenes/interface_renderer_entity.h"
 #include "scenes/scene_identifiers.h"
+#include "user_interface/interface_renderer_entity.h"
 
 #include <string>
 
