@@ -15,7 +15,6 @@
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_color.h"
 #include "scenes/scene_manager.h"
-#include "support/game_interface_fixture.h"
 #include "support/graphics_context_scope.h"
 
 #include <cstdlib>
@@ -52,8 +51,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mGraphics.Context().IsValid()) << mGraphics.Context().Error();
-        // The menus build their widgets from the interface sheets.
-        LoadInterfaceSheetsAndSounds();
         mvImplementation::SetScreenSize(1280, 720);
         LoadSharedSceneContent();
         ClearInput();

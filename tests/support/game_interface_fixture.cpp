@@ -37,23 +37,6 @@ void VantorraTest::LoadInterfaceSounds()
     }
 }
 
-void VantorraTest::LoadInterfaceSheetsAndSounds()
-{
-    static bool loaded = false;
-    if (loaded)
-    {
-        return;
-    }
-    loaded = true;
-    for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
-    {
-        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet,
-                                                          std::string("data/interface/") + sheet + ".json");
-    }
-    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
-    VantorraTest::LoadInterfaceSounds();
-}
-
 namespace
 {
 
@@ -67,7 +50,13 @@ void LoadInterfaceDataOnce()
     loaded = true;
     // Texts rasterise only once their context exists, as in the game's window.
     Moravel::Graphics::Text::CreateGraphicsContext();
-    VantorraTest::LoadInterfaceSheetsAndSounds();
+    for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
+    {
+        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet,
+                                                          std::string("data/interface/") + sheet + ".json");
+    }
+    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
+    VantorraTest::LoadInterfaceSounds();
 }
 
 void ClearInput()

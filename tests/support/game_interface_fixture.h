@@ -16,9 +16,6 @@ namespace VantorraTest
 
 // Loads the interface events as the table "audio_events" (done once by the fixture).
 void LoadInterfaceSounds();
-// The three interface sprite sheets, the controls sheet and the interface sounds, once per process, from
-// "data/" of the working directory.
-void LoadInterfaceSheetsAndSounds();
 
 class GameInterfaceTest : public ::testing::Test
 {
