@@ -21,6 +21,7 @@
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/mv_file_utilities.h"
 #include "renderer/camera_shake.h"
+#include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_shaders.h"
 
@@ -171,9 +172,11 @@ int RunGame(int argc, char** argv)
     LoadSharedContent();
 
     SceneManager::Create();
+    InstallSceneLinks();
     application->RunGame(*SceneManager::GetScene(kSplashScene));
 
     SaveWindowGeometry(*application);
+    RemoveSceneLinks();
     SceneManager::Destroy();
     DestroyWorldShaders();
     SaveOnShutdown(TrackManager::SaveProfile(), "player profile");

@@ -57,7 +57,7 @@ class GameplayScene : public Galvanor::Game::GameScene
 {
 public:
     // The wreck delay: a car without shells restarts this long after it lost the last one.
-    static const Moravel::Core::uint32 kWreckMilliseconds = 2500;
+    static constexpr Moravel::Core::uint32 kWreckMilliseconds = 2500;
     // Below this height the car has fallen off the track.
     static constexpr float kFallHeight = -5.0f;
 
@@ -74,6 +74,9 @@ public:
     void SetRaceGhost(const std::string& ghostFile, Moravel::Core::uint32 timeMs, int trackNumber);
     void ClearRaceGhost();
     bool HasRaceGhost() const { return 0 != mRaceGhostTime; }
+    const std::string& GetRaceGhostFile() const { return mRaceGhostFile; }
+    Moravel::Core::uint32 GetRaceGhostTime() const { return mRaceGhostTime; }
+    int GetRaceGhostTrack() const { return mRaceGhostTrack; }
 
     // The car of the current race; reported while the scene is not open.
     RacecarEntity& GetRacecar();

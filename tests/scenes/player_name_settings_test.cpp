@@ -2,13 +2,13 @@
 #include "game/menu_navigation.h"
 #include "game/player_profile.h"
 #include "game/track_manager.h"
+#include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "scenes/player_name_scene.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/settings_scene.h"
 #include "support/log_capture.h"
 
-#include <cstdlib>
 #include <string>
 
 using Moravel::Application::Key;
@@ -19,36 +19,14 @@ namespace Ui = MoravelExpress::Interface::Unstable;
 namespace
 {
 
-// The two menu scenes of the title driven with real keys through the game's interface input, over a track
-// table and user settings with their own user-data folder. The track table exists before the scenes are
-// built, as at start-up.
+// The two menu scenes of the title driven with real keys through the game's interface input.
 class NameAndSettingsTest : public VantorraTest::GameScenesTest
 {
 protected:
     void SetUp() override
     {
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mPreviousConfigHome = configHome != nullptr ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
-        Vantorra::TrackManager::CreateTracks();
-        Vantorra::LoadUserSettings();
         Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
         GameScenesTest::SetUp();
-    }
-
-    void TearDown() override
-    {
-        GameScenesTest::TearDown();
-        Vantorra::TrackManager::DestroyTracks();
-        Vantorra::ResetUserSettingsToDefaults();
-        if (mPreviousConfigHome.empty())
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        else
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
     }
 
     Vantorra::PlayerNameScene& Name()
@@ -112,8 +90,6 @@ protected:
         return static_cast<Key>(Key::A + (key - 'a'));
     }
 
-    VantorraTest::ScratchFolder mScratch;
-    std::string mPreviousConfigHome;
 };
 
 TEST_F(NameAndSettingsTest, AFirstStartOffersTheDefaultNameWithDoneEnabled)
@@ -166,7 +142,7 @@ TEST_F(NameAndSettingsTest, DoneStoresTheNameAndGoesOnByProgress)
     // The profile written next carries the name.
     ASSERT_TRUE(Vantorra::TrackManager::SaveProfile());
     const std::string profile =
-        VantorraTest::ReadTextFile(mScratch.File("config/Quillmoss/VantorraDemo/saves/user.dat"));
+        VantorraTest::ReadTextFile(Vantorra::GetSavesFolder() + "user.dat");
     ASSERT_LT(36u, profile.size());
     EXPECT_EQ(std::string("tessaly\0", 8), profile.substr(4, 8));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The game's ten scenes built by the scene manager on a test graphics context, with a 1280 x 720 window size
-// and empty input. Reports throw, so an unexpected one fails the test. The whole test binary runs in the
-// source folder (see scene_manager_test.cpp): the scenes load their pictures, fonts and scripts from "data/".
+// and empty input, as start-up builds them: after the track table (in a user-data folder of the test's own,
+// through XDG_CONFIG_HOME, with default settings) and the interface sheets and sounds, with the scene links
+// installed. Reports throw, so an unexpected one fails the test. The whole test binary runs in the source
+// folder (see scene_manager_test.cpp): the scenes load their pictures, fonts and scripts from "data/".
 
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_input.h"
@@ -14,8 +16,13 @@
 #include "moravel/game/mv_game_scene.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_color.h"
+#include "game/track_manager.h"
+#include "game/user_settings.h"
+#include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
+#include "support/game_interface_fixture.h"
 #include "support/graphics_context_scope.h"
+#include "support/log_capture.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -54,14 +61,32 @@ protected:
         mvImplementation::SetScreenSize(1280, 720);
         LoadSharedSceneContent();
         ClearInput();
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        mHadConfigHome = nullptr != configHome;
+        mPreviousConfigHome = mHadConfigHome ? configHome : "";
+        setenv("XDG_CONFIG_HOME", mUserFolder.File("config").c_str(), 1);
+        Vantorra::ResetUserSettingsToDefaults();
+        Vantorra::TrackManager::CreateTracks();
+        VantorraTest::LoadInterfaceData();
         Vantorra::SceneManager::Create();
+        Vantorra::InstallSceneLinks();
     }
 
     void TearDown() override
     {
+        Vantorra::RemoveSceneLinks();
         if (Vantorra::SceneManager::IsCreated())
         {
             Vantorra::SceneManager::Destroy();
+        }
+        Vantorra::TrackManager::DestroyTracks();
+        if (mHadConfigHome)
+        {
+            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
+        }
+        else
+        {
+            unsetenv("XDG_CONFIG_HOME");
         }
         ClearInput();
     }
@@ -109,6 +134,11 @@ protected:
     }
 
     GraphicsContextScope mGraphics;
+    ScratchFolder mUserFolder;
+
+private:
+    bool mHadConfigHome = false;
+    std::string mPreviousConfigHome;
 };
 
 } // namespace VantorraTest

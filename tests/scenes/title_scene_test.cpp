@@ -4,11 +4,8 @@
 #include "scenes/scene_fixture.h"
 #include "scenes/title_scene.h"
 #include "scenes/world_island_scene.h"
-#include "support/log_capture.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 using Moravel::Application::Key;
 using Vantorra::SceneManager;
@@ -18,18 +15,13 @@ namespace Ui = MoravelExpress::Interface::Unstable;
 namespace
 {
 
-// The title driven frame by frame with real keys through the game's interface input, over a track table
-// with its own user-data folder.
+// The title driven frame by frame with real keys through the game's interface input.
 class TitleSceneTest : public VantorraTest::GameScenesTest
 {
 protected:
     void SetUp() override
     {
         GameScenesTest::SetUp();
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mPreviousConfigHome = configHome != nullptr ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
-        Vantorra::TrackManager::CreateTracks();
         Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
         Open(Vantorra::kTitleScene);
     }
@@ -37,15 +29,6 @@ protected:
     void TearDown() override
     {
         mvImplementation::GetGameApplicationHandler().mMarkedForClose = false;
-        Vantorra::TrackManager::DestroyTracks();
-        if (mPreviousConfigHome.empty())
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        else
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
         GameScenesTest::TearDown();
     }
 
@@ -69,8 +52,6 @@ protected:
 
     static bool IsQuitting() { return mvImplementation::IsGameApplicationMarkedForClose(); }
 
-    VantorraTest::ScratchFolder mScratch;
-    std::string mPreviousConfigHome;
 };
 
 TEST_F(TitleSceneTest, TheColumnStandsUnderTheLogoAndWrapsAround)

@@ -37,10 +37,7 @@ void VantorraTest::LoadInterfaceSounds()
     }
 }
 
-namespace
-{
-
-void LoadInterfaceDataOnce()
+void VantorraTest::LoadInterfaceData()
 {
     static bool loaded = false;
     if (loaded)
@@ -59,6 +56,9 @@ void LoadInterfaceDataOnce()
     VantorraTest::LoadInterfaceSounds();
 }
 
+namespace
+{
+
 void ClearInput()
 {
     namespace Input = Moravel::Application::Input;
@@ -74,7 +74,7 @@ void VantorraTest::GameInterfaceTest::SetUp()
 {
     VANTORRA_REQUIRE_DRAWING();
     ASSERT_EQ(0, chdir(SourceDirectory().c_str()));
-    LoadInterfaceDataOnce();
+    LoadInterfaceData();
     SetWindowSize(1920, 1080);
     ClearInput();
 }

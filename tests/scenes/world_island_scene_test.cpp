@@ -1,0 +1,179 @@
+#include "entities_2d/level_select_entity.h"
+#include "moravel/graphics/mv_texture_manager.h"
+#include "scenes/level_menus_fixture.h"
+#include "support/report_recorder.h"
+
+#include <GL/glew.h>
+#include <cmath>
+#include <set>
+
+using Vantorra::WorldIslandScene;
+using VantorraTest::FirstReportOf;
+
+namespace
+{
+
+class WorldIslandTest : public VantorraTest::LevelMenusTest
+{
+};
+
+size_t CountEntities(Moravel::Game::GameScene& scene, const char* type)
+{
+    return scene.GetEntitiesByType(type).size();
+}
+
+void ExpectNear(const Moravel::Math::Vector3& expected, const Moravel::Math::Vector3& actual, float tolerance)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
+TEST_F(WorldIslandTest, OpensWithTheLevelSelectOverTheIslandTrackAndTearsItDownOnClose)
+{
+    EXPECT_FALSE(WorldIslandScene::IsOpen());
+    Open(Vantorra::kWorldIslandScene);
+    EXPECT_TRUE(WorldIslandScene::IsOpen());
+    // The island track, loaded into a physics world of the island's own.
+    EXPECT_FALSE(Island().GetRacetrack().GetTiles().empty());
+    EXPECT_TRUE(Island().GetPhysicalWorld().IsWorldCreated());
+    EXPECT_NE(nullptr, Island().GetRacetrack().GetTrackBody());
+    EXPECT_FALSE(Island().IsAmbientOcclusionEnabled());
+    // Without a chosen child the level select opens, its page built.
+    EXPECT_EQ(10u, CountEntities(LevelSelect(), "LevelSelectEntity"));
+
+    // A choice while open waits for the next opening.
+    WorldIslandScene::SetChildScene(Vantorra::kLevelInformationScene);
+    Frame();
+    EXPECT_EQ(10u, CountEntities(LevelSelect(), "LevelSelectEntity"));
+    EXPECT_FLOAT_EQ(0.0f, LevelInformation().GetInterfaceColor().GetAlpha()) << "not opened";
+
+    Open(Vantorra::kTitleScene);
+    EXPECT_FALSE(WorldIslandScene::IsOpen());
+    EXPECT_TRUE(Island().GetRacetrack().GetTiles().empty());
+    EXPECT_FALSE(Island().GetPhysicalWorld().IsWorldCreated());
+
+    Open(Vantorra::kWorldIslandScene);
+    Frame();
+    EXPECT_FLOAT_EQ(1.0f, LevelInformation().GetInterfaceColor().GetAlpha()) << "the child chosen before";
+    EXPECT_FALSE(Island().GetRacetrack().GetTiles().empty()) << "the track is loaded on every opening";
+}
+
+TEST_F(WorldIslandTest, ChildrenOpenedWithoutTheIslandReportAndGoThroughIt)
+{
+    const std::pair<Vantorra::SceneIdentifier, Moravel::Game::GameScene*> children[] = {
+        {Vantorra::kLevelSelectScene, &LevelSelect()}, {Vantorra::kLevelInformationScene, &LevelInformation()}};
+    for (const auto& child : children)
+    {
+        EXPECT_EQ("You must choose kWorldIslandScene with ChildScene set.",
+                  FirstReportOf([&] { child.second->OnOpen(); }));
+        // Should the report return, the child reopens itself over the island.
+        VantorraTest::ReportRecorder reports;
+        child.second->OnOpen();
+        EXPECT_EQ(1u, reports.Messages().size());
+        EXPECT_EQ(Scene(Vantorra::kWorldIslandScene), PerformSceneChange());
+        EXPECT_TRUE(WorldIslandScene::IsOpen());
+        Open(Vantorra::kTitleScene);
+    }
+    // The second redirect asked for the level information scene.
+    Open(Vantorra::kWorldIslandScene);
+    Frame();
+    EXPECT_FLOAT_EQ(1.0f, LevelInformation().GetInterfaceColor().GetAlpha());
+}
+
+TEST_F(WorldIslandTest, TheCameraCirclesTheIslandOnceEvery100PiSeconds)
+{
+    // At angle 0 the camera stands 19 units south of the island's centre, looking down at it.
+    ExpectNear({0.0f, 12.0f, 1019.0f}, WorldIslandScene::GetOrbitPosition(0.0f), 1e-4f);
+    ExpectNear({0.0f, 3.0f, 1005.0f}, WorldIslandScene::GetOrbitTarget(0.0f), 1e-4f);
+    // A quarter turn later it stands east.
+    const float quarter = 25.0f * static_cast<float>(M_PI);
+    ExpectNear({19.0f, 12.0f, 1000.0f}, WorldIslandScene::GetOrbitPosition(quarter), 1e-3f);
+    ExpectNear({5.0f, 3.0f, 1000.0f}, WorldIslandScene::GetOrbitTarget(quarter), 1e-3f);
+    ExpectNear(WorldIslandScene::GetOrbitPosition(0.0f),
+               WorldIslandScene::GetOrbitPosition(100.0f * static_cast<float>(M_PI)), 1e-3f);
+
+    Open(Vantorra::kWorldIslandScene);
+    const float before = Island().GetOrbitTime();
+    // 0.05 s of frames: five 10 ms steps.
+    for (int i = 0; i < 5; ++i)
+    {
+        Frame(0.0101f);
+    }
+    EXPECT_NEAR(before + 0.05f, Island().GetOrbitTime(), 1e-5f);
+    const Galvanor::Graphics::Camera& camera = Island().GetCamera();
+    ExpectNear(WorldIslandScene::GetOrbitPosition(Island().GetOrbitTime()), camera.GetPosition(), 1e-4f);
+
+    // The orbit goes on across openings.
+    Open(Vantorra::kTitleScene);
+    Open(Vantorra::kWorldIslandScene);
+    Frame(0.0101f);
+    EXPECT_NEAR(before + 0.06f, Island().GetOrbitTime(), 1e-5f);
+}
+
+TEST_F(WorldIslandTest, TheWorldProgramsReadTheColourTableOnUnitNineBesideTheEnvironmentCube)
+{
+    Open(Vantorra::kWorldIslandScene);
+    Frame();
+    ASSERT_TRUE(WorldIslandScene::GetColorTable().IsValid());
+    glActiveTexture(GL_TEXTURE0 + WorldIslandScene::kColorTableUnit);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLint>(Moravel::Graphics::theTextureManager.GetOpenGLTexture(
+                  WorldIslandScene::GetColorTable())),
+              bound);
+    for (const Galvanor::Graphics::ShaderHandle* shader :
+         {&Vantorra::theHighDetailShader, &Vantorra::theLowDetailShader})
+    {
+        ASSERT_TRUE(shader->IsValid());
+        // Uniform values reach GL when the program is next used.
+        Galvanor::Graphics::theShaderManager.BindShader(*shader);
+        Galvanor::Graphics::theShaderManager.CommitUniforms();
+        const GLuint program = Galvanor::Graphics::theShaderManager.GetShaderProgram(*shader);
+        GLint unit = -1;
+        glGetUniformiv(program, glGetUniformLocation(program, "sColorTableTexture"), &unit);
+        EXPECT_EQ(9, unit);
+        GLfloat farPlane = 0.0f;
+        glGetUniformfv(program, glGetUniformLocation(program, "uFarPlane"), &farPlane);
+        EXPECT_FLOAT_EQ(500.0f, farPlane);
+    }
+    Galvanor::Graphics::theShaderManager.BindShader(Galvanor::Graphics::InvalidShaderHandle());
+}
+
+// The island is drawn under the menu: the window shows more than the menu's faint backdrop over black, and
+// the picture moves as the camera circles.
+TEST_F(WorldIslandTest, TheIslandIsDrawnUnderTheMenu)
+{
+    Open(Vantorra::kWorldIslandScene);
+    Frame();
+    Frame();
+    std::vector<unsigned char> first(640 * 360 * 4);
+    glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, first.data());
+    std::set<unsigned> colours;
+    for (size_t i = 0; i < first.size(); i += 4 * 97)
+    {
+        colours.insert(first[i] << 16 | first[i + 1] << 8 | first[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 20u) << "a lit island, not a flat clear colour";
+
+    for (int i = 0; i < 300; ++i)
+    {
+        Island().OnSimulate();
+    }
+    Frame();
+    std::vector<unsigned char> later(first.size());
+    glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, later.data());
+    EXPECT_NE(first, later);
+}
+
+TEST_F(WorldIslandTest, TheDebugGridSpansTheGroundWithColouredAxes)
+{
+    Galvanor::Graphics::Visualization lines;
+    Vantorra::DrawDebugGrid(lines, 10.0f, 2.0f);
+    // Two lines each way at +-2 and +-4 (size / spacing / 2 = 2.5, truncated), then six axes.
+    EXPECT_EQ((4u * 2u + 6u) * 2u, lines.GetLines().size()) << "two vertices a line";
+    EXPECT_FLOAT_EQ(Moravel::Graphics::ScreenAspectRatio() * 2.0f, Vantorra::GetIslandFieldOfView(2.0f));
+}
+
+} // namespace
