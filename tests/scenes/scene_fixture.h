@@ -67,7 +67,6 @@ protected:
         setenv("XDG_CONFIG_HOME", mUserFolder.File("config").c_str(), 1);
         Vantorra::ResetUserSettingsToDefaults();
         Vantorra::TrackManager::CreateTracks();
-        VantorraTest::LoadInterfaceData();
         Vantorra::SceneManager::Create();
         Vantorra::InstallSceneLinks();
     }
