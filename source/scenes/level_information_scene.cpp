@@ -204,6 +204,7 @@ void LevelInformationScene::SelectModeTab(const LevelInformationModeTabEntity& t
     if (perfect != mPerfectRunSelected)
     {
         mPerfectRunSelected = perfect;
+        HandModeToRace();
         SetTrackNumber(mTrackNumber, true);
         mSelectedRow = -1;
         UpdateRowHighlight();
@@ -218,6 +219,7 @@ void LevelInformationScene::RebuildForMode(bool perfect)
     mPerfectRunSelected = perfect;
     if (changed)
     {
+        HandModeToRace();
         SetTrackNumber(mTrackNumber, true);
     }
     SelectModeTab(perfect ? *mPerfectRunTab : *mBestEverTab);
@@ -369,6 +371,7 @@ void LevelInformationScene::OnOpen()
     mFadeInTimer = kFadeInTime;
     mInterfaceColor = Moravel::Graphics::Color(Moravel::Graphics::Transparent);
     mOwnActionFired = false;
+    HandModeToRace();
     SetTrackNumber(mTrackNumber, true);
 }
 
@@ -508,8 +511,22 @@ void LevelInformationScene::HandleInterfaceEvents()
     }
 }
 
+// The race reads the mode when it opens.
+void LevelInformationScene::HandModeToRace()
+{
+    if (!SceneManager::IsCreated())
+    {
+        return;
+    }
+    if (GameplayScene* gameplay = Gameplay())
+    {
+        gameplay->SetPerfectRunSelected(mPerfectRunSelected);
+    }
+}
+
 void LevelInformationScene::GoRacing()
 {
+    HandModeToRace();
     Moravel::Audio::theAudioManager.PlayEvent("audio_events", "interface_race");
     SceneManager::ChangeToScene(kGameplayScene);
 }

@@ -80,6 +80,7 @@ private:
     void HandlePointer();
     void HandleInterfaceEvents();
     void GoRacing();
+    void HandModeToRace();
     void GoBack();
     void ChooseLeaderboardGhost(const Fennick::Leaderboards::LeaderboardInterface& leaderboard);
     std::string ShownLeaderboardName() const;

@@ -14,7 +14,11 @@
 #include "moravel/graphics/mv_text.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "renderer/blur_post_process.h"
+#include "scenes/game_victory_scene.h"
+#include "scenes/gameplay_scene.h"
 #include "scenes/scene_fixture.h"
+#include "scenes/world_shaders.h"
+#include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "scenes/title_scene.h"
 #include "support/fake_joysticks.h"
 #include "support/game_interface_fixture.h"
@@ -54,6 +58,7 @@ protected:
         GameScenesTest::SetUp();
         mvImplementation::SetScreenSize(1920, 1080);
         mScene = std::make_unique<GameplayInterfaceScene>();
+        mShown = mScene.get();
         Frame();
     }
 
@@ -79,7 +84,7 @@ protected:
     {
         Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
         mvImplementation::UpdateInputActions(0.016f);
-        mScene->OnUpdate(0.016f);
+        mShown->OnUpdate(0.016f);
         Input::UpdateInputState();
     }
 
@@ -90,6 +95,13 @@ protected:
         Frame();
         Input::SetKeyUp(key);
         Frame();
+    }
+
+    // A scene change carried out in a frame of one millisecond (the race's particles take no empty frame).
+    static Moravel::Game::GameScene* ChangeInShortFrame()
+    {
+        Moravel::Game::GameScene::RunFrame(0.001f);
+        return Moravel::Game::GameScene::GetCurrentScene();
     }
 
     static Unstable::Element* Focused() { return Unstable::FindFocusedElement(); }
@@ -103,6 +115,8 @@ protected:
     VantorraTest::ScratchFolder mScratch;
     std::string mPreviousConfigHome;
     std::unique_ptr<GameplayInterfaceScene> mScene;
+    // The scene that Frame updates.
+    GameplayInterfaceScene* mShown = nullptr;
 };
 
 TEST_F(GameplayInterfaceSceneTest, StartsHiddenWithBothColumnsLaidOutAndLinked)
@@ -413,6 +427,146 @@ TEST_F(GameplayInterfaceSceneTest, SettingsOpensThePauseSettingsScreenWhichHolds
     EXPECT_FALSE(scene.IsSettingsScreenOpen());
     Frame();
     EXPECT_EQ(&scene.GetContinueButton(), Focused());
+}
+
+// The overlays of the race scene itself, with the engine's graphics contexts and the world shaders as
+// start-up makes them, so that the race opens and draws.
+class RaceOverlaysTest : public GameplayInterfaceSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        gvnImplementation::CreateEngineGraphicsContexts();
+        Vantorra::CreateWorldShaders();
+        Galvanor::Graphics::LoadInternalShaders();
+        GameplayInterfaceSceneTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GameplayInterfaceSceneTest::TearDown();
+        Vantorra::DestroyWorldShaders();
+        gvnImplementation::DestroyEngineGraphicsContexts();
+    }
+};
+
+// The buttons that act on the race, on the overlays of a race opened on track 1.
+TEST_F(RaceOverlaysTest, ContinueRestartAndNextLevelActOnTheRace)
+{
+    Vantorra::GameplayScene& race = *Vantorra::SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
+    race.SetTrackNumber(1);
+    Vantorra::SceneManager::ChangeToScene(Vantorra::kGameplayScene);
+    ASSERT_EQ(&race, ChangeInShortFrame());
+    GameplayInterfaceScene& overlays = race.GetInterfaceScene();
+    mShown = &overlays;
+    auto& car = race.GetPhysicalWorld().GetRacecar(0);
+    const Moravel::Math::Vector3 start = car.GetPosition();
+    const Moravel::Math::Vector3 away = start + Moravel::Math::Vector3(6.0f, 3.0f, -4.0f);
+    auto expectAtStart = [&](const char* what)
+    {
+        const Moravel::Math::Vector3 now = car.GetPosition();
+        EXPECT_NEAR(start.x, now.x, 0.01f) << what;
+        EXPECT_NEAR(start.y, now.y, 0.01f) << what;
+        EXPECT_NEAR(start.z, now.z, 0.01f) << what;
+    };
+
+    // Continue leaves the pause.
+    race.PauseGame();
+    ASSERT_TRUE(race.IsPaused());
+    ASSERT_TRUE(overlays.IsVisible());
+    Frame();
+    ASSERT_EQ(&overlays.GetContinueButton(), Focused());
+    Tap(Key::Enter);
+    EXPECT_FALSE(race.IsPaused());
+    EXPECT_FALSE(overlays.IsVisible());
+
+    // Restart from the pause puts the car back on the start tile and leaves the pause.
+    car.SetPosition(away);
+    race.PauseGame();
+    Tap(Key::DownArrow);
+    ASSERT_EQ(&overlays.GetPauseRestartButton(), Focused());
+    Tap(Key::Enter);
+    expectAtStart("pause");
+    EXPECT_FALSE(race.IsPaused());
+    EXPECT_FALSE(overlays.IsVisible());
+
+    // So does Restart from the finish overlay.
+    car.SetPosition(away);
+    overlays.ShowFinish(43233, 1, false);
+    Tap(Key::DownArrow);
+    ASSERT_EQ(&overlays.GetFinishRestartButton(), Focused());
+    Tap(Key::Enter);
+    expectAtStart("finish");
+    EXPECT_FALSE(overlays.IsVisible());
+    EXPECT_FALSE(overlays.IsFinishShown());
+
+    // Next Level reopens the race on the next track.
+    overlays.ShowFinish(43233, 1, false);
+    Frame();
+    Tap(Key::Enter);
+    EXPECT_FALSE(overlays.IsVisible());
+    EXPECT_EQ(2, race.GetTrackNumber());
+    EXPECT_EQ(&race, ChangeInShortFrame());
+    EXPECT_TRUE(race.HasRacecar());
+
+    // After the last track it leads to the victory scene instead.
+    race.SetTrackNumber(Vantorra::TrackManager::GetNumberOfTracks());
+    overlays.ShowFinish(43233, race.GetTrackNumber(), true);
+    Frame();
+    Tap(Key::Space);
+    EXPECT_EQ(Scene(Vantorra::kGameVictoryScene), ChangeInShortFrame());
+    EXPECT_FALSE(overlays.IsVisible());
+}
+
+// In the race itself: while an overlay shows, the race's 3D picture is blurred before it reaches the window.
+TEST_F(RaceOverlaysTest, TheRacePictureIsBlurredWhileAnOverlayShows)
+{
+    Galvanor::Graphics::theShaderManager.CreateGraphicsContext();
+    Galvanor::Graphics::CreateMeshGraphicsContext();
+    Vantorra::GameplayScene& race = *Vantorra::SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
+    race.SetTrackNumber(1);
+    Vantorra::SceneManager::ChangeToScene(Vantorra::kGameplayScene);
+    ASSERT_EQ(&race, ChangeInShortFrame());
+    GameplayInterfaceScene& overlays = race.GetInterfaceScene();
+    Moravel::Graphics::RenderTarget* picture = race.GetPerspectiveSceneTarget();
+    ASSERT_NE(nullptr, picture);
+
+    // How many horizontal neighbours differ by more than 6 in green over the whole picture after one frame:
+    // hard edges, which a blur smooths. The race is paused, so only the overlay changes between frames.
+    auto detailOfFrame = [&]()
+    {
+        Moravel::Game::GameScene::RunFrame(0.016f);
+        const int width = picture->GetWidth();
+        const int height = picture->GetHeight();
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        picture->BindRenderTarget(0);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        picture->UnbindRenderTarget();
+        long detail = 0;
+        for (size_t i = 4; i < pixels.size(); i += 4)
+        {
+            detail += std::abs(static_cast<int>(pixels[i + 1]) - static_cast<int>(pixels[i + 1 - 4])) > 6 ? 1 : 0;
+        }
+        return detail;
+    };
+
+    Vantorra::GetUserSettings().blur_effect = true;
+    race.PauseGame();
+    overlays.HideOverlays();
+    const long sharp = detailOfFrame();
+    ASSERT_GT(sharp, 0) << "the race draws a picture";
+    overlays.ShowPause();
+    const long paused = detailOfFrame();
+    EXPECT_LT(paused * 2, sharp) << "blurred behind the pause overlay";
+    overlays.ShowFinish(43233, 1, false);
+    EXPECT_LT(detailOfFrame() * 2, sharp) << "and behind the finish overlay";
+
+    // The player can turn the blur off.
+    Vantorra::GetUserSettings().blur_effect = false;
+    overlays.ShowPause();
+    EXPECT_GT(detailOfFrame() * 2, sharp);
+
+    Galvanor::Graphics::DestroyMeshGraphicsContext();
+    Galvanor::Graphics::theShaderManager.DestroyGraphicsContext();
 }
 
 // The race picture is drawn, blurred, then the overlay over it: inside the panel the panel hides the picture,

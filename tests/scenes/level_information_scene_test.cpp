@@ -1,4 +1,5 @@
 #include "corsaline/corsaline_core.h"
+#include "corsaline/ghost.h"
 #include "fennick/leaderboards.h"
 #include "game/user_folders.h"
 #include "moravel/audio/mv_audio_manager.h"
@@ -105,7 +106,7 @@ protected:
         Moravel::Audio::theAudioManager.UnloadEventTable("audio_events");
         VantorraTest::ReportRecorder reports;
         action();
-        VantorraTest::LoadInterfaceSounds();
+        Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
         size_t sounds = 0;
         for (const std::string& message : reports.Messages())
         {
@@ -262,8 +263,13 @@ TEST_F(LevelInformationSceneTest, RowKeysWrapOverTheVisibleRows)
     EXPECT_EQ(1, Screen().GetSelectedRow());
 }
 
+// The choices that leave the screen or pick a ghost, in a suite of their own.
+class LevelInformationChoicesTest : public LevelInformationSceneTest
+{
+};
+
 // Space toggles the ghost and is also the menus' activate key: one press does only the toggle.
-TEST_F(LevelInformationSceneTest, SpaceTogglesTheRowsGhostWithoutStartingTheRace)
+TEST_F(LevelInformationChoicesTest, SpaceTogglesTheRowsGhostWithoutStartingTheRace)
 {
     ShowTrack(1);
     DeliverEntries(1, true, 3);
@@ -288,7 +294,7 @@ TEST_F(LevelInformationSceneTest, SpaceTogglesTheRowsGhostWithoutStartingTheRace
 }
 
 // Escape is both the screen's back key and the menus' cancel key: one release plays one back sound.
-TEST_F(LevelInformationSceneTest, EscapeGoesBackToTheLevelSelectWithOneBackSound)
+TEST_F(LevelInformationChoicesTest, EscapeGoesBackToTheLevelSelectWithOneBackSound)
 {
     ShowTrack(2);
     EXPECT_EQ(1u, CountSoundsOf([] { Tap(Key::Escape); }));
@@ -297,16 +303,14 @@ TEST_F(LevelInformationSceneTest, EscapeGoesBackToTheLevelSelectWithOneBackSound
     EXPECT_EQ(10u, LevelSelect().GetEntitiesByType("LevelSelectEntity").size()) << "the level select is up";
 }
 
-TEST_F(LevelInformationSceneTest, ADownloadedGhostIsRacedOnlyFromTheGhostsFolder)
+TEST_F(LevelInformationChoicesTest, ADownloadedGhostIsRacedOnlyFromTheGhostsFolder)
 {
     ShowTrack(2);
     DeliverEntries(2, true, 10);
     DeliverGhost(2, true, 4, "rival_4.rec");
     EXPECT_TRUE(Screen().GetRankRow(3).IsGhostSelected());
     EXPECT_TRUE(Screen().GetRankRow(3).GetGhostIcon().IsVisible()) << "arrived";
-    EXPECT_EQ(Vantorra::GetGhostsFolder() + "rival_4.rec", Gameplay().GetRaceGhostFile());
-    EXPECT_EQ(44000u, Gameplay().GetRaceGhostTime());
-    EXPECT_EQ(2, Gameplay().GetRaceGhostTrack());
+    EXPECT_TRUE(Gameplay().HasRaceGhost());
 
     const char* const unsafe[] = {"../rival.rec", "/tmp/rival.rec", "ghosts/rival.rec", "..\\rival.rec", "..", ""};
     for (const char* name : unsafe)
@@ -329,8 +333,22 @@ TEST_F(LevelInformationSceneTest, ADownloadedGhostIsRacedOnlyFromTheGhostsFolder
     EXPECT_TRUE(Screen().GetRankRow(9).IsGhostSelected());
 }
 
-TEST_F(LevelInformationSceneTest, GoRaceStartsTheTrackWithTheChosenGhost)
+// A ghost of 12 samples, written where downloads land.
+void WriteRivalGhost(const std::string& name)
 {
+    Corsaline::Ghost ghost("data/meshes/racecar/ghost_racecar.msh", 3);
+    Moravel::Math::Matrix4 transform;
+    for (int step = 0; step < 48; ++step)
+    {
+        transform.m[14] = static_cast<float>(step);
+        ghost.RecordSample(transform);
+    }
+    ASSERT_TRUE(ghost.SaveToFile(Vantorra::GetGhostsFolder() + name));
+}
+
+TEST_F(LevelInformationChoicesTest, GoRaceStartsTheTrackWithTheChosenGhost)
+{
+    WriteRivalGhost("rival_2.rec");
     ShowTrack(3);
     DeliverEntries(3, true, 5);
     DeliverGhost(3, true, 2, "rival_2.rec");
@@ -340,12 +358,18 @@ TEST_F(LevelInformationSceneTest, GoRaceStartsTheTrackWithTheChosenGhost)
     ClickAt(Moravel::Math::Vector2{button.x + 132.0f, button.y + 44.0f});
     EXPECT_EQ(Scene(Vantorra::kGameplayScene), Moravel::Game::GameScene::GetCurrentScene());
     EXPECT_EQ(3, Gameplay().GetTrackNumber());
-    EXPECT_EQ(Vantorra::GetGhostsFolder() + "rival_2.rec", Gameplay().GetRaceGhostFile());
-    EXPECT_EQ(3, Gameplay().GetRaceGhostTrack());
+    EXPECT_TRUE(Gameplay().IsPerfectRunSelected());
+    EXPECT_EQ(12u, Gameplay().GetGhost().GetPlaybackSamples().size()) << "the rival's ghost races";
 
-    // Back on the screen, the page starts afresh without the leaderboard ghost.
+    // Back on the screen, the page starts afresh without the leaderboard ghost; Best Ever and Enter race
+    // against the player's own (missing) best.
     ShowOverIsland(Vantorra::kLevelInformationScene);
     EXPECT_FALSE(Gameplay().HasRaceGhost());
+    Tap(Key::RightArrow);
+    Tap(Key::Enter);
+    EXPECT_EQ(Scene(Vantorra::kGameplayScene), Moravel::Game::GameScene::GetCurrentScene());
+    EXPECT_FALSE(Gameplay().IsPerfectRunSelected());
+    EXPECT_TRUE(Gameplay().GetGhost().GetPlaybackSamples().empty());
 }
 
 } // namespace

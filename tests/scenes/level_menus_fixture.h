@@ -1,8 +1,8 @@
 #pragma once
 
 // The world island and its two menus as the game runs them: the engine's graphics contexts, its internal
-// shaders and the world shaders under the scenes, the menu navigation actions installed, a small 640 x 360
-// window (interface pixels are 3 window pixels), and frames run through the framework with the keyboard and
+// shaders and the world shaders under the scenes, the menu navigation actions installed, a small 256 x 144
+// window (a window pixel is 7.5 interface pixels), and frames run through the framework with the keyboard and
 // mouse rolling over after each, as the realtime loop does.
 
 #include "game/menu_navigation.h"
@@ -24,10 +24,11 @@ protected:
     void SetUp() override
     {
         gvnImplementation::CreateEngineGraphicsContexts();
-        Galvanor::Graphics::LoadInternalShaders();
         Vantorra::CreateWorldShaders();
+        // As start-up does: the engine's set gives every live program its default uniforms.
+        Galvanor::Graphics::LoadInternalShaders();
         GameScenesTest::SetUp();
-        mvImplementation::SetScreenSize(640, 360);
+        mvImplementation::SetScreenSize(256, 144);
         Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
         Moravel::Application::Input::OnMouseMove(0, 0);
         Moravel::Application::Input::UpdateInputState();
@@ -88,7 +89,7 @@ protected:
     // The pointer at a point of the 1920 x 1080 interface (a 16:9 window shows all of it).
     static void PointAt(float x, float y)
     {
-        Moravel::Application::Input::OnMouseMove(static_cast<int>(x / 3.0f), static_cast<int>(y / 3.0f));
+        Moravel::Application::Input::OnMouseMove(static_cast<int>(x / 7.5f), static_cast<int>(y / 7.5f));
     }
 
     static void SetTrackState(int track, Vantorra::TrackState state)

@@ -20,7 +20,6 @@
 #include "game/user_settings.h"
 #include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
-#include "support/game_interface_fixture.h"
 #include "support/graphics_context_scope.h"
 #include "support/log_capture.h"
 
@@ -61,12 +60,17 @@ protected:
         mvImplementation::SetScreenSize(1280, 720);
         LoadSharedSceneContent();
         ClearInput();
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = nullptr != configHome;
-        mPreviousConfigHome = mHadConfigHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mUserFolder.File("config").c_str(), 1);
-        Vantorra::ResetUserSettingsToDefaults();
-        Vantorra::TrackManager::CreateTracks();
+        // A suite that built the track table in a folder of its own keeps it.
+        mOwnsTracks = 0 == Vantorra::TrackManager::GetNumberOfTracks();
+        if (mOwnsTracks)
+        {
+            const char* configHome = std::getenv("XDG_CONFIG_HOME");
+            mHadConfigHome = nullptr != configHome;
+            mPreviousConfigHome = mHadConfigHome ? configHome : "";
+            setenv("XDG_CONFIG_HOME", mUserFolder.File("config").c_str(), 1);
+            Vantorra::ResetUserSettingsToDefaults();
+            Vantorra::TrackManager::CreateTracks();
+        }
         Vantorra::SceneManager::Create();
         Vantorra::InstallSceneLinks();
     }
@@ -78,14 +82,17 @@ protected:
         {
             Vantorra::SceneManager::Destroy();
         }
-        Vantorra::TrackManager::DestroyTracks();
-        if (mHadConfigHome)
+        if (mOwnsTracks)
         {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_CONFIG_HOME");
+            Vantorra::TrackManager::DestroyTracks();
+            if (mHadConfigHome)
+            {
+                setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
+            }
+            else
+            {
+                unsetenv("XDG_CONFIG_HOME");
+            }
         }
         ClearInput();
     }
@@ -136,6 +143,7 @@ protected:
     ScratchFolder mUserFolder;
 
 private:
+    bool mOwnsTracks = false;
     bool mHadConfigHome = false;
     std::string mPreviousConfigHome;
 };

@@ -148,26 +148,23 @@ TEST_F(WorldIslandTest, TheIslandIsDrawnUnderTheMenu)
     Open(Vantorra::kWorldIslandScene);
     Frame();
     Frame();
-    std::vector<unsigned char> first(640 * 360 * 4);
-    glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, first.data());
+    const std::vector<std::uint8_t> first = mGraphics.Context().ReadPixels();
     std::set<unsigned> colours;
-    for (size_t i = 0; i < first.size(); i += 4 * 97)
+    for (size_t i = 0; i < first.size(); i += 4 * 7)
     {
         colours.insert(first[i] << 16 | first[i + 1] << 8 | first[i + 2]);
     }
-    EXPECT_GT(colours.size(), 20u) << "a lit island, not a flat clear colour";
+    EXPECT_GT(colours.size(), 50u) << "a lit island under the menu, not a flat clear colour";
 
     for (int i = 0; i < 300; ++i)
     {
         Island().OnSimulate();
     }
     Frame();
-    std::vector<unsigned char> later(first.size());
-    glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, later.data());
-    EXPECT_NE(first, later);
+    EXPECT_NE(first, mGraphics.Context().ReadPixels()) << "the camera has moved on";
 }
 
-TEST_F(WorldIslandTest, TheDebugGridSpansTheGroundWithColouredAxes)
+TEST(WorldIslandDebugGrid, SpansTheGroundWithColouredAxes)
 {
     Galvanor::Graphics::Visualization lines;
     Vantorra::DrawDebugGrid(lines, 10.0f, 2.0f);

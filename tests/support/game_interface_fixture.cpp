@@ -37,7 +37,10 @@ void VantorraTest::LoadInterfaceSounds()
     }
 }
 
-void VantorraTest::LoadInterfaceData()
+namespace
+{
+
+void LoadInterfaceDataOnce()
 {
     static bool loaded = false;
     if (loaded)
@@ -56,9 +59,6 @@ void VantorraTest::LoadInterfaceData()
     VantorraTest::LoadInterfaceSounds();
 }
 
-namespace
-{
-
 void ClearInput()
 {
     namespace Input = Moravel::Application::Input;
@@ -74,7 +74,7 @@ void VantorraTest::GameInterfaceTest::SetUp()
 {
     VANTORRA_REQUIRE_DRAWING();
     ASSERT_EQ(0, chdir(SourceDirectory().c_str()));
-    LoadInterfaceData();
+    LoadInterfaceDataOnce();
     SetWindowSize(1920, 1080);
     ClearInput();
 }

@@ -16,9 +16,6 @@ namespace VantorraTest
 
 // Loads the interface events as the table "audio_events" (done once by the fixture).
 void LoadInterfaceSounds();
-// Once per test binary, from the working directory's "data/": the text context, the interface sprite
-// sheets, the controls sheet and the interface sounds.
-void LoadInterfaceData();
 
 class GameInterfaceTest : public ::testing::Test
 {

@@ -1,0 +1,595 @@
+// The race scene with its real parts: the Bullet world, the racetrack loading the game's track files, the
+// player's car, the ghost, the track table and the profile in a user-data folder of the test's own. Races
+// are driven with the recorded inputs that finish each track (tests/fixtures/replays), one fixed step at a
+// time as the framework drives the scene.
+
+#include "corsaline/controllers/recorded_controller.h"
+#include "corsaline/corsaline_core.h"
+#include "entities/racecar_entity.h"
+#include "fennick/pending_posts.h"
+#include "game/track_manager.h"
+#include "game/user_folders.h"
+#include "game/user_settings.h"
+#include "moravel/core/mv_binary_file_contents.h"
+#include "gvn/game/implementation/gvy_game_application_handler.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/game/mv_input_action.h"
+#include "moravel/graphics/mv_texture_manager.h"
+#include "scenes/gameplay_interface_scene.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/race_result.h"
+#include "scenes/scene_fixture.h"
+#include "scenes/world_shaders.h"
+#include "support/log_capture.h"
+#include "support/test_paths.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+using Moravel::Core::uint32;
+using Vantorra::GameplayScene;
+using Vantorra::TrackManager::GetBestTime;
+
+// ---- The rules, as tables ----
+
+TEST(GameplayRaceRules, FinishTimeIsClockPlusPenaltyPlusTheCrossingPartOfTheLastStep)
+{
+    struct Row
+    {
+        uint32 race;
+        uint32 penalty;
+        float fraction;
+        uint32 subStep;
+        uint32 finish;
+        uint32 shown;
+    };
+    const Row rows[] = {
+        {41230, 2000, 0.3f, 3, 43233, 41233}, {10000, 0, 0.0f, 0, 10000, 10000}, {10000, 0, 0.999f, 9, 10009, 10009},
+        {10000, 0, 1.0f, 10, 10010, 10010},   {5550, 4000, 0.55f, 5, 9555, 5555}, {0, 0, 0.5f, 5, 5, 5},
+    };
+    for (const Row& row : rows)
+    {
+        const uint32 subStep = Vantorra::FinishSubStepMilliseconds(row.fraction);
+        EXPECT_EQ(row.subStep, subStep) << row.fraction;
+        EXPECT_EQ(row.finish, Vantorra::ComputeFinishTime(row.race, row.penalty, subStep)) << row.race;
+        // The HUD never shows the penalty.
+        EXPECT_EQ(row.shown, Vantorra::ComputeDisplayedRaceTime(row.race, subStep)) << row.race;
+    }
+}
+
+TEST(GameplayRaceRules, GhostsAreWrittenOnNewBestsAndReloadedByMode)
+{
+    struct Row
+    {
+        const char* what;
+        uint32 best;
+        uint32 bestPerfect;
+        uint32 finish;
+        bool perfectRun;
+        bool perfectMode;
+        uint32 raceGhost;
+        bool writeNormal;
+        bool reloadNormal;
+        bool writePerfect;
+        bool reloadPerfect;
+    };
+    const Row rows[] = {
+        {"first finish", 0, 0, 9000, false, false, 0, true, true, false, false},
+        {"first finish, perfect run", 0, 0, 9000, true, false, 0, true, true, true, true},
+        {"equal to the best", 9000, 0, 9000, false, false, 0, false, false, false, false},
+        {"slower", 9000, 0, 9500, false, false, 0, false, false, false, false},
+        {"new best in perfect mode keeps the playback", 9000, 0, 8000, false, true, 0, true, false, false, false},
+        {"new perfect best in perfect mode", 8000, 9000, 8500, true, true, 0, false, false, true, true},
+        {"perfect run equal to the perfect best", 8000, 8500, 8500, true, true, 0, false, false, false, false},
+        {"faster race ghost stays", 9000, 0, 8000, false, false, 7000, true, false, false, false},
+        {"slower race ghost is replaced", 9000, 0, 8000, false, false, 8500, true, true, false, false},
+        {"perfect best behind a faster race ghost", 0, 0, 8000, true, false, 7000, true, false, true, false},
+    };
+    for (const Row& row : rows)
+    {
+        const Vantorra::GhostDecision decision = Vantorra::DecideGhosts(row.best, row.bestPerfect, row.finish,
+                                                                         row.perfectRun, row.perfectMode, row.raceGhost);
+        EXPECT_EQ(row.writeNormal, decision.writeNormal) << row.what;
+        EXPECT_EQ(row.reloadNormal, decision.reloadFromNormal) << row.what;
+        EXPECT_EQ(row.writePerfect, decision.writePerfect) << row.what;
+        EXPECT_EQ(row.reloadPerfect, decision.reloadFromPerfect) << row.what;
+    }
+}
+
+// ---- The scene ----
+
+class GameplaySceneTest : public VantorraTest::GameScenesTest
+{
+protected:
+    void SetUp() override
+    {
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        mHadConfigHome = nullptr != configHome;
+        mPreviousConfigHome = mHadConfigHome ? configHome : "";
+        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
+        Vantorra::ResetUserSettingsToDefaults();
+        Vantorra::TrackManager::DestroyTracks();
+        Fennick::PendingPosts::Reset();
+        Fennick::PendingPosts::SetGhostsFolder(Vantorra::GetGhostsFolder());
+        Vantorra::TrackManager::CreateTracks();
+        // The engine's half of the window's graphics contexts, and the world shaders, as start-up makes them.
+        gvnImplementation::CreateEngineGraphicsContexts();
+        Vantorra::CreateWorldShaders();
+        Galvanor::Graphics::LoadInternalShaders();
+        GameScenesTest::SetUp();
+        mScene = Vantorra::SceneManager::GetScene<GameplayScene>(Vantorra::kGameplayScene);
+        ASSERT_NE(nullptr, mScene);
+    }
+
+    void TearDown() override
+    {
+        GameScenesTest::TearDown();
+        // The race binds its colour table for the world shaders; the next suite's drawing starts without it.
+        Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 9);
+        Vantorra::DestroyWorldShaders();
+        gvnImplementation::DestroyEngineGraphicsContexts();
+        Vantorra::TrackManager::DestroyTracks();
+        Fennick::PendingPosts::Reset();
+        Fennick::PendingPosts::SetGhostsFolder("");
+        if (mHadConfigHome)
+        {
+            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
+        }
+        else
+        {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    void OpenRace(int track, bool perfectMode = false)
+    {
+        mScene->SetTrackNumber(track);
+        mScene->SetPerfectRunSelected(perfectMode);
+        Vantorra::SceneManager::ChangeToScene(Vantorra::kGameplayScene);
+        ASSERT_EQ(mScene, ChangeScene());
+        ASSERT_TRUE(mScene->HasRacecar());
+    }
+
+    // Carries out a pending scene change in one frame of 5 ms (the 3D scenes take no empty frame), too short
+    // for a fixed step.
+    static Moravel::Game::GameScene* ChangeScene()
+    {
+        Moravel::Game::GameScene::RunFrame(0.005f);
+        return Moravel::Game::GameScene::GetCurrentScene();
+    }
+
+    Vantorra::RacecarEntity& Car() { return mScene->GetRacecar(); }
+    Physics::PhysicalRacecarInterface& PhysicalCar() { return mScene->GetPhysicalWorld().GetRacecar(0); }
+
+    // The recorded inputs that finish the track take the wheel from the next step.
+    void DriveReplay(const std::string& trackStem)
+    {
+        std::unique_ptr<Corsaline::RacecarControllerInterface> replay(new Corsaline::Controllers::RecordedController());
+        ASSERT_TRUE(static_cast<Corsaline::Controllers::RecordedController&>(*replay).LoadFromFile(
+            VantorraTest::SourceDirectory() + "/tests/fixtures/replays/" + trackStem + ".rec"));
+        PhysicalCar().SwapRacecarController(replay);
+    }
+
+    // A throttle the test holds.
+    Corsaline::ProgramaticRacecarController& DriveByHand()
+    {
+        Corsaline::ProgramaticRacecarController* driver = new Corsaline::ProgramaticRacecarController();
+        std::unique_ptr<Corsaline::RacecarControllerInterface> controller(driver);
+        PhysicalCar().SwapRacecarController(controller);
+        return *driver;
+    }
+
+    // Steps until the car has finished; false when it did not within the limit.
+    bool RaceToFinish(int stepLimit = 6000)
+    {
+        for (int step = 0; step < stepLimit && !Car().mIsFinished; ++step)
+        {
+            Step(*mScene);
+        }
+        return Car().mIsFinished;
+    }
+
+    // One frame of the scene's update with the keyboard as it is now, then the keyboard rolls over.
+    void Frame()
+    {
+        mvImplementation::UpdateInputActions(0.016f);
+        mScene->OnUpdate(0.016f);
+        Moravel::Application::Input::UpdateInputState();
+    }
+
+    void TapKey(Moravel::Application::Key key)
+    {
+        Moravel::Application::Input::SetKeyDown(key);
+        Frame();
+        Moravel::Application::Input::SetKeyUp(key);
+        Frame();
+    }
+
+    void Teleport(float x, float y, float z)
+    {
+        Moravel::Math::Matrix4 transform = PhysicalCar().GetTransform();
+        transform.m[12] = x;
+        transform.m[13] = y;
+        transform.m[14] = z;
+        PhysicalCar().SetTransform(transform);
+    }
+
+    // The attempt was restarted: the clock is back at zero and the car waits at the start.
+    bool IsFreshAttempt()
+    {
+        return !Car().mIsStarted && !Car().mIsFinished && Car().mRaceTime.IsZero() && 3 == Car().mShells &&
+               mScene->IsRaceArmed();
+    }
+
+    std::string GhostFile(const char* ending) const
+    {
+        return Vantorra::GetGhostsFolder() + "demo_steady_state_driving" + ending;
+    }
+
+    VantorraTest::ScratchFolder mScratch;
+    GameplayScene* mScene = nullptr;
+
+private:
+    bool mHadConfigHome = false;
+    std::string mPreviousConfigHome;
+};
+
+TEST_F(GameplaySceneTest, OpeningLoadsTheTrackTheCarAndTheDisplays)
+{
+    OpenRace(1);
+    EXPECT_EQ("1. Steady State Driving", mScene->GetTrackDisplay().mTitle.GetText());
+    EXPECT_FALSE(mScene->GetTrackDisplay().IsHidden());
+    EXPECT_FALSE(mScene->GetTrophiesDisplay().IsHidden());
+    EXPECT_EQ("0:16.000", mScene->GetTrophiesDisplay().GetGoldTime().GetText());
+    EXPECT_EQ("0:25.000", mScene->GetTrophiesDisplay().GetBronzeTime().GetText());
+    EXPECT_TRUE(IsFreshAttempt());
+    EXPECT_FALSE(mScene->IsPaused());
+    // The car stands where the track starts; no ghost of a first race.
+    const Moravel::Math::Matrix4 start = mScene->GetPhysicalWorld().GetRacecar(0).GetTransform();
+    EXPECT_TRUE(mScene->GetGhost().GetPlaybackSamples().empty());
+    EXPECT_GT(start.m[13], Vantorra::GameplayScene::kFallHeight);
+    EXPECT_FALSE(mScene->GetInterfaceScene().IsVisible());
+}
+
+TEST_F(GameplaySceneTest, AFinishRecordsTheTimeWritesTheGhostSavesTheProfileAndShowsTheResult)
+{
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    // A penalty counts in the finish time and not on the clock the HUD shows.
+    for (int step = 0; step < 400 && !Car().mIsStarted; ++step)
+    {
+        Step(*mScene);
+    }
+    ASSERT_TRUE(Car().mIsStarted);
+    Car().mPenaltyTime = 2000;
+    ASSERT_TRUE(RaceToFinish());
+    // Queued for the leaderboards with the ghost's final path (the first frame's update hands the front post
+    // over, and without the store service drops it).
+    const std::vector<Fennick::PendingPost> posts = Fennick::PendingPosts::GetPendingPosts();
+    ASSERT_EQ(Car().mIsPerfectRun ? 2u : 1u, posts.size());
+    EXPECT_EQ("0.4.8_demo_track_1", posts[0].leaderboardName);
+    EXPECT_EQ(GhostFile(".rec"), posts[0].ghostFile);
+    Frame();
+
+    const uint32 race = Car().mRaceTime.GetMilliseconds();
+    const uint32 subStep = Car().mSubStepTime.GetMilliseconds();
+    EXPECT_LT(subStep, 11u);
+    const uint32 finish = race + Car().mPenaltyTime.GetMilliseconds() + subStep;
+    EXPECT_EQ(finish, mScene->GetLastFinishTime());
+    EXPECT_EQ(finish, GetBestTime(1));
+    EXPECT_EQ(Corsaline::Core::TimeToString(race + subStep), mScene->GetRaceTimeText().GetText());
+    EXPECT_TRUE(mScene->GetPenaltyText().IsVisible());
+    EXPECT_EQ("0:02.000", mScene->GetPenaltyText().GetText());
+
+    EXPECT_TRUE(Vantorra::TrackManager::IsTrackUnlocked(2));
+    EXPECT_TRUE(Vantorra::TrackManager::IsTrackCompleted(1));
+    EXPECT_TRUE(VantorraTest::FileExists(GhostFile(".rec")));
+    EXPECT_FALSE(VantorraTest::FileExists(Vantorra::GetStagedGhostPath(GhostFile(".rec"))));
+    // The next attempt races this run.
+    EXPECT_EQ(mScene->GetGhost().GetRecordedSamples().size(), mScene->GetGhost().GetPlaybackSamples().size());
+    EXPECT_FALSE(mScene->GetGhost().GetPlaybackSamples().empty());
+
+    EXPECT_TRUE(mScene->GetInterfaceScene().IsVisible());
+    EXPECT_TRUE(mScene->GetInterfaceScene().IsFinishShown());
+    EXPECT_FALSE(mScene->IsRaceArmed());
+    EXPECT_EQ(2000u, mScene->GetMusicTimer().GetMilliseconds());
+    EXPECT_FALSE(mScene->GetTrackDisplay().IsHidden());
+
+    // The profile on disk holds the result: a new run of the program reads it back.
+    Vantorra::TrackManager::DestroyTracks();
+    Vantorra::TrackManager::CreateTracks();
+    EXPECT_EQ(finish, GetBestTime(1));
+    EXPECT_TRUE(Vantorra::TrackManager::IsTrackUnlocked(2));
+}
+
+TEST_F(GameplaySceneTest, ARunThatDoesNotBeatTheBestWritesNoGhost)
+{
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    const uint32 best = GetBestTime(1);
+    // Stands for the ghost of that best; a later ghost write would replace it.
+    ASSERT_TRUE(Moravel::Core::WriteFileContents(GhostFile(".rec"), std::string("earlier")));
+
+    mScene->Restart();
+    EXPECT_TRUE(IsFreshAttempt());
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    EXPECT_EQ(best, mScene->GetLastFinishTime()) << "the replay drives the same race";
+    EXPECT_EQ(best, GetBestTime(1));
+    EXPECT_EQ("earlier", VantorraTest::ReadTextFile(GhostFile(".rec")));
+}
+
+TEST_F(GameplaySceneTest, PerfectModeRacesThePerfectGhostAndKeepsItAfterAnOrdinaryBest)
+{
+    OpenRace(1, true);
+    DriveReplay("demo_steady_state_driving");
+    for (int step = 0; step < 400 && !Car().mIsStarted; ++step)
+    {
+        Step(*mScene);
+    }
+    // A run that takes damage: a new best, but no perfect run.
+    Car().mIsPerfectRun = false;
+    ASSERT_TRUE(RaceToFinish());
+    EXPECT_TRUE(VantorraTest::FileExists(GhostFile(".rec")));
+    EXPECT_FALSE(VantorraTest::FileExists(GhostFile("_p.rec")));
+    EXPECT_TRUE(mScene->GetGhost().GetPlaybackSamples().empty()) << "perfect mode keeps its playback";
+    const size_t normalSamples = mScene->GetGhost().GetRecordedSamples().size();
+
+    // The same run without damage: not a new best, but the first perfect one, raced from now on.
+    mScene->Restart();
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    ASSERT_TRUE(Car().mIsPerfectRun);
+    EXPECT_TRUE(VantorraTest::FileExists(GhostFile("_p.rec")));
+    EXPECT_EQ(mScene->GetGhost().GetRecordedSamples().size(), mScene->GetGhost().GetPlaybackSamples().size());
+
+    // Each mode opens with its own ghost; a damaged perfect ghost leaves the playback empty.
+    OpenRace(1, false);
+    EXPECT_EQ(normalSamples, mScene->GetGhost().GetPlaybackSamples().size());
+    ASSERT_TRUE(Moravel::Core::WriteFileContents(GhostFile("_p.rec"), std::string("not a ghost")));
+    OpenRace(1, true);
+    EXPECT_TRUE(mScene->GetGhost().GetPlaybackSamples().empty());
+}
+
+TEST_F(GameplaySceneTest, ARaceGhostIsRacedOnlyOnItsTrack)
+{
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    const std::string downloaded = mScratch.File("downloaded.rec");
+    ASSERT_TRUE(mScene->GetGhost().SaveToFile(downloaded));
+    const size_t samples = mScene->GetGhost().GetRecordedSamples().size();
+    ASSERT_EQ(0, std::remove(GhostFile(".rec").c_str()));
+
+    mScene->SetRaceGhost(downloaded, 1000, 1);
+    EXPECT_TRUE(mScene->HasRaceGhost());
+    OpenRace(1);
+    EXPECT_EQ(samples, mScene->GetGhost().GetPlaybackSamples().size());
+    mScene->SetRaceGhost(downloaded, 1000, 2);
+    OpenRace(1);
+    EXPECT_TRUE(mScene->GetGhost().GetPlaybackSamples().empty());
+    mScene->ClearRaceGhost();
+    EXPECT_FALSE(mScene->HasRaceGhost());
+}
+
+TEST_F(GameplaySceneTest, FallingBelowTheTrackRestartsTheAttempt)
+{
+    OpenRace(1);
+    Corsaline::ProgramaticRacecarController& driver = DriveByHand();
+    driver.SetThrottle(1.0f);
+    Step(*mScene);
+    ASSERT_TRUE(Car().mIsStarted);
+    Steps(*mScene, 50);
+    ASSERT_FALSE(Car().mRaceTime.IsZero());
+    driver.SetThrottle(0.0f);
+
+    const Moravel::Math::Matrix4 start = PhysicalCar().GetTransform();
+    Teleport(start.m[12], -4.0f, start.m[14]);
+    Step(*mScene);
+    EXPECT_TRUE(Car().mIsStarted) << "above -5 the race goes on";
+    Teleport(start.m[12], -6.0f, start.m[14]);
+    Step(*mScene);
+    EXPECT_TRUE(IsFreshAttempt());
+    EXPECT_GT(PhysicalCar().GetTransform().m[13], -5.0f);
+}
+
+TEST_F(GameplaySceneTest, LosingTheLastShellRestartsAfterTheWreckDelay)
+{
+    OpenRace(1);
+    Corsaline::ProgramaticRacecarController& driver = DriveByHand();
+    driver.SetThrottle(1.0f);
+    Step(*mScene);
+    ASSERT_TRUE(Car().mIsStarted);
+    driver.SetThrottle(0.0f);
+    Car().mShells = 0;
+    // 2500 ms are 250 steps: the 250th restarts.
+    Steps(*mScene, 249);
+    EXPECT_TRUE(Car().mIsStarted);
+    EXPECT_EQ(10u, mScene->GetWreckTimer().GetMilliseconds());
+    Step(*mScene);
+    EXPECT_TRUE(IsFreshAttempt());
+    EXPECT_EQ(2500u, mScene->GetWreckTimer().GetMilliseconds());
+}
+
+TEST_F(GameplaySceneTest, TheResetButtonRestartsAlsoAfterTheFinishWhileFallingDoesNot)
+{
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    Teleport(0.0f, -20.0f, 0.0f);
+    Steps(*mScene, 5);
+    EXPECT_TRUE(Car().mIsFinished) << "after the finish only the reset button or the overlay restart";
+
+    Car().mIsResetRequested = true;
+    Step(*mScene);
+    EXPECT_TRUE(IsFreshAttempt());
+    EXPECT_FALSE(mScene->GetInterfaceScene().IsVisible());
+}
+
+TEST_F(GameplaySceneTest, EscapeTogglesThePauseOverlayAndThePauseStopsTheRace)
+{
+    OpenRace(1);
+    Corsaline::ProgramaticRacecarController& driver = DriveByHand();
+    driver.SetThrottle(1.0f);
+    Steps(*mScene, 20);
+    ASSERT_TRUE(Car().mIsStarted);
+
+    TapKey(Moravel::Application::Key::Escape);
+    ASSERT_TRUE(mScene->IsPaused());
+    EXPECT_TRUE(mScene->GetInterfaceScene().IsVisible());
+    EXPECT_FALSE(mScene->GetInterfaceScene().IsFinishShown());
+    const uint32 clock = Car().mRaceTime.GetMilliseconds();
+    const Moravel::Math::Matrix4 parked = PhysicalCar().GetTransform();
+    Steps(*mScene, 30);
+    EXPECT_EQ(clock, Car().mRaceTime.GetMilliseconds());
+    EXPECT_EQ(parked.m[14], PhysicalCar().GetTransform().m[14]);
+
+    TapKey(Moravel::Application::Key::Escape);
+    EXPECT_FALSE(mScene->IsPaused());
+    EXPECT_FALSE(mScene->GetInterfaceScene().IsVisible());
+    Steps(*mScene, 30);
+    EXPECT_EQ(clock + 300, Car().mRaceTime.GetMilliseconds());
+
+    // Resume and Restart leave the pause as well.
+    TapKey(Moravel::Application::Key::Escape);
+    ASSERT_TRUE(mScene->IsPaused());
+    mScene->Restart();
+    EXPECT_FALSE(mScene->IsPaused());
+    EXPECT_TRUE(IsFreshAttempt());
+}
+
+TEST_F(GameplaySceneTest, EscapeOnTheFinishOverlayLeavesForTheLevelSelect)
+{
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    ASSERT_TRUE(mScene->GetInterfaceScene().IsFinishShown());
+    TapKey(Moravel::Application::Key::Escape);
+    EXPECT_FALSE(mScene->IsPaused());
+    EXPECT_EQ(Scene(Vantorra::kWorldIslandScene), ChangeScene());
+    EXPECT_FALSE(mScene->HasRacecar());
+}
+
+TEST_F(GameplaySceneTest, NextLevelOpensTheNextTrackAndAfterTheLastTheVictoryScene)
+{
+    OpenRace(3);
+    mScene->GoToNextTrack();
+    EXPECT_EQ(mScene, ChangeScene());
+    EXPECT_EQ(4, mScene->GetTrackNumber());
+    EXPECT_TRUE(mScene->HasRacecar());
+
+    OpenRace(10);
+    mScene->GoToNextTrack();
+    EXPECT_EQ(Scene(Vantorra::kGameVictoryScene), ChangeScene());
+    EXPECT_FALSE(mScene->HasRacecar());
+}
+
+TEST_F(GameplaySceneTest, TheFirstCompletionOfTheLastTrackRollsTheCreditsThenTheOverlayShows)
+{
+    OpenRace(10);
+    DriveReplay("demo_the_hot_box");
+    ASSERT_TRUE(RaceToFinish());
+    EXPECT_TRUE(Vantorra::TrackManager::IsEverythingUnlocked());
+    EXPECT_FALSE(mScene->GetInterfaceScene().IsFinishShown());
+    EXPECT_EQ(Scene(Vantorra::kCreditsScene), ChangeScene());
+
+    OpenRace(10);
+    DriveReplay("demo_the_hot_box");
+    ASSERT_TRUE(RaceToFinish());
+    EXPECT_TRUE(mScene->GetInterfaceScene().IsFinishShown());
+}
+
+TEST_F(GameplaySceneTest, ACrashBetweenTheGhostAndTheProfileLeavesTheOldBestWithItsGhost)
+{
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    const uint32 oldBest = GetBestTime(1);
+    const Vantorra::BestGhostPaths paths = Vantorra::GetBestGhostPaths(1);
+    const std::string oldGhost = VantorraTest::ReadTextFile(paths.normal);
+    ASSERT_FALSE(oldGhost.empty());
+
+    // A faster run reaches the point where its ghost is on disk, and the program dies before the profile.
+    Corsaline::Ghost faster("data/meshes/racecar/ghost_racecar.msh", 3);
+    for (int step = 0; step < 40; ++step)
+    {
+        faster.RecordSample(Moravel::Math::Matrix4());
+    }
+    const Vantorra::GhostDecision decision = Vantorra::DecideGhosts(oldBest, 0, oldBest - 500, false, false, 0);
+    ASSERT_TRUE(decision.writeNormal);
+    ASSERT_TRUE(Vantorra::StageBestGhosts(faster, decision, paths));
+
+    // The next run of the program: the old best and its ghost, and the abandoned ghost goes.
+    Vantorra::TrackManager::DestroyTracks();
+    Vantorra::TrackManager::CreateTracks();
+    EXPECT_EQ(oldBest, GetBestTime(1));
+    EXPECT_EQ(oldGhost, VantorraTest::ReadTextFile(paths.normal));
+    OpenRace(1);
+    EXPECT_FALSE(VantorraTest::FileExists(Vantorra::GetStagedGhostPath(paths.normal)));
+    Corsaline::Ghost reference("data/meshes/racecar/ghost_racecar.msh", 3);
+    ASSERT_TRUE(reference.LoadFromFile(paths.normal));
+    EXPECT_EQ(reference.GetPlaybackSamples().size(), mScene->GetGhost().GetPlaybackSamples().size());
+}
+
+TEST_F(GameplaySceneTest, TheHudFollowsTheSettingAndTheShells)
+{
+    OpenRace(1);
+    Vantorra::GetUserSettings().show_hud = true;
+    Frame();
+    EXPECT_TRUE(mScene->GetRaceTimeText().IsVisible());
+    EXPECT_TRUE(mScene->GetTimerIcon().IsVisible());
+    EXPECT_FALSE(mScene->GetPenaltyText().IsVisible());
+    EXPECT_EQ("0:00.000", mScene->GetRaceTimeText().GetText());
+    // Two spare shells show as two icons; the third icon is never shown.
+    EXPECT_TRUE(mScene->GetLifeIcon(0).IsVisible());
+    EXPECT_TRUE(mScene->GetLifeIcon(1).IsVisible());
+    EXPECT_FALSE(mScene->GetLifeIcon(2).IsVisible());
+
+    Car().mUpsideDownTime = 3500;
+    Frame();
+    EXPECT_TRUE(mScene->GetCountdownText().IsVisible());
+    EXPECT_EQ("2", mScene->GetCountdownText().GetText());
+    Car().mUpsideDownTime = 1990;
+    Frame();
+    EXPECT_FALSE(mScene->GetCountdownText().IsVisible());
+
+    Vantorra::GetUserSettings().show_hud = false;
+    Frame();
+    EXPECT_FALSE(mScene->GetRaceTimeText().IsVisible());
+    EXPECT_FALSE(mScene->GetTimerIcon().IsVisible());
+    EXPECT_FALSE(mScene->GetLifeIcon(0).IsVisible());
+    EXPECT_FALSE(mScene->GetCountdownText().IsVisible());
+    EXPECT_TRUE(mScene->GetTrackDisplay().IsVisible());
+}
+
+TEST_F(GameplaySceneTest, GraphicsSettingsFollowTheUserSettings)
+{
+    OpenRace(1);
+    Vantorra::GetUserSettings().show_particles = false;
+    mScene->ApplyGraphicsSettings(false);
+    EXPECT_FALSE(mScene->AreParticlesEnabled());
+    Vantorra::GetUserSettings().show_particles = true;
+    mScene->ApplyGraphicsSettings(false);
+    EXPECT_TRUE(mScene->AreParticlesEnabled());
+    EXPECT_TRUE(mScene->GetSettingsSnapshot().show_particles);
+    EXPECT_FALSE(mScene->IsAmbientOcclusionEnabled());
+}
+
+TEST_F(GameplaySceneTest, ClosingEmptiesTheEntitiesBeforeTheWorldGoes)
+{
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    Steps(*mScene, 300);
+    Vantorra::SceneManager::ChangeToScene(Vantorra::kTitleScene);
+    ChangeScene();
+    EXPECT_FALSE(mScene->HasRacecar());
+    EXPECT_FALSE(mScene->GetPhysicalWorld().IsWorldCreated());
+    EXPECT_TRUE(mScene->GetEntityManager().GetAllEntities().empty());
+}
+
+} // namespace
