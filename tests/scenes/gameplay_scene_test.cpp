@@ -498,8 +498,9 @@ TEST_F(GameplaySceneTest, TheFirstCompletionOfTheLastTrackRollsTheCreditsThenThe
     EXPECT_FALSE(mScene->GetInterfaceScene().IsFinishShown());
     EXPECT_EQ(Scene(Vantorra::kCreditsScene), ChangeScene());
 
-    OpenRace(10);
-    DriveReplay("demo_the_hot_box");
+    // Every later finish shows the overlay (the shortest track keeps this quick).
+    OpenRace(3);
+    DriveReplay("demo_slaboom");
     ASSERT_TRUE(RaceToFinish());
     EXPECT_TRUE(mScene->GetInterfaceScene().IsFinishShown());
 }
