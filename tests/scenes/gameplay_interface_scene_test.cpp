@@ -1,6 +1,7 @@
 #include "scenes/gameplay_interface_scene.h"
 
 #include "entities_2d/settings_screen_entity.h"
+#include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "game/user_settings.h"
@@ -8,20 +9,16 @@
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/express/graphics/mvx_nine_slice.h"
 #include "moravel/express/graphics/mvx_shadowed_text.h"
-#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
-#include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/graphics/mv_text.h"
+#include "moravel/graphics/mv_texture_manager.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "renderer/blur_post_process.h"
 #include "scenes/game_victory_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/world_shaders.h"
-#include "gvn/game/implementation/gvy_game_application_handler.h"
-#include "scenes/title_scene.h"
 #include "support/fake_joysticks.h"
-#include "support/game_interface_fixture.h"
 #include "support/log_capture.h"
 #include "support/sprite_drawing.h"
 
@@ -443,6 +440,11 @@ protected:
     }
     void TearDown() override
     {
+        // The race's frames leave its colour table bound; later tests on the shared context draw without it.
+        for (Moravel::Core::uint8 unit = 0; unit < 16; ++unit)
+        {
+            Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), unit);
+        }
         GameplayInterfaceSceneTest::TearDown();
         Vantorra::DestroyWorldShaders();
         gvnImplementation::DestroyEngineGraphicsContexts();
