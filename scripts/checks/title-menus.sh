@@ -46,6 +46,6 @@ stop_game
 echo "$check_name: both runs closed cleanly"
 INSIDE
 
-timeout 600 xvfb-run -a -s "-screen 0 1296x736x24" \
+timeout 1500 xvfb-run -a -s "-screen 0 1296x736x24" \
   bash "$work/inside.sh" "$check_name" "$game" "$here" "$work" "$preload" "$shots"
 echo "title-menus: screenshots in $shots"

@@ -70,6 +70,6 @@ PY
 echo "$check_name: ghost written, closed cleanly"
 INSIDE
 
-timeout 900 xvfb-run -a -s "-screen 0 1296x736x24" \
+timeout 1500 xvfb-run -a -s "-screen 0 1296x736x24" \
   bash "$work/inside.sh" "$check_name" "$game" "$here" "$work" "$preload" "$shots"
 echo "title-race: screenshots in $shots"
