@@ -1,5 +1,6 @@
 #include "scenes/game_startup.h"
 
+#include "entities_2d/settings_screen_entity.h"
 #include "fennick/online_services.h"
 #include "fennick/pending_posts.h"
 #include "fennick/services/quillmoss_service.h"
@@ -97,6 +98,22 @@ void SaveWindowGeometry(const Moravel::Game::GameApplication& application)
     SaveOnShutdown(SaveUserSettings(), "user settings");
 }
 
+// What the settings screen reaches when the player applies it: the window, rebuilt through the running
+// application, and the camera-shake strength.
+void InstallSettingsScreenHooks()
+{
+    SettingsScreenHooks hooks;
+    hooks.changeWindow = [](const Moravel::Application::WindowProperties& properties)
+    {
+        if (nullptr != theGameApplication)
+        {
+            theGameApplication->SetWindowProperties(properties);
+        }
+    };
+    hooks.setShakeIntensity = [](float intensity) { theCameraShake.SetShakeIntensity(intensity); };
+    SettingsScreenEntity::SetHooks(hooks);
+}
+
 } // namespace
 
 void SetupLogChannels()
@@ -148,6 +165,7 @@ int RunGame(int argc, char** argv)
     application->SetWindowTitle(GetVersionBanner());
     ApplyVolumeSettings(settings);
     theCameraShake.SetShakeIntensity(settings.shake_intensity);
+    InstallSettingsScreenHooks();
 
     CreateWorldShaders();
     Galvanor::Graphics::LoadInternalShaders();
@@ -162,6 +180,7 @@ int RunGame(int argc, char** argv)
     SceneManager::Destroy();
     DestroyWorldShaders();
     SaveOnShutdown(TrackManager::SaveProfile(), "player profile");
+    SettingsScreenEntity::SetHooks(SettingsScreenHooks());
     theGameApplication = nullptr;
     Fennick::SteamService::Shutdown();
     // Saves the pending leaderboard queue (a failure is logged by the queue).

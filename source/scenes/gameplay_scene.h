@@ -74,6 +74,9 @@ public:
     void SetRaceGhost(const std::string& ghostFile, Moravel::Core::uint32 timeMs, int trackNumber);
     void ClearRaceGhost();
     bool HasRaceGhost() const { return 0 != mRaceGhostTime; }
+    const std::string& GetRaceGhostFile() const { return mRaceGhostFile; }
+    Moravel::Core::uint32 GetRaceGhostTime() const { return mRaceGhostTime; }
+    int GetRaceGhostTrack() const { return mRaceGhostTrack; }
 
     // The car of the current race; reported while the scene is not open.
     RacecarEntity& GetRacecar();

@@ -1,10 +1,137 @@
 #include "scenes/player_name_scene.h"
 
+#include "game/menu_navigation.h"
+#include "game/track_manager.h"
+#include "moravel/graphics/mv_color.h"
+#include "scenes/scene_manager.h"
+#include "scenes/world_island_scene.h"
+#include "user_interface/interface_look.h"
+
 namespace Vantorra
 {
 
-PlayerNameScene::PlayerNameScene() : BaseInterfaceScene(1920, 1080, kAlignRight) {}
+namespace
+{
 
-PlayerNameScene::~PlayerNameScene() {}
+namespace Ui = MoravelExpress::Interface::Unstable;
+using Moravel::Graphics::Color;
+
+const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
+// A name needs at least this many characters before "Done" can be used.
+const size_t kShortestName = 3;
+
+} // namespace
+
+PlayerNameScene::PlayerNameScene()
+    : BaseInterfaceScene(1920, 1080, kAlignRight), mFadeInTimer(kFadeLength), mFadeOutTimer(0),
+      mTitlePicture("data/textures/title/title_splash.png", 0, 0, 1920, 1080),
+      mPromptPicture("data/player_name_prompt.png", 1, 1, 510, 628), mColumn(20, Ui::PixelPoint(1465, 600)),
+      mQuestion("What is your name?"), mDoneButton("Done"), mNextScene(kWorldIslandScene)
+{
+    mInterfaceRenderer.SetRoot(&mColumn);
+    AddGraphic(mTitlePicture);
+    AddGraphic(mPromptPicture);
+    mPromptPicture.SetOrigin(Moravel::Graphics::TopRight, kNoOffset);
+    mPromptPicture.SetPosition(1720.0f, 350.0f);
+
+    mBackAction.AddKeyBinding(Moravel::Application::Escape);
+    AddGraphic(mInterfaceRenderer);
+    mInterfaceRenderer.SetVisible(true);
+
+    mNameBox.SetAlphanumericOnly(true);
+    mNameBox.SetMaximumLength(TrackManager::kPlayerNameSize);
+    mNameBox.SetText(TrackManager::GetPlayerName());
+
+    mColumn.AddElement(mQuestion);
+    mColumn.AddElement(mNameBox);
+    mColumn.AddElement(mDoneButton);
+    mDoneButton.SetFunctionCallback([this] { OnDone(); });
+}
+
+PlayerNameScene::~PlayerNameScene()
+{
+    RemoveGraphic(&mInterfaceRenderer);
+    RemoveGraphic(&mPromptPicture);
+    RemoveGraphic(&mTitlePicture);
+}
+
+void PlayerNameScene::OnSimulate()
+{
+    const Color transparent(Moravel::Graphics::Transparent);
+    const Color white(Moravel::Graphics::White);
+    const Moravel::Game::GameTimer fadeLength(kFadeLength);
+
+    if (!mFadeInTimer.IsZero())
+    {
+        SetColor(Color::Lerp(white, transparent, mFadeInTimer.GetPercentageOf(fadeLength)));
+        if (mFadeInTimer.DecrementStep())
+        {
+            SetColor(white);
+        }
+    }
+    if (!mFadeOutTimer.IsZero())
+    {
+        SetColor(Color::Lerp(transparent, white, mFadeOutTimer.GetPercentageOf(fadeLength)));
+        if (mFadeOutTimer.DecrementStep())
+        {
+            SetColor(transparent);
+            SceneManager::ChangeToScene(mNextScene);
+        }
+    }
+    if (mBackAction.IsPressed())
+    {
+        mNextScene = kTitleScene;
+        mFadeOutTimer = fadeLength;
+    }
+    if (Ui::Focused != mDoneButton.GetState())
+    {
+        mDoneButton.SetState(mNameBox.GetText().size() >= kShortestName ? Ui::Normal : Ui::Disabled);
+    }
+    BaseInterfaceScene::OnSimulate();
+}
+
+void PlayerNameScene::OnUpdate(float deltaTime)
+{
+    UpdateInterface(GetInterfaceInput(), mColumn);
+    const Moravel::Math::Vector2& size = GetInterfaceSize();
+    mTitlePicture.SetOrigin(Moravel::Graphics::Center, kNoOffset);
+    mTitlePicture.SetPosition(size.x * 0.5f, size.y * 0.5f);
+    BaseInterfaceScene::OnUpdate(deltaTime);
+}
+
+void PlayerNameScene::OnRender()
+{
+    BaseInterfaceScene::OnRender();
+}
+
+void PlayerNameScene::OnOpen()
+{
+    BaseInterfaceScene::OnOpen();
+    mFadeInTimer = Moravel::Game::GameTimer(kFadeLength);
+    mFadeOutTimer = Moravel::Game::GameTimer(0);
+    SetColor(Color(Moravel::Graphics::Transparent));
+    mNameBox.SetState(Ui::Focused);
+}
+
+void PlayerNameScene::OnClose()
+{
+    BaseInterfaceScene::OnClose();
+}
+
+void PlayerNameScene::OnDone()
+{
+    PlayInterfaceSelectSound();
+    TrackManager::SetPlayerName(mNameBox.GetText());
+    if (TrackManager::IsTrackCompleted(1))
+    {
+        WorldIslandScene::SetChildScene(kLevelSelectScene);
+        mNextScene = kWorldIslandScene;
+    }
+    else
+    {
+        mNextScene = kGameplayScene;
+    }
+    mFadeOutTimer = Moravel::Game::GameTimer(kFadeLength);
+}
 
 } // namespace Vantorra

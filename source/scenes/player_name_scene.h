@@ -1,8 +1,19 @@
 #pragma once
 
-// The screen on which a new player enters a name before the first race; right-aligned interface. Its prompt and textbox are still to come.
+// The screen on which a new player enters a name before the first race: "What is your name?" with a name box
+// (letters and digits, at most 32 characters, filled once with the stored name when the scene is built) and a
+// "Done" button that is usable from three characters on. "Done" stores the name and goes on as the title's
+// "Race" does; Escape returns to the title without storing anything. Right-aligned interface over the title
+// picture, fading in and out over 500 ms. Main thread only.
 
+#include "moravel/express/interface/mvx_interface_column_screen.h"
+#include "moravel/game/mv_game_timer.h"
+#include "moravel/game/mv_input_action.h"
+#include "moravel/graphics/mv_sprite.h"
 #include "scenes/base_interface_scene.h"
+#include "scenes/scene_identifiers.h"
+#include "user_interface/interface_renderer_entity.h"
+#include "user_interface/interface_widgets.h"
 
 namespace Vantorra
 {
@@ -10,8 +21,37 @@ namespace Vantorra
 class PlayerNameScene : public BaseInterfaceScene
 {
 public:
+    static constexpr Moravel::Core::uint32 kFadeLength = 500;
+
     PlayerNameScene();
     ~PlayerNameScene() override;
+
+    void OnSimulate() override;
+    void OnUpdate(float deltaTime) override;
+    void OnRender() override;
+    void OnOpen() override;
+    void OnClose() override;
+
+    Interface::Textbox& GetNameBox() { return mNameBox; }
+    Interface::Button& GetDoneButton() { return mDoneButton; }
+    MoravelExpress::Interface::Unstable::SingleColumnScreen& GetColumn() { return mColumn; }
+    const Moravel::Game::GameTimer& GetFadeOutTimer() const { return mFadeOutTimer; }
+    SceneIdentifier GetNextScene() const { return mNextScene; }
+
+private:
+    void OnDone();
+
+    Moravel::Game::GameTimer mFadeInTimer;
+    Moravel::Game::GameTimer mFadeOutTimer;
+    Moravel::Game::InputAction mBackAction;
+    Moravel::Graphics::Sprite mTitlePicture;
+    Moravel::Graphics::Sprite mPromptPicture;
+    MoravelExpress::Interface::Unstable::SingleColumnScreen mColumn;
+    Interface::Label mQuestion;
+    Interface::Textbox mNameBox;
+    Interface::Button mDoneButton;
+    Interface::InterfaceRendererEntity mInterfaceRenderer;
+    SceneIdentifier mNextScene;
 };
 
 } // namespace Vantorra

@@ -1,6 +1,17 @@
 #include "scenes/title_scene.h"
 
+#include "fennick/services/steam_service.h"
 #include "game/game_version.h"
+#include "game/menu_navigation.h"
+#include "game/track_manager.h"
+#include "moravel/graphics/mv_color.h"
+#include "moravel/graphics/mv_text_font.h"
+#include "scenes/scene_manager.h"
+#include "scenes/world_island_scene.h"
+#include "user_interface/interface_look.h"
+#include "user_interface/interface_widgets.h"
+
+#include <cmath>
 
 namespace Vantorra
 {
@@ -8,9 +19,53 @@ namespace Vantorra
 namespace
 {
 
+namespace Ui = MoravelExpress::Interface::Unstable;
+using Moravel::Graphics::Color;
+
 const char* const kTitleImage = "data/textures/title/title_splash.png";
+const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
+const Color kFirstShadowColor(0xFF202020u);
 
 } // namespace
+
+namespace Interface
+{
+
+TitleButton::TitleButton(const std::string& text)
+    : mNormalImage(Interface::kInterfaceSheet, "main_button_normal"),
+      mActiveImage(Interface::kInterfaceSheet, "main_button_active"),
+      mDisabledImage(Interface::kInterfaceSheet, "main_button_disabled"),
+      mNormalCaption(text, Moravel::Graphics::BuiltInFontName, kFirstShadowColor, kLabelTextSize),
+      mActiveCaption(text, Moravel::Graphics::BuiltInFontName, kFirstShadowColor, kLabelTextSize)
+{
+    mNormalCaption.SetColor(kLabelColor);
+    mNormalCaption.SetShadowColor(kLabelShadowColor);
+    mActiveCaption.SetColor(kLabelFocusedColor);
+    mActiveCaption.SetShadowColor(kLabelFocusedShadowColor);
+
+    const float centreX = static_cast<float>(mNormalImage.GetPixelWidth()) * 0.5f;
+    const float centreY = static_cast<float>(mNormalImage.GetPixelHeight()) * 0.5f;
+    for (MoravelExpress::Graphics::ShadowedText* caption : {&mNormalCaption, &mActiveCaption})
+    {
+        caption->SetOrigin(Moravel::Graphics::Center, kNoOffset);
+        caption->SetPosition(centreX, centreY);
+    }
+
+    AddGraphic(Ui::Normal, mNormalImage);
+    AddGraphic(Ui::Normal, mNormalCaption);
+    AddGraphic(Ui::Disabled, mDisabledImage);
+    AddGraphic(Ui::Disabled, mNormalCaption);
+    for (const Ui::ElementState state : {Ui::Active, Ui::Focused})
+    {
+        AddGraphic(state, mActiveImage);
+        AddGraphic(state, mActiveCaption);
+    }
+    SetSize(mNormalImage.GetPixelWidth(), mNormalImage.GetPixelHeight());
+}
+
+TitleButton::~TitleButton() {}
+
+} // namespace Interface
 
 std::string TitleScene::GetVersionLabelText()
 {
@@ -20,26 +75,139 @@ std::string TitleScene::GetVersionLabelText()
 }
 
 TitleScene::TitleScene()
-    : BaseInterfaceScene(1920, 1080, kAlignRight), mVersionLabel(GetVersionLabelText(), "", 24.0f),
-      mTitlePicture(kTitleImage, 0, 0, 1920, 1080), mLogo(kTitleImage, 0, 1081, 800, 498)
+    : BaseInterfaceScene(1920, 1080, kAlignRight), mFadeInTimer(kFadeLength), mFadeOutTimer(0),
+      mVersionLabel(GetVersionLabelText(), "", 24.0f), mTitlePicture(kTitleImage, 0, 0, 1920, 1080),
+      mLogo(kTitleImage, 0, 1081, 800, 498), mRaceButton("Race"), mSetupButton("Setup"), mExitButton("Exit"),
+      mNextScene(kLevelSelectScene), mLeaving(false), mBobPhase(0.0f)
 {
-    mTitlePicture.SetOrigin(Moravel::Graphics::CenterRight, Moravel::Math::Vector2{0.0f, 0.0f});
+    mInterfaceRenderer.SetRoot(&mScreen);
+
+    mTitlePicture.SetOrigin(Moravel::Graphics::CenterRight, kNoOffset);
     mTitlePicture.SetPosition(1920.0f, 540.0f);
-    mLogo.SetOrigin(Moravel::Graphics::TopRight, Moravel::Math::Vector2{0.0f, 0.0f});
+    mLogo.SetOrigin(Moravel::Graphics::TopRight, kNoOffset);
     mLogo.SetPosition(1840.0f, 80.0f);
-    mVersionLabel.SetOrigin(Moravel::Graphics::BottomCenter, Moravel::Math::Vector2{0.0f, 0.0f});
+    mVersionLabel.SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
     mVersionLabel.SetPosition(960.0f, 1040.0f);
-    mVersionLabel.SetColor(Moravel::Graphics::Color(Moravel::Graphics::Black));
+    mVersionLabel.SetColor(Color(Moravel::Graphics::Black));
     AddGraphic(mTitlePicture);
     AddGraphic(mLogo);
     AddGraphic(mVersionLabel);
+
+    mQuitAction.AddKeyBinding(Moravel::Application::Escape);
+    AddGraphic(mInterfaceRenderer);
+
+    // The column stands centred under the logo.
+    const int logoCentre = static_cast<int>(mLogo.GetPosition().x - static_cast<float>(mLogo.GetPixelWidth()) * 0.5f);
+    const auto x = static_cast<Ui::PixelSpace>(logoCentre - mRaceButton.GetWidth() / 2);
+    mScreen.AddElement(mRaceButton, Ui::PixelPoint(x, 642));
+    mScreen.AddElement(mSetupButton, Ui::PixelPoint(x, 742));
+    mScreen.AddElement(mExitButton, Ui::PixelPoint(x, 842));
+
+    mRaceButton.SetFunctionCallback([this] { OnRace(); });
+    mSetupButton.SetFunctionCallback([this] { OnSetup(); });
+    mExitButton.SetFunctionCallback([this] { OnExit(); });
+
+    mRaceButton.LinkNeighbor(Ui::Down, &mSetupButton);
+    mSetupButton.LinkNeighbor(Ui::Down, &mExitButton);
+    mExitButton.LinkNeighbor(Ui::Down, &mRaceButton);
 }
 
 TitleScene::~TitleScene()
 {
+    RemoveGraphic(&mInterfaceRenderer);
     RemoveGraphic(&mVersionLabel);
     RemoveGraphic(&mLogo);
     RemoveGraphic(&mTitlePicture);
+}
+
+void TitleScene::OnSimulate()
+{
+    const Color transparent(Moravel::Graphics::Transparent);
+    const Color white(Moravel::Graphics::White);
+    const Moravel::Game::GameTimer fadeLength(kFadeLength);
+
+    if (!mFadeInTimer.IsZero())
+    {
+        SetColor(Color::Lerp(white, transparent, mFadeInTimer.GetPercentageOf(fadeLength)));
+        if (mFadeInTimer.DecrementStep())
+        {
+            SetColor(white);
+        }
+    }
+    if (!mFadeOutTimer.IsZero())
+    {
+        SetColor(Color::Lerp(transparent, white, mFadeOutTimer.GetPercentageOf(fadeLength)));
+        if (mFadeOutTimer.DecrementStep())
+        {
+            SetColor(transparent);
+            SceneManager::ChangeToScene(mNextScene);
+        }
+    }
+    if (mQuitAction.IsPressed())
+    {
+        SceneManager::QuitGame();
+    }
+    BaseInterfaceScene::OnSimulate();
+}
+
+void TitleScene::OnUpdate(float deltaTime)
+{
+    UpdateInterface(GetInterfaceInput(), mScreen);
+    mBobPhase += deltaTime * 0.75f;
+    mLogo.SetPosition(mLogo.GetPosition().x, 15.0f * std::sin(mBobPhase) + 87.5f);
+    mVersionLabel.SetColor(Color(Moravel::Graphics::Black));
+    BaseInterfaceScene::OnUpdate(deltaTime);
+}
+
+void TitleScene::OnOpen()
+{
+    BaseInterfaceScene::OnOpen();
+    mFadeInTimer = Moravel::Game::GameTimer(kFadeLength);
+    mFadeOutTimer = Moravel::Game::GameTimer(0);
+    SetColor(Color(Moravel::Graphics::Transparent));
+    mRaceButton.SetState(Ui::Focused);
+    mLeaving = false;
+}
+
+void TitleScene::LeaveFor(SceneIdentifier nextScene)
+{
+    mNextScene = nextScene;
+    if (!mLeaving)
+    {
+        mLeaving = true;
+        mFadeOutTimer = Moravel::Game::GameTimer(kFadeLength);
+    }
+}
+
+void TitleScene::OnRace()
+{
+    PlayInterfaceSelectSound();
+    const std::string name = TrackManager::GetPlayerName();
+    if (!Fennick::SteamService::IsConnected() && (name.empty() || name == TrackManager::GetDefaultPlayerName()))
+    {
+        LeaveFor(kPlayerNameScene);
+    }
+    else if (TrackManager::IsTrackCompleted(1))
+    {
+        WorldIslandScene::SetChildScene(kLevelSelectScene);
+        LeaveFor(kWorldIslandScene);
+    }
+    else
+    {
+        LeaveFor(kGameplayScene);
+    }
+}
+
+void TitleScene::OnSetup()
+{
+    PlayInterfaceSelectSound();
+    LeaveFor(kSettingsScene);
+}
+
+void TitleScene::OnExit()
+{
+    PlayInterfaceBackSound();
+    SceneManager::QuitGame();
 }
 
 } // namespace Vantorra

@@ -1,28 +1,93 @@
 #pragma once
 
-// The title screen after the splash: the full-screen title picture, the game logo at the top right and the
-// version label at the bottom, on a right-aligned interface. Its buttons and fades are still to come.
+// The title screen after the splash: the full-screen title picture, the game logo bobbing gently at the top
+// right, the version label at the bottom and the column of "Race", "Setup" and "Exit" under the logo, on a
+// right-aligned interface. "Race" leads a player without a name to the player name screen, a player who has
+// completed track 1 to the island with the level select, and anyone else straight into a race. The screen
+// fades in over 500 ms when it opens and out over 500 ms before it changes scene; Escape or "Exit" close the
+// program at once. Main thread only.
 
+#include "moravel/express/graphics/mvx_shadowed_text.h"
+#include "moravel/express/interface/mvx_interface_button.h"
+#include "moravel/express/interface/mvx_interface_screen.h"
+#include "moravel/game/mv_game_timer.h"
+#include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_text.h"
 #include "scenes/base_interface_scene.h"
+#include "scenes/scene_identifiers.h"
+#include "user_interface/interface_renderer_entity.h"
+
+#include <string>
 
 namespace Vantorra
 {
+namespace Interface
+{
+
+// The large button of the title's column: its own sprites and a caption that turns blue-shadowed with focus.
+class TitleButton : public MoravelExpress::Interface::Unstable::Button
+{
+public:
+    explicit TitleButton(const std::string& text);
+    ~TitleButton() override;
+
+private:
+    Moravel::Graphics::Sprite mNormalImage;
+    Moravel::Graphics::Sprite mActiveImage;
+    Moravel::Graphics::Sprite mDisabledImage;
+    MoravelExpress::Graphics::ShadowedText mNormalCaption;
+    MoravelExpress::Graphics::ShadowedText mActiveCaption;
+};
+
+} // namespace Interface
 
 class TitleScene : public BaseInterfaceScene
 {
 public:
+    static constexpr Moravel::Core::uint32 kFadeLength = 500;
+
     TitleScene();
     ~TitleScene() override;
 
     // "Vantorra v" followed by the version text.
     static std::string GetVersionLabelText();
 
+    void OnSimulate() override;
+    void OnUpdate(float deltaTime) override;
+    void OnOpen() override;
+
+    Interface::TitleButton& GetRaceButton() { return mRaceButton; }
+    Interface::TitleButton& GetSetupButton() { return mSetupButton; }
+    Interface::TitleButton& GetExitButton() { return mExitButton; }
+    MoravelExpress::Interface::Unstable::Screen& GetScreen() { return mScreen; }
+    const Moravel::Graphics::Sprite& GetLogo() const { return mLogo; }
+    const Moravel::Graphics::Text& GetVersionLabel() const { return mVersionLabel; }
+    const Moravel::Game::GameTimer& GetFadeOutTimer() const { return mFadeOutTimer; }
+    SceneIdentifier GetNextScene() const { return mNextScene; }
+    bool IsLeaving() const { return mLeaving; }
+
 private:
+    void OnRace();
+    void OnSetup();
+    void OnExit();
+    // Sets where the fade-out leads; starts the fade-out unless one is under way.
+    void LeaveFor(SceneIdentifier nextScene);
+
+    Moravel::Game::GameTimer mFadeInTimer;
+    Moravel::Game::GameTimer mFadeOutTimer;
+    Moravel::Game::InputAction mQuitAction;
     Moravel::Graphics::Text mVersionLabel;
     Moravel::Graphics::Sprite mTitlePicture;
     Moravel::Graphics::Sprite mLogo;
+    MoravelExpress::Interface::Unstable::Screen mScreen;
+    Interface::TitleButton mRaceButton;
+    Interface::TitleButton mSetupButton;
+    Interface::TitleButton mExitButton;
+    Interface::InterfaceRendererEntity mInterfaceRenderer;
+    SceneIdentifier mNextScene;
+    bool mLeaving;
+    float mBobPhase;
 };
 
 } // namespace Vantorra

@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""Drives the running game through its menus and a race with real key events, saving screenshots.
+
+  play_game.py name SHOTS USERDIR NAME       title, Setup (settings) and back, Race: the name prompt on a
+                                             fresh profile, NAME typed, Done: the race opens; pause, Exit to
+                                             the title, Exit
+  play_game.py island SHOTS USERDIR          title, Race: the island with the level select (track 1 must be
+                                             finished), the level information of track 1, back to the title,
+                                             Exit
+  play_game.py race SHOTS USERDIR NAME REC   title, Race, NAME at the name prompt, Done: track 1 raced with
+                                             the recorded inputs of REC as key presses until the finish
+                                             overlay shows; Exit to the title, Exit
+
+SHOTS is the folder for the screenshots, USERDIR the game's user-data folder (its saved profile tells when a
+race has finished). Prints what it did; exit status 1 with the reason when the game did not do what a player
+would see.
+"""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_player  # noqa: E402
+from game_player import Fail, near  # noqa: E402
+
+# Two points of the title picture in a 1280 x 720 window (as game_phases.py samples them); the title, the
+# name prompt and the settings all show it behind their menus.
+TITLE_POINTS = [((20, 20), (111, 195, 239)), ((200, 360), (177, 210, 220))]
+# The default driving keys.
+DRIVING_KEYS = {"left": "Left", "right": "Right", "throttle": "Up", "brake": "Down"}
+
+
+def log(text):
+    print("play_game: " + text, flush=True)
+
+
+def at(player, x, y):
+    """A point given in a 1280 x 720 window, in the game's window (every screen here fills it at 16:9)."""
+    return int(x * player.width / 1280), int(y * player.height / 720)
+
+
+def shows_title_picture(player):
+    return all(near(player.pixel(*at(player, *point)), colour) for point, colour in TITLE_POINTS)
+
+
+def is_dark(player):
+    return sum(player.pixel(*at(player, 20, 20))) < 30 and sum(player.pixel(*at(player, 640, 360))) < 30
+
+
+def wait_for_title_picture(player, what, timeout=120.0):
+    player.wait_until(lambda: shows_title_picture(player), what, timeout)
+    # The last of the fade-in.
+    player.wait_frames(40)
+
+
+def wait_for_scene_change(player, what):
+    """A menu change fades the screen out: the frame that ends the fade is black, and the next scene opens in
+    the frame after it."""
+    player.wait_until(lambda: is_dark(player), what + " (the fade-out)")
+
+
+def wait_for_race(player):
+    """The race shows the 3D world: the window is no longer black and not the title picture."""
+    wait_for_scene_change(player, "the race")
+    player.wait_until(lambda: not is_dark(player) and not shows_title_picture(player), "the race's 3D picture",
+                      timeout=120.0)
+
+
+def shot(player, folder, name):
+    path = os.path.join(folder, name + ".png")
+    player.screenshot(path)
+    log("screenshot " + path)
+
+
+def name_prompt(player, shots, name):
+    """From the title with Race focused: Race, the prompt, the name typed, Done."""
+    player.tap("Return")
+    wait_for_scene_change(player, "the name prompt")
+    wait_for_title_picture(player, "the name prompt")
+    shot(player, shots, "name-prompt")
+    # The box has the focus: Enter edits it, the default name goes, the new one is typed, Enter ends editing.
+    player.tap("Return")
+    for _ in range(12):
+        player.tap("BackSpace", hold=2, after=1)
+    player.type_text(name)
+    player.tap("Return")
+    shot(player, shots, "name-typed")
+    player.tap("Down")
+    player.tap("Return")
+
+
+def leave_title(player, shots):
+    """Exit from the title (Race is focused): up wraps round to Exit."""
+    player.tap("Up")
+    shot(player, shots, "title-exit-focused")
+    player.quit_with("Return")
+
+
+def run_name(shots, user, name):
+    player = game_player.Player(timeout=300.0)
+    # The framework's logo and the maker's logo come first; a loaded machine draws them slowly.
+    wait_for_title_picture(player, "the title", timeout=300.0)
+    shot(player, shots, "title")
+
+    player.tap("Down")
+    player.tap("Return")
+    wait_for_scene_change(player, "the settings")
+    player.wait_until(lambda: not is_dark(player), "the settings screen")
+    player.wait_frames(40)
+    shot(player, shots, "settings")
+    # The settings screen closes when Escape is let go; the scene fades back to the title.
+    player.tap("Escape")
+    wait_for_scene_change(player, "the title after the settings")
+    wait_for_title_picture(player, "the title after the settings")
+
+    name_prompt(player, shots, name)
+    wait_for_race(player)
+    player.wait_frames(30)
+    shot(player, shots, "race-opened")
+    player.tap("Escape")
+    player.wait_frames(20)
+    shot(player, shots, "pause")
+    # Continue, Restart, Settings, Exit.
+    for _ in range(3):
+        player.tap("Down")
+    player.tap("Return")
+    # The race changes to the title without a fade of its own.
+    wait_for_title_picture(player, "the title after the race")
+    leave_title(player, shots)
+    player.close()
+
+
+def run_island(shots, user):
+    player = game_player.Player(timeout=300.0)
+    # The framework's logo and the maker's logo come first; a loaded machine draws them slowly.
+    wait_for_title_picture(player, "the title", timeout=300.0)
+    player.tap("Return")
+    wait_for_scene_change(player, "the island")
+    player.wait_until(lambda: not is_dark(player), "the island", timeout=120.0)
+    player.wait_frames(60)
+    shot(player, shots, "island-level-select")
+    player.tap("Return")
+    player.wait_frames(60)
+    shot(player, shots, "level-information")
+    player.tap("Escape")
+    player.wait_frames(60)
+    shot(player, shots, "level-select-again")
+    player.tap("Escape")
+    # The level select changes to the title without a fade of its own.
+    wait_for_title_picture(player, "the title after the level select")
+    shot(player, shots, "title-again")
+    leave_title(player, shots)
+    player.close()
+
+
+def track_one(user):
+    profile = game_player.read_profile(os.path.join(user, "saves", "user.dat"))
+    return profile[1][0] if profile else None
+
+
+def run_race(shots, user, name, recording):
+    samples = game_player.load_recording(recording)
+    player = game_player.Player(timeout=300.0)
+    # The framework's logo and the maker's logo come first; a loaded machine draws them slowly.
+    wait_for_title_picture(player, "the title", timeout=300.0)
+    shot(player, shots, "title")
+    name_prompt(player, shots, name)
+    wait_for_race(player)
+    # The car settles on the start tile before the first input.
+    player.wait_frames(20)
+    shot(player, shots, "race-start")
+
+    def finished():
+        state = track_one(user)
+        return state is not None and state[0] >= 2
+
+    attempts = 3
+    for attempt in range(1, attempts + 1):
+        race = game_player.RecordedRace(player, samples, DRIVING_KEYS)
+        started = time.monotonic()
+        halfway = len(samples) // 2
+        taken = [False]
+
+        def finished_or_halfway():
+            if not taken[0] and race.step >= halfway:
+                taken[0] = True
+                shot(player, shots, "race-attempt%d-halfway" % attempt)
+            return finished()
+
+        done = race.play(finished_or_halfway)
+        log("attempt %d: %s; %.1f s of real time" % (attempt, race.report(), time.monotonic() - started))
+        if done:
+            break
+        if attempt == attempts:
+            raise Fail("the car did not finish track 1 in %d attempts" % attempts)
+        # Pause, Restart, and the car is back on the start tile.
+        player.tap("Escape")
+        player.tap("Down")
+        player.tap("Return")
+        player.wait_frames(20)
+
+    best = track_one(user)[1]
+    log("finished: race time %d ms saved as the best, the recording ran %d steps (%d ms)" %
+        (best, len(samples), 10 * len(samples)))
+    player.wait_frames(40)
+    shot(player, shots, "finish")
+    # Next Level, Restart, Exit.
+    player.tap("Down")
+    player.tap("Down")
+    player.tap("Return")
+    wait_for_title_picture(player, "the title after the race")
+    shot(player, shots, "title-after-race")
+    leave_title(player, shots)
+    player.close()
+
+
+def main():
+    if len(sys.argv) < 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    mode, shots, user = sys.argv[1:4]
+    os.makedirs(shots, exist_ok=True)
+    try:
+        if mode == "name" and len(sys.argv) == 5:
+            run_name(shots, user, sys.argv[4])
+        elif mode == "island" and len(sys.argv) == 4:
+            run_island(shots, user)
+        elif mode == "race" and len(sys.argv) == 6:
+            run_race(shots, user, sys.argv[4], sys.argv[5])
+        else:
+            print(__doc__, file=sys.stderr)
+            return 2
+    except Fail as failure:
+        print("play_game: %s" % failure, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

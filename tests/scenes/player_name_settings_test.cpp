@@ -1,0 +1,203 @@
+#include "entities_2d/settings_screen_entity.h"
+#include "game/menu_navigation.h"
+#include "game/player_profile.h"
+#include "game/track_manager.h"
+#include "game/user_folders.h"
+#include "game/user_settings.h"
+#include "scenes/player_name_scene.h"
+#include "scenes/scene_fixture.h"
+#include "scenes/settings_scene.h"
+#include "support/log_capture.h"
+
+#include <string>
+
+using Moravel::Application::Key;
+using Vantorra::SceneManager;
+namespace Input = Moravel::Application::Input;
+namespace Ui = MoravelExpress::Interface::Unstable;
+
+namespace
+{
+
+// The two menu scenes of the title driven with real keys through the game's interface input.
+class NameAndSettingsTest : public VantorraTest::GameScenesTest
+{
+protected:
+    void SetUp() override
+    {
+        Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
+        GameScenesTest::SetUp();
+    }
+
+    Vantorra::PlayerNameScene& Name()
+    {
+        return *SceneManager::GetScene<Vantorra::PlayerNameScene>(Vantorra::kPlayerNameScene);
+    }
+    Vantorra::SettingsScene& Settings()
+    {
+        return *SceneManager::GetScene<Vantorra::SettingsScene>(Vantorra::kSettingsScene);
+    }
+
+    // One frame as the loop runs it: the frame's update, then one fixed step.
+    static void Frame(Moravel::Game::GameScene& scene)
+    {
+        mvImplementation::UpdateInputActions(0.01f);
+        scene.OnUpdate(0.01f);
+        Step(scene);
+    }
+
+    static void Tap(Moravel::Game::GameScene& scene, Key key)
+    {
+        Input::SetKeyDown(key);
+        Frame(scene);
+        Input::SetKeyUp(key);
+        Frame(scene);
+    }
+
+    static void Frames(Moravel::Game::GameScene& scene, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Frame(scene);
+        }
+    }
+
+    // Enter starts editing the focused box, the keys type (Backspace removes) and Enter ends editing.
+    void Type(const std::string& keys, int backspaces)
+    {
+        Tap(Name(), Key::Enter);
+        for (int i = 0; i < backspaces; ++i)
+        {
+            Tap(Name(), Key::Backspace);
+        }
+        for (const char key : keys)
+        {
+            Tap(Name(), KeyFor(key));
+        }
+        Tap(Name(), Key::Enter);
+    }
+
+    static Key KeyFor(char key)
+    {
+        if (key >= '0' && key <= '9')
+        {
+            return static_cast<Key>(Key::Key0 + (key - '0'));
+        }
+        if (key == '.')
+        {
+            return Key::Period;
+        }
+        return static_cast<Key>(Key::A + (key - 'a'));
+    }
+
+};
+
+TEST_F(NameAndSettingsTest, AFirstStartOffersTheDefaultNameWithDoneEnabled)
+{
+    Open(Vantorra::kPlayerNameScene);
+    EXPECT_EQ("Marrowfin", Name().GetNameBox().GetText());
+    EXPECT_EQ(Ui::Focused, Name().GetNameBox().GetState()) << "the box has the focus at once";
+    Frame(Name());
+    EXPECT_EQ(Ui::Normal, Name().GetDoneButton().GetState());
+    EXPECT_FLOAT_EQ(0.0f, Name().GetColor().GetAlpha());
+    Frame(Name());
+    EXPECT_NEAR(0.02f, Name().GetColor().GetAlpha(), 1e-5f) << "fading in";
+}
+
+TEST_F(NameAndSettingsTest, DoneNeedsThreeLettersOrDigits)
+{
+    Open(Vantorra::kPlayerNameScene);
+    Type("", 7);
+    EXPECT_EQ("Ma", Name().GetNameBox().GetText());
+    EXPECT_EQ(Ui::Disabled, Name().GetDoneButton().GetState());
+    Type("r", 0);
+    EXPECT_EQ("Mar", Name().GetNameBox().GetText());
+    EXPECT_EQ(Ui::Normal, Name().GetDoneButton().GetState());
+
+    // Other characters are refused, and the box never outgrows the 32-byte name field.
+    Type("o.k9", 0);
+    EXPECT_EQ("Marok9", Name().GetNameBox().GetText());
+    Type(std::string(40, 'x'), 0);
+    EXPECT_GE(32u, Name().GetNameBox().GetText().size());
+    EXPECT_EQ("Marok9xxx", Name().GetNameBox().GetText().substr(0, 9));
+}
+
+TEST_F(NameAndSettingsTest, DoneStoresTheNameAndGoesOnByProgress)
+{
+    for (const bool finished : {false, true})
+    {
+        Vantorra::TrackManager::GetTrackRecords()[0].state =
+            finished ? Vantorra::TrackState::Finished : Vantorra::TrackState::Unlocked;
+        Open(Vantorra::kPlayerNameScene);
+        Frames(Name(), 50);
+        Type("", 9);
+        Type(finished ? "tessaly" : "quill", 0);
+        Tap(Name(), Key::DownArrow);
+        EXPECT_EQ(Ui::Focused, Name().GetDoneButton().GetState());
+        Tap(Name(), Key::Enter);
+        EXPECT_EQ(finished ? "tessaly" : "quill", Vantorra::TrackManager::GetPlayerName());
+        EXPECT_EQ(finished ? Vantorra::kWorldIslandScene : Vantorra::kGameplayScene, Name().GetNextScene());
+        EXPECT_EQ(480u, Name().GetFadeOutTimer().GetMilliseconds());
+    }
+    // The profile written next carries the name.
+    ASSERT_TRUE(Vantorra::TrackManager::SaveProfile());
+    const std::string profile =
+        VantorraTest::ReadTextFile(Vantorra::GetSavesFolder() + "user.dat");
+    ASSERT_LT(36u, profile.size());
+    EXPECT_EQ(std::string("tessaly\0", 8), profile.substr(4, 8));
+}
+
+TEST_F(NameAndSettingsTest, EscapeReturnsToTheTitleWithoutStoring)
+{
+    Open(Vantorra::kPlayerNameScene);
+    Frames(Name(), 5);
+    Type("zed", 9);
+    Input::SetKeyDown(Key::Escape);
+    Frame(Name());
+    EXPECT_EQ(Vantorra::kTitleScene, Name().GetNextScene());
+    Input::SetKeyUp(Key::Escape);
+    Frames(Name(), 49);
+    EXPECT_EQ(Scene(Vantorra::kPlayerNameScene), PerformSceneChange());
+    Frame(Name());
+    EXPECT_EQ(Scene(Vantorra::kTitleScene), PerformSceneChange());
+    EXPECT_EQ("Marrowfin", Vantorra::TrackManager::GetPlayerName());
+    EXPECT_EQ("zed", Name().GetNameBox().GetText()) << "the box keeps what was typed";
+}
+
+TEST_F(NameAndSettingsTest, ClosingTheSettingsScreenFadesBackToTheTitleOnce)
+{
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        Open(Vantorra::kSettingsScene);
+        Vantorra::SettingsScene& settings = Settings();
+        EXPECT_EQ(1u, settings.GetEntitiesByType("SettingsScreenEntity").size()) << opening;
+        EXPECT_FALSE(settings.GetSettingsScreen().IsPaused());
+        EXPECT_EQ(Ui::Normal, settings.GetSettingsScreen().GetCreditsButton().GetState());
+        Frames(settings, 50);
+        EXPECT_FLOAT_EQ(1.0f, settings.GetColor().GetAlpha());
+        EXPECT_FALSE(settings.IsLeaving());
+
+        // The screen closes on the release of Escape and takes itself out in the next step.
+        Tap(settings, Key::Escape);
+        Frame(settings);
+        EXPECT_TRUE(settings.GetEntitiesByType("SettingsScreenEntity").empty());
+        EXPECT_TRUE(settings.IsLeaving());
+        const Moravel::Core::uint32 left = settings.GetFadeOutTimer().GetMilliseconds();
+        EXPECT_LT(470u, left);
+        Frames(settings, static_cast<int>(left / 10) - 1);
+        EXPECT_EQ(Scene(Vantorra::kSettingsScene), PerformSceneChange());
+        Frame(settings);
+        EXPECT_EQ(Scene(Vantorra::kTitleScene), PerformSceneChange()) << opening;
+    }
+}
+
+TEST_F(NameAndSettingsTest, LeavingTheSettingsSceneTakesTheScreenOutWithoutDeletingIt)
+{
+    Open(Vantorra::kSettingsScene);
+    Frames(Settings(), 3);
+    Open(Vantorra::kTitleScene);
+    EXPECT_TRUE(Settings().GetEntitiesByType("").empty());
+    EXPECT_EQ(nullptr, Settings().GetSettingsScreen().GetEntityManager());
+}
+
+} // namespace
