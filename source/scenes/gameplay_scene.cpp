@@ -124,6 +124,7 @@ GameplayScene::GameplayScene()
     {
         theColorTableTexture = Moravel::Graphics::theTextureManager.CreateTextureFromFile(kColorTable, true);
     }
+    mWater.SetVisible(false);
     DisableAmbientOcclusion();
     SetHighDetailShader(theHighDetailShader);
     SetLowDetailShader(theLowDetailShader);
@@ -210,11 +211,13 @@ void GameplayScene::OnOpen()
     mEntityManager.AddUnownedEntity(mRacecar);
 
     mInterfaceScene->HideOverlays();
+    mEntityManager.AddUnownedEntity(&mWater);
     mLastFinishTime = 0;
     Restart();
 
     ShowCursor(false);
     GetLighting().Apply();
+    mWater.SetVisible(true);
 }
 
 void GameplayScene::LoadPlaybackGhost()
@@ -241,6 +244,7 @@ void GameplayScene::OnClose()
     delete mRacecar;
     mRacecar = nullptr;
     mPhysicalWorld.DestroyWorld();
+    mWater.SetVisible(false);
     ShowCursor(true);
     Galvanor::Game::GameScene::OnClose();
 }
@@ -494,6 +498,7 @@ void GameplayScene::OnUpdate(float deltaTime)
     {
         ApplyGraphicsSettings(false);
     }
+    mWater.FollowCamera(mChaseCamera);
     UpdatePauseAction();
 
     theCameraShake.Update(deltaTime);

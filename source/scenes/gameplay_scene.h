@@ -15,6 +15,7 @@
 #include "corsaline/ghost.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "entities/racetrack_entity.h"
+#include "entities/water_entity.h"
 #include "entities_2d/race_display_entities.h"
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_scene.h"
@@ -82,6 +83,7 @@ public:
     RacecarEntity& GetRacecar();
     Physics::BulletPhysicalWorld& GetPhysicalWorld() { return mPhysicalWorld; }
     Ostrel::Game::EntityManager& GetEntityManager() { return mEntityManager; }
+    const WaterEntity& GetWater() const { return mWater; }
     GameplayInterfaceScene& GetInterfaceScene() { return *mInterfaceScene; }
 
     // Back to the start tile for a new attempt.
@@ -151,6 +153,7 @@ private:
     Physics::BulletPhysicalWorld mPhysicalWorld;
     Ostrel::Game::EntityManager mEntityManager;
     RacetrackEntity mRacetrack;
+    WaterEntity mWater;
     RacecarEntity* mRacecar;
     RaceDisplayTrackEntity mTrackDisplay;
     RaceDisplayTrophiesEntity mTrophiesDisplay;

@@ -98,6 +98,7 @@ WorldIslandScene::WorldIslandScene()
     }
     SetHighDetailShader(theHighDetailShader);
     SetLowDetailShader(theLowDetailShader);
+    mWater.SetVisible(false);
 }
 
 WorldIslandScene::~WorldIslandScene()
@@ -165,6 +166,8 @@ void WorldIslandScene::OnOpen()
     GetCamera().LookAt(Moravel::Math::Vector3{0.0f, 0.0f, 0.0f}, Moravel::Math::Vector3{20.0f, 20.0f, 20.0f},
                        Moravel::Math::Vector3{0.0f, 1.0f, 0.0f});
     GetLighting().Apply();
+    mWater.SetVisible(true);
+    mEntityManager.AddUnownedEntity(&mWater);
     Galvanor::Graphics::EnvironmentMapSettings environment;
     environment.size = 256;
     environment.updateEveryFrame = false;
@@ -204,6 +207,7 @@ void WorldIslandScene::OnClose()
     mRacetrack.ClearTrack();
     mEntityManager.RemoveAllEntities();
     mPhysicalWorld.DestroyWorld();
+    mWater.SetVisible(false);
     if (WorldIslandChildScene* child = GetChild())
     {
         child->OnClose();
@@ -233,6 +237,8 @@ void WorldIslandScene::OnUpdate(float deltaTime)
         child->OnUpdate(deltaTime);
     }
     mEntityManager.Update(deltaTime);
+    mWater.SetVisible(true);
+    mWater.FollowCamera(GetCamera());
     SetFrameUniforms();
 }
 

@@ -8,6 +8,7 @@
 // (optionally blurred) 3D picture.
 
 #include "entities/racetrack_entity.h"
+#include "entities/water_entity.h"
 #include "gvn/game/gvn_game_scene.h"
 #include "gvn/graphics/gvn_visualization.h"
 #include "moravel/game/mv_game_timer.h"
@@ -78,6 +79,7 @@ public:
     const RacetrackEntity& GetRacetrack() const { return mRacetrack; }
     const Physics::BulletPhysicalWorld& GetPhysicalWorld() const { return mPhysicalWorld; }
     const Ostrel::Game::EntityManager& GetEntityManager() const { return mEntityManager; }
+    const WaterEntity& GetWater() const { return mWater; }
 
 private:
     WorldIslandChildScene* GetChild() const;
@@ -88,6 +90,7 @@ private:
     Physics::BulletPhysicalWorld mPhysicalWorld;
     Ostrel::Game::EntityManager mEntityManager;
     RacetrackEntity mRacetrack;
+    WaterEntity mWater;
     float mOrbitTime;
 };
 

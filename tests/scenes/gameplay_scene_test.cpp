@@ -6,6 +6,7 @@
 #include "corsaline/controllers/recorded_controller.h"
 #include "corsaline/corsaline_core.h"
 #include "entities/racecar_entity.h"
+#include "entities/water_entity.h"
 #include "fennick/pending_posts.h"
 #include "game/track_manager.h"
 #include "game/user_folders.h"
@@ -23,7 +24,9 @@
 #include "support/log_capture.h"
 #include "support/test_paths.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <list>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -253,6 +256,32 @@ TEST_F(GameplaySceneTest, OpeningLoadsTheTrackTheCarAndTheDisplays)
     EXPECT_TRUE(mScene->GetGhost().GetPlaybackSamples().empty());
     EXPECT_GT(start.m[13], Vantorra::GameplayScene::kFallHeight);
     EXPECT_FALSE(mScene->GetInterfaceScene().IsVisible());
+}
+
+// The sea is shown with the race and kept under the chase camera; it goes with the race.
+TEST_F(GameplaySceneTest, TheWaterFollowsTheRaceCameraWhileTheRaceIsOpen)
+{
+    const Vantorra::WaterEntity& water = mScene->GetWater();
+    EXPECT_FALSE(water.IsVisible());
+    OpenRace(1);
+    const std::list<Ostrel::Game::Entity*> entities = mScene->GetEntityManager().GetAllEntities();
+    EXPECT_NE(entities.end(), std::find(entities.begin(), entities.end(), &water));
+    EXPECT_TRUE(water.IsVisible());
+
+    Steps(*mScene, 100);
+    Frame();
+    Vantorra::WaterEntity expected;
+    // The first call brings the new plane down to the water height, the second meets the view there.
+    expected.FollowCamera(mScene->GetCamera());
+    expected.FollowCamera(mScene->GetCamera());
+    for (int i = 12; i < 15; ++i)
+    {
+        EXPECT_FLOAT_EQ(expected.GetTransform().m[i], water.GetTransform().m[i]) << "translation " << i;
+    }
+
+    Vantorra::SceneManager::ChangeToScene(Vantorra::kTitleScene);
+    ChangeScene();
+    EXPECT_FALSE(water.IsVisible());
 }
 
 TEST_F(GameplaySceneTest, AFinishRecordsTheTimeWritesTheGhostSavesTheProfileAndShowsTheResult)

@@ -1,3 +1,4 @@
+#include "entities/water_entity.h"
 #include "entities_2d/level_select_entity.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "scenes/level_menus_fixture.h"
@@ -57,6 +58,25 @@ TEST_F(WorldIslandTest, OpensWithTheLevelSelectOverTheIslandTrackAndTearsItDownO
     Frame();
     EXPECT_FLOAT_EQ(1.0f, LevelInformation().GetInterfaceColor().GetAlpha()) << "the child chosen before";
     EXPECT_FALSE(Island().GetRacetrack().GetTiles().empty()) << "the track is loaded on every opening";
+}
+
+TEST_F(WorldIslandTest, TheWaterIsShownUnderTheOrbitingCameraWhileOpen)
+{
+    const Vantorra::WaterEntity& water = Island().GetWater();
+    Open(Vantorra::kWorldIslandScene);
+    Frame();
+    EXPECT_TRUE(water.IsVisible());
+    EXPECT_TRUE(water.GetGraphic().IsVisible());
+    Vantorra::WaterEntity expected;
+    // The first call brings the new plane down to the water height, the second meets the view there.
+    expected.FollowCamera(Island().GetCamera());
+    expected.FollowCamera(Island().GetCamera());
+    for (int i = 12; i < 15; ++i)
+    {
+        EXPECT_FLOAT_EQ(expected.GetTransform().m[i], water.GetTransform().m[i]) << "translation " << i;
+    }
+    Open(Vantorra::kTitleScene);
+    EXPECT_FALSE(water.IsVisible());
 }
 
 TEST_F(WorldIslandTest, ChildrenOpenedWithoutTheIslandReportAndGoThroughIt)
