@@ -5,6 +5,7 @@
 // from the repository root under Xvfb:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gameplay_frame
 
+#include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
 #include "entities/racecar_entity.h"
 #include "fennick/pending_posts.h"
@@ -51,13 +52,6 @@ struct Result
     double p95;
     double p99;
 };
-
-double Percentile(std::vector<double> samples, double fraction)
-{
-    std::sort(samples.begin(), samples.end());
-    const size_t index = static_cast<size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
-    return samples[index];
-}
 
 // Measures from the per-frame hook, which waits for the GPU to finish the previous frame, so the time
 // between calls is one whole frame. The example's scene first, then the race.
@@ -113,7 +107,7 @@ private:
         {
             return;
         }
-        mResults.push_back({name, Percentile(mSamples, 0.5), Percentile(mSamples, 0.95), Percentile(mSamples, 0.99)});
+        mResults.push_back({name, VantorraBench::Percentile(mSamples, 0.5), VantorraBench::Percentile(mSamples, 0.95), VantorraBench::Percentile(mSamples, 0.99)});
         mSamples.clear();
         mFrame = 0;
         if (mResults.size() == 1)

@@ -104,13 +104,6 @@ struct Result
     double cpu50;
 };
 
-double Percentile(std::vector<double> samples, double fraction)
-{
-    std::sort(samples.begin(), samples.end());
-    const size_t index = static_cast<size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
-    return samples[index];
-}
-
 // Measures from its per-frame hook: each call waits for the GPU to finish the previous frame, so the time
 // between calls is one whole frame (update, passes, composition, swap).
 class BenchmarkDriver : public Moravel::Application::ApplicationHandlerInterface
@@ -183,8 +176,8 @@ private:
             sCounting = false;
             mAllocationsPerFrame = static_cast<double>(sAllocations) / sMeasuredFrames;
         }
-        mResults.push_back({configuration.name, Percentile(mSamples, 0.5), Percentile(mSamples, 0.95),
-                            Percentile(mSamples, 0.99), Percentile(mCpuSamples, 0.5)});
+        mResults.push_back({configuration.name, VantorraBench::Percentile(mSamples, 0.5), VantorraBench::Percentile(mSamples, 0.95),
+                            VantorraBench::Percentile(mSamples, 0.99), VantorraBench::Percentile(mCpuSamples, 0.5)});
         configuration.undo(mScene);
         mFrame = 0;
         // Tracing looks at the first configuration only.

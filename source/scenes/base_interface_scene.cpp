@@ -136,4 +136,32 @@ void BaseInterfaceScene::OnClose()
     Moravel::Game::GameScene::OnClose();
 }
 
+bool BaseInterfaceScene::StepFades(Moravel::Game::GameTimer& fadeIn, Moravel::Game::GameTimer& fadeOut,
+                                   Moravel::Core::uint32 fadeLength)
+{
+    using Moravel::Graphics::Color;
+    const Color transparent(Moravel::Graphics::Transparent);
+    const Color white(Moravel::Graphics::White);
+    const Moravel::Game::GameTimer length(fadeLength);
+
+    if (!fadeIn.IsZero())
+    {
+        SetColor(Color::Lerp(white, transparent, fadeIn.GetPercentageOf(length)));
+        if (fadeIn.DecrementStep())
+        {
+            SetColor(white);
+        }
+    }
+    if (!fadeOut.IsZero())
+    {
+        SetColor(Color::Lerp(transparent, white, fadeOut.GetPercentageOf(length)));
+        if (fadeOut.DecrementStep())
+        {
+            SetColor(transparent);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace Vantorra

@@ -9,6 +9,7 @@
 #include "moravel/express/interface/mvx_interface_element.h"
 #include "moravel/express/interface/mvx_interface_input.h"
 #include "moravel/game/mv_game_scene.h"
+#include "moravel/game/mv_game_timer.h"
 #include "moravel/graphics/mv_color.h"
 #include "moravel/graphics/mv_pixel_space.h"
 #include "moravel/graphics/mv_render_target.h"
@@ -54,6 +55,11 @@ public:
     Moravel::Graphics::RenderTarget& GetInterfaceTarget() { return mInterfaceTarget; }
 
 protected:
+    // One step of the menus' fades over fadeLength milliseconds: the scene's colour rises from transparent
+    // while fadeIn runs and falls back while fadeOut runs. True in the step the fade-out ends.
+    bool StepFades(Moravel::Game::GameTimer& fadeIn, Moravel::Game::GameTimer& fadeOut,
+                   Moravel::Core::uint32 fadeLength);
+
     // The tint and alpha with which the interface reaches the window.
     Moravel::Graphics::Color mInterfaceColor;
 

@@ -66,25 +66,11 @@ Vector3 Translation(const Moravel::Math::Matrix4& transform)
     return Vector3(transform.m[12], transform.m[13], transform.m[14]);
 }
 
+// The engine's default shadows; only the single-pass choice follows the player's settings.
 Galvanor::Graphics::ShadowSettings MakeShadowSettings(bool singlePass)
 {
     Galvanor::Graphics::ShadowSettings settings;
-    settings.shadowDistance = 500.0f;
-    settings.splitBlend = 0.7568420f;
-    settings.stabilizeCascades = true;
-    settings.shadowMapSize = 2048;
-    settings.poissonSamples = 8;
-    const float radii[4] = {1.391f, 1.005f, 0.963f, 1.0378f};
-    const float bias[4] = {0.000137f, 0.000074f, 0.000305f, 0.001905f};
-    const float offset[4] = {0.035f, 0.05f, 0.05f, 0.05f};
-    for (int cascade = 0; cascade < 4; ++cascade)
-    {
-        settings.poissonRadii[cascade] = radii[cascade];
-        settings.depthBias[cascade] = bias[cascade];
-        settings.normalOffset[cascade] = offset[cascade];
-    }
     settings.singlePass = singlePass;
-    settings.colorAttachment = false;
     return settings;
 }
 

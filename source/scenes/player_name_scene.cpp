@@ -57,31 +57,14 @@ PlayerNameScene::~PlayerNameScene()
 
 void PlayerNameScene::OnSimulate()
 {
-    const Color transparent(Moravel::Graphics::Transparent);
-    const Color white(Moravel::Graphics::White);
-    const Moravel::Game::GameTimer fadeLength(kFadeLength);
-
-    if (!mFadeInTimer.IsZero())
+    if (StepFades(mFadeInTimer, mFadeOutTimer, kFadeLength))
     {
-        SetColor(Color::Lerp(white, transparent, mFadeInTimer.GetPercentageOf(fadeLength)));
-        if (mFadeInTimer.DecrementStep())
-        {
-            SetColor(white);
-        }
-    }
-    if (!mFadeOutTimer.IsZero())
-    {
-        SetColor(Color::Lerp(transparent, white, mFadeOutTimer.GetPercentageOf(fadeLength)));
-        if (mFadeOutTimer.DecrementStep())
-        {
-            SetColor(transparent);
-            SceneManager::ChangeToScene(mNextScene);
-        }
+        SceneManager::ChangeToScene(mNextScene);
     }
     if (mBackAction.IsPressed())
     {
         mNextScene = kTitleScene;
-        mFadeOutTimer = fadeLength;
+        mFadeOutTimer = Moravel::Game::GameTimer(kFadeLength);
     }
     if (Ui::Focused != mDoneButton.GetState())
     {

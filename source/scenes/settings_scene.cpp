@@ -32,32 +32,15 @@ SettingsScene::~SettingsScene()
 
 void SettingsScene::OnSimulate()
 {
-    const Color transparent(Moravel::Graphics::Transparent);
-    const Color white(Moravel::Graphics::White);
-    const Moravel::Game::GameTimer fadeLength(kFadeLength);
-
-    if (!mFadeInTimer.IsZero())
+    if (StepFades(mFadeInTimer, mFadeOutTimer, kFadeLength))
     {
-        SetColor(Color::Lerp(white, transparent, mFadeInTimer.GetPercentageOf(fadeLength)));
-        if (mFadeInTimer.DecrementStep())
-        {
-            SetColor(white);
-        }
-    }
-    if (!mFadeOutTimer.IsZero())
-    {
-        SetColor(Color::Lerp(transparent, white, mFadeOutTimer.GetPercentageOf(fadeLength)));
-        if (mFadeOutTimer.DecrementStep())
-        {
-            SetColor(transparent);
-            SceneManager::ChangeToScene(kTitleScene);
-        }
+        SceneManager::ChangeToScene(kTitleScene);
     }
     // The settings screen takes itself out of the scene when the player leaves it.
     if (!mLeaving && GetEntitiesByType(kSettingsScreenType).empty())
     {
         PlayInterfaceBackSound();
-        mFadeOutTimer = fadeLength;
+        mFadeOutTimer = Moravel::Game::GameTimer(kFadeLength);
         mLeaving = true;
     }
     BaseInterfaceScene::OnSimulate();

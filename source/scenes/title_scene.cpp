@@ -122,26 +122,9 @@ TitleScene::~TitleScene()
 
 void TitleScene::OnSimulate()
 {
-    const Color transparent(Moravel::Graphics::Transparent);
-    const Color white(Moravel::Graphics::White);
-    const Moravel::Game::GameTimer fadeLength(kFadeLength);
-
-    if (!mFadeInTimer.IsZero())
+    if (StepFades(mFadeInTimer, mFadeOutTimer, kFadeLength))
     {
-        SetColor(Color::Lerp(white, transparent, mFadeInTimer.GetPercentageOf(fadeLength)));
-        if (mFadeInTimer.DecrementStep())
-        {
-            SetColor(white);
-        }
-    }
-    if (!mFadeOutTimer.IsZero())
-    {
-        SetColor(Color::Lerp(transparent, white, mFadeOutTimer.GetPercentageOf(fadeLength)));
-        if (mFadeOutTimer.DecrementStep())
-        {
-            SetColor(transparent);
-            SceneManager::ChangeToScene(mNextScene);
-        }
+        SceneManager::ChangeToScene(mNextScene);
     }
     if (mQuitAction.IsPressed())
     {

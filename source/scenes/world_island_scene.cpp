@@ -185,19 +185,6 @@ void WorldIslandScene::ApplyShadowSettings()
     // The engine's defaults, with shadows reaching twice as far over the open island.
     Galvanor::Graphics::ShadowSettings shadows;
     shadows.shadowDistance = 1000.0f;
-    shadows.splitBlend = 0.756842f;
-    shadows.stabilizeCascades = true;
-    shadows.shadowMapSize = 2048;
-    shadows.poissonSamples = 8;
-    const float radii[4] = {1.391f, 1.005f, 0.963f, 1.0378f};
-    const float biases[4] = {0.000137f, 0.000074f, 0.000305f, 0.001905f};
-    const float offsets[4] = {0.035f, 0.05f, 0.05f, 0.05f};
-    for (int i = 0; i < 4; ++i)
-    {
-        shadows.poissonRadii[i] = radii[i];
-        shadows.depthBias[i] = biases[i];
-        shadows.normalOffset[i] = offsets[i];
-    }
     shadows.singlePass = GetUserSettings().single_pass_shadows;
     EnableShadows(shadows);
 }
