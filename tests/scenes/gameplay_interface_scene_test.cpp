@@ -532,8 +532,9 @@ TEST_F(RaceOverlaysTest, TheRacePictureIsBlurredWhileAnOverlayShows)
     Moravel::Graphics::RenderTarget* picture = race.GetPerspectiveSceneTarget();
     ASSERT_NE(nullptr, picture);
 
-    // How many horizontal neighbours differ by more than 6 in green over the whole picture after one frame:
-    // hard edges, which a blur smooths. The race is paused, so only the overlay changes between frames.
+    // How many horizontal neighbours differ by more than 12 in green over the whole picture after one frame:
+    // hard edges, which a blur smooths (the water's smooth shading leaves smaller steps in a blurred picture).
+    // The race is paused, so only the overlay changes between frames.
     auto detailOfFrame = [&]()
     {
         Moravel::Game::GameScene::RunFrame(0.016f);
@@ -546,7 +547,7 @@ TEST_F(RaceOverlaysTest, TheRacePictureIsBlurredWhileAnOverlayShows)
         long detail = 0;
         for (size_t i = 4; i < pixels.size(); i += 4)
         {
-            detail += std::abs(static_cast<int>(pixels[i + 1]) - static_cast<int>(pixels[i + 1 - 4])) > 6 ? 1 : 0;
+            detail += std::abs(static_cast<int>(pixels[i + 1]) - static_cast<int>(pixels[i + 1 - 4])) > 12 ? 1 : 0;
         }
         return detail;
     };
@@ -554,6 +555,8 @@ TEST_F(RaceOverlaysTest, TheRacePictureIsBlurredWhileAnOverlayShows)
     Vantorra::GetUserSettings().blur_effect = true;
     race.PauseGame();
     overlays.HideOverlays();
+    // The first frame puts the water under the camera; measure the settled picture.
+    detailOfFrame();
     const long sharp = detailOfFrame();
     ASSERT_GT(sharp, 0) << "the race draws a picture";
     overlays.ShowPause();
