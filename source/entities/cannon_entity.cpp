@@ -20,13 +20,6 @@ using Moravel::Math::Vector3;
 namespace
 {
 
-// A half turn about Y in single precision: the smoke launches along the emitter's -Z, out of the muzzle.
-const float kHalfTurnSin = 8.742278e-8f;
-const Matrix4 kHalfTurn(-1.0f, 0.0f, kHalfTurnSin, 0.0f,  //
-                        0.0f, 1.0f, 0.0f, 0.0f,           //
-                        -kHalfTurnSin, 0.0f, -1.0f, 0.0f, //
-                        0.0f, 0.0f, 0.0f, 1.0f);
-
 PhysicsDefinition BallPhysics()
 {
     PhysicsDefinition physics;
@@ -87,7 +80,8 @@ void CannonEntity::Fire()
     theCameraShake.Shake(1, -1.0f);
     mIsFired = true;
     const Matrix4& cannon = GetTransform();
-    mSmoke.transform = Product(Product(kHalfTurn, Translation(Vector3(0.0f, 0.0f, 0.5f))), cannon);
+    // Turned half about Y, the smoke launches out of the muzzle.
+    mSmoke.transform = Product(Product(HalfTurnY(), Translation(Vector3(0.0f, 0.0f, 0.5f))), cannon);
     mSmoke.StartEmitter();
     // The ball's body joins the world the cannon's own body is in; without one there is nowhere to fire.
     if (nullptr == GetWorld() || nullptr == GetEntityManager())

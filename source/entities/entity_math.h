@@ -24,6 +24,18 @@ inline Moravel::Math::Matrix4 Translation(const Moravel::Math::Vector3& offset)
     return Moravel::Math::CreateTranslationMatrix(offset.x, offset.y, offset.z);
 }
 
+// A half turn about Y in single precision (its sine is float's sin(pi), not 0): an emitter turned by it
+// launches along -Z.
+inline const Moravel::Math::Matrix4& HalfTurnY()
+{
+    static const float kSin = 8.742278e-8f;
+    static const Moravel::Math::Matrix4 kTurn(-1.0f, 0.0f, kSin, 0.0f,  //
+                                              0.0f, 1.0f, 0.0f, 0.0f,   //
+                                              -kSin, 0.0f, -1.0f, 0.0f, //
+                                              0.0f, 0.0f, 0.0f, 1.0f);
+    return kTurn;
+}
+
 inline Moravel::Math::Matrix4 UniformScale(float scale)
 {
     return Moravel::Math::CreateScaleMatrix(scale, scale, scale);

@@ -20,19 +20,13 @@ namespace
 {
 
 const char* const kRocketMesh = "data/track_objects/rocket.msh";
-// Single-precision cosine of a quarter turn and sine of a half turn.
+// Single-precision cosine of a quarter turn.
 const float kQuarterTurnCos = -4.371139e-8f;
-const float kHalfTurnSin = 8.742278e-8f;
 // A quarter turn about X: the rocket mesh lies along its flight.
 const Matrix4 kQuarterTurnX(1.0f, 0.0f, 0.0f, 0.0f,             //
                             0.0f, kQuarterTurnCos, -1.0f, 0.0f, //
                             0.0f, 1.0f, kQuarterTurnCos, 0.0f,  //
                             0.0f, 0.0f, 0.0f, 1.0f);
-// A half turn about Y: the smoke trail launches backwards, out of the tail.
-const Matrix4 kHalfTurnY(-1.0f, 0.0f, kHalfTurnSin, 0.0f,  //
-                         0.0f, 1.0f, 0.0f, 0.0f,           //
-                         -kHalfTurnSin, 0.0f, -1.0f, 0.0f, //
-                         0.0f, 0.0f, 0.0f, 1.0f);
 
 PhysicsDefinition RocketPhysics()
 {
@@ -187,7 +181,8 @@ void RocketEntity::Boost()
 void RocketEntity::OnUpdate(float deltaTime)
 {
     PhysicalTrackObjectEntity::OnUpdate(deltaTime);
-    mSmokeTrail.transform = Product(kHalfTurnY, GetTransform());
+    // Turned half about Y, the smoke trail launches backwards, out of the tail.
+    mSmokeTrail.transform = Product(HalfTurnY(), GetTransform());
     mSmokeTrail.Update(deltaTime);
 }
 

@@ -41,6 +41,23 @@ void SetHitSize(Unstable::Element& element, const Sprite& first)
                     static_cast<Unstable::PixelSpace>(static_cast<float>(first.GetPixelHeight()) * scale));
 }
 
+// The state graphic a widget shows for a state: focused and active look alike; other states show none.
+Sprite* PickStateSprite(const ElementState& state, Sprite& disabled, Sprite& normal, Sprite& active)
+{
+    switch (state)
+    {
+    case Unstable::Disabled:
+        return &disabled;
+    case Unstable::Normal:
+        return &normal;
+    case Unstable::Focused:
+    case Unstable::Active:
+        return &active;
+    default:
+        return nullptr;
+    }
+}
+
 // Removes the shown state graphic from its list and puts the one for the new state there.
 template <typename AddFunction, typename RemoveFunction>
 Sprite* SwapStateSprite(Sprite* current, Sprite* chosen, AddFunction add, RemoveFunction remove)
@@ -84,22 +101,7 @@ Vantorra::Interface::Slider::~Slider() = default;
 
 void Vantorra::Interface::Slider::OnStateChange(const ElementState& newState)
 {
-    Sprite* chosen = nullptr;
-    switch (newState)
-    {
-    case Unstable::Disabled:
-        chosen = &mHandleDisabled;
-        break;
-    case Unstable::Normal:
-        chosen = &mHandleNormal;
-        break;
-    case Unstable::Focused:
-    case Unstable::Active:
-        chosen = &mHandleActive;
-        break;
-    default:
-        break;
-    }
+    Sprite* chosen = PickStateSprite(newState, mHandleDisabled, mHandleNormal, mHandleActive);
     mCurrentHandle = SwapStateSprite(
         mCurrentHandle, chosen, [this](Sprite& handle) { AddHandleGraphic(handle); },
         [this](Sprite& handle) { RemoveHandleGraphic(handle); });
@@ -177,22 +179,7 @@ Vantorra::Interface::Checkbox::~Checkbox() = default;
 
 void Vantorra::Interface::Checkbox::OnStateChange(const ElementState& newState)
 {
-    Sprite* chosen = nullptr;
-    switch (newState)
-    {
-    case Unstable::Disabled:
-        chosen = &mCheckmarkDisabled;
-        break;
-    case Unstable::Normal:
-        chosen = &mCheckmarkNormal;
-        break;
-    case Unstable::Focused:
-    case Unstable::Active:
-        chosen = &mCheckmarkActive;
-        break;
-    default:
-        break;
-    }
+    Sprite* chosen = PickStateSprite(newState, mCheckmarkDisabled, mCheckmarkNormal, mCheckmarkActive);
     mCurrentCheckmark = SwapStateSprite(
         mCurrentCheckmark, chosen, [this](Sprite& mark) { AddCheckmarkGraphic(mark); },
         [this](Sprite& mark) { RemoveCheckmarkGraphic(mark); });
