@@ -15,6 +15,8 @@ in vec3 cameraPosition;
 in mat3 viewToWorld;
 
 out vec4 finalFragColor;
+// The surface carries its own ambient light: nothing for the occlusion pass to add on top.
+out vec4 finalAmbientColor;
 
 void main()
 {
@@ -36,18 +38,25 @@ void main()
     float s = smoothstep(0.0, 0.1, ndl);
     float ndh = max(0.0, dot(N, normalize(V + L)));
 
+    // The high-detail lighting without maps and shadows, so turning shadows off keeps the picture's tones.
     ivec2 size = textureSize(sEnvironmentCubeTexture, 0);
     float mipMax = floor(log2(float(max(min(size.x, size.y), 1))));
-    vec3 irradiance = 0.5 * ToGamma(textureLod(sEnvironmentCubeTexture, normalize(worldNormal), mipMax).rgb);
-    vec3 radiance = 0.6 * ToGamma(textureLod(sEnvironmentCubeTexture, reflect(-V, N) * viewToWorld, 0.5 + mipMax * r * r).rgb);
+    float spread = mix(0.05, r, ndv);
+    float k = mix(0.25, 0.5, m);
+    vec3 radiance = k * 1.25 * ToGamma(textureLod(sEnvironmentCubeTexture, reflect(-V, N) * viewToWorld,
+                                                   0.5 + mipMax * spread * spread).rgb);
+    vec3 irradiance = k * ToGamma(textureLod(sEnvironmentCubeTexture, normalize(worldNormal), mipMax).rgb);
+    vec3 specularBase = radiance * mix(vec3(1.0), A.rgb, mix(0.5, 1.0 + 0.75 * s, m));
 
     vec3 diffuse = mix(A.rgb * A.rgb * (1.0 - m), A.rgb, m) * pow(ndl, 1.0 - r) * (1.0 - 0.75 * m);
-    vec3 specular = (radiance + 0.25 * m) * trowbridge_reitz_ndf(ndh, r);
+    vec3 specular = (specularBase + 0.25 * m) * trowbridge_reitz_ndf(ndh, r);
     vec3 direct = 1.5 * uSunLightColor.rgb * (diffuse + specular) * s;
-    vec3 indirect = A.rgb * irradiance * (1.0 - F) * (0.5 * s + 0.5) + F * radiance * (0.25 * s + 0.75);
+    irradiance *= mix(0.5 * s + 0.5, s, m);
+    vec3 indirect = A.rgb * irradiance * (1.0 - F) + F * mix(radiance, specularBase, ndv) * (0.25 * s + 0.75);
 
     vec3 lit = mix(max(direct + indirect, 0.0), uAmbientLightColor.rgb, HazeAmount(length(toCamera)));
     finalFragColor = MakeFinalOutputColor(lit, A.a);
+    finalAmbientColor = vec4(0.0);
     if (finalFragColor.a < 0.25)
     {
         discard;

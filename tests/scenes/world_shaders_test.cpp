@@ -138,6 +138,30 @@ TEST_F(WorldShadersTest, HighDetailLightsLikeTheEngineWhileNoColourTableIsBound)
     EXPECT_TRUE(VantorraTest::PixelIs(Context(), 5, 5, 0, 0, 0, 0));
 }
 
+// Turning shadows off swaps the high-detail program for the low-detail one; where the sun reaches, the two
+// must give the same tones, or the whole race turns pale with the setting.
+TEST_F(WorldShadersTest, LowDetailLightsSunlitSurfacesLikeHighDetail)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 102; });
+    SphereInputs();
+    const std::array<std::pair<int, int>, 4> points = {{{128, 128}, {96, 84}, {170, 150}, {60, 140}}};
+    std::array<VantorraTest::Pixel, 4> high;
+    DrawSphere(Vantorra::theHighDetailShader, SphereMaterial());
+    for (size_t index = 0; index < points.size(); ++index)
+    {
+        high[index] = Context().ReadPixel(points[index].first, points[index].second);
+    }
+    ClearDrawing();
+    DrawSphere(Vantorra::theLowDetailShader, SphereMaterial());
+    for (size_t index = 0; index < points.size(); ++index)
+    {
+        const VantorraTest::Pixel low = Context().ReadPixel(points[index].first, points[index].second);
+        EXPECT_NEAR(high[index].red, low.red, 3) << points[index].first << "," << points[index].second;
+        EXPECT_NEAR(high[index].green, low.green, 3) << points[index].first << "," << points[index].second;
+        EXPECT_NEAR(high[index].blue, low.blue, 3) << points[index].first << "," << points[index].second;
+    }
+}
+
 TEST_F(WorldShadersTest, TheColourTableGradesSurfaceColours)
 {
     const VantorraTest::EnvironmentCube environment([](int) { return 0; });
