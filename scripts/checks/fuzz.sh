@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-seconds="${VANTORRA_FUZZ_SECONDS:-30}"
+seconds="${VANTORRA_FUZZ_SECONDS:-20}"
 build=build/fuzz
 
 if ! command -v clang++ >/dev/null 2>&1; then

@@ -31,6 +31,10 @@ source "$here/scripts/lib/game_session.sh"
 player() { python3 "$here/scripts/checks/play_game.py" "$@"; }
 profile="$(user_folder)/saves/user.dat"
 
+# Shadows off: they are most of a race or island frame in the software renderer, and the menus are what is
+# checked here. A settings copy in the working folder is read before the user's own.
+mkdir -p "$work/run"
+echo '{ "show_shadows": false }' > "$work/run/user_settings.cfg"
 start_game
 player name "$shots/first-run" "$(user_folder)" tessaly || fail "the first run's menus did not go as a player expects"
 stop_game
