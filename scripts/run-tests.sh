@@ -41,12 +41,12 @@ run_test_suites() {
 # signal 11") while the software renderer's threads wind down: the test had passed, the scan never ran. When
 # every failure is such a crash, the failed tests run once more; any other failure fails the run as it is.
 rerun_sanitizer_crashes() {
-  local log="$1" failed crashed
-  failed=$(grep -cE 'Test +#[0-9]+: .*\*\*\*' "$log" || true)
+  local log="$1" failed crashed failure='Test +#[0-9]+: .*\*\*\*'
+  failed=$(grep -cE "$failure" "$log" || true)
   crashed=$(grep -c -- 'LeakSanitizer has encountered a fatal error' "$log" || true)
   [ "$failed" -gt 0 ] && [ "$failed" = "$crashed" ] || return 1
   echo "The leak scan crashed in $crashed test(s) that had passed; running them once more:"
-  grep -E 'Test +#[0-9]+: .*\*\*\*' "$log"
+  grep -E "$failure" "$log"
   xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$build" --output-on-failure --rerun-failed 2>&1 | tee -a "$log"
 }

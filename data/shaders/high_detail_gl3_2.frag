@@ -24,17 +24,6 @@ vec3 MappedNormal(mat3 frame, vec3 mapNormal)
     return normalize(mix(n, normalize(frame * mapNormal), uNormalStrength));
 }
 
-void SampleEnvironment(vec3 worldReflection, vec3 worldNormal, float metalness, float roughness, float ndv,
-                       out vec3 radiance, out vec3 irradiance)
-{
-    ivec2 size = textureSize(sEnvironmentCubeTexture, 0);
-    float mipMax = floor(log2(float(max(min(size.x, size.y), 1))));
-    float spread = mix(0.05, roughness, ndv);
-    float k = mix(0.25, 0.5, metalness);
-    radiance = k * 1.25 * ToGamma(textureLod(sEnvironmentCubeTexture, worldReflection, 0.5 + mipMax * spread * spread).rgb);
-    irradiance = k * ToGamma(textureLod(sEnvironmentCubeTexture, worldNormal, mipMax).rgb);
-}
-
 void main()
 {
     if (IsFadedOut(worldPosition, cameraPosition))

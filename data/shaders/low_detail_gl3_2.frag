@@ -39,13 +39,9 @@ void main()
     float ndh = max(0.0, dot(N, normalize(V + L)));
 
     // The high-detail lighting without maps and shadows, so turning shadows off keeps the picture's tones.
-    ivec2 size = textureSize(sEnvironmentCubeTexture, 0);
-    float mipMax = floor(log2(float(max(min(size.x, size.y), 1))));
-    float spread = mix(0.05, r, ndv);
-    float k = mix(0.25, 0.5, m);
-    vec3 radiance = k * 1.25 * ToGamma(textureLod(sEnvironmentCubeTexture, reflect(-V, N) * viewToWorld,
-                                                   0.5 + mipMax * spread * spread).rgb);
-    vec3 irradiance = k * ToGamma(textureLod(sEnvironmentCubeTexture, normalize(worldNormal), mipMax).rgb);
+    vec3 radiance;
+    vec3 irradiance;
+    SampleEnvironment(reflect(-V, N) * viewToWorld, normalize(worldNormal), m, r, ndv, radiance, irradiance);
     vec3 specularBase = radiance * mix(vec3(1.0), A.rgb, mix(0.5, 1.0 + 0.75 * s, m));
 
     vec3 diffuse = mix(A.rgb * A.rgb * (1.0 - m), A.rgb, m) * pow(ndl, 1.0 - r) * (1.0 - 0.75 * m);

@@ -1,5 +1,5 @@
-// Shared by the world's lit programs: the colour grade through the colour table, distance haze and the
-// screen-door fade of surfaces between the camera and the player's car.
+// Shared by the world's lit programs: the colour grade through the colour table, the environment's light,
+// distance haze and the screen-door fade of surfaces between the camera and the player's car.
 
 // 16 slices of 16 x 16 side by side: texel (blue x 16 + red, green) holds the graded (red, green, blue) / 15.
 uniform sampler2D sColorTableTexture;
@@ -27,6 +27,18 @@ vec3 GradeColorIfPresent(vec3 color)
 {
     vec3 probe = texture(sColorTableTexture, vec2(255.5 / 256.0, 15.5 / 16.0)).rgb;
     return probe.r + probe.g + probe.b > 0.0 ? GradeColor(color) : color;
+}
+
+// The environment cube's reflected light (blurrier for rough surfaces seen head-on) and its average light.
+void SampleEnvironment(vec3 worldReflection, vec3 worldNormal, float metalness, float roughness, float ndv,
+                       out vec3 radiance, out vec3 irradiance)
+{
+    ivec2 size = textureSize(sEnvironmentCubeTexture, 0);
+    float mipMax = floor(log2(float(max(min(size.x, size.y), 1))));
+    float spread = mix(0.05, roughness, ndv);
+    float k = mix(0.25, 0.5, metalness);
+    radiance = k * 1.25 * ToGamma(textureLod(sEnvironmentCubeTexture, worldReflection, 0.5 + mipMax * spread * spread).rgb);
+    irradiance = k * ToGamma(textureLod(sEnvironmentCubeTexture, worldNormal, mipMax).rgb);
 }
 
 // 0 near the camera, rising to 0.35 at the far plane.
