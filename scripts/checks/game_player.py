@@ -3,11 +3,10 @@
 frames, which the X server reports as damage of the window each time a frame is shown. A module for the menu
 and race checks, not a program.
 
-The game reads the keyboard once at the start of each frame and runs up to five fixed 10 ms steps in it, from
-a clock that advances by the time between frames (at most 0.1 s). A key sent when a frame has been shown
-arrives while the next frame is already running, so it is first read by the frame after that. The player
-counts frames from the damage reports and works out from their times how many steps each frame ran, which
-is how RecordedRace keeps recorded inputs in step with the game.
+The game reads the keyboard once at the start of each frame. A key sent when a frame has been shown arrives
+while the next frame is already running, so it is first read by the frame after that; the menus' taps hold
+their keys for a few frames. The race, which needs each key in a given frame, runs the game frame by frame
+instead (key_race.py).
 
 Plain Xlib, libXtst and libXdamage through ctypes, like game_window.py.
 """
@@ -61,14 +60,6 @@ REVERT_TO_POINTER_ROOT = 1
 DAMAGE_NOTIFY = 0
 Z_PIXMAP = 2
 ALL_PLANES = 0xFFFFFFFFFFFFFFFF
-
-# The game's clock (see the module text).
-STEP = 0.01
-MAX_STEPS = 5
-MAX_FRAME = 0.1
-STEP_TOLERANCE = 0.0001
-# A held key ramps its analog value by 2 per second, once per step and once more per frame.
-RAMP_PER_SECOND = 2.0
 
 
 class Fail(Exception):
@@ -239,160 +230,3 @@ def read_profile(path):
         best, = struct.unpack_from("<I", data, base + BEST_OFFSET)
         tracks.append((data[base + STATE_OFFSET], best))
     return name, tracks
-
-
-def set_track_state(path, track, state):
-    """Rewrites one track's state byte in a saved profile, in place."""
-    with open(path, "r+b") as profile:
-        profile.seek(PROFILE_HEADER + (track - 1) * RECORD_SIZE + STATE_OFFSET)
-        profile.write(bytes([state]))
-
-
-def load_recording(path):
-    """The samples of a recorded-controller file as (steering -1..1, throttle 0..1, brake 0..1)."""
-    data = open(path, "rb").read()
-    if len(data) < 5 or data[0] != 1:
-        raise Fail("not a recorded-controller file: " + path)
-    count, = struct.unpack_from("<I", data, 1)
-    if len(data) != 5 + 10 * count:
-        raise Fail("damaged recorded-controller file: " + path)
-    samples = []
-    for index in range(count):
-        _, steering, throttle, brake = struct.unpack_from("<IHBB", data, 5 + 10 * index)
-        samples.append(((steering - 32767) / 32767.0, throttle / 255.0, brake / 255.0))
-    return samples
-
-
-class Ramp:
-    """A key's analog value as the game's signal converter makes it."""
-
-    def __init__(self):
-        self.value = 0.0
-
-    def advance(self, down, seconds):
-        change = RAMP_PER_SECOND * seconds
-        self.value = min(1.0, self.value + change) if down else max(0.0, self.value - change)
-
-
-class GameClock:
-    """The game's fixed steps worked out from the frame times: each frame's clock time is the time since the
-    one before it, at most 0.1 s, and left-over time waits for later frames."""
-
-    def __init__(self):
-        self.accumulator = 0.0
-
-    def frame(self, seconds):
-        self.accumulator += min(seconds, MAX_FRAME)
-        steps = 0
-        while self.accumulator > STEP + STEP_TOLERANCE and steps < MAX_STEPS:
-            self.accumulator -= STEP
-            steps += 1
-        return steps
-
-    def peek(self, seconds):
-        saved = self.accumulator
-        steps = self.frame(seconds)
-        self.accumulator = saved
-        return steps
-
-
-CHANNELS = ("steer", "throttle", "brake")
-
-
-class RecordedRace:
-    """Plays a recording as key presses. Each key decision covers one frame; it is the one that keeps the sum
-    of (value the game reads - recorded value) over the steps so far nearest zero, with the ramps modelled
-    step by step and frame by frame as the game runs them."""
-
-    def __init__(self, player, samples, keys):
-        self.player = player
-        self.samples = samples
-        self.keys = keys  # {"left":..., "right":..., "throttle":..., "brake":...}
-        self.ramps = {name: Ramp() for name in ("left", "right", "throttle", "brake")}
-        self.errors = {name: 0.0 for name in CHANNELS}
-        self.squares = {name: 0.0 for name in CHANNELS}
-        self.clock = GameClock()
-        self.step = 0
-        self.frames = 0
-
-    def target(self, step):
-        return self.samples[step] if step < len(self.samples) else (0.0, 0.0, 0.0)
-
-    @staticmethod
-    def values(ramps):
-        return (ramps["right"].value - ramps["left"].value, ramps["throttle"].value, ramps["brake"].value)
-
-    def run_frame(self, ramps, held, steps, frame_seconds, first_step, errors, squares=None):
-        """Ramps and error sums through one frame of the game with these keys held."""
-        for index in range(steps):
-            for name, ramp in ramps.items():
-                ramp.advance(name in held, STEP)
-            wanted = self.target(first_step + index)
-            for channel, got, want in zip(CHANNELS, self.values(ramps), wanted):
-                errors[channel] += got - want
-                if squares is not None:
-                    squares[channel] += (got - want) ** 2
-        for name, ramp in ramps.items():
-            ramp.advance(name in held, min(frame_seconds, MAX_FRAME))
-
-    def choose(self, steps, frame_seconds, first_step):
-        """The keys for a frame of `steps` steps starting at first_step."""
-        best = {}
-        options = {"steer": [set(), {"left"}, {"right"}], "throttle": [set(), {"throttle"}],
-                   "brake": [set(), {"brake"}]}
-        for channel, choices in options.items():
-            scored = []
-            for held in choices:
-                ramps = {name: Ramp() for name in self.ramps}
-                for name in ramps:
-                    ramps[name].value = self.ramps[name].value
-                errors = dict(self.errors)
-                self.run_frame(ramps, held | {k for c, ks in best.items() for k in ks}, steps, frame_seconds,
-                               first_step, errors)
-                scored.append((abs(errors[channel]), len(held), held))
-            best[channel] = min(scored, key=lambda entry: (entry[0], entry[1]))[2]
-        return set().union(*best.values())
-
-    def press(self, held):
-        for name in ("left", "right", "throttle", "brake"):
-            down = name in held
-            if (self.keys[name] in self.player.held) != down:
-                self.player.key(self.keys[name], down)
-
-    def play(self, finished, extra_steps=300):
-        """Plays until finished() holds or the recording and extra_steps more steps have run; gives True when
-        finished. The first frame that reads the throttle runs the recording's first step."""
-        player = self.player
-        last = player.next_frame()
-        # Sent now, read by the frame after next (see the module text).
-        sent = self.choose(3, 0.03, 0) | {"throttle"}
-        self.press(sent)
-        started = False
-        while self.step < len(self.samples) + extra_steps:
-            if finished():
-                return True
-            shown = player.next_frame()
-            seconds = shown - last
-            last = shown
-            # The frame starting now reads what was sent one frame ago and runs the steps of this interval.
-            if started or "throttle" in sent:
-                started = True
-                steps = self.clock.frame(seconds)
-                self.run_frame(self.ramps, sent, steps, seconds, self.step, self.errors, self.squares)
-                self.step += steps
-                self.frames += 1
-            # For the frame after it, whose length is not known yet, the last one stands in.
-            upcoming = self.clock.peek(seconds) if started else 3
-            sent = self.choose(upcoming, seconds, self.step) if self.step < len(self.samples) else set()
-            self.press(sent)
-        self.press(set())
-        return finished()
-
-    def report(self):
-        steps = max(self.step, 1)
-        rms = ", ".join("%s %.3f" % (c, (self.squares[c] / steps) ** 0.5) for c in CHANNELS)
-        drift = ", ".join("%s %+.2f" % (c, self.errors[c] * STEP) for c in CHANNELS)
-        return ("%d steps in %d frames (%.1f steps a frame); per-step difference from the recording (rms): %s; "
-                "summed difference (value x seconds): %s" % (self.step, self.frames, self.step / max(self.frames, 1),
-                                                             rms, drift))
-

@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """Drives the running game through its menus and a race with real key events, saving screenshots.
 
-  play_game.py name SHOTS USERDIR NAME       title, Setup (settings) and back, Race: the name prompt on a
-                                             fresh profile, NAME typed, Done: the race opens; pause, Exit to
-                                             the title, Exit
+  play_game.py race SHOTS USERDIR NAME REC   title, Setup (settings) and back, Race: the name prompt on a
+                                             fresh profile, NAME typed, Done: the race opens; then frame by
+                                             frame (key_race.py) the pause overlay and back, and track 1
+                                             raced with the keys of the keyboard recording REC until the
+                                             finish overlay shows; its Exit to the title, Exit
   play_game.py island SHOTS USERDIR          title, Race: the island with the level select (track 1 must be
                                              finished), the level information of track 1, back to the title,
                                              Exit
-  play_game.py race SHOTS USERDIR NAME REC   title, Race, NAME at the name prompt, Done: track 1 raced with
-                                             the recorded inputs of REC as key presses until the finish
-                                             overlay shows; Exit to the title, Exit
 
 SHOTS is the folder for the screenshots, USERDIR the game's user-data folder (its saved profile tells when a
 race has finished). Prints what it did; exit status 1 with the reason when the game did not do what a player
@@ -21,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_player  # noqa: E402
+import key_race  # noqa: E402
 from game_player import Fail, near  # noqa: E402
 
 # Two points of the title picture in a 1280 x 720 window (as game_phases.py samples them); the title, the
@@ -41,6 +41,15 @@ def at(player, x, y):
 
 def shows_title_picture(player):
     return all(near(player.pixel(*at(player, *point)), colour) for point, colour in TITLE_POINTS)
+
+
+# Four points of the pause and finish overlays' panel, which stands in the middle of the race picture.
+PANEL_POINTS = [(500, 360), (780, 360), (500, 480), (780, 480)]
+PANEL_COLOUR = (28, 35, 51)
+
+
+def shows_overlay_panel(player):
+    return all(near(player.pixel(*at(player, *point)), PANEL_COLOUR, 6) for point in PANEL_POINTS)
 
 
 def is_dark(player):
@@ -96,40 +105,6 @@ def leave_title(player, shots):
     player.quit_with("Return")
 
 
-def run_name(shots, user, name):
-    player = game_player.Player(timeout=300.0)
-    # The framework's logo and the maker's logo come first; a loaded machine draws them slowly.
-    wait_for_title_picture(player, "the title", timeout=300.0)
-    shot(player, shots, "title")
-
-    player.tap("Down")
-    player.tap("Return")
-    wait_for_scene_change(player, "the settings")
-    player.wait_until(lambda: not is_dark(player), "the settings screen")
-    player.wait_frames(40)
-    shot(player, shots, "settings")
-    # The settings screen closes when Escape is let go; the scene fades back to the title.
-    player.tap("Escape")
-    wait_for_scene_change(player, "the title after the settings")
-    wait_for_title_picture(player, "the title after the settings")
-
-    name_prompt(player, shots, name)
-    wait_for_race(player)
-    player.wait_frames(30)
-    shot(player, shots, "race-opened")
-    player.tap("Escape")
-    player.wait_frames(20)
-    shot(player, shots, "pause")
-    # Continue, Restart, Settings, Exit.
-    for _ in range(3):
-        player.tap("Down")
-    player.tap("Return")
-    # The race changes to the title without a fade of its own.
-    wait_for_title_picture(player, "the title after the race")
-    leave_title(player, shots)
-    player.close()
-
-
 def run_island(shots, user):
     player = game_player.Player(timeout=300.0)
     # The framework's logo and the maker's logo come first; a loaded machine draws them slowly.
@@ -158,51 +133,81 @@ def track_one(user):
     return profile[1][0] if profile else None
 
 
+def visit_settings(player, shots):
+    """From the title with Race focused: Setup, the settings screen, and back with Escape."""
+    player.tap("Down")
+    player.tap("Return")
+    wait_for_scene_change(player, "the settings")
+    player.wait_until(lambda: not is_dark(player), "the settings screen")
+    player.wait_frames(40)
+    shot(player, shots, "settings")
+    # The settings screen closes when Escape is let go; the scene fades back to the title.
+    player.tap("Escape")
+    wait_for_scene_change(player, "the title after the settings")
+    wait_for_title_picture(player, "the title after the settings")
+
+
+def lock_tap(player, lock, name, hold=3, after=20):
+    """A tap while the game runs frame by frame."""
+    player.key(name, True)
+    for _ in range(hold):
+        lock.grant()
+    player.key(name, False)
+    for _ in range(after):
+        lock.grant()
+
+
 def run_race(shots, user, name, recording):
-    samples = game_player.load_recording(recording)
+    timeline = key_race.key_timeline(key_race.read_recording(recording))
     player = game_player.Player(timeout=300.0)
     # The framework's logo and the maker's logo come first; a loaded machine draws them slowly.
     wait_for_title_picture(player, "the title", timeout=300.0)
     shot(player, shots, "title")
+    visit_settings(player, shots)
     name_prompt(player, shots, name)
     wait_for_race(player)
-    # The car settles on the start tile before the first input.
     player.wait_frames(20)
+
+    # From here the game runs frame by frame (see key_race.py); the car settles on the start tile first.
+    lock = key_race.FrameLock(os.environ["FRAME_LOCK_SOCKET"])
+    lock.take()
+    for _ in range(40):
+        lock.grant()
     shot(player, shots, "race-start")
+    # Escape pauses the race and Escape goes on with it.
+    lock_tap(player, lock, "Escape")
+    shot(player, shots, "pause")
+    if not shows_overlay_panel(player):
+        raise Fail("Escape did not show the pause overlay")
+    lock_tap(player, lock, "Escape", after=40)
+    if shows_overlay_panel(player):
+        raise Fail("the second Escape did not take the pause overlay away")
 
     def finished():
         state = track_one(user)
         return state is not None and state[0] >= 2
 
-    attempts = 3
-    for attempt in range(1, attempts + 1):
-        race = game_player.RecordedRace(player, samples, DRIVING_KEYS)
-        started = time.monotonic()
-        halfway = len(samples) // 2
-        taken = [False]
+    def on_frame(index):
+        if index == len(timeline) // 2:
+            shot(player, shots, "race-halfway")
 
-        def finished_or_halfway():
-            if not taken[0] and race.step >= halfway:
-                taken[0] = True
-                shot(player, shots, "race-attempt%d-halfway" % attempt)
-            return finished()
-
-        done = race.play(finished_or_halfway)
-        log("attempt %d: %s; %.1f s of real time" % (attempt, race.report(), time.monotonic() - started))
-        if done:
-            break
-        if attempt == attempts:
-            raise Fail("the car did not finish track 1 in %d attempts" % attempts)
-        # Pause, Restart, and the car is back on the start tile.
-        player.tap("Escape")
-        player.tap("Down")
-        player.tap("Return")
-        player.wait_frames(20)
+    started = time.monotonic()
+    frames = key_race.race(player, lock, timeline, DRIVING_KEYS, finished, on_frame)
+    if frames is None:
+        shot(player, shots, "race-not-finished")
+        raise Fail("the car did not finish track 1: %d frames of keys and 200 more" % len(timeline))
+    log("finished after %d frames of %d steps (%d frames of keys), %.1f s of real time" %
+        (frames, key_race.STEPS_PER_FRAME, len(timeline), time.monotonic() - started))
+    # The finish overlay comes in.
+    for _ in range(40):
+        lock.grant()
+    lock.release()
+    if not shows_overlay_panel(player):
+        raise Fail("no finish overlay after the finish")
 
     best = track_one(user)[1]
-    log("finished: race time %d ms saved as the best, the recording ran %d steps (%d ms)" %
-        (best, len(samples), 10 * len(samples)))
-    player.wait_frames(40)
+    log("race time %d ms saved as the best; the recording's %d frames are %d ms" %
+        (best, len(timeline), 10 * key_race.STEPS_PER_FRAME * len(timeline)))
     shot(player, shots, "finish")
     # Next Level, Restart, Exit.
     player.tap("Down")
@@ -221,9 +226,7 @@ def main():
     mode, shots, user = sys.argv[1:4]
     os.makedirs(shots, exist_ok=True)
     try:
-        if mode == "name" and len(sys.argv) == 5:
-            run_name(shots, user, sys.argv[4])
-        elif mode == "island" and len(sys.argv) == 4:
+        if mode == "island" and len(sys.argv) == 4:
             run_island(shots, user)
         elif mode == "race" and len(sys.argv) == 6:
             run_race(shots, user, sys.argv[4], sys.argv[5])

@@ -1,27 +1,24 @@
 #!/usr/bin/env bash
-# Plays the first race as a new player, with real key events in a private X server: the title, Race, the
-# name prompt of a fresh profile (a name is typed), Done, and track 1 driven with the recorded inputs of its
-# replay (tests/fixtures/replays/demo_steady_state_driving.rec) sent as arrow-key presses timed on the game's
-# own frames, until the finish overlay shows; then the overlay's Exit to the title and Exit. Afterwards
-# saves/user.dat must show track 1 finished (or better) with a best time and track 2 unlocked, the ghost
-# ghosts/demo_steady_state_driving.rec must exist and the log must end with "Clean shutdown.". A run that does
-# not reach the finish is restarted from the pause overlay, at most three attempts. The game runs in a
-# 640 x 360 window from a settings copy in its working folder. The screenshots (title, race, finish) are kept
-# in BUILD_FOLDER/checks/title-race/.
+# Plays the game as a new player, with real key events in a private X server. The first run: the title, the
+# settings and back, Race on a fresh profile (the name prompt offers the default name; a new one is typed),
+# Done: track 1 opens; the pause overlay and back (Escape both ways); track 1 raced with the keys of its
+# keyboard recording (tests/fixtures/replays/demo_steady_state_driving_keys.rec) until the finish overlay
+# shows; its Exit to the title, and Exit. Afterwards saves/user.dat must hold the typed name and show track
+# 1 finished (or better) with a best time and track 2 unlocked, and the ghost
+# ghosts/demo_steady_state_driving.rec must exist. The second run, on that profile, goes from the title's
+# Race to the island with the level select, the level information of track 1, back to the title and Exit.
+# Both runs must end by themselves with "Clean shutdown." last in the log. The screenshots are kept in
+# BUILD_FOLDER/checks/title-race/.
 #
-# Off unless VANTORRA_RACE_CHECK=1: the game reads the keyboard once a frame, and under AddressSanitizer and
-# the software renderer a frame takes 0.1 s or more, so each key state covers five 10 ms steps and a held
-# key's ramp moves by 0.3 between two readings. The playback stays in step with the game (its step count
-# matches the race clock within a frame), but the car, driven at that grain, leaves the recorded line by a
-# few metres within about nine seconds and hits the tire stacks or the wall of the second bend, so the run
-# does not reach the finish reliably. Run it by hand on a build whose frames are shorter.
+# Under AddressSanitizer and the software renderer a frame takes tens of milliseconds and varies, so keys
+# sent in real time reach the game a few steps early or late, and the car soon leaves the recorded line.
+# From the opened race to the finish the game therefore runs frame by frame (BUILD_FOLDER/checks/
+# frame_lock.so, preloaded; see scripts/checks/key_race.py): each frame is 50 ms of game time, and the keys
+# sent before it are read in it. The game plays from a settings copy in its working folder: a 640 x 360
+# window without shadows, for shorter frames.
 set -euo pipefail
 check_name=title-race
 build="${1:?usage: title-race.sh BUILD_FOLDER}"
-if [ "${VANTORRA_RACE_CHECK:-0}" != 1 ]; then
-  echo "title-race: not run (set VANTORRA_RACE_CHECK=1): key playback at the game's frame grain does not finish track 1 reliably"
-  exit 0
-fi
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "$build" && pwd)"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
@@ -36,6 +33,13 @@ mkdir -p "$shots"
 game="$build/source/vantorra"
 source "$here/scripts/lib/driver_preload.sh"
 preload="$(driver_preload "$game")"
+lock="$build/checks/frame_lock.so"
+[ -e "$lock" ] || { echo "$check_name: no $lock (build the frame_lock target)" >&2; exit 1; }
+# The frame lock comes after the sanitizer runtime, which must stay first.
+case "$preload" in
+  *libasan*) preload="${preload%%:*}:$lock:${preload#*:}" ;;
+  *) preload="$lock${preload:+:$preload}" ;;
+esac
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
@@ -43,13 +47,13 @@ check_name="$1"; game="$2"; here="$3"; work="$4"; preload="$5"; shots="$6"
 source "$here/scripts/lib/game_session.sh"
 user="$(user_folder)"
 
-# The race is driven frame by frame; a smaller window gives the software renderer shorter frames, so the
-# keys change at a finer grain. A settings copy in the working folder is read before the user's own.
+# A settings copy in the working folder is read before the user's own.
 mkdir -p "$work/run"
-echo '{ "window_width": 640, "window_height": 360 }' > "$work/run/user_settings.cfg"
+echo '{ "window_width": 640, "window_height": 360, "show_shadows": false }' > "$work/run/user_settings.cfg"
+export FRAME_LOCK_SOCKET="$work/frame-lock"
 start_game
-python3 "$here/scripts/checks/play_game.py" race "$shots" "$user" tessaly \
-  "$here/tests/fixtures/replays/demo_steady_state_driving.rec" || fail "the race did not go as a player expects"
+python3 "$here/scripts/checks/play_game.py" race "$shots/first-run" "$user" tessaly \
+  "$here/tests/fixtures/replays/demo_steady_state_driving_keys.rec" || fail "the first run did not go as a player expects"
 stop_game
 
 python3 - "$here/scripts/checks" "$user/saves/user.dat" <<'PY' || fail "saves/user.dat does not show the finished race"
@@ -67,9 +71,15 @@ if name != "tessaly" or one < 2 or one > 6 or best == 0 or two != 1:
     sys.exit("expected the name tessaly, track 1 finished or better with a best time and track 2 unlocked")
 PY
 [ -s "$user/ghosts/demo_steady_state_driving.rec" ] || fail "no ghost ghosts/demo_steady_state_driving.rec"
-echo "$check_name: ghost written, closed cleanly"
+echo "$check_name: the first run finished track 1, wrote its ghost and closed cleanly"
+
+start_game
+python3 "$here/scripts/checks/play_game.py" island "$shots/second-run" "$user" ||
+  fail "the second run did not go as a player expects"
+stop_game
+echo "$check_name: the second run closed cleanly"
 INSIDE
 
-timeout 1500 xvfb-run -a -s "-screen 0 1296x736x24" \
+timeout 1200 xvfb-run -a -s "-screen 0 1296x736x24" \
   bash "$work/inside.sh" "$check_name" "$game" "$here" "$work" "$preload" "$shots"
 echo "title-race: screenshots in $shots"

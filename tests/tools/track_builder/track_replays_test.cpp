@@ -4,6 +4,7 @@
 // objects; set VANTORRA_RECORD_REPLAYS=1 to record them again into tests/fixtures/replays/.
 
 #include "corsaline/controllers/recorded_controller.h"
+#include "corsaline/corsaline_core.h"
 #include "entities/racecar_scenario.h"
 #include "entities/racetrack_entity.h"
 #include "moravel/system/mv_path_utilities.h"
@@ -54,8 +55,10 @@ double Horizontal(const RoadPoint& a, const RoadPoint& b)
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-// The road of the loaded track, a point about every metre, moved aside where track objects stand.
-std::vector<PathPoint> BuildPath(const Vantorra::RacetrackEntity& track, const std::vector<TrackBuilder::Tile>& tiles)
+// The road of the loaded track, a point about every metre, moved aside where track objects stand: at least
+// `clearance` metres across from each object's middle.
+std::vector<PathPoint> BuildPath(const Vantorra::RacetrackEntity& track, const std::vector<TrackBuilder::Tile>& tiles,
+                                 double clearance)
 {
     std::vector<PathPoint> path;
     for (const Vantorra::PlacedTile& placed : track.GetTiles())
@@ -104,7 +107,7 @@ std::vector<PathPoint> BuildPath(const Vantorra::RacetrackEntity& track, const s
         const double across = (position.x - point.centre.x) * point.right.x + (position.z - point.centre.z) * point.right.z;
         for (size_t index = nearest > 24 ? nearest - 24 : 0; index < std::min(path.size(), nearest + 16); ++index)
         {
-            blocked[index].push_back({across - 3.3, across + 3.3});
+            blocked[index].push_back({across - clearance, across + clearance});
         }
     }
     for (size_t index = 0; index < path.size(); ++index)
@@ -153,8 +156,10 @@ std::vector<PathPoint> BuildPath(const Vantorra::RacetrackEntity& track, const s
 class PathDriver : public Corsaline::RacecarControllerInterface
 {
 public:
-    PathDriver(const std::vector<PathPoint>& path, const Physics::PhysicalRacecarInterface& racecar)
-        : mPath(path), mRacecar(racecar)
+    // sideways: the sideways acceleration (m/s^2) the driver allows in bends; top: its top speed (m/s).
+    PathDriver(const std::vector<PathPoint>& path, const Physics::PhysicalRacecarInterface& racecar,
+               double sideways = kSideways, double top = 60.0)
+        : mPath(path), mRacecar(racecar), mSideways(sideways), mTop(top)
     {
     }
 
@@ -198,7 +203,7 @@ private:
     double SpeedLimit(double speed) const
     {
         const double reach = 12.0 + 1.6 * speed;
-        double limit = 60.0;
+        double limit = mTop;
         double travelled = 0.0;
         for (size_t index = mNearest + 1; index + 3 < mPath.size() && travelled < reach; ++index)
         {
@@ -214,7 +219,7 @@ private:
             {
                 // The car keeps its grip while each step's turn sheds less than 0.15 m/s sideways: v^2 / r
                 // below 15 m/s^2; the driver keeps a margin.
-                limit = std::min(limit, std::sqrt(kSideways * span / bend));
+                limit = std::min(limit, std::sqrt(mSideways * span / bend));
             }
         }
         return limit;
@@ -222,7 +227,138 @@ private:
 
     const std::vector<PathPoint>& mPath;
     const Physics::PhysicalRacecarInterface& mRacecar;
+    double mSideways;
+    double mTop;
     size_t mNearest = 0;
+};
+
+// The game's keyboard as the race check plays it: the keys are read once a frame, every frame runs five 10 ms
+// steps (the check grants each frame 50 ms of game time), and a held key's value ramps by 2 a second in each
+// step and once more, by the frame's length, at the end of the frame; a released key's value falls as fast.
+// The ramps are the game's own signal converters, so the values match the game's to the bit.
+class KeyboardFrames
+{
+public:
+    static const int kStepsPerFrame = 5;
+    enum Key
+    {
+        kLeft,
+        kRight,
+        kThrottle,
+        kBrake,
+        kKeyCount
+    };
+
+    // The keys' values in the next step; the frame's own ramp follows its last step.
+    void Step(const bool held[kKeyCount], float values[kKeyCount])
+    {
+        for (int key = 0; key < kKeyCount; ++key)
+        {
+            values[key] = mRamps[key].DigitalToAnalog(held[key], kStepSeconds);
+        }
+        if (kStepsPerFrame == ++mStepInFrame)
+        {
+            mStepInFrame = 0;
+            for (int key = 0; key < kKeyCount; ++key)
+            {
+                mRamps[key].DigitalToAnalog(held[key], kFrameSeconds);
+            }
+        }
+    }
+    bool AtFrameStart() const { return 0 == mStepInFrame; }
+
+private:
+    static constexpr float kStepSeconds = 0.01f;
+    static constexpr float kFrameSeconds = 0.05f;
+    Corsaline::Core::SignalConverter mRamps[kKeyCount];
+    int mStepInFrame = 0;
+};
+
+// Drives like a player on the keyboard (see KeyboardFrames): every second frame the path driver says what it
+// wants and the keys are chosen whose ramped values come nearest to it by the end of those two frames. The
+// game, run frame by frame, receives exactly this recording's values from the same keys, so the race check's
+// player can race it with key presses.
+class KeyboardPathDriver : public Corsaline::RacecarControllerInterface
+{
+public:
+    static const int kFramesPerChoice = 2;
+    // Gentler than the path driver's own: keys cannot trim the steering finely.
+    static constexpr double kKeyboardSideways = 3.0;
+    static constexpr double kKeyboardTop = 14.0;
+
+    KeyboardPathDriver(const std::vector<PathPoint>& path, const Physics::PhysicalRacecarInterface& racecar)
+        : mWanted(path, racecar, kKeyboardSideways, kKeyboardTop)
+    {
+    }
+
+protected:
+    void OnUpdate() override
+    {
+        using K = KeyboardFrames;
+        if (mKeyboard.AtFrameStart() && 0 == mFrame++ % kFramesPerChoice)
+        {
+            mWanted.Update();
+            ChooseKeys();
+        }
+        float values[K::kKeyCount];
+        mKeyboard.Step(mHeld, values);
+        SetSteering(values[K::kRight] - values[K::kLeft]);
+        SetThrottle(values[K::kThrottle]);
+        SetBrake(values[K::kBrake]);
+        SetButtons(0);
+    }
+
+private:
+    // Steering at the end of the coming frames with these keys held.
+    float SteeringAfter(bool left, bool right) const
+    {
+        using K = KeyboardFrames;
+        KeyboardFrames keyboard = mKeyboard;
+        bool held[K::kKeyCount] = {left, right, false, false};
+        float values[K::kKeyCount] = {};
+        for (int step = 0; step < kFramesPerChoice * K::kStepsPerFrame; ++step)
+        {
+            keyboard.Step(held, values);
+        }
+        return values[K::kRight] - values[K::kLeft];
+    }
+
+    void ChooseKeys()
+    {
+        using K = KeyboardFrames;
+        // Steering: none, left or right, whichever ends the held stretch nearest to what the driver wants.
+        float bestMiss = 10.0f;
+        for (int choice = 0; choice < 3; ++choice)
+        {
+            const float miss = std::abs(SteeringAfter(1 == choice, 2 == choice) - mWanted.GetSteering());
+            if (miss < bestMiss - 1e-4f)
+            {
+                bestMiss = miss;
+                mHeld[K::kLeft] = 1 == choice;
+                mHeld[K::kRight] = 2 == choice;
+            }
+        }
+        mHeld[K::kThrottle] = mWanted.GetThrottle() > 0.5f;
+        mHeld[K::kBrake] = mWanted.GetBrake() > 0.25f;
+    }
+
+    PathDriver mWanted;
+    KeyboardFrames mKeyboard;
+    bool mHeld[KeyboardFrames::kKeyCount] = {};
+    int mFrame = 0;
+};
+
+// Gives no input at all: the car waits on the start tile.
+class IdleController : public Corsaline::RacecarControllerInterface
+{
+protected:
+    void OnUpdate() override
+    {
+        SetSteering(0.0f);
+        SetThrottle(0.0f);
+        SetBrake(0.0f);
+        SetButtons(0);
+    }
 };
 
 // A race on one of the game's tracks, as the gameplay scene runs it, headless.
@@ -259,6 +395,19 @@ public:
         manager->AddUnownedEntity(car.get());
         racetrack->ResetTrackObjects();
         car->ResetRacecar(racetrack->GetStartTransform());
+    }
+
+    // The car waits on the start tile with no input for a number of steps, as it does in the game until the
+    // player first presses a key.
+    void Settle(int steps)
+    {
+        std::unique_ptr<Corsaline::RacecarControllerInterface> driver = std::make_unique<IdleController>();
+        world.GetRacecar(0).SwapRacecarController(driver);
+        for (int step = 0; step < steps; ++step)
+        {
+            Step();
+        }
+        world.GetRacecar(0).SwapRacecarController(driver);
     }
 
     // One fixed step and one frame; true when the car crossed the finish plane in this step.
@@ -314,7 +463,12 @@ protected:
     }
 
     // Drives the track with the path driver and saves its inputs up to the finish.
-    void Record(const TrackTarget& target)
+    void Record(const TrackTarget& target) { Record<PathDriver>(target, ReplayFile(target.file), 3.3, 0); }
+
+    // The same with another driver, keeping `clearance` metres from the track objects, after the car has waited
+    // `settle` steps on the start tile.
+    template <typename Driver>
+    void Record(const TrackTarget& target, const std::string& file, double clearance, int settle)
     {
         std::vector<TrackBuilder::Tile> tiles;
         std::string error;
@@ -322,10 +476,11 @@ protected:
             << error;
         TrackRace race(target.file);
         ASSERT_TRUE(race.loaded);
-        const std::vector<PathPoint> path = BuildPath(*race.racetrack, tiles);
-        auto driver = std::make_unique<PathDriver>(path, race.world.GetRacecar(0));
-        PathDriver* polled = driver.get();
+        const std::vector<PathPoint> path = BuildPath(*race.racetrack, tiles, clearance);
+        auto driver = std::make_unique<Driver>(path, race.world.GetRacecar(0));
+        Driver* polled = driver.get();
         race.Drive(std::move(driver));
+        race.Settle(settle);
         Corsaline::Controllers::RecordedController recorder;
         bool finished = false;
         for (int step = 0; step < kStepLimit && !finished; ++step)
@@ -334,7 +489,7 @@ protected:
             recorder.RecordSample(*polled);
         }
         EXPECT_TRUE(finished) << target.file;
-        EXPECT_TRUE(recorder.SaveToFile(ReplayFile(target.file)));
+        EXPECT_TRUE(recorder.SaveToFile(file));
         std::printf("%s recorded: %u ms (bronze %u)\n", target.file, race.finishTime, target.bronze);
     }
 
@@ -368,6 +523,38 @@ TEST_F(TrackReplays, EveryTrackIsFinishedWithinBronze)
         EXPECT_GE(target.bronze, race.finishTime) << target.file;
         std::printf("%s replayed: %u ms (bronze %u), %d shells\n", target.file, race.finishTime, target.bronze,
                     race.car->mShells);
+    }
+    EXPECT_EQ(std::vector<std::string>(), mReports.Messages());
+}
+
+// Track 1 also has a recording made on the keyboard's terms (see KeyboardPathDriver), which the race check
+// plays with real key presses after the car has waited on the start tile. The wait's length must not matter.
+TEST_F(TrackReplays, TrackOneKeyboardRecordingFinishesAfterAnyWait)
+{
+    const TrackTarget& trackOne = kTracks[0];
+    const std::string file = VantorraTest::SourceDirectory() + "/tests/fixtures/replays/" + trackOne.file + "_keys.rec";
+    const char* record = std::getenv("VANTORRA_RECORD_REPLAYS");
+    if (nullptr != record && std::string("1") == record)
+    {
+        // A wider berth round the tire stacks than the path driver's: a car driven on keys wanders more.
+        Record<KeyboardPathDriver>(trackOne, file, 6.5, 300);
+    }
+    for (int settle : {100, 300, 1000})
+    {
+        auto replay = std::make_unique<Corsaline::Controllers::RecordedController>();
+        ASSERT_TRUE(replay->LoadFromFile(file)) << file;
+        TrackRace race(trackOne.file);
+        ASSERT_TRUE(race.loaded);
+        race.Drive(std::move(replay));
+        race.Settle(settle);
+        bool finished = false;
+        for (int step = 0; step < kStepLimit && !finished; ++step)
+        {
+            finished = race.Step();
+        }
+        EXPECT_TRUE(finished) << "after a wait of " << settle << " steps";
+        EXPECT_EQ(3, race.car->mShells) << "after a wait of " << settle << " steps";
+        std::printf("keyboard recording after a wait of %d steps: %u ms\n", settle, race.finishTime);
     }
     EXPECT_EQ(std::vector<std::string>(), mReports.Messages());
 }
