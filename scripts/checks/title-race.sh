@@ -4,11 +4,11 @@
 # Done: track 1 opens; the pause overlay and back (Escape both ways); track 1 raced with the keys of its
 # keyboard recording (tests/fixtures/replays/demo_steady_state_driving_keys.rec) until the finish overlay
 # shows; its Exit to the title, and Exit. Afterwards saves/user.dat must hold the typed name and show track
-# 1 finished (or better) with a best time and track 2 unlocked, and the ghost
-# ghosts/demo_steady_state_driving.rec must exist. The second run, on that profile, goes from the title's
-# Race to the island with the level select, the level information of track 1, back to the title and Exit.
-# Both runs must end by themselves with "Clean shutdown." last in the log. The screenshots are kept in
-# BUILD_FOLDER/checks/title-race/.
+# 1 finished (or better) with a best time and track 2 unlocked, the ghost ghosts/demo_steady_state_driving.rec
+# must exist, and the settings saved at shut-down must keep the window's size. The second run, on that
+# profile, goes from the title's Race to the island with the level select, the level information of track 1,
+# back to the title and Exit. Both runs must end by themselves with "Clean shutdown." last in the log. The
+# screenshots are kept in BUILD_FOLDER/checks/title-race/.
 #
 # Under AddressSanitizer and the software renderer a frame takes tens of milliseconds and varies, so keys
 # sent in real time reach the game a few steps early or late, and the car soon leaves the recorded line.
@@ -72,6 +72,14 @@ if name != "tessaly" or one < 2 or one > 6 or best == 0 or two != 1:
 PY
 [ -s "$user/ghosts/demo_steady_state_driving.rec" ] || fail "no ghost ghosts/demo_steady_state_driving.rec"
 echo "$check_name: the first run finished track 1, wrote its ghost and closed cleanly"
+python3 - "$work/run/user_settings.cfg" <<'PY' || fail "the window's size was not saved as it was"
+import json, sys
+settings = json.load(open(sys.argv[1]))
+size = (settings.get("window_width"), settings.get("window_height"))
+print("title-race: the settings saved at shut-down keep the window at %s x %s" % size)
+if size != (640, 360):
+    sys.exit("expected the window's 640 x 360")
+PY
 
 start_game
 python3 "$here/scripts/checks/play_game.py" island "$shots/second-run" "$user" ||

@@ -36,6 +36,11 @@ Galvanor::Game::GameApplication* theGameApplication = nullptr;
 namespace
 {
 
+// The window as the game last asked for it: opened from the settings, rebuilt by the settings screen. The
+// application's own stored record changes only when a window is rebuilt, so a window opened from the settings
+// would otherwise be saved at the record's default size and position.
+Moravel::Application::WindowProperties theRequestedWindow;
+
 void LogGameplay(const std::string& text)
 {
     Moravel::Core::ScopedLogEntry entry("Gameplay", 0);
@@ -86,14 +91,10 @@ void SaveOnShutdown(bool saved, const char* what)
     }
 }
 
-void SaveWindowGeometry(const Moravel::Game::GameApplication& application)
+void SaveWindowGeometry()
 {
-    const Moravel::Application::WindowProperties window = application.GetWindowProperties();
     UserSettings settings = GetUserSettings();
-    settings.window_width = window.width;
-    settings.window_height = window.height;
-    settings.window_position_x = static_cast<Moravel::Core::uint16>(window.positionX);
-    settings.window_position_y = static_cast<Moravel::Core::uint16>(window.positionY);
+    WriteWindowGeometry(theRequestedWindow, settings);
     GetUserSettings() = settings;
     SaveOnShutdown(SaveUserSettings(), "user settings");
 }
@@ -107,6 +108,7 @@ void InstallSettingsScreenHooks()
     {
         if (nullptr != theGameApplication)
         {
+            theRequestedWindow = properties;
             theGameApplication->SetWindowProperties(properties);
         }
     };
@@ -142,6 +144,14 @@ Moravel::Application::WindowProperties MakeWindowProperties(const UserSettings& 
     return properties;
 }
 
+void WriteWindowGeometry(const Moravel::Application::WindowProperties& window, UserSettings& settings)
+{
+    settings.window_width = window.width;
+    settings.window_height = window.height;
+    settings.window_position_x = static_cast<Moravel::Core::uint16>(window.positionX);
+    settings.window_position_y = static_cast<Moravel::Core::uint16>(window.positionY);
+}
+
 void ApplyVolumeSettings(const UserSettings& settings)
 {
     Moravel::Audio::theAudioManager.SetMusicVolume(settings.music_volume * settings.music_volume);
@@ -153,8 +163,9 @@ int RunGame(int argc, char** argv)
     StartServices();
 
     const UserSettings settings = GetUserSettings();
+    theRequestedWindow = MakeWindowProperties(settings);
     std::unique_ptr<Galvanor::Game::GameApplication> application =
-        std::make_unique<Galvanor::Game::GameApplication>(MakeWindowProperties(settings), true, nullptr);
+        std::make_unique<Galvanor::Game::GameApplication>(theRequestedWindow, true, nullptr);
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplay("Running from: " + programPath);
@@ -175,7 +186,7 @@ int RunGame(int argc, char** argv)
     InstallSceneLinks();
     application->RunGame(*SceneManager::GetScene(kSplashScene));
 
-    SaveWindowGeometry(*application);
+    SaveWindowGeometry();
     RemoveSceneLinks();
     SceneManager::Destroy();
     DestroyWorldShaders();

@@ -21,6 +21,10 @@ void SetupLogChannels();
 // the position -1 that lets the window system place the window), full screen and vertical sync.
 Moravel::Application::WindowProperties MakeWindowProperties(const UserSettings& settings);
 
+// The window's size and position into the settings (the reverse of MakeWindowProperties); full screen and
+// vertical sync are left as they are.
+void WriteWindowGeometry(const Moravel::Application::WindowProperties& window, UserSettings& settings);
+
 // Music and effect volumes, each setting squared.
 void ApplyVolumeSettings(const UserSettings& settings);
 

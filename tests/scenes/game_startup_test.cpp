@@ -34,6 +34,30 @@ TEST(GameStartup, TheWindowFollowsTheSettingsAndAStoredPositionOf65535LetsTheSys
     EXPECT_EQ(0, window.verticalSync);
 }
 
+// The window opened from the settings goes back into them unchanged at shut-down, whatever size it has.
+TEST(GameStartup, TheWindowGeometryGoesBackIntoTheSettingsUnchanged)
+{
+    Vantorra::UserSettings settings;
+    settings.window_width = 640;
+    settings.window_height = 360;
+    settings.window_position_x = 65535;
+    settings.window_position_y = 40;
+    settings.fullscreen = true;
+    settings.vertical_sync = false;
+    const Moravel::Application::WindowProperties window = Vantorra::MakeWindowProperties(settings);
+
+    Vantorra::UserSettings saved;
+    saved.fullscreen = false;
+    saved.vertical_sync = true;
+    Vantorra::WriteWindowGeometry(window, saved);
+    EXPECT_EQ(640, saved.window_width);
+    EXPECT_EQ(360, saved.window_height);
+    EXPECT_EQ(65535, saved.window_position_x);
+    EXPECT_EQ(40, saved.window_position_y);
+    EXPECT_FALSE(saved.fullscreen);
+    EXPECT_TRUE(saved.vertical_sync);
+}
+
 TEST(GameStartup, VolumesAreTheSettingsSquared)
 {
     Vantorra::UserSettings settings;
