@@ -5,10 +5,9 @@
                                              fresh profile, NAME typed, Done: the race opens; then frame by
                                              frame (key_race.py) the pause overlay and back, and track 1
                                              raced with the keys of the keyboard recording REC until the
-                                             finish overlay shows; its Exit to the title, Exit
-  play_game.py island SHOTS USERDIR          title, Race: the island with the level select (track 1 must be
-                                             finished), the level information of track 1, back to the title,
-                                             Exit
+                                             finish overlay shows; its Exit to the title; Race again: the
+                                             island with the level select, the level information of track 1,
+                                             back to the title; Exit
 
 SHOTS is the folder for the screenshots, USERDIR the game's user-data folder (its saved profile tells when a
 race has finished). Prints what it did; exit status 1 with the reason when the game did not do what a player
@@ -105,10 +104,9 @@ def leave_title(player, shots):
     player.quit_with("Return")
 
 
-def run_island(shots, user):
-    player = game_player.Player(timeout=300.0)
-    # The framework's logo and the maker's logo come first; a loaded machine draws them slowly.
-    wait_for_title_picture(player, "the title", timeout=300.0)
+def visit_island(player, shots):
+    """From the title with Race focused, on a profile with track 1 finished: the island with the level select,
+    the level information of track 1, and back to the title."""
     player.tap("Return")
     wait_for_scene_change(player, "the island")
     player.wait_until(lambda: not is_dark(player), "the island", timeout=120.0)
@@ -124,8 +122,6 @@ def run_island(shots, user):
     # The level select changes to the title without a fade of its own.
     wait_for_title_picture(player, "the title after the level select")
     shot(player, shots, "title-again")
-    leave_title(player, shots)
-    player.close()
 
 
 def track_one(user):
@@ -215,6 +211,7 @@ def run_race(shots, user, name, recording):
     player.tap("Return")
     wait_for_title_picture(player, "the title after the race")
     shot(player, shots, "title-after-race")
+    visit_island(player, shots)
     leave_title(player, shots)
     player.close()
 
@@ -226,9 +223,7 @@ def main():
     mode, shots, user = sys.argv[1:4]
     os.makedirs(shots, exist_ok=True)
     try:
-        if mode == "island" and len(sys.argv) == 4:
-            run_island(shots, user)
-        elif mode == "race" and len(sys.argv) == 6:
+        if mode == "race" and len(sys.argv) == 6:
             run_race(shots, user, sys.argv[4], sys.argv[5])
         else:
             print(__doc__, file=sys.stderr)

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Plays the game as a new player, with real key events in a private X server. The first run: the title, the
-# settings and back, Race on a fresh profile (the name prompt offers the default name; a new one is typed),
-# Done: track 1 opens; the pause overlay and back (Escape both ways); track 1 raced with the keys of its
-# keyboard recording (tests/fixtures/replays/demo_steady_state_driving_keys.rec) until the finish overlay
-# shows; its Exit to the title, and Exit. Afterwards saves/user.dat must hold the typed name and show track
-# 1 finished (or better) with a best time and track 2 unlocked, the ghost ghosts/demo_steady_state_driving.rec
-# must exist, and the settings saved at shut-down must keep the window's size. The second run, on that
-# profile, goes from the title's Race to the island with the level select, the level information of track 1,
-# back to the title and Exit. Both runs must end by themselves with "Clean shutdown." last in the log. The
-# screenshots are kept in BUILD_FOLDER/checks/title-race/.
+# Plays the game as a new player, with real key events in a private X server: the title, the settings and
+# back, Race on a fresh profile (the name prompt offers the default name; a new one is typed), Done: track 1
+# opens; the pause overlay and back (Escape both ways); track 1 raced with the keys of its keyboard recording
+# (tests/fixtures/replays/demo_steady_state_driving_keys.rec) until the finish overlay shows; its Exit to the
+# title; Race again, now to the island with the level select, the level information of track 1, back to the
+# title; and Exit. The game must end by itself with "Clean shutdown." last in the log; saves/user.dat must
+# hold the typed name and show track 1 finished (or better) with a best time and track 2 unlocked, the ghost
+# ghosts/demo_steady_state_driving.rec must exist, and the settings saved at shut-down must keep the window's
+# size. The screenshots are kept in BUILD_FOLDER/checks/title-race/.
 #
 # Under AddressSanitizer and the software renderer a frame takes tens of milliseconds and varies, so keys
 # sent in real time reach the game a few steps early or late, and the car soon leaves the recorded line.
@@ -52,8 +51,8 @@ mkdir -p "$work/run"
 echo '{ "window_width": 640, "window_height": 360, "show_shadows": false }' > "$work/run/user_settings.cfg"
 export FRAME_LOCK_SOCKET="$work/frame-lock"
 start_game
-python3 "$here/scripts/checks/play_game.py" race "$shots/first-run" "$user" tessaly \
-  "$here/tests/fixtures/replays/demo_steady_state_driving_keys.rec" || fail "the first run did not go as a player expects"
+python3 "$here/scripts/checks/play_game.py" race "$shots" "$user" tessaly \
+  "$here/tests/fixtures/replays/demo_steady_state_driving_keys.rec" || fail "the game did not go as a player expects"
 stop_game
 
 python3 - "$here/scripts/checks" "$user/saves/user.dat" <<'PY' || fail "saves/user.dat does not show the finished race"
@@ -71,7 +70,7 @@ if name != "tessaly" or one < 2 or one > 6 or best == 0 or two != 1:
     sys.exit("expected the name tessaly, track 1 finished or better with a best time and track 2 unlocked")
 PY
 [ -s "$user/ghosts/demo_steady_state_driving.rec" ] || fail "no ghost ghosts/demo_steady_state_driving.rec"
-echo "$check_name: the first run finished track 1, wrote its ghost and closed cleanly"
+echo "$check_name: track 1 finished, its ghost written, the game closed cleanly"
 python3 - "$work/run/user_settings.cfg" <<'PY' || fail "the window's size was not saved as it was"
 import json, sys
 settings = json.load(open(sys.argv[1]))
@@ -80,14 +79,8 @@ print("title-race: the settings saved at shut-down keep the window at %s x %s" %
 if size != (640, 360):
     sys.exit("expected the window's 640 x 360")
 PY
-
-start_game
-python3 "$here/scripts/checks/play_game.py" island "$shots/second-run" "$user" ||
-  fail "the second run did not go as a player expects"
-stop_game
-echo "$check_name: the second run closed cleanly"
 INSIDE
 
-timeout 1200 xvfb-run -a -s "-screen 0 1296x736x24" \
+timeout 900 xvfb-run -a -s "-screen 0 1296x736x24" \
   bash "$work/inside.sh" "$check_name" "$game" "$here" "$work" "$preload" "$shots"
 echo "title-race: screenshots in $shots"
