@@ -5,9 +5,9 @@
                                              fresh profile, NAME typed, Done: the race opens; then frame by
                                              frame (key_race.py) the pause overlay and back, and track 1
                                              raced with the keys of the keyboard recording REC until the
-                                             finish overlay shows; its Exit to the title; Race again: the
-                                             island with the level select, the level information of track 1,
-                                             back to the title; Exit
+                                             finish overlay shows; its Restart, the pause overlay's Exit to
+                                             the title; Race again: the island with the level select, the
+                                             level information of track 1, back to the title; Exit
 
 SHOTS is the folder for the screenshots, USERDIR the game's user-data folder (its saved profile tells when a
 race has finished). Prints what it did; exit status 1 with the reason when the game did not do what a player
@@ -205,10 +205,21 @@ def run_race(shots, user, name, recording):
     log("race time %d ms saved as the best; the recording's %d frames are %d ms" %
         (best, len(timeline), 10 * key_race.STEPS_PER_FRAME * len(timeline)))
     shot(player, shots, "finish")
-    # Next Level, Restart, Exit.
-    player.tap("Down")
+    # Next Level, Restart, Exit: Restart puts the car back on the start tile.
     player.tap("Down")
     player.tap("Return")
+    player.wait_until(lambda: not shows_overlay_panel(player), "the restarted race")
+    player.wait_frames(20)
+    shot(player, shots, "race-restarted")
+    # The pause overlay's Continue, Restart, Settings, Exit.
+    player.tap("Escape")
+    player.wait_until(lambda: shows_overlay_panel(player), "the pause overlay of the restarted race")
+    player.wait_frames(10)
+    shot(player, shots, "pause-after-restart")
+    for _ in range(3):
+        player.tap("Down")
+    player.tap("Return")
+    # The race changes to the title without a fade of its own.
     wait_for_title_picture(player, "the title after the race")
     shot(player, shots, "title-after-race")
     visit_island(player, shots)

@@ -2,12 +2,12 @@
 # Plays the game as a new player, with real key events in a private X server: the title, the settings and
 # back, Race on a fresh profile (the name prompt offers the default name; a new one is typed), Done: track 1
 # opens; the pause overlay and back (Escape both ways); track 1 raced with the keys of its keyboard recording
-# (tests/fixtures/replays/demo_steady_state_driving_keys.rec) until the finish overlay shows; its Exit to the
-# title; Race again, now to the island with the level select, the level information of track 1, back to the
-# title; and Exit. The game must end by itself with "Clean shutdown." last in the log; saves/user.dat must
-# hold the typed name and show track 1 finished (or better) with a best time and track 2 unlocked, the ghost
-# ghosts/demo_steady_state_driving.rec must exist, and the settings saved at shut-down must keep the window's
-# size. The screenshots are kept in BUILD_FOLDER/checks/title-race/.
+# (tests/fixtures/replays/demo_steady_state_driving_keys.rec) until the finish overlay shows; its Restart, and
+# the pause overlay's Exit to the title; Race again, now to the island with the level select, the level
+# information of track 1, back to the title; and Exit. The game must end by itself with "Clean shutdown."
+# last in the log; saves/user.dat must hold the typed name and show track 1 finished (or better) with a best
+# time and track 2 unlocked, the ghost ghosts/demo_steady_state_driving.rec must exist, and the settings saved
+# at shut-down must keep the window's size. The screenshots are kept in BUILD_FOLDER/checks/title-race/.
 #
 # Under AddressSanitizer and the software renderer a frame takes tens of milliseconds and varies, so keys
 # sent in real time reach the game a few steps early or late, and the car soon leaves the recorded line.
