@@ -142,6 +142,7 @@ class FrameLock:
             self.connection.sendall(struct.pack("<I", 0))
             self.connection.close()
         self.server.close()
+        os.unlink(self.path)
 
 
 def race(player, lock, timeline, keys, finished, on_frame, extra_frames=200):
