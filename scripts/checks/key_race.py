@@ -20,6 +20,8 @@ from game_player import Fail  # noqa: E402
 
 STEPS_PER_FRAME = 5
 FRAME_MICROSECONDS = 50000
+# Frames without keys after the recording's last one, before a race counts as not finished.
+EXTRA_FRAMES = 200
 KEYS = ("left", "right", "throttle", "brake")
 
 
@@ -108,7 +110,6 @@ class FrameLock:
         self.server.listen(1)
         self.server.settimeout(timeout)
         self.connection = None
-        self.frame = 0
 
     def take(self):
         """Waits for the game to connect; it is then held after the frame it has just shown."""
@@ -120,6 +121,7 @@ class FrameLock:
         self.read_report()
 
     def read_report(self):
+        """The game's report of a shown frame (its number, which the player does not need)."""
         report = b""
         while len(report) < 8:
             try:
@@ -129,7 +131,6 @@ class FrameLock:
             if not part:
                 raise Fail("the game stopped reporting frames")
             report += part
-        self.frame, = struct.unpack("<Q", report)
 
     def grant(self):
         """The game runs one frame of 50 ms and shows it."""
@@ -145,7 +146,7 @@ class FrameLock:
         os.unlink(self.path)
 
 
-def race(player, lock, timeline, keys, finished, on_frame, extra_frames=200):
+def race(player, lock, timeline, keys, finished, on_frame):
     """Plays the timeline on the game held by the lock, one frame each; `keys` maps the key names to X key
     names. Gives the number of frames played when finished() holds, else None."""
     def hold(held):
@@ -155,7 +156,7 @@ def race(player, lock, timeline, keys, finished, on_frame, extra_frames=200):
                 player.key(keys[name], down)
 
     played = None
-    for index in range(len(timeline) + extra_frames):
+    for index in range(len(timeline) + EXTRA_FRAMES):
         hold(timeline[index] if index < len(timeline) else set())
         lock.grant()
         on_frame(index)

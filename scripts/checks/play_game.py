@@ -191,7 +191,8 @@ def run_race(shots, user, name, recording):
     frames = key_race.race(player, lock, timeline, DRIVING_KEYS, finished, on_frame)
     if frames is None:
         shot(player, shots, "race-not-finished")
-        raise Fail("the car did not finish track 1: %d frames of keys and 200 more" % len(timeline))
+        raise Fail("the car did not finish track 1: %d frames of keys and %d more" %
+                   (len(timeline), key_race.EXTRA_FRAMES))
     log("finished after %d frames of %d steps (%d frames of keys), %.1f s of real time" %
         (frames, key_race.STEPS_PER_FRAME, len(timeline), time.monotonic() - started))
     # The finish overlay comes in.

@@ -410,6 +410,19 @@ public:
         world.GetRacecar(0).SwapRacecarController(driver);
     }
 
+    // Steps until the car crosses the finish plane, at most kStepLimit; true when it did.
+    bool RunToFinish()
+    {
+        for (int step = 0; step < kStepLimit; ++step)
+        {
+            if (Step())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // One fixed step and one frame; true when the car crossed the finish plane in this step.
     bool Step()
     {
@@ -512,13 +525,7 @@ TEST_F(TrackReplays, EveryTrackIsFinishedWithinBronze)
         TrackRace race(target.file);
         ASSERT_TRUE(race.loaded) << target.file;
         race.Drive(std::move(replay));
-        bool finished = false;
-        int step = 0;
-        for (; step < kStepLimit && !finished; ++step)
-        {
-            finished = race.Step();
-        }
-        EXPECT_TRUE(finished) << target.file << " not finished after " << step << " steps";
+        EXPECT_TRUE(race.RunToFinish()) << target.file << " not finished after " << kStepLimit << " steps";
         EXPECT_LT(0u, race.finishTime) << target.file;
         EXPECT_GE(target.bronze, race.finishTime) << target.file;
         std::printf("%s replayed: %u ms (bronze %u), %d shells\n", target.file, race.finishTime, target.bronze,
@@ -547,12 +554,7 @@ TEST_F(TrackReplays, TrackOneKeyboardRecordingFinishesAfterAnyWait)
         ASSERT_TRUE(race.loaded);
         race.Drive(std::move(replay));
         race.Settle(settle);
-        bool finished = false;
-        for (int step = 0; step < kStepLimit && !finished; ++step)
-        {
-            finished = race.Step();
-        }
-        EXPECT_TRUE(finished) << "after a wait of " << settle << " steps";
+        EXPECT_TRUE(race.RunToFinish()) << "after a wait of " << settle << " steps";
         EXPECT_EQ(3, race.car->mShells) << "after a wait of " << settle << " steps";
         std::printf("keyboard recording after a wait of %d steps: %u ms\n", settle, race.finishTime);
     }
