@@ -126,7 +126,8 @@ TEST(GameStartup, WorldsMadeAfterStartUpWarnThroughTheOnePhysicsVisualizer)
         world.Simulate();
         output = Moravel::Core::RemoveEscapeSequences(capture.Finish());
     }
-    EXPECT_NE(std::string::npos, output.find("Physics: Bullet: Overflow in AABB, object removed from simulation"))
+    EXPECT_NE(std::string::npos,
+              output.find("Physics: Bullet: Overflow in AABB, object removed from simulation"))
         << output;
     world.RemovePhysicalObject(huge);
     world.DestroyWorld();

@@ -63,8 +63,8 @@ bool SaveFlatMesh(const std::string& path, int triangles)
         for (const float corner : {0.0f, 1.0f, 2.0f})
         {
             indices.push_back(static_cast<Moravel::Core::uint32>(vertices.size()));
-            vertices.push_back({x + (corner == 1.0f ? 1.0f : 0.0f), 0.0f, corner == 2.0f ? 1.0f : 0.0f, 0.0f, 1.0f,
-                                0.0f, 0xFFFFFFFFu, 0.0f, 0.0f});
+            vertices.push_back({x + (corner == 1.0f ? 1.0f : 0.0f), 0.0f, corner == 2.0f ? 1.0f : 0.0f, 0.0f,
+                                1.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f});
         }
     }
     const auto mesh = Galvanor::Core::MeshData::CreateFromVertexData(vertices, indices, 15, nullptr);
@@ -148,7 +148,8 @@ TEST_F(GameSceneReloadTest, OneReloadBringsInEveryKindOfChangedFile)
     const std::string fragment = mFolder.File("colour.frag");
     std::ofstream(vertex) << VantorraTest::kPlacingVertexShader;
     std::ofstream(fragment) << FixedColourFragment("1.0, 0.0, 0.0");
-    const Galvanor::Graphics::ShaderHandle shader = theShaderManager.CreateShaderFromFiles(vertex, fragment, "");
+    const Galvanor::Graphics::ShaderHandle shader =
+        theShaderManager.CreateShaderFromFiles(vertex, fragment, "");
     const VantorraTest::Pixel red = DrawWith(shader);
     EXPECT_EQ(255, red.red);
     EXPECT_EQ(0, red.green);
