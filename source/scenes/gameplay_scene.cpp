@@ -543,7 +543,8 @@ void GameplayScene::SetCameraMode(int mode)
     {
         ApplyCameraControllerBindings();
     }
-    // Rather than at the world's origin, far from any track.
+    // The free-flight and drone cameras take off from the current view, not from their own starting points,
+    // which lie far from any track.
     const Galvanor::Graphics::Camera& view = GetCamera();
     if (kFlyingCameraMode == mode)
     {
