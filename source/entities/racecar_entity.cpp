@@ -2,6 +2,7 @@
 
 #include "entities/entity_math.h"
 #include "entities/racecar_game_tuning.h"
+#include "gvn/graphics/gvn_material.h"
 #include "physics/physical_racecar.h"
 #include "physics/physical_racecar_interface.h"
 #include "physics/physical_world_interface.h"
@@ -21,6 +22,26 @@ const char* const kFrameMesh = "data/meshes/racecar/racecar_frame.msh";
 const char* const kWheelMesh = "data/meshes/racecar/wheel.msh";
 const float kSkidmarkWidth = 0.1f;
 const char* const kParticleSheet = "particles";
+
+// Plain tints by which a wheel can show whether it slides (red) or grips (grey) while the handling is tuned.
+// The material table only grows, so they are registered once per run, by the first car built; a name
+// already in the table keeps its record rather than making a report that would end the game.
+void RegisterWheelMaterials()
+{
+    static bool registered = false;
+    if (registered)
+    {
+        return;
+    }
+    registered = true;
+    const Moravel::Graphics::TextureHandle noAlbedo = Moravel::Graphics::TextureHandle::InvalidHandle();
+    Galvanor::Graphics::Material drift(Moravel::Graphics::Color(0xFFFFFFFFu), noAlbedo);
+    drift.SetTintColor(Moravel::Graphics::Color(0xFFFF0000u));
+    Galvanor::Graphics::FindOrAddMaterial("WheelDrift", drift);
+    Galvanor::Graphics::Material grip(Moravel::Graphics::Color(0xFFFFFFFFu), noAlbedo);
+    grip.SetTintColor(Moravel::Graphics::Color(0xFF808080u));
+    Galvanor::Graphics::FindOrAddMaterial("WheelGrip", grip);
+}
 
 } // namespace
 
@@ -90,6 +111,7 @@ RacecarEntity::RacecarEntity(Physics::PhysicalWorldInterface* world,
         mWheels[wheel]->graphic.SetMesh(kWheelMesh);
         mWheels[wheel]->isRear = wheel >= 2;
     }
+    RegisterWheelMaterials();
     // Kept loaded so that sixteen panels flying off in one step read no file.
     mPanelMeshes.reserve(mPanels.size());
     for (const DebrisPanel& panel : mPanels)

@@ -94,6 +94,10 @@ void Vantorra::LevelSelectEntity::RefreshIcon()
 {
     mNumberText.SetVisible(true);
     TrackState state = TrackManager::GetTrackState(mTrackNumber);
+    // A state past Perfect has no icon of its own: without this the button would keep whatever icon an
+    // earlier refresh left on it. The profile reader already turns an unknown stored state into Locked, so
+    // this is the last guard, and the lock is the one icon that claims no progress: it shows no trophy the
+    // player has not earned, and the number is hidden as on any other locked button.
     if (state > TrackState::Perfect)
     {
         state = TrackState::Locked;

@@ -20,6 +20,7 @@
 #include "moravel/graphics/extensions/mv_texture_packer_loader.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/mv_file_utilities.h"
+#include "physics/bullet_visualizer.h"
 #include "renderer/camera_shake.h"
 #include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
@@ -40,6 +41,12 @@ namespace
 // application's own stored record changes only when a window is rebuilt, so a window opened from the settings
 // would otherwise be saved at the record's default size and position.
 Moravel::Application::WindowProperties theRequestedWindow;
+
+Physics::BulletVisualizer& ThePhysicsVisualizer()
+{
+    static Physics::BulletVisualizer visualizer;
+    return visualizer;
+}
 
 void LogGameplay(const std::string& text)
 {
@@ -158,8 +165,20 @@ void ApplyVolumeSettings(const UserSettings& settings)
     Moravel::Audio::theAudioManager.SetEffectVolume(settings.effect_volume * settings.effect_volume);
 }
 
+void InstallPhysicsVisualizer()
+{
+    Physics::SetGlobalVisualizer(&ThePhysicsVisualizer());
+}
+
+void RemovePhysicsVisualizer()
+{
+    Physics::SetGlobalVisualizer(nullptr);
+    ThePhysicsVisualizer().ClearVisuals();
+}
+
 int RunGame(int argc, char** argv)
 {
+    InstallPhysicsVisualizer();
     StartServices();
 
     const UserSettings settings = GetUserSettings();
@@ -169,6 +188,9 @@ int RunGame(int argc, char** argv)
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplay("Running from: " + programPath);
+    // The game reads data/ relative to the working directory, not to the program's folder, so this line
+    // names the real working directory: a start from the wrong folder, where the content is missing, is then
+    // plain from the log. The folder of the program path would not say where the files were looked for.
     LogGameplay("   with working directory: " + Moravel::System::GetWorkingDirectory());
 
     SetupMenuNavigationActions(GetInterfaceInput());
@@ -197,6 +219,8 @@ int RunGame(int argc, char** argv)
     // Saves the pending leaderboard queue (a failure is logged by the queue).
     Fennick::Shutdown();
     application.reset();
+    // Every world went with its scene.
+    RemovePhysicsVisualizer();
     return 0;
 }
 

@@ -28,6 +28,13 @@ void WriteWindowGeometry(const Moravel::Application::WindowProperties& window, U
 // Music and effect volumes, each setting squared.
 void ApplyVolumeSettings(const UserSettings& settings);
 
+// The program's one physics debug drawer, which every physical world created after the install draws with
+// and reports Bullet's warnings through (on the "Physics" log channel). Start-up installs it before any
+// scene exists and takes it away once the scenes and their worlds are gone; the object itself lives until
+// the program exits.
+void InstallPhysicsVisualizer();
+void RemovePhysicsVisualizer();
+
 // The whole start-up, loop and shut-down; 0 after a normal shut-down.
 int RunGame(int argc, char** argv);
 

@@ -42,6 +42,9 @@ const char* const kLifeFullIcon = "data/interface/life_full_icon.png";
 const char* const kLifeEmptyIcon = "data/interface/life_empty_icon.png";
 const char* const kColorTable = "data/textures/color_table.png";
 const Moravel::Core::uint8 kColorTableUnit = 9;
+// The free-flight camera's speeds in metres per second: slow for looking closely, fast with Shift.
+const float kFlyingSpeed = 2.5f;
+const float kFastFlyingSpeed = 50.0f;
 
 // One colour table for every gameplay scene of the process.
 Moravel::Graphics::TextureHandle theColorTableTexture = Moravel::Graphics::TextureHandle::InvalidHandle();
@@ -87,8 +90,11 @@ GameplayScene::GameplayScene()
       mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kShadowColor, 35.0f),
       mPenaltyText("", "", kShadowColor, 25.0f), mPauseAction(Moravel::Application::Key::Escape),
       mCursorTimer(kCursorMilliseconds), mMusicTimer(0), mWreckTimer(kWreckMilliseconds), mTrackNumber(1),
-      mPerfectRunSelected(false), mPaused(false), mRaceArmed(false), mLastFinishTime(0)
+      mPerfectRunSelected(false), mPaused(false), mRaceArmed(false), mLastFinishTime(0),
+      mDomeCamera(-2.0f, 5.0f, 1.0f, 5.0f), mCameraMode(kChaseCameraMode)
 {
+    mDomeCamera.SetOrbitValues(0.0f, 2.0f, 4.0f);
+    mDroneCamera.SetFlightSettings(250.0f, 0.7853982f, 0.8f, 5.0f);
     mChaseCamera.SetAngles(1.1344640f, 0.9599311f);
     mChaseCamera.SetDistances(10.0f, 15.0f);
     mChaseCamera.SetSpeedRange(0.0f, 8.9408f);
@@ -165,6 +171,7 @@ float GameplayScene::GetFieldOfView() const
 void GameplayScene::OnOpen()
 {
     Galvanor::Game::GameScene::OnOpen();
+    mCameraMode = kChaseCameraMode;
     mMusicTimer = 0;
     RacecarAudio::PlayGameMusic();
 
@@ -490,9 +497,66 @@ void GameplayScene::OnUpdate(float deltaTime)
     theCameraShake.Update(deltaTime);
     SetViewOffsetTransform(theCameraShake.GetShakeTransform());
     UpdateSound();
-    GetCamera() = static_cast<const Galvanor::Graphics::Camera&>(mChaseCamera);
+    UpdateCamera(deltaTime);
     UpdateHud();
     UpdateWorldShaderUniforms();
+}
+
+void GameplayScene::UpdateCamera(float deltaTime)
+{
+    mCameraController.Update(deltaTime);
+    Galvanor::Graphics::Camera& camera = GetCamera();
+    switch (mCameraMode)
+    {
+    case kFlyingCameraMode:
+        mFlyingCamera.SetMovementSpeed(Moravel::Game::Input::IsKeyDown(Moravel::Application::Key::Shift)
+                                           ? kFastFlyingSpeed
+                                           : kFlyingSpeed);
+        mFlyingCamera.Update(mCameraController, deltaTime);
+        camera = static_cast<const Galvanor::Graphics::Camera&>(mFlyingCamera);
+        break;
+    case kDomeCameraMode:
+        mDomeCamera.SetTargetPosition(GetCarPosition());
+        mDomeCamera.Update(mCameraController, deltaTime);
+        camera = static_cast<const Galvanor::Graphics::Camera&>(mDomeCamera);
+        break;
+    case kDroneCameraMode:
+        mDroneCamera.SetTargetPosition(GetCarPosition());
+        mDroneCamera.Update(mCameraController, deltaTime);
+        camera = static_cast<const Galvanor::Graphics::Camera&>(mDroneCamera);
+        break;
+    default:
+        camera = static_cast<const Galvanor::Graphics::Camera&>(mChaseCamera);
+        break;
+    }
+}
+
+void GameplayScene::SetCameraMode(int mode)
+{
+    if (mode < kChaseCameraMode || mode > kDroneCameraMode)
+    {
+        Moravel::Core::Error::ReportError(
+            __FILE__, __LINE__, "mvExternalError: Expected a camera mode from 0 to 3, not %d.", mode);
+        return;
+    }
+    if (mode != kChaseCameraMode)
+    {
+        ApplyCameraControllerBindings();
+    }
+    // The free-flight and drone cameras take off from the current view, not from their own starting points,
+    // which lie far from any track.
+    const Galvanor::Graphics::Camera& view = GetCamera();
+    if (kFlyingCameraMode == mode)
+    {
+        mFlyingCamera.SetPosition(view.GetPosition());
+        mFlyingCamera.SetForward(view.GetForward());
+    }
+    else if (kDroneCameraMode == mode)
+    {
+        mDroneCamera.SetPosition(view.GetPosition());
+        mDroneCamera.SetForward(view.GetForward());
+    }
+    mCameraMode = mode;
 }
 
 void GameplayScene::UpdatePauseAction()
@@ -693,6 +757,37 @@ void GameplayScene::ApplyControlBindings()
     bindings.buttons[2] = CreateInputActionFromBinding(settings.control_reset, false);
     player->SetBindings(bindings, settings.control_throttle == settings.control_brake,
                         settings.control_steering_deadzone);
+}
+
+void GameplayScene::ApplyCameraControllerBindings()
+{
+    const UserSettings& settings = GetUserSettings();
+    struct AxisBinding
+    {
+        const std::string& binding;
+        bool invert;
+    };
+    // The two sticks, then the two triggers.
+    const AxisBinding axes[] = {{settings.camcontrol_x1, settings.camcontrol_x1_invert},
+                                {settings.camcontrol_y1, settings.camcontrol_y1_invert},
+                                {settings.camcontrol_x2, settings.camcontrol_x2_invert},
+                                {settings.camcontrol_y2, settings.camcontrol_y2_invert},
+                                {settings.camcontrol_t1, settings.camcontrol_t1_invert},
+                                {settings.camcontrol_t2, settings.camcontrol_t2_invert}};
+    for (int axis = 0; axis < Galvanor::Express::GamepadControllerInterface::kAxisCount; ++axis)
+    {
+        const AxisBinding& input = axes[axis];
+        mCameraController.SetAxisInput(axis, CreateInputActionFromBinding(input.binding, input.invert));
+    }
+    // Numbered as the cameras read them: the stick clicks, the bumpers, then A, B, X and Y.
+    const std::string* const buttons[] = {&settings.camcontrol_leftstick,  &settings.camcontrol_rightstick,
+                                          &settings.camcontrol_leftbumper, &settings.camcontrol_rightbumper,
+                                          &settings.camcontrol_a,          &settings.camcontrol_b,
+                                          &settings.camcontrol_x,          &settings.camcontrol_y};
+    for (int button : {2, 3, 4, 5, 6, 7, 0, 1})
+    {
+        mCameraController.SetButtonInput(button, CreateInputActionFromBinding(*buttons[button], false));
+    }
 }
 
 // ---- Rendering ----

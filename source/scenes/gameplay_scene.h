@@ -9,7 +9,11 @@
 // (SetPerfectRunSelected) and, when one was chosen for this track, a downloaded ghost (SetRaceGhost). The
 // fixed steps run the race (start, finish, restarts); the frame runs the HUD, the pause toggle, the camera
 // and the sound. A finish records the time in the track table, saves the profile and writes the ghost of a
-// new best so that a crash in between leaves the old best and its ghost as they were. Main thread only.
+// new best so that a crash in between leaves the old best and its ghost as they were.
+//
+// Beside the chase camera the scene keeps three development cameras for looking around a track while
+// working on it, driven by a gamepad controller bound from the camcontrol_ settings; the game itself always
+// races with the chase camera. Main thread only.
 
 #include "corsaline/chase_camera.h"
 #include "corsaline/ghost.h"
@@ -18,6 +22,8 @@
 #include "entities/water_entity.h"
 #include "entities_2d/race_display_entities.h"
 #include "game/user_settings.h"
+#include "gvn/express/gvn_express_cameras.h"
+#include "gvn/express/gvn_gamepad_interface.h"
 #include "gvn/game/gvn_game_scene.h"
 #include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/game/mv_game_timer.h"
@@ -62,6 +68,18 @@ public:
     // Below this height the car has fallen off the track.
     static constexpr float kFallHeight = -5.0f;
 
+    // Which camera the frame shows.
+    enum CameraMode
+    {
+        kChaseCameraMode = 0,
+        // Free flight while Space or the middle button is held (Shift flies fast).
+        kFlyingCameraMode = 1,
+        // On a dome around the car.
+        kDomeCameraMode = 2,
+        // A drone with inertia that can lock onto the car.
+        kDroneCameraMode = 3,
+    };
+
     GameplayScene();
     ~GameplayScene() override;
 
@@ -103,6 +121,13 @@ public:
     void ApplyGraphicsSettings(bool force);
     // The player's driving bindings from the user settings.
     void ApplyControlBindings();
+    // The development cameras' gamepad controller from the camcontrol_ settings: six axes, eight buttons.
+    void ApplyCameraControllerBindings();
+    // For development tools and tests; nothing in the game leaves the chase camera, and every opening goes
+    // back to it. A development camera takes the controller bindings of the settings as they are now; the
+    // free-flight and drone cameras start where the view is. A mode outside CameraMode is reported.
+    void SetCameraMode(int mode);
+    int GetCameraMode() const { return mCameraMode; }
     void UpdateLifeIcons();
     float GetFieldOfView(const float& factor) const;
     float GetFieldOfView() const;
@@ -122,6 +147,7 @@ public:
     const Moravel::Game::GameTimer& GetMusicTimer() const { return mMusicTimer; }
     const Corsaline::Ghost& GetGhost() const { return mGhost; }
     const Corsaline::ChaseCamera& GetChaseCamera() const { return mChaseCamera; }
+    const Galvanor::Express::GamepadController& GetCameraController() const { return mCameraController; }
     const RaceDisplayTrackEntity& GetTrackDisplay() const { return mTrackDisplay; }
     const RaceDisplayTrophiesEntity& GetTrophiesDisplay() const { return mTrophiesDisplay; }
     const MoravelExpress::Graphics::ShadowedText& GetRaceTimeText() const { return mRaceTimeText; }
@@ -145,6 +171,7 @@ private:
     void UpdateHud();
     void UpdateCountdown();
     void UpdateWorldShaderUniforms();
+    void UpdateCamera(float deltaTime);
     Moravel::Math::Vector3 GetCarPosition() const;
 
     std::unique_ptr<GameplayInterfaceScene> mInterfaceScene;
@@ -176,6 +203,11 @@ private:
     bool mPaused;
     bool mRaceArmed;
     Moravel::Core::uint32 mLastFinishTime;
+    Galvanor::Express::GamepadController mCameraController;
+    Galvanor::Express::FlyingCamera mFlyingCamera;
+    Galvanor::Express::DomeCamera mDomeCamera;
+    Galvanor::Express::DroneCamera mDroneCamera;
+    int mCameraMode;
 };
 
 } // namespace Vantorra

@@ -4,6 +4,7 @@
 #include "entities/racecar_entity.h"
 #include "entities/racecar_game_tuning.h"
 #include "entities/racecar_scenario.h"
+#include "gvn/graphics/gvn_material.h"
 #include "physics/physical_racecar_interface.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,31 @@ TEST_F(RacecarEntityParts, BuiltWithBodyWheelsAndPanelMeshes)
     EXPECT_EQ(3, car.mShells);
     EXPECT_FLOAT_EQ(1.0f, car.GetScale());
     EXPECT_FALSE(car.mIsStarted || car.mIsFinished || car.mIsPerfectRun || car.mIsResetRequested);
+}
+
+// The first car of the run registers the two wheel materials; later cars find them and add nothing.
+TEST_F(RacecarEntityParts, TheFirstCarRegistersTheWheelMaterialsOnce)
+{
+    struct Case
+    {
+        const char* name;
+        Moravel::Core::uint32 tint;
+    };
+    const Case cases[] = {{"WheelDrift", 0xFFFF0000u}, {"WheelGrip", 0xFF808080u}};
+    for (const Case& wheel : cases)
+    {
+        const Galvanor::Graphics::MaterialHandle handle = Galvanor::Graphics::GetMaterialHandle(wheel.name);
+        ASSERT_NE(Galvanor::Graphics::InvalidMaterialHandle(), handle) << wheel.name;
+        const Galvanor::Graphics::Material& material = Galvanor::Graphics::GetMaterial(handle);
+        EXPECT_EQ(wheel.tint, material.GetTintColor().GetColorARGB()) << wheel.name;
+        EXPECT_FALSE(material.GetAlbedoTexture().IsValid()) << wheel.name;
+    }
+
+    const Moravel::Core::uint32 count = Galvanor::Graphics::GetMaterialCount();
+    mRace.reset();
+    mRace.reset(new VantorraTest::Race());
+    EXPECT_EQ(count, Galvanor::Graphics::GetMaterialCount());
+    EXPECT_EQ(0xFFFF0000u, Galvanor::Graphics::GetMaterial("WheelDrift").GetTintColor().GetColorARGB());
 }
 
 // The body sits 0.2 x scale below the chassis and both car graphics and the wheels carry the scale.

@@ -1,7 +1,14 @@
+#include "core/collision_mesh.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
+#include "physics/bullet_visualizer.h"
+#include "physics/dynamic_objects.h"
+#include "physics/physical_world.h"
 #include "scenes/game_startup.h"
 #include "support/channel_level_scope.h"
+#include "support/log_capture.h"
+
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -89,6 +96,48 @@ TEST(GameStartup, TheLogChannelsGetTheirLevels)
         EXPECT_EQ(level.second, logger.GetChannelLevel(level.first)) << level.first;
     }
     EXPECT_EQ(5, logger.GetChannelLevel(""));
+}
+
+// Start-up installs the one physics visualizer: the worlds made after it draw with it and report Bullet's
+// warnings through it to the log; once it is taken away a new world has no debug drawer.
+TEST(GameStartup, WorldsMadeAfterStartUpWarnThroughTheOnePhysicsVisualizer)
+{
+    ASSERT_EQ(nullptr, Physics::GetGlobalVisualizer()) << "nothing installs it before start-up";
+    struct Removal
+    {
+        ~Removal() { Vantorra::RemovePhysicsVisualizer(); }
+    } removal;
+    Vantorra::InstallPhysicsVisualizer();
+    Physics::BulletVisualizer* visualizer = Physics::GetGlobalVisualizer();
+    ASSERT_NE(nullptr, visualizer);
+
+    Physics::BulletPhysicalWorld world;
+    world.CreateWorld(Vantorra::CollisionMesh());
+    EXPECT_EQ(visualizer, world.GetDynamicsWorld()->getDebugDrawer());
+    EXPECT_EQ(btIDebugDraw::DBG_DrawWireframe, visualizer->getDebugMode());
+
+    // A body far too large to simulate makes Bullet warn.
+    Physics::DynamicSphere huge(1.0f, 1e7f);
+    world.AddPhysicalObject(huge);
+    std::string output;
+    {
+        VantorraTest::ChannelLevelScope physics("Physics", 3);
+        VantorraTest::StandardOutputCapture capture;
+        world.Simulate();
+        output = Moravel::Core::RemoveEscapeSequences(capture.Finish());
+    }
+    EXPECT_NE(std::string::npos,
+              output.find("Physics: Bullet: Overflow in AABB, object removed from simulation"))
+        << output;
+    world.RemovePhysicalObject(huge);
+    world.DestroyWorld();
+
+    Vantorra::RemovePhysicsVisualizer();
+    EXPECT_EQ(nullptr, Physics::GetGlobalVisualizer());
+    Physics::BulletPhysicalWorld later;
+    later.CreateWorld(Vantorra::CollisionMesh());
+    EXPECT_EQ(nullptr, later.GetDynamicsWorld()->getDebugDrawer());
+    later.DestroyWorld();
 }
 
 } // namespace

@@ -16,15 +16,19 @@
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_texture_manager.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "scenes/gameplay_interface_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/race_result.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/world_shaders.h"
+#include "support/fake_joysticks.h"
 #include "support/log_capture.h"
+#include "support/report_recorder.h"
 #include "support/test_paths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <list>
 #include <gtest/gtest.h>
@@ -608,6 +612,168 @@ TEST_F(GameplaySceneTest, GraphicsSettingsFollowTheUserSettings)
     EXPECT_TRUE(mScene->AreParticlesEnabled());
     EXPECT_TRUE(mScene->GetSettingsSnapshot().show_particles);
     EXPECT_FALSE(mScene->IsAmbientOcclusionEnabled());
+}
+
+void ExpectNear(const Moravel::Math::Vector3& expected, const Moravel::Math::Vector3& actual,
+                const char* what)
+{
+    EXPECT_NEAR(expected.x, actual.x, 1e-3f) << what;
+    EXPECT_NEAR(expected.y, actual.y, 1e-3f) << what;
+    EXPECT_NEAR(expected.z, actual.z, 1e-3f) << what;
+}
+
+void ExpectSameView(const Galvanor::Graphics::Camera& expected, const Galvanor::Graphics::Camera& actual)
+{
+    ExpectNear(expected.GetPosition(), actual.GetPosition(), "position");
+    ExpectNear(expected.GetForward(), actual.GetForward(), "forward");
+    EXPECT_FLOAT_EQ(expected.GetFieldOfView(), actual.GetFieldOfView());
+    EXPECT_FLOAT_EQ(expected.GetNearPlane(), actual.GetNearPlane());
+    EXPECT_FLOAT_EQ(expected.GetFarPlane(), actual.GetFarPlane());
+}
+
+Moravel::Math::Vector3 Normalized(const Moravel::Math::Vector3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return Moravel::Math::Vector3(v.x / length, v.y / length, v.z / length);
+}
+
+// The race shows the chase camera; a development camera shows only once a tool picks it, driven by the
+// camcontrol_ bindings as they are then, and every opening goes back to the chase camera.
+TEST_F(GameplaySceneTest, TheDevelopmentCamerasShowOnlyWhenChosenAndOpeningGoesBackToTheChaseCamera)
+{
+    using Moravel::Application::Key;
+    using Moravel::Math::Vector3;
+    namespace Input = Moravel::Application::Input;
+    Vantorra::UserSettings& settings = Vantorra::GetUserSettings();
+    // The sticks unbound (the axis of a gamepad that is not there reads as pushed all the way); the trigger
+    // that raises the dome and the drone's lock-on button on keys.
+    settings.camcontrol_x1 = settings.camcontrol_y1 = settings.camcontrol_x2 = settings.camcontrol_y2 = "";
+    settings.camcontrol_t1 = "";
+    settings.camcontrol_t2 = "PageUp";
+    settings.camcontrol_leftbumper = "End";
+    Input::OnMouseMove(0, 0);
+
+    OpenRace(1);
+    EXPECT_EQ(GameplayScene::kChaseCameraMode, mScene->GetCameraMode());
+    Frame();
+    ExpectSameView(mScene->GetChaseCamera(), mScene->GetCamera());
+    EXPECT_FLOAT_EQ(2.0f, mScene->GetCamera().GetNearPlane());
+
+    // The dome: angle 0, 2 m above and 4 m behind the car, looking at it; a trigger raises it 10 m a second.
+    const Vector3 car(Car().GetTransform().m[12], Car().GetTransform().m[13], Car().GetTransform().m[14]);
+    mScene->SetCameraMode(GameplayScene::kDomeCameraMode);
+    Frame();
+    ExpectNear(Vector3(car.x, car.y + 2.0f, car.z + 4.0f), mScene->GetCamera().GetPosition(), "dome");
+    ExpectNear(Normalized(Vector3(0.0f, -2.0f, -4.0f)), mScene->GetCamera().GetForward(), "dome view");
+    EXPECT_FLOAT_EQ(0.1f, mScene->GetCamera().GetNearPlane());
+    EXPECT_FLOAT_EQ(15000.0f, mScene->GetCamera().GetFarPlane());
+    Input::SetKeyDown(Key::PageUp);
+    Frame();
+    Input::SetKeyUp(Key::PageUp);
+    EXPECT_NEAR(car.y + 2.0f + 10.0f * 0.016f, mScene->GetCamera().GetPosition().y, 1e-3f);
+
+    // The drone takes off where the view is and locks onto the car with button 2.
+    const Vector3 view = mScene->GetCamera().GetPosition();
+    mScene->SetCameraMode(GameplayScene::kDroneCameraMode);
+    Frame();
+    ExpectNear(view, mScene->GetCamera().GetPosition(), "drone");
+    TapKey(Key::End);
+    ExpectNear(Normalized(Vector3(car.x - view.x, car.y - view.y, car.z - view.z)),
+               mScene->GetCamera().GetForward(), "drone locked on");
+
+    // Free flight, with Space already held (its first press would warp the pointer, which needs a window):
+    // W flies along the view at 2.5 m a second, with Shift at 50.
+    Input::SetKeyDown(Key::Space);
+    Frame();
+    mScene->SetCameraMode(GameplayScene::kFlyingCameraMode);
+    Input::SetKeyDown(Key::W);
+    for (const float speed : {2.5f, 50.0f})
+    {
+        if (speed > 2.5f)
+        {
+            Input::SetKeyDown(Key::Shift);
+        }
+        const Vector3 start = mScene->GetCamera().GetPosition();
+        const Vector3 forward = mScene->GetCamera().GetForward();
+        Frame();
+        const float distance = speed * 0.016f;
+        ExpectNear(Vector3(start.x + forward.x * distance, start.y + forward.y * distance,
+                           start.z + forward.z * distance),
+                   mScene->GetCamera().GetPosition(), speed > 2.5f ? "fast flight" : "flight");
+    }
+    ClearInput();
+
+    EXPECT_NE("<no report>", VantorraTest::FirstReportOf([&] { mScene->SetCameraMode(4); }));
+    EXPECT_EQ(GameplayScene::kFlyingCameraMode, mScene->GetCameraMode());
+
+    OpenRace(1);
+    EXPECT_EQ(GameplayScene::kChaseCameraMode, mScene->GetCameraMode());
+    Frame();
+    ExpectSameView(mScene->GetChaseCamera(), mScene->GetCamera());
+}
+
+// The development cameras' gamepad controller bound from the default camcontrol_ settings to a gamepad: six
+// axes (the second stick's vertical one inverted) and eight buttons; the lock binding drives nothing.
+TEST_F(GameplaySceneTest, TheCameraControllerIsBoundFromTheCamcontrolSettings)
+{
+    using Moravel::System::Unstable::InputDeviceManager;
+    VantorraTest::FakeJoysticks pads({0}, 14, 6);
+    // Sticks centred, triggers released.
+    const Moravel::Core::int16 rest[] = {0, 0, 0, 0, -32767, -32767};
+    for (Moravel::Core::uint8 axis = 0; axis < 6; ++axis)
+    {
+        pads.Axis(0, axis, rest[axis]);
+    }
+    InputDeviceManager::UpdateDevices();
+    OpenRace(1);
+    mScene->ApplyCameraControllerBindings();
+    const Galvanor::Express::GamepadControllerInterface& controller = mScene->GetCameraController();
+    auto padFrame = [&]
+    {
+        InputDeviceManager::UpdateDevices();
+        Frame();
+    };
+    padFrame();
+    for (int axis = 0; axis < 6; ++axis)
+    {
+        EXPECT_FLOAT_EQ(0.0f, controller.GetAxis(axis, -1.0f)) << "at rest, axis " << axis;
+    }
+
+    struct AxisCase
+    {
+        Moravel::Core::uint8 axis;
+        Moravel::Core::int16 value;
+        float expected;
+    };
+    // A stick half way reads 0.4898 of its half (0.75 of the travel, past the centre's dead zone).
+    const AxisCase axes[] = {{0, 16384, 0.4898f},  {1, -16384, -0.4898f}, {2, 16384, 0.4898f},
+                             {3, 16384, -0.4898f}, {4, 32767, 1.0f},      {5, 32767, 1.0f}};
+    for (const AxisCase& test : axes)
+    {
+        pads.Axis(0, test.axis, test.value);
+        padFrame();
+        for (int axis = 0; axis < 6; ++axis)
+        {
+            EXPECT_NEAR(axis == test.axis ? test.expected : 0.0f, controller.GetAxis(axis, -1.0f), 1e-3f)
+                << "axis " << int(test.axis) << " moved, axis " << axis << " read";
+        }
+        pads.Axis(0, test.axis, rest[test.axis]);
+        padFrame();
+    }
+
+    // Gamepad buttons 6 to 13 are the controller's buttons 0 to 7; button 5 is the unused lock.
+    for (Moravel::Core::uint8 padButton = 5; padButton < 14; ++padButton)
+    {
+        pads.Button(0, padButton, true);
+        padFrame();
+        for (int button = 0; button < 8; ++button)
+        {
+            EXPECT_EQ(button == padButton - 6, controller.IsButtonDown(button))
+                << "gamepad button " << int(padButton) << ", controller button " << button;
+        }
+        pads.Button(0, padButton, false);
+        padFrame();
+    }
 }
 
 TEST_F(GameplaySceneTest, ClosingEmptiesTheEntitiesBeforeTheWorldGoes)

@@ -180,14 +180,12 @@ void GameScene::ReloadModifiedResources()
     Moravel::Game::GameScene::ReloadModifiedResources();
     Graphics::theShaderManager.ReloadModifiedShaders();
     Graphics::ReloadModifiedMaterials();
+    Graphics::theParticleManager.ReloadModifiedParticleSheets();
+    // The GPU copies are rebuilt from the new data in place. Unregistering and registering again would rebuild
+    // only a mesh with a single holder: with more, the record survives the unregister and keeps the old data.
     for (const Core::MeshHandle& mesh : Core::theMeshManager.ReloadModifiedMeshes())
     {
-        // The GPU copy is rebuilt from the new data.
-        if (Graphics::IsVisualMeshRegistered(mesh))
-        {
-            Graphics::UnregisterVisualMesh(mesh);
-            Graphics::RegisterVisualMesh(mesh);
-        }
+        Graphics::RebuildVisualMesh(mesh);
     }
 }
 

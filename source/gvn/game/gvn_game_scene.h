@@ -40,6 +40,8 @@ public:
     void OnSimulate() override;
     void OnOpen() override;
     void OnClose() override;
+    // Brings in what changed on disk: textures, shaders, materials, particle sheets, then meshes, whose GPU
+    // copies are rebuilt.
     void ReloadModifiedResources() override;
 
     // The game's 3D drawing, between the scene targets' bind and resolve.

@@ -270,6 +270,31 @@ bool IsVisualMeshRegistered(const MeshHandle& meshHandle)
     return TheRegistry().count(meshHandle.GetIndex()) > 0;
 }
 
+void RebuildVisualMesh(const MeshHandle& meshHandle)
+{
+    Registry& registry = TheRegistry();
+    const auto found = registry.find(meshHandle.GetIndex());
+    if (registry.end() == found)
+    {
+        return;
+    }
+    const Core::MeshData* mesh = theMeshManager.GetMesh(meshHandle);
+    if (nullptr == mesh)
+    {
+        return;
+    }
+    // The mesh gets a new vertex array: a bind of the same handle must not be skipped as a repeat.
+    if (sLastBoundMesh == meshHandle)
+    {
+        sLastBoundMesh = MeshHandle();
+    }
+    if (Renderer::HasGraphicsContext())
+    {
+        found->second->BuildBuffers(*mesh);
+        found->second->Unbind();
+    }
+}
+
 VisualMesh* GetVisualMesh(const MeshHandle& meshHandle)
 {
     if (!meshHandle.IsValid())

@@ -72,6 +72,10 @@ private:
 void RegisterVisualMesh(const MeshHandle& meshHandle);
 void UnregisterVisualMesh(const MeshHandle& meshHandle);
 bool IsVisualMeshRegistered(const MeshHandle& meshHandle);
+// After the mesh manager reloaded the mesh: a registered mesh builds its buffers again from the new data, in
+// place, so every holder keeps its registration and its record; anything else is left alone. Without a
+// graphics context the next context builds them.
+void RebuildVisualMesh(const MeshHandle& meshHandle);
 // Null, after a report, for the invalid handle and for handles that are not registered.
 VisualMesh* GetVisualMesh(const MeshHandle& meshHandle);
 
