@@ -4,6 +4,7 @@
 #include "game/key_names.h"
 #include "game/user_folders.h"
 #include "moravel/application/mv_window_properties.h"
+#include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
 #include "moravel/math/mv_casts.h"
@@ -255,7 +256,10 @@ bool Vantorra::SaveUserSettings()
     const std::string path = SettingsFilePath();
     SettingsWriter writer;
     VisitSettings(writer, theUserSettings);
-    if (Moravel::Core::SaveJsonFile(path, writer.File(), true))
+    // Written like the framework's JSON saver, but a failure is only logged: the framework's saver reports it,
+    // and a report ends the game, which at shut-down would leave the profile and the queue unsaved.
+    const std::string text = DynamicStructure::ToJsonString(writer.File(), true) + "\n";
+    if (Moravel::Core::WriteFileContents(path, text))
     {
         return true;
     }

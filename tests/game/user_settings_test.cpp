@@ -2,6 +2,7 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
 #include "support/data_fixtures.h"
+#include "support/faulty_folder.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
@@ -310,9 +311,36 @@ TEST_F(UserSettingsTest, AFailedSaveIsLoggedAndAnsweredWithFalse)
     const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
     const std::string path = mScratch.File("config/Quillmoss/VantorraDemo/user_settings.cfg");
     EXPECT_NE(std::string::npos, log.find("Gameplay: Failed to save the settings at: \"" + path + "\"\n"));
-    ASSERT_EQ(1u, reports.Messages().size());
-    EXPECT_EQ("mvDataError: Was unable to open file \"" + path + "\" for writing.", reports.Messages()[0]);
+    // Only logged: a report ends the game, and at shut-down the profile and the queue are saved after this.
+    EXPECT_TRUE(reports.Messages().empty()) << reports.Messages()[0];
     EXPECT_EQ("in the way", ReadTextFile(mScratch.File("config/Quillmoss/VantorraDemo")));
+}
+
+// A full disk or a read-only folder: the save fails with a log line and no report, and the old file stays.
+TEST_F(UserSettingsTest, ASaveToAFullOrReadOnlyFolderKeepsTheOldFileAndReportsNothing)
+{
+    WriteUserDataFile(R"({"music_volume": 0.75})");
+    Load();
+    Vantorra::GetUserSettings().music_volume = 0.25f;
+    for (const VantorraTest::FolderFault fault : {VantorraTest::FolderFault::Full, VantorraTest::FolderFault::ReadOnly})
+    {
+        VantorraTest::RunWithFaultyFolder(
+            mScratch.File("config"), fault,
+            [this]
+            {
+                VantorraTest::ReportRecorder reports;
+                VantorraTest::StandardOutputCapture output;
+                EXPECT_FALSE(Vantorra::SaveUserSettings());
+                const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+                EXPECT_NE(std::string::npos,
+                          log.find("Gameplay: Failed to save the settings at: \"" + mUserDataFile + "\"\n"))
+                    << log;
+                EXPECT_TRUE(reports.Messages().empty());
+                EXPECT_EQ(R"({"music_volume": 0.75})", ReadTextFile(mUserDataFile));
+                EXPECT_EQ(std::vector<std::string>{"user_settings.cfg"},
+                          VantorraTest::FolderEntries(mScratch.File("config/Quillmoss/VantorraDemo")));
+            });
+    }
 }
 
 TEST_F(UserSettingsTest, CopiesAreWholeAndSelfAssignmentChangesNothing)
