@@ -14,6 +14,7 @@
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/application/mv_realtime_application.h"
+#include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
@@ -25,6 +26,8 @@
 #include "scenes/scene_manager.h"
 #include "scenes/world_shaders.h"
 
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -33,6 +36,9 @@ namespace Vantorra
 
 Galvanor::Game::GameApplication* theGameApplication = nullptr;
 
+const char* const kLogFileName = "debug_log.txt";
+const char* const kPreviousLogFileName = "debug_log.previous.txt";
+
 namespace
 {
 
@@ -40,6 +46,17 @@ namespace
 // application's own stored record changes only when a window is rebuilt, so a window opened from the settings
 // would otherwise be saved at the record's default size and position.
 Moravel::Application::WindowProperties theRequestedWindow;
+
+// A window that does not fit the screen opens at the screen's size; that size, not the one asked for, is
+// the one to keep, or every later start would ask for it again.
+void NoteWindowSizeAsOpened()
+{
+    if (0 == theRequestedWindow.windowMode)
+    {
+        theRequestedWindow.width = Moravel::Graphics::ScreenWidth();
+        theRequestedWindow.height = Moravel::Graphics::ScreenHeight();
+    }
+}
 
 void LogGameplay(const std::string& text)
 {
@@ -110,6 +127,7 @@ void InstallSettingsScreenHooks()
         {
             theRequestedWindow = properties;
             theGameApplication->SetWindowProperties(properties);
+            NoteWindowSizeAsOpened();
         }
     };
     hooks.setShakeIntensity = [](float intensity) { theCameraShake.SetShakeIntensity(intensity); };
@@ -166,6 +184,7 @@ int RunGame(int argc, char** argv)
     theRequestedWindow = MakeWindowProperties(settings);
     std::unique_ptr<Galvanor::Game::GameApplication> application =
         std::make_unique<Galvanor::Game::GameApplication>(theRequestedWindow, true, nullptr);
+    NoteWindowSizeAsOpened();
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplay("Running from: " + programPath);
@@ -200,6 +219,23 @@ int RunGame(int argc, char** argv)
     return 0;
 }
 
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void OpenGameLog()
+{
+    const std::string folder = GetDiagnosticsFolder();
+    const std::string path = folder + kLogFileName;
+    // Nothing to keep on a first start; a folder that takes no changes keeps its old log where it is.
+    std::rename(path.c_str(), (folder + kPreviousLogFileName).c_str());
+    Moravel::Core::DebugLogger::OpenLogFile(path);
+    SetupLogChannels();
+    Moravel::Core::ScopedLogEntry entry;
+    entry << "Started: " << GetVersionBanner();
+}
+
 int RunLoggedGame(int argc, char** argv)
 {
     // Without a display there is no game to run: say so once and leave before anything is written.
@@ -207,12 +243,8 @@ int RunLoggedGame(int argc, char** argv)
     {
         return 1;
     }
-    Moravel::Core::DebugLogger::OpenLogFile(GetDiagnosticsFolder() + "debug_log.txt");
-    SetupLogChannels();
-    {
-        Moravel::Core::ScopedLogEntry entry;
-        entry << "Started: " << GetVersionBanner();
-    }
+    IgnoreFileSizeLimitSignal();
+    OpenGameLog();
     const int result = RunGame(argc, argv);
     {
         Moravel::Core::ScopedLogEntry entry;
