@@ -9,6 +9,7 @@
 #include "game/menu_navigation.h"
 #include "game/player_profile.h"
 #include "game/track_manager.h"
+#include "game/user_files.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "gvn/graphics/gvn_particle_manager.h"
@@ -70,6 +71,7 @@ void StartServices()
     Galvanor::Graphics::SetInternalShaderDirectory("../../gvn/source/gvn/graphics/implementation/shaders_gl3_2/");
     Fennick::Leaderboards::SetLeaderboardFolder(GetUserDataFolder() + "leaderboards/");
     Fennick::QuillmossService::SetGameKey("vantorra_demo");
+    RemoveAbandonedSaveFiles();
     // Queued posts name their ghosts relative to this folder, so it is set before the queue loads.
     Fennick::PendingPosts::SetGhostsFolder(GetGhostsFolder());
     Fennick::Startup();
