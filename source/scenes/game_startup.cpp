@@ -23,6 +23,7 @@
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/mv_file_utilities.h"
 #include "renderer/camera_shake.h"
+#include "scenes/race_result.h"
 #include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_shaders.h"
@@ -86,6 +87,8 @@ void StartServices()
     }
 
     TrackManager::CreateTracks();
+    // A game killed between a new best's profile save and its ghost's move leaves the ghost waiting.
+    SettleStagedGhosts();
     LoadUserSettings();
 }
 
@@ -211,7 +214,7 @@ int RunGame(int argc, char** argv)
     RemoveSceneLinks();
     SceneManager::Destroy();
     DestroyWorldShaders();
-    SaveOnShutdown(TrackManager::SaveProfile(), "player profile");
+    SaveOnShutdown(SaveProgress(), "player profile");
     SettingsScreenEntity::SetHooks(SettingsScreenHooks());
     theGameApplication = nullptr;
     Fennick::SteamService::Shutdown();

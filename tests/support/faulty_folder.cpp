@@ -170,13 +170,25 @@ const char* FolderFaultName(FolderFault fault)
     return fault == FolderFault::Full ? "full" : "read-only";
 }
 
+void RunInChildProcess(const std::function<void()>& body)
+{
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            body();
+            ExitWithResult();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 void RunWithFaultyFolder(const std::string& folder, FolderFault fault, const std::function<void()>& body)
 {
     std::error_code error;
     fs::create_directories(folder, error);
-    EXPECT_EXIT(
+    SCOPED_TRACE(std::string("the ") + FolderFaultName(fault) + " folder " + folder);
+    RunInChildProcess(
+        [&]
         {
-            alarm(60);
             if (!MountFaultyCopy(folder, fault))
             {
                 LimitFileSizesToNothing(folder);
@@ -185,10 +197,7 @@ void RunWithFaultyFolder(const std::string& folder, FolderFault fault, const std
             {
                 body();
             }
-            ExitWithResult();
-        },
-        ::testing::ExitedWithCode(0), "")
-        << "the " << FolderFaultName(fault) << " folder " << folder;
+        });
 }
 
 } // namespace VantorraTest
