@@ -43,15 +43,16 @@ const char* TrackName(const std::string& path)
 }
 
 // Reports the first element of the transform that is not a finite number; false when there is one.
-bool ReportNonFiniteTransform(const char* what, size_t position, const Matrix4& transform, const std::string& path)
+bool ReportNonFiniteTransform(const char* what, size_t position, const Matrix4& transform,
+                              const std::string& path)
 {
     for (int element = 0; element < 16; ++element)
     {
         if (!std::isfinite(transform.m[element]))
         {
             ReportError(__FILE__, __LINE__,
-                        "mvxDataError: %s %zu of the track \"%s\" has a transform that is not a number: element %d "
-                        "is %f.",
+                        "mvxDataError: %s %zu of the track \"%s\" has a transform that is not a number: "
+                        "element %d is %f.",
                         what, position + 1, TrackName(path), element, static_cast<double>(transform.m[element]));
             return false;
         }

@@ -251,7 +251,8 @@ void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumbe
     if (stored.dataVersion == record.dataVersion)
     {
         record.bestTime = RaceTimeOrNone(stored.bestTime, "best time", trackNumber, damage);
-        record.bestPerfectTime = RaceTimeOrNone(stored.bestPerfectTime, "best perfect time", trackNumber, damage);
+        record.bestPerfectTime =
+            RaceTimeOrNone(stored.bestPerfectTime, "best perfect time", trackNumber, damage);
         record.lastTime = stored.lastTime;
         CopyCache(record.normalCache, stored.normalCache);
         CopyCache(record.perfectCache, stored.perfectCache);

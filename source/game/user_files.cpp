@@ -92,8 +92,8 @@ bool KeepDamagedCopy(const std::string& path, const std::string& reason)
                     "), and no copy of it could be kept: " + std::strerror(errno) + ".");
         return false;
     }
-    LogGameplay("Error: \"" + path + "\" could not be read whole (" + reason + "); the file as it was is kept as \"" +
-                copy + "\".");
+    LogGameplay("Error: \"" + path + "\" could not be read whole (" + reason +
+                "); the file as it was is kept as \"" + copy + "\".");
     return true;
 }
 

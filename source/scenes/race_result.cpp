@@ -207,7 +207,8 @@ std::string GetGhostOfBest(int trackNumber, bool perfect)
 {
     const BestGhostPaths paths = GetBestGhostPaths(trackNumber);
     const std::string& path = perfect ? paths.perfect : paths.normal;
-    const uint32 best = perfect ? TrackManager::GetBestPerfectTime(trackNumber) : TrackManager::GetBestTime(trackNumber);
+    const uint32 best =
+        perfect ? TrackManager::GetBestPerfectTime(trackNumber) : TrackManager::GetBestTime(trackNumber);
     const std::string staged = GetStagedGhostPath(path, best);
     return (0 != best && Moravel::System::DoesFileExist(staged)) ? staged : path;
 }

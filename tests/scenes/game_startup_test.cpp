@@ -1,10 +1,15 @@
+#include "fennick/online_services.h"
+#include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "scenes/game_startup.h"
+#include "scenes/race_result.h"
 #include "support/channel_level_scope.h"
+#include "support/faulty_folder.h"
 #include "support/log_capture.h"
+#include "support/report_recorder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -186,6 +191,41 @@ TEST_F(GameLogTest, AFileSizeLimitMakesWritesFailInsteadOfEndingTheGame)
         testing::ExitedWithCode(0), "");
     std::ifstream file(log, std::ios::binary | std::ios::ate);
     EXPECT_EQ(1024, static_cast<long>(file.tellg()));
+}
+
+// Shut-down saves the settings, the profile (with the ghosts it records) and the pending queue in turn. On a
+// full or read-only disk each save fails with its log line and no report: a report would end the game before
+// the saves after it.
+TEST_F(GameLogTest, AtShutDownEachFailedSaveIsLoggedAndTheNextOneStillRuns)
+{
+    const std::string leaderboards = Fennick::Leaderboards::GetLeaderboardFolder();
+    Fennick::Leaderboards::SetLeaderboardFolder(Vantorra::GetUserDataFolder() + "leaderboards/");
+    Vantorra::TrackManager::CreateTracks();
+    Vantorra::ResetUserSettingsToDefaults();
+    VantorraTest::ChannelLevelScope queueLog("Fennick", 5);
+    for (const VantorraTest::FolderFault fault : {VantorraTest::FolderFault::Full, VantorraTest::FolderFault::ReadOnly})
+    {
+        VantorraTest::RunWithFaultyFolder(
+            mScratch.File("config"), fault,
+            []
+            {
+                VantorraTest::ReportRecorder reports;
+                VantorraTest::StandardOutputCapture output;
+                EXPECT_FALSE(Vantorra::SaveUserSettings());
+                EXPECT_FALSE(Vantorra::SaveProgress());
+                Fennick::Shutdown();
+                const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+                for (const char* line : {"Gameplay: Failed to save the settings at: ",
+                                         "Gameplay: Error: Unable to save the user profile at ",
+                                         "Fennick: Failed to save the pending leaderboard queue at "})
+                {
+                    EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
+                }
+                EXPECT_TRUE(reports.Messages().empty()) << reports.Messages()[0];
+            });
+    }
+    Vantorra::TrackManager::DestroyTracks();
+    Fennick::Leaderboards::SetLeaderboardFolder(leaderboards);
 }
 
 } // namespace

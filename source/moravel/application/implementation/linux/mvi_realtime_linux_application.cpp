@@ -662,8 +662,9 @@ void KeepWithinScreen(WindowProperties& properties)
     }
     LogInternal(2, "mvWarning: The window of %dx%d does not fit the screen of %dx%d; it is made to fit.\n",
                 properties.width, properties.height, screenWidth, screenHeight);
-    properties.width = static_cast<Moravel::Graphics::PixelSpace>(std::min<int>(properties.width, screenWidth));
-    properties.height = static_cast<Moravel::Graphics::PixelSpace>(std::min<int>(properties.height, screenHeight));
+    using Moravel::Graphics::PixelSpace;
+    properties.width = static_cast<PixelSpace>(std::min<int>(properties.width, screenWidth));
+    properties.height = static_cast<PixelSpace>(std::min<int>(properties.height, screenHeight));
 }
 
 } // namespace
