@@ -89,6 +89,7 @@ private:
     void PlaceTile(const TrackTileRecord& record, CollisionMesh& collision, std::vector<CollisionMesh>& tileMeshes);
     void ReplaceTrackBody(const CollisionMesh& collision, Physics::PhysicalWorldInterface& world);
     void RemoveTrackBody();
+    bool CheckTiles(const std::vector<TrackTileRecord>& records) const;
     bool CheckObjects(const std::vector<TrackObjectRecord>& records) const;
     void CreateTrackObject(Physics::PhysicalWorldInterface& world, const TrackObjectRecord& record);
 
@@ -101,6 +102,8 @@ private:
     SegmentCatalogue mSegments;
     ObjectCatalogue mObjects;
     std::vector<Galvanor::Core::MeshHandle> mPreloadedMeshes;
+    // The file LoadTrack reads, named in its reports.
+    std::string mTrackPath;
 };
 
 } // namespace Vantorra

@@ -8,6 +8,7 @@
 #include "moravel/system/mv_path_utilities.h"
 #include "ostrel/ot_entity_manager.h"
 
+#include <cmath>
 #include <fstream>
 
 namespace Vantorra
@@ -35,11 +36,36 @@ Matrix4 TireTransform(const Matrix4& stack, int tire, float tireHeight)
     return transform;
 }
 
+// The file for a report; a reader given a stream of its own has none.
+const char* TrackName(const std::string& path)
+{
+    return path.empty() ? "(not from a file)" : path.c_str();
+}
+
+// Reports the first element of the transform that is not a finite number; false when there is one.
+bool ReportNonFiniteTransform(const char* what, size_t position, const Matrix4& transform,
+                              const std::string& path)
+{
+    for (int element = 0; element < 16; ++element)
+    {
+        if (!std::isfinite(transform.m[element]))
+        {
+            ReportError(__FILE__, __LINE__,
+                        "mvxDataError: %s %zu of the track \"%s\" has a transform that is not a number: "
+                        "element %d is %f.",
+                        what, position + 1, TrackName(path), element, static_cast<double>(transform.m[element]));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool RacetrackEntity::LoadTrack(const std::string& path, Physics::PhysicalWorldInterface& world)
 {
     ClearTrack();
+    mTrackPath = path;
     if (nullptr == GetEntityManager())
     {
         ReportError(__FILE__, __LINE__, "Error: Racetrack must be added to EntityManager before LoadTrack is called.");
@@ -83,6 +109,10 @@ bool RacetrackEntity::LoadTrackTiles(std::istream& input, CollisionMesh& collisi
         ReportError(__FILE__, __LINE__, "mvxDataError: The track places tiles but there are no track segments.");
         return false;
     }
+    if (!CheckTiles(records))
+    {
+        return false;
+    }
     mTiles.reserve(records.size());
     // Each segment's collision mesh is read once per load, however many tiles use it.
     std::vector<CollisionMesh> tileMeshes(mSegments.size());
@@ -109,7 +139,7 @@ bool RacetrackEntity::LoadTrackTiles(std::istream& input, CollisionMesh& collisi
             finalSeen = true;
             mFinalTransform = record.transform;
         }
-        const size_t segmentIndex = record.segmentIndex % mSegments.size();
+        const size_t segmentIndex = record.segmentIndex;
         const TrackSegmentDefinition& segment = mSegments[segmentIndex];
         PlacedTile tile;
         tile.segment = segment;
@@ -165,15 +195,46 @@ void RacetrackEntity::ReplaceTrackBody(const CollisionMesh& collision, Physics::
     mTrackBodyWorld = &world;
 }
 
+// A tile with a segment beyond the catalogue is refused rather than taken modulo its size (which would place
+// another segment), and so is a transform that is not a number (a race on it would never start).
+bool RacetrackEntity::CheckTiles(const std::vector<TrackTileRecord>& records) const
+{
+    for (size_t position = 0; position < records.size(); ++position)
+    {
+        const TrackTileRecord& record = records[position];
+        if (record.segmentIndex >= mSegments.size())
+        {
+            ReportError(__FILE__, __LINE__,
+                        "mvxDataError: Tile %zu of the track \"%s\" names the track segment %u, beyond the %zu "
+                        "entries of the segment catalogue.",
+                        position + 1, TrackName(mTrackPath), static_cast<unsigned>(record.segmentIndex),
+                        mSegments.size());
+            return false;
+        }
+        if (!ReportNonFiniteTransform("Tile", position, record.transform, mTrackPath))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RacetrackEntity::CheckObjects(const std::vector<TrackObjectRecord>& records) const
 {
-    for (const TrackObjectRecord& record : records)
+    for (size_t position = 0; position < records.size(); ++position)
     {
+        const TrackObjectRecord& record = records[position];
         if (record.objectIndex >= mObjects.size())
         {
             ReportError(__FILE__, __LINE__,
-                        "mvxDataError: Track object %u is beyond the %zu entries of the object catalogue.",
-                        static_cast<unsigned>(record.objectIndex), mObjects.size());
+                        "mvxDataError: Track object %zu of the track \"%s\" names the object catalogue entry %u, "
+                        "beyond its %zu entries.",
+                        position + 1, TrackName(mTrackPath), static_cast<unsigned>(record.objectIndex),
+                        mObjects.size());
+            return false;
+        }
+        if (!ReportNonFiniteTransform("Track object", position, record.transform, mTrackPath))
+        {
             return false;
         }
         if (kTireStackType == mObjects[record.objectIndex].type && FindObjectDefinitionByFile(kSingleTireFile) < 0)

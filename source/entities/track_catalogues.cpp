@@ -97,6 +97,34 @@ TrackObjectDefinition ReadObject(const DynamicStructure& element, const std::str
 
 } // namespace
 
+bool IsKnownTrackObjectType(const std::string& type)
+{
+    // The types the racetrack's object factories build, and the plain object's empty type.
+    static const char* const kTypes[] = {"",
+                                         "exploding_barrel",
+                                         "stick_of_tnt",
+                                         "nuclear_bomb",
+                                         "cannon",
+                                         "rocket_base",
+                                         "proximity_mine",
+                                         "oil_spill",
+                                         "spike_strip",
+                                         "timed_spike_strip",
+                                         "domino",
+                                         "blocker",
+                                         "plank_barrier_single",
+                                         "plank_barrier_double",
+                                         "tire_stack_triple"};
+    for (const char* known : kTypes)
+    {
+        if (type == known)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 ColliderShape ParseColliderShape(const DynamicStructure& value)
 {
     static const struct
@@ -194,6 +222,13 @@ bool ReadObjectCatalogue(ObjectCatalogue& catalogue, const DynamicStructure& doc
     {
         TrackObjectDefinition object = ReadObject(element, path);
         object.index = catalogue.size();
+        if (!IsKnownTrackObjectType(object.type))
+        {
+            ReportError(__FILE__, __LINE__,
+                        "mvxDataError: The track object entry %zu of \"%s\" has the unknown type \"%s\"; it is "
+                        "placed as a plain track object.",
+                        catalogue.size(), path.c_str(), object.type.c_str());
+        }
         catalogue.push_back(std::move(object));
     }
     return true;

@@ -90,6 +90,11 @@ extern const char* const kObjectFolder;
 // The value read as text and matched exactly, case and blanks included.
 ColliderShape ParseColliderShape(const Moravel::Core::DynamicStructure& value);
 
+// Whether a track file can place objects of this type: the empty type (a plain track object) and the types
+// of the game's track object classes. An entry of another type is reported when the catalogue is read and
+// placed as a plain track object.
+bool IsKnownTrackObjectType(const std::string& type);
+
 // Fills the definition from a "physics" value: true for a missing value (no collider) or a good one, false
 // after a report for a malformed one.
 bool LoadPhysicsDefinition(PhysicsDefinition& definition, const Moravel::Core::DynamicStructure& physics);

@@ -2,9 +2,11 @@
 
 #include "fennick/services/quillmoss_service.h"
 #include "game/track_manager.h"
+#include "game/user_files.h"
 #include "game/user_folders.h"
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/graphics/mv_text_font.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +22,8 @@ using Vantorra::TrackState;
 namespace TrackManager = Vantorra::TrackManager;
 
 const uint32 kOldestReadableVersion = 4;
+// No race lasts a day: a best time at or above it is a damaged one.
+const uint32 kLongestRaceTime = 24u * 60u * 60u * 1000u;
 const size_t kShortNameSize = 16;
 // Versions 4 and 5 kept a field here that nothing reads any more.
 const std::streamsize kRetiredFieldSize = 33;
@@ -87,21 +91,110 @@ bool ReadHeader(std::istream& file, uint32 version, ProfileHeader& header)
     return ReadBytes(file, &header.trackCount, sizeof(header.trackCount));
 }
 
+// What a load could not take over from the file, in short; the file is kept as it was before a save writes
+// over it.
+class Damage
+{
+public:
+    // Logs the line and notes the reason once.
+    void Add(const std::string& logLine, const std::string& reason)
+    {
+        LogGameplay(logLine);
+        if (std::find(mReasons.begin(), mReasons.end(), reason) == mReasons.end())
+        {
+            mReasons.push_back(reason);
+        }
+    }
+    bool Any() const { return !mReasons.empty(); }
+    std::string Reasons() const
+    {
+        std::string text;
+        for (const std::string& reason : mReasons)
+        {
+            text += (text.empty() ? "" : "; ") + reason;
+        }
+        return text;
+    }
+
+private:
+    std::vector<std::string> mReasons;
+};
+
 // The stored records, all zero where the file ends early. The count is held to what the rest of the file
 // can hold, so a damaged count cannot ask for more memory than the file's size.
-std::vector<TrackRecord> ReadRecords(std::istream& file, uint32 count, uint64 bytesLeft)
+std::vector<TrackRecord> ReadRecords(std::istream& file, uint32 count, uint64 bytesLeft, Damage& damage)
 {
     const uint64 recordsHeld = (bytesLeft + sizeof(TrackRecord) - 1) / sizeof(TrackRecord);
     if (count > recordsHeld)
     {
-        LogGameplay("Error: The user profile counts " + std::to_string(count) + " tracks but holds at most " +
-                    std::to_string(recordsHeld) + "; only those are read.");
+        damage.Add("Error: The user profile counts " + std::to_string(count) + " tracks but holds at most " +
+                       std::to_string(recordsHeld) + "; only those are read.",
+                   "a track count beyond the file");
         count = static_cast<uint32>(recordsHeld);
     }
     std::vector<TrackRecord> records(count);
-    const uint64 wanted = std::min<uint64>(bytesLeft, uint64(count) * sizeof(TrackRecord));
+    const uint64 counted = uint64(count) * sizeof(TrackRecord);
+    const uint64 wanted = std::min<uint64>(bytesLeft, counted);
     file.read(reinterpret_cast<char*>(records.data()), static_cast<std::streamsize>(wanted));
+    if (wanted < counted)
+    {
+        damage.Add("Error: The user profile ends inside its track record " + std::to_string(count) +
+                       "; what is missing of it reads as zero.",
+                   "a track record cut short");
+    }
+    else if (bytesLeft > counted)
+    {
+        // A count damaged to a lower value (0, for one) would otherwise drop the records after it unseen.
+        damage.Add("Error: The user profile holds " + std::to_string(bytesLeft - counted) + " bytes after its " +
+                       std::to_string(count) + " track records; they are not read.",
+                   "bytes after the counted track records");
+    }
     return records;
+}
+
+// A path for a log line: the text up to its first NUL, with bytes that are not printable shown as "?".
+std::string PrintablePath(const TrackRecord& record)
+{
+    std::string text(record.path, strnlen(record.path, sizeof(record.path)));
+    for (char& character : text)
+    {
+        if (static_cast<unsigned char>(character) < 0x20 || static_cast<unsigned char>(character) > 0x7e)
+        {
+            character = '?';
+        }
+    }
+    return text;
+}
+
+// The stored name when it is UTF-8 text. A name that fills the whole field may end inside a character (the
+// field keeps the first 32 bytes of a longer name): that last, cut character is dropped.
+bool TakeValidName(TrackManager::PlayerNameField& name)
+{
+    const std::string text(name.data(), strnlen(name.data(), name.size()));
+    if (Moravel::Graphics::IsValidUtf8(text))
+    {
+        return true;
+    }
+    if (text.size() < name.size())
+    {
+        return false;
+    }
+    for (size_t cut = 1; cut <= 3; ++cut)
+    {
+        const unsigned char first = static_cast<unsigned char>(text[text.size() - cut]);
+        const bool continuing = (first & 0xC0u) == 0x80u;
+        if (!continuing)
+        {
+            const std::string kept = text.substr(0, text.size() - cut);
+            if (first >= 0xC0u && Moravel::Graphics::IsValidUtf8(kept))
+            {
+                std::fill(name.begin() + static_cast<std::ptrdiff_t>(kept.size()), name.end(), '\0');
+                return true;
+            }
+            return false;
+        }
+    }
+    return false;
 }
 
 bool SamePath(const TrackRecord& a, const TrackRecord& b)
@@ -129,22 +222,37 @@ void CopyCache(Vantorra::LeaderboardCache& target, const Vantorra::LeaderboardCa
     target.playerRank = source.playerRank;
 }
 
-void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumber)
+// A best time of no race (a day or more) is dropped; 0 stays "none".
+uint32 RaceTimeOrNone(uint32 time, const char* what, int trackNumber, Damage& damage)
+{
+    if (time < kLongestRaceTime)
+    {
+        return time;
+    }
+    damage.Add("Error: Track " + std::to_string(trackNumber) + " has the " + what + " " + std::to_string(time) +
+                   " ms in the user profile, which no race takes; it is dropped.",
+               "a best time that no race takes");
+    return 0;
+}
+
+void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumber, Damage& damage)
 {
     record.state = stored.state;
     if (record.state > TrackState::Perfect)
     {
         // An unknown state would stop the level select later; the fix-up unlocks the track if it should be.
-        LogGameplay("Error: Track " + std::to_string(trackNumber) + " has the unknown state " +
-                    std::to_string(static_cast<int>(stored.state)) +
-                    " in the user profile; it is treated as locked.");
+        damage.Add("Error: Track " + std::to_string(trackNumber) + " has the unknown state " +
+                       std::to_string(static_cast<int>(stored.state)) +
+                       " in the user profile; it is treated as locked.",
+                   "an unknown track state");
         record.state = TrackState::Locked;
     }
 
     if (stored.dataVersion == record.dataVersion)
     {
-        record.bestTime = stored.bestTime;
-        record.bestPerfectTime = stored.bestPerfectTime;
+        record.bestTime = RaceTimeOrNone(stored.bestTime, "best time", trackNumber, damage);
+        record.bestPerfectTime =
+            RaceTimeOrNone(stored.bestPerfectTime, "best perfect time", trackNumber, damage);
         record.lastTime = stored.lastTime;
         CopyCache(record.normalCache, stored.normalCache);
         CopyCache(record.perfectCache, stored.perfectCache);
@@ -200,6 +308,80 @@ void ApplyUnlockFixUp(std::vector<TrackRecord>& tracks)
     }
 }
 
+void MergeStoredRecords(const std::vector<TrackRecord>& storedRecords, Damage& damage)
+{
+    std::vector<TrackRecord>& tracks = TrackManager::GetTrackRecords();
+    const size_t count = tracks.size();
+    for (size_t k = 0; k < storedRecords.size() && count > 0; ++k)
+    {
+        // Tracks usually keep their place, so the search starts at the stored record's own position.
+        bool matched = false;
+        for (size_t i = 0; i < count && !matched; ++i)
+        {
+            const size_t index = (k + i) % count;
+            if (SamePath(storedRecords[k], tracks[index]))
+            {
+                TakeProgress(tracks[index], storedRecords[k], static_cast<int>(index) + 1, damage);
+                matched = true;
+            }
+        }
+        if (!matched)
+        {
+            damage.Add("Error: The track record " + std::to_string(k + 1) + " of the user profile, for \"" +
+                           PrintablePath(storedRecords[k]) + "\", matches no track; its progress is dropped.",
+                       "a track record that matches no track");
+        }
+    }
+    ApplyUnlockFixUp(tracks);
+}
+
+void ReadProfile(std::istream& file, Damage& damage)
+{
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+
+    uint32 version = 0;
+    if (size < 0 || !ReadBytes(file, &version, sizeof(version)))
+    {
+        damage.Add("Error: Unable to load the user profile information; the file is empty or unreadable.",
+                   "empty or unreadable");
+        return;
+    }
+    if (version < kOldestReadableVersion)
+    {
+        damage.Add("Error: Unable to load the user profile information; wrong file version: " +
+                       std::to_string(version) + " expected " + std::to_string(TrackManager::kProfileVersion),
+                   "wrong file version " + std::to_string(version));
+        return;
+    }
+
+    ProfileHeader header;
+    if (!ReadHeader(file, version, header))
+    {
+        damage.Add("Error: Unable to load the user profile information; the file ends inside its header.",
+                   "it ends inside its header");
+        return;
+    }
+    const uint64 bytesLeft = static_cast<uint64>(size - static_cast<std::streamoff>(file.tellg()));
+    const std::vector<TrackRecord> records = ReadRecords(file, header.trackCount, bytesLeft, damage);
+
+    if (!TakeValidName(header.playerName))
+    {
+        damage.Add("Error: The player name in the user profile is not UTF-8 text; the name \"" +
+                       TrackManager::GetDefaultPlayerName() + "\" is used instead.",
+                   "a player name that is not UTF-8 text");
+        TrackManager::SetPlayerName("");
+        header.playerName = TrackManager::GetPlayerNameField();
+    }
+    TrackManager::GetPlayerNameField() = header.playerName;
+    if (header.hasMachineIdentifier)
+    {
+        Fennick::QuillmossService::SetMachineIdentifier(header.machineIdentifier);
+    }
+    MergeStoredRecords(records, damage);
+}
+
 } // namespace
 
 namespace Vantorra
@@ -247,58 +429,19 @@ void LoadProfile()
     {
         return;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-
-    uint32 version = 0;
-    if (size < 0 || !ReadBytes(file, &version, sizeof(version)))
+    Damage damage;
+    ReadProfile(file, damage);
+    if (damage.Any())
     {
-        LogGameplay("Error: Unable to load the user profile information; the file is empty or unreadable.");
-        return;
+        KeepDamagedCopy(path, damage.Reasons());
     }
-    if (version < kOldestReadableVersion)
-    {
-        LogGameplay("Error: Unable to load the user profile information; wrong file version: " +
-                    std::to_string(version) + " expected " + std::to_string(kProfileVersion));
-        return;
-    }
-
-    ProfileHeader header;
-    if (!ReadHeader(file, version, header))
-    {
-        LogGameplay("Error: Unable to load the user profile information; the file ends inside its header.");
-        return;
-    }
-    const uint64 bytesLeft = static_cast<uint64>(size - static_cast<std::streamoff>(file.tellg()));
-    const std::vector<TrackRecord> records = ReadRecords(file, header.trackCount, bytesLeft);
-
-    GetPlayerNameField() = header.playerName;
-    if (header.hasMachineIdentifier)
-    {
-        Fennick::QuillmossService::SetMachineIdentifier(header.machineIdentifier);
-    }
-    MergeTrackRecord(records);
 }
 
-void MergeTrackRecord(const std::vector<TrackRecord>& storedRecords)
+bool MergeTrackRecord(const std::vector<TrackRecord>& storedRecords)
 {
-    std::vector<TrackRecord>& tracks = GetTrackRecords();
-    const size_t count = tracks.size();
-    for (size_t k = 0; k < storedRecords.size() && count > 0; ++k)
-    {
-        // Tracks usually keep their place, so the search starts at the stored record's own position.
-        for (size_t i = 0; i < count; ++i)
-        {
-            const size_t index = (k + i) % count;
-            if (SamePath(storedRecords[k], tracks[index]))
-            {
-                TakeProgress(tracks[index], storedRecords[k], static_cast<int>(index) + 1);
-                break;
-            }
-        }
-    }
-    ApplyUnlockFixUp(tracks);
+    Damage damage;
+    MergeStoredRecords(storedRecords, damage);
+    return !damage.Any();
 }
 
 } // namespace TrackManager

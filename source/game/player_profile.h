@@ -30,14 +30,19 @@ bool SaveProfile();
 // file kept, when it could not be written.
 bool SaveProfileFile();
 
-// Reads the profile if there is one and merges it into the table; nothing happens without a file.
+// Reads the profile if there is one and merges it into the table; nothing happens without a file. Whatever
+// the file holds that cannot be taken over is logged with what is dropped, and the file as it was is kept
+// as "user.dat.damaged" before any save writes over it: a wrong version, a header or record cut short, a
+// track count that does not fit the file's size, a record that matches no track, an unknown state, a best
+// time of a day or more (dropped) and a player name that is not UTF-8 text (the default name is used).
 void LoadProfile();
 
 // Copies the progress of each stored record into the built-in record with the same path (the times and
 // caches only when the data versions match), then unlocks what the progress allows: track 1, every track
 // below a playable one and the track after the highest finished one. A stored state above Perfect is
-// treated as Locked (logged).
-void MergeTrackRecord(const std::vector<TrackRecord>& storedRecords);
+// treated as Locked, a best time of a day or more is dropped and a record that matches no track is dropped,
+// each logged; false when anything was dropped.
+bool MergeTrackRecord(const std::vector<TrackRecord>& storedRecords);
 
 } // namespace TrackManager
 } // namespace Vantorra

@@ -2,12 +2,16 @@
 
 #include "game/input_bindings.h"
 #include "game/key_names.h"
+#include "game/user_files.h"
 #include "game/user_folders.h"
 #include "moravel/application/mv_window_properties.h"
+#include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
 #include "moravel/math/mv_casts.h"
 #include "moravel/system/mv_file_utilities.h"
+
+#include <vector>
 
 namespace
 {
@@ -138,11 +142,28 @@ public:
         }
         LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " +
                     Vantorra::kUserSettingsFileName + "; kept \"" + field + "\".");
+        ++mIgnoredBindings;
     }
+
+    int IgnoredBindings() const { return mIgnoredBindings; }
 
 private:
     const DynamicStructure& mFile;
+    int mIgnoredBindings = 0;
 };
+
+// Why a settings file that read as nothing could not be read: empty when it is simply empty JSON ("{}"), or
+// when it could not be opened at all (the JSON loader has reported that).
+std::string WhyUnreadable(const std::string& path)
+{
+    std::vector<Moravel::Core::uint8> bytes;
+    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, 16u * 1024u * 1024u, bytes))
+    {
+        return std::string();
+    }
+    const std::string error = Moravel::Core::DescribeJsonError(std::string(bytes.begin(), bytes.end()));
+    return error.empty() ? std::string() : "it is not JSON: " + error;
+}
 
 class SettingsWriter
 {
@@ -244,10 +265,29 @@ void Vantorra::LoadUserSettings()
     if (file.IsNil())
     {
         LogGameplay("Failed to load the user_settings.cfg file.");
+        // Every setting, the key bindings too, is back at its default: the file is kept as it was before the
+        // next save writes over it.
+        const std::string why = WhyUnreadable(path);
+        if (!why.empty())
+        {
+            KeepDamagedCopy(path, why + "; every setting keeps its default");
+        }
+        return;
+    }
+    if (!file.IsStructure())
+    {
+        LogGameplay("Failed to load the user_settings.cfg file.");
+        KeepDamagedCopy(path, "it holds no JSON object; every setting keeps its default");
         return;
     }
     SettingsReader reader(file);
     VisitSettings(reader, theUserSettings);
+    if (reader.IgnoredBindings() > 0)
+    {
+        const int count = reader.IgnoredBindings();
+        KeepDamagedCopy(path, std::to_string(count) + (1 == count ? " binding" : " bindings") +
+                                  " the game cannot use, which keep their default");
+    }
 }
 
 bool Vantorra::SaveUserSettings()
@@ -255,7 +295,10 @@ bool Vantorra::SaveUserSettings()
     const std::string path = SettingsFilePath();
     SettingsWriter writer;
     VisitSettings(writer, theUserSettings);
-    if (Moravel::Core::SaveJsonFile(path, writer.File(), true))
+    // Written like the framework's JSON saver, but a failure is only logged: the framework's saver reports it,
+    // and a report ends the game, which at shut-down would leave the profile and the queue unsaved.
+    const std::string text = DynamicStructure::ToJsonString(writer.File(), true) + "\n";
+    if (Moravel::Core::WriteFileContents(path, text))
     {
         return true;
     }

@@ -9,11 +9,13 @@
 #include "game/menu_navigation.h"
 #include "game/player_profile.h"
 #include "game/track_manager.h"
+#include "game/user_files.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/application/mv_realtime_application.h"
+#include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
@@ -22,10 +24,13 @@
 #include "moravel/system/mv_file_utilities.h"
 #include "physics/bullet_visualizer.h"
 #include "renderer/camera_shake.h"
+#include "scenes/race_result.h"
 #include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_shaders.h"
 
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -33,6 +38,9 @@ namespace Vantorra
 {
 
 Galvanor::Game::GameApplication* theGameApplication = nullptr;
+
+const char* const kLogFileName = "debug_log.txt";
+const char* const kPreviousLogFileName = "debug_log.previous.txt";
 
 namespace
 {
@@ -48,6 +56,17 @@ Physics::BulletVisualizer& ThePhysicsVisualizer()
     return visualizer;
 }
 
+// A window that does not fit the screen opens at the screen's size; that size, not the one asked for, is
+// the one to keep, or every later start would ask for it again.
+void NoteWindowSizeAsOpened()
+{
+    if (0 == theRequestedWindow.windowMode)
+    {
+        theRequestedWindow.width = Moravel::Graphics::ScreenWidth();
+        theRequestedWindow.height = Moravel::Graphics::ScreenHeight();
+    }
+}
+
 void LogGameplay(const std::string& text)
 {
     Moravel::Core::ScopedLogEntry entry("Gameplay", 0);
@@ -60,6 +79,7 @@ void StartServices()
     Galvanor::Graphics::SetInternalShaderDirectory("../../gvn/source/gvn/graphics/implementation/shaders_gl3_2/");
     Fennick::Leaderboards::SetLeaderboardFolder(GetUserDataFolder() + "leaderboards/");
     Fennick::QuillmossService::SetGameKey("vantorra_demo");
+    RemoveAbandonedSaveFiles();
     // Queued posts name their ghosts relative to this folder, so it is set before the queue loads.
     Fennick::PendingPosts::SetGhostsFolder(GetGhostsFolder());
     Fennick::Startup();
@@ -74,6 +94,8 @@ void StartServices()
     }
 
     TrackManager::CreateTracks();
+    // A game killed between a new best's profile save and its ghost's move leaves the ghost waiting.
+    SettleStagedGhosts();
     LoadUserSettings();
 }
 
@@ -117,6 +139,7 @@ void InstallSettingsScreenHooks()
         {
             theRequestedWindow = properties;
             theGameApplication->SetWindowProperties(properties);
+            NoteWindowSizeAsOpened();
         }
     };
     hooks.setShakeIntensity = [](float intensity) { theCameraShake.SetShakeIntensity(intensity); };
@@ -185,6 +208,7 @@ int RunGame(int argc, char** argv)
     theRequestedWindow = MakeWindowProperties(settings);
     std::unique_ptr<Galvanor::Game::GameApplication> application =
         std::make_unique<Galvanor::Game::GameApplication>(theRequestedWindow, true, nullptr);
+    NoteWindowSizeAsOpened();
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplay("Running from: " + programPath);
@@ -212,7 +236,7 @@ int RunGame(int argc, char** argv)
     RemoveSceneLinks();
     SceneManager::Destroy();
     DestroyWorldShaders();
-    SaveOnShutdown(TrackManager::SaveProfile(), "player profile");
+    SaveOnShutdown(SaveProgress(), "player profile");
     SettingsScreenEntity::SetHooks(SettingsScreenHooks());
     theGameApplication = nullptr;
     Fennick::SteamService::Shutdown();
@@ -224,6 +248,23 @@ int RunGame(int argc, char** argv)
     return 0;
 }
 
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void OpenGameLog()
+{
+    const std::string folder = GetDiagnosticsFolder();
+    const std::string path = folder + kLogFileName;
+    // Nothing to keep on a first start; a folder that takes no changes keeps its old log where it is.
+    std::rename(path.c_str(), (folder + kPreviousLogFileName).c_str());
+    Moravel::Core::DebugLogger::OpenLogFile(path);
+    SetupLogChannels();
+    Moravel::Core::ScopedLogEntry entry;
+    entry << "Started: " << GetVersionBanner();
+}
+
 int RunLoggedGame(int argc, char** argv)
 {
     // Without a display there is no game to run: say so once and leave before anything is written.
@@ -231,12 +272,8 @@ int RunLoggedGame(int argc, char** argv)
     {
         return 1;
     }
-    Moravel::Core::DebugLogger::OpenLogFile(GetDiagnosticsFolder() + "debug_log.txt");
-    SetupLogChannels();
-    {
-        Moravel::Core::ScopedLogEntry entry;
-        entry << "Started: " << GetVersionBanner();
-    }
+    IgnoreFileSizeLimitSignal();
+    OpenGameLog();
     const int result = RunGame(argc, argv);
     {
         Moravel::Core::ScopedLogEntry entry;

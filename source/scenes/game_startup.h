@@ -14,6 +14,10 @@ namespace Vantorra
 // The running game application: set during start-up just before the window title, cleared at shut-down.
 extern Galvanor::Game::GameApplication* theGameApplication;
 
+// The log in the diagnostics folder, and the previous run's log beside it.
+extern const char* const kLogFileName;
+extern const char* const kPreviousLogFileName;
+
 // The nine log channels' levels.
 void SetupLogChannels();
 
@@ -37,6 +41,15 @@ void RemovePhysicsVisualizer();
 
 // The whole start-up, loop and shut-down; 0 after a normal shut-down.
 int RunGame(int argc, char** argv);
+
+// A write beyond the process's file-size limit (RLIMIT_FSIZE) then fails like any other failed write (logged,
+// the old file kept) instead of ending the game with SIGXFSZ.
+void IgnoreFileSizeLimitSignal();
+
+// Opens "debug_log.txt" in the diagnostics folder, sets the log channels and writes the start line. The log of
+// the previous run, which holds why that run ended when an error ended it, is first kept as
+// "debug_log.previous.txt". A log that cannot be opened leaves the game logging to standard output alone.
+void OpenGameLog();
 
 // The game mode of the program entry: opens the log in the diagnostics folder, runs the game and closes the
 // log.

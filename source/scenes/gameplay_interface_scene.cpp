@@ -39,6 +39,10 @@ const float kPerfectSize = 60.0f;
 const float kPerfectInset = 30.0f;
 const float kPerfectRotation = 25.0f;
 const char* const kSettingsScreenType = "SettingsScreenEntity";
+const char* const kNotSavedText = "Progress not saved!";
+const float kNotSavedSize = 26.0f;
+const Moravel::Math::Vector2 kNotSavedPosition{960.0f, 415.0f};
+const Moravel::Graphics::Color kNotSavedColor(0xFFE14949u);
 
 ShadowedText* CreateCenteredText(const std::string& text, float size, const Moravel::Math::Vector2& position)
 {
@@ -152,6 +156,14 @@ void GameplayInterfaceScene::ShowFinish(Moravel::Core::uint32 timeMs, int trackN
 
     SetActive(true);
     SetVisible(true);
+}
+
+void GameplayInterfaceScene::ShowProgressNotSaved()
+{
+    // Between the title and the time line, in the panel's inner width, in the colour of a penalty.
+    ShadowedText* line = CreateCenteredText(kNotSavedText, kNotSavedSize, kNotSavedPosition);
+    line->SetColor(kNotSavedColor);
+    mFinishList.AddManagedGraphic(line);
 }
 
 bool GameplayInterfaceScene::IsSettingsScreenOpen() const

@@ -29,6 +29,9 @@ public:
     // Rebuilds the finish overlay for a run of timeMs on the 1-based track (its best is read from the track
     // table, where the run is already recorded), focuses Next Level and shows the scene.
     void ShowFinish(Moravel::Core::uint32 timeMs, int trackNumber, bool showPerfect);
+    // Adds one line to the finish overlay shown last: the result could not be saved (it is saved at the next
+    // save point).
+    void ShowProgressNotSaved();
     // Hides both overlays and the scene; the scene stays active.
     void HideOverlays();
 

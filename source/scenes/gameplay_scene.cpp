@@ -215,16 +215,13 @@ void GameplayScene::OnOpen()
 
 void GameplayScene::LoadPlaybackGhost()
 {
-    const BestGhostPaths paths = GetBestGhostPaths(mTrackNumber);
-    // A finish cut short between its ghost and the profile leaves a ghost that the profile may not know.
-    DiscardStagedGhosts(paths);
     if (mRaceGhostTrack == mTrackNumber && !mRaceGhostFile.empty())
     {
         mGhost.LoadFromFile(mRaceGhostFile);
     }
     else
     {
-        mGhost.LoadFromFile(mPerfectRunSelected ? paths.perfect : paths.normal);
+        mGhost.LoadFromFile(GetGhostOfBest(mTrackNumber, mPerfectRunSelected));
     }
 }
 
@@ -432,23 +429,21 @@ void GameplayScene::Finish(float fraction)
     mLastFinishTime = finishTime;
     const bool perfectRun = mRacecar->mIsPerfectRun;
 
-    // A new best's ghost waits beside its file until the profile holding the new time is on disk.
     const GhostDecision ghosts =
         DecideGhosts(bestTime, bestPerfectTime, finishTime, perfectRun, mPerfectRunSelected, mRaceGhostTime);
-    StageBestGhosts(mGhost, ghosts, paths);
+    const bool wasEverythingUnlocked = TrackManager::IsEverythingUnlocked();
+    TrackManager::RecordRaceResult(mTrackNumber, finishTime, perfectRun, paths.normal, paths.perfect);
+    // A new best's ghost waits beside its file until the profile holding the new time is on disk. When the
+    // profile cannot be saved, the result stays in the table for the next save point and the ghost waits.
+    const bool saved = SaveRaceResult(mGhost, ghosts, paths, finishTime, TrackManager::SaveProfile);
     if (ghosts.reloadFromNormal)
     {
-        mGhost.LoadFromFile(GetStagedGhostPath(paths.normal));
+        mGhost.LoadFromFile(GetGhostOfBest(mTrackNumber, false));
     }
     if (ghosts.reloadFromPerfect)
     {
-        mGhost.LoadFromFile(GetStagedGhostPath(paths.perfect));
+        mGhost.LoadFromFile(GetGhostOfBest(mTrackNumber, true));
     }
-
-    const bool wasEverythingUnlocked = TrackManager::IsEverythingUnlocked();
-    TrackManager::RecordRaceResult(mTrackNumber, finishTime, perfectRun, paths.normal, paths.perfect);
-    TrackManager::SaveProfile();
-    CommitBestGhosts(ghosts, paths);
 
     RacecarAudio::PlayOneOff("victory");
     RacecarAudio::PauseMusic();
@@ -463,6 +458,10 @@ void GameplayScene::Finish(float fraction)
     else
     {
         mInterfaceScene->ShowFinish(finishTime, mTrackNumber, perfectRun);
+        if (!saved)
+        {
+            mInterfaceScene->ShowProgressNotSaved();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "corsaline/ghost.h"
 #include "moravel/core/mv_types.h"
 
+#include <functional>
 #include <string>
 
 namespace Vantorra
@@ -45,16 +46,36 @@ GhostDecision DecideGhosts(Moravel::Core::uint32 bestTime, Moravel::Core::uint32
                            Moravel::Core::uint32 finishTime, bool perfectRun, bool perfectModeSelected,
                            Moravel::Core::uint32 raceGhostTime);
 
-// Where a new best's ghost waits until the profile that records its time has been saved.
-std::string GetStagedGhostPath(const std::string& ghostPath);
+// Where a new best's ghost waits until the profile that records its time is on disk: the final path, the
+// time in milliseconds and ".new" ("ghosts/demo_slaboom.rec.5230.new"). The time tells, after a crash,
+// whether the saved profile holds this run. An empty file there stands for a run whose ghost could not be
+// written: the old ghost, which belongs to a best that is no longer recorded, goes when it settles.
+std::string GetStagedGhostPath(const std::string& ghostPath, Moravel::Core::uint32 timeMs);
 
-// Writes the recorded run of each new best next to its final file (each file replaced in one step), so
-// that the old best's ghost stays in place until Commit. False for a ghost that could not be written.
-bool StageBestGhosts(const Corsaline::Ghost& ghost, const GhostDecision& decision, const BestGhostPaths& paths);
-// Renames each staged ghost over its final file; called after the profile with the new time is saved.
-void CommitBestGhosts(const GhostDecision& decision, const BestGhostPaths& paths);
-// Removes the staged ghosts a crash between staging and commit left behind: the profile on disk may still
-// hold the old best, which keeps its own ghost.
-void DiscardStagedGhosts(const BestGhostPaths& paths);
+// Writes the recorded run of each new best next to its final file (each file replaced in one step), so that
+// the old best's ghost stays in place until the profile with the new time is saved. False when a ghost
+// could not be written; an empty file is staged for it where that is possible.
+bool StageBestGhosts(const Corsaline::Ghost& ghost, const GhostDecision& decision, const BestGhostPaths& paths,
+                     Moravel::Core::uint32 timeMs);
+
+// Brings the ghosts folder in line with the track table's best times: a staged ghost of a track's best (or
+// best perfect) time takes the place of its final file (an empty one removes the final file), every other
+// staged ghost is removed. Called after each profile save that succeeded, and at start-up after the profile
+// is loaded, when a crash may have come between the two.
+void SettleStagedGhosts();
+
+// The ghost the player's best run has: the staged one while the profile that records its time has not been
+// saved yet, else the final file.
+std::string GetGhostOfBest(int trackNumber, bool perfect);
+
+// The writes of a finish, in their order: the new bests' ghosts staged, the profile saved (saveProfile), the
+// staged ghosts settled. A failed profile save settles nothing: the staged ghosts wait for the next save
+// that succeeds, so the ghosts on disk always go with the best times on disk. Gives whether the profile
+// was saved.
+bool SaveRaceResult(const Corsaline::Ghost& ghost, const GhostDecision& decision, const BestGhostPaths& paths,
+                    Moravel::Core::uint32 finishTime, const std::function<bool()>& saveProfile);
+
+// A save point after the finish (shut-down): the profile saved and, when that succeeded, the ghosts settled.
+bool SaveProgress();
 
 } // namespace Vantorra

@@ -10,6 +10,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <cstdio>
+#include <limits>
 #include "support/report_recorder.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ TEST_F(RacetrackLoading, TileRulesFollowTheRawSegmentIndex)
         {"late start", TrackWriter().Tile(2).Tile(1, a).Tile(0, b),
          {"Error: This track has more than one start tile, or not starting with a start tile."}, {"s2", "s1", "s0"}, b,
          a, 12},
-        {"wrapped indices", TrackWriter().Tile(0).Tile(12, a).Tile(10, b).Tile(1, c), {}, {"s0", "s2", "s0", "s1"},
+        {"every segment once", TrackWriter().Tile(0).Tile(9, a).Tile(8, b).Tile(1, c), {}, {"s0", "s9", "s8", "s1"},
          Matrix4(), c, 16},
         {"no collision mesh", TrackWriter().Tile(0).Tile(3, a).Tile(1, b), {}, {"s0", "s3", "s1"}, Matrix4(), b, 10},
         {"no final", TrackWriter().Tile(0).Tile(2, a), {"Error: This track has no final tile."}, {"s0", "s2"},
@@ -188,6 +189,18 @@ TEST_F(RacetrackLoading, BrokenFilesAreRefusedWithNothingPlacedFromOutside)
     const size_t objectsStart = 4 + 2 + 3 * 67;
     TrackWriter badObject = ThreeTiles();
     badObject.Object(6);
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    Matrix4 lost = CreateTranslationMatrix(0, 0, -10);
+    lost.m[13] = notANumber;
+    Matrix4 farAway = CreateTranslationMatrix(1, 0, -15);
+    farAway.m[5] = std::numeric_limits<float>::infinity();
+    // A segment index beyond the catalogue of ten used to wrap round to another segment (999 to segment 9).
+    TrackWriter wrapping;
+    wrapping.Tile(0).Tile(999, CreateTranslationMatrix(0, 0, -10)).Tile(1, CreateTranslationMatrix(0, 0, -20));
+    TrackWriter lostTile;
+    lostTile.Tile(0).Tile(2, lost).Tile(1, CreateTranslationMatrix(0, 0, -20));
+    TrackWriter lostObject;
+    lostObject.Tile(0).Tile(1, CreateTranslationMatrix(0, 0, -20)).Object(0).Object(5, farAway);
     const struct
     {
         const char* name;
@@ -208,7 +221,21 @@ TEST_F(RacetrackLoading, BrokenFilesAreRefusedWithNothingPlacedFromOutside)
         {"ends inside an object", good.substr(0, good.size() - 1),
          "mvxDataError: The track file ends before its last track object.", 3, 0},
         {"object beyond the catalogue", badObject.Bytes(),
-         "mvxDataError: Track object 6 is beyond the 6 entries of the object catalogue.", 3, 0},
+         "mvxDataError: Track object 3 of the track \"data/tracks/test.trk\" names the object catalogue entry 6, "
+         "beyond its 6 entries.",
+         3, 0},
+        {"tile beyond the catalogue", wrapping.Bytes(),
+         "mvxDataError: Tile 2 of the track \"data/tracks/test.trk\" names the track segment 999, beyond the 10 "
+         "entries of the segment catalogue.",
+         0, 0},
+        {"tile transform that is not a number", lostTile.Bytes(),
+         "mvxDataError: Tile 2 of the track \"data/tracks/test.trk\" has a transform that is not a number: element "
+         "13 is nan.",
+         0, 0},
+        {"object transform that is not a number", lostObject.Bytes(),
+         "mvxDataError: Track object 2 of the track \"data/tracks/test.trk\" has a transform that is not a number: "
+         "element 5 is inf.",
+         2, 0},
     };
     for (const auto& entry : cases)
     {

@@ -1,5 +1,7 @@
 // The segment and object catalogues read key by key, with their defaults, range checks and reports.
 
+#include "entities/armed_track_objects.h"
+#include "entities/obstacle_track_objects.h"
 #include "entities/track_catalogues.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
@@ -265,6 +267,49 @@ TEST(TrackCatalogues, ObjectValuesOutOfRangeOrMalformedAreReportedAndKept)
               ReadObjects(R"({"track_objects": [{"physics": {"colliders": [{"shape": "box"}, {"shape": "cone"}]}}]})",
                           reports)[0]
                   .physics.collider.shape);
+}
+
+// An entry whose type names no track object class used to be placed silently as a plain object: it is now
+// reported with the catalogue file, the entry and the type (and still placed as a plain object).
+TEST(TrackCatalogues, AnUnknownObjectTypeIsReportedWithTheFileTheEntryAndTheType)
+{
+    ReportRecorder reports;
+    const ObjectCatalogue catalogue = ReadObjects(R"({"track_objects": [
+        {"file": "a.msh", "type": "exploding_barrel"}, {"file": "b.msh"}, {"file": "c.msh", "type": "Exploding_Barrel"},
+        {"file": "d.msh", "type": "tire_stack"}]})", reports);
+    ASSERT_EQ(4u, catalogue.size());
+    const std::vector<std::string> expected = {
+        "mvxDataError: The track object entry 2 of \"objects.json\" has the unknown type \"Exploding_Barrel\"; it "
+        "is placed as a plain track object.",
+        "mvxDataError: The track object entry 3 of \"objects.json\" has the unknown type \"tire_stack\"; it is "
+        "placed as a plain track object."};
+    EXPECT_EQ(expected, reports.Messages());
+    EXPECT_EQ("Exploding_Barrel", catalogue[2].type);
+}
+
+// Every type the catalogue accepts is one the racetrack builds a class of its own for (besides the plain
+// object's empty type and the tire stack, which is three plain tires).
+TEST(TrackCatalogues, EveryKnownObjectTypeHasItsClass)
+{
+    const char* const known[] = {"exploding_barrel", "stick_of_tnt", "nuclear_bomb", "cannon",
+                                 "rocket_base", "proximity_mine", "oil_spill", "spike_strip",
+                                 "timed_spike_strip", "domino", "blocker", "plank_barrier_single",
+                                 "plank_barrier_double"};
+    const Moravel::Math::Matrix4 placement;
+    const Vector3 offset(0, 0, 0);
+    for (const char* type : known)
+    {
+        EXPECT_TRUE(Vantorra::IsKnownTrackObjectType(type)) << type;
+        EXPECT_TRUE(nullptr != Vantorra::MakeArmedTrackObject(type, placement, offset) ||
+                    nullptr != Vantorra::MakeObstacleTrackObject(type, placement, offset))
+            << type;
+    }
+    EXPECT_TRUE(Vantorra::IsKnownTrackObjectType(""));
+    EXPECT_TRUE(Vantorra::IsKnownTrackObjectType("tire_stack_triple"));
+    for (const char* type : {"TrackObject", "barrel", "cannon ", "tire_stack_single"})
+    {
+        EXPECT_FALSE(Vantorra::IsKnownTrackObjectType(type)) << type;
+    }
 }
 
 TEST(TrackCatalogues, AFailedObjectFileIsReportedAndKeepsTheCatalogue)

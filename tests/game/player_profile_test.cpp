@@ -131,6 +131,15 @@ protected:
         std::ofstream(ProfilePath(), std::ios::binary) << bytes;
     }
 
+    std::string DamagedCopyPath() const { return ProfilePath() + ".damaged"; }
+
+    // The line that tells a damaged profile was kept as it was, and why.
+    std::string KeptLine(const std::string& reasons) const
+    {
+        return "Gameplay: Error: \"" + ProfilePath() + "\" could not be read whole (" + reasons +
+               "); the file as it was is kept as \"" + DamagedCopyPath() + "\".\n";
+    }
+
     MachineIdentifier mStartIdentifier;
 };
 
@@ -216,6 +225,8 @@ TEST_F(PlayerProfileTest, ASavedProfileLoadsBackWhole)
     EXPECT_EQ(3u, TrackManager::GetLeaderboardRank(2, true));
     EXPECT_EQ(12000u, TrackManager::GetTrackRecords()[1].lastTime);
     EXPECT_EQ((States("PSULLLLLLL")), AllStates());
+    // Nothing was dropped, so no copy is kept.
+    EXPECT_FALSE(VantorraTest::FileExists(DamagedCopyPath()));
 }
 
 TEST_F(PlayerProfileTest, VersionFourAndFiveProfilesLoadAndAreSavedAsVersionSix)
@@ -267,11 +278,14 @@ TEST_F(PlayerProfileTest, VersionsBelowFourAreRefusedAndLaterOnesReadAsSix)
 {
     WriteProfile(
         ProfileFile(3, Padded("Old", 32), std::string(16, '\0'), 1, {StoredRecord(TrackPath("slaboom"), 5)}));
+    const std::string old = ReadTextFile(ProfilePath());
     EXPECT_EQ(
-        "Gameplay: Error: Unable to load the user profile information; wrong file version: 3 expected 6\n",
+        "Gameplay: Error: Unable to load the user profile information; wrong file version: 3 expected 6\n" +
+            KeptLine("wrong file version 3"),
         LogOf(TrackManager::CreateTracks));
     EXPECT_EQ((States("ULLLLLLLLL")), AllStates());
     EXPECT_EQ("Marrowfin", TrackManager::GetPlayerName());
+    EXPECT_EQ(old, ReadTextFile(DamagedCopyPath()));
 
     TrackManager::DestroyTracks();
     const MachineIdentifier identifier{0x0102030405060708ull, 0x8a0b0c0d0e0f1011ull};
@@ -338,7 +352,8 @@ TEST_F(PlayerProfileTest, AnUnknownStateIsTreatedAsLocked)
     WriteProfile(ProfileFile(6, Padded("Ann", 32), std::string(16, '\0'), 1,
                              {StoredRecord(TrackPath("leaking_oil"), 9)}));
     EXPECT_EQ(
-        "Gameplay: Error: Track 4 has the unknown state 9 in the user profile; it is treated as locked.\n",
+        "Gameplay: Error: Track 4 has the unknown state 9 in the user profile; it is treated as locked.\n" +
+            KeptLine("an unknown track state"),
         LogOf(TrackManager::CreateTracks));
     EXPECT_EQ((States("ULLLLLLLLL")), AllStates());
 
@@ -358,7 +373,8 @@ TEST_F(PlayerProfileTest, ACountBeyondTheFileReadsOnlyWhatTheFileHolds)
                               StoredRecord(TrackPath("slaboom"), 2, 1, 9000)}));
     EXPECT_EQ(
         "Gameplay: Error: The user profile counts 4294967295 tracks but holds at most 2; only those are "
-        "read.\n",
+        "read.\n" +
+            KeptLine("a track count beyond the file"),
         LogOf(TrackManager::CreateTracks));
     EXPECT_EQ((States("UBFULLLLLL")), AllStates());
     EXPECT_EQ(14000u, TrackManager::GetBestTime(2));
@@ -370,30 +386,132 @@ TEST_F(PlayerProfileTest, ShortFilesLoadWhatTheyHold)
     const std::string whole = ProfileFile(
         6, Padded("Ann", 32), std::string(16, '\0'), 2,
         {StoredRecord(TrackPath("steady_state_driving"), 2), StoredRecord(TrackPath("conetastic"), 5)});
+    const std::string cutRecord =
+        "Gameplay: Error: The user profile ends inside its track record 2; what is missing of it reads as zero.\n";
     const struct
     {
         size_t size;
         std::string log;
+        std::string reasons;
         std::string states;
         std::string name;
     } cases[] = {
         {0,
          "Gameplay: Error: Unable to load the user profile information; the file is empty or unreadable.\n",
-         "ULLLLLLLLL", "Marrowfin"},
+         "empty or unreadable", "ULLLLLLLLL", "Marrowfin"},
         {30,
          "Gameplay: Error: Unable to load the user profile information; the file ends inside its header.\n",
-         "ULLLLLLLLL", "Marrowfin"},
+         "it ends inside its header", "ULLLLLLLLL", "Marrowfin"},
         // The second record ends just after its state: the state counts, the rest reads as zero.
-        {kHeaderSize + kRecordSize + 349, "", "FGULLLLLLL", "Ann"},
-        {kHeaderSize + kRecordSize + 100, "", "FULLLLLLLL", "Ann"},
+        {kHeaderSize + kRecordSize + 349, cutRecord, "a track record cut short", "FGULLLLLLL", "Ann"},
+        {kHeaderSize + kRecordSize + 100, cutRecord, "a track record cut short", "FULLLLLLLL", "Ann"},
     };
     for (const auto& truncated : cases)
     {
         TrackManager::DestroyTracks();
         WriteProfile(whole.substr(0, truncated.size));
-        EXPECT_EQ(truncated.log, LogOf(TrackManager::CreateTracks)) << truncated.size;
+        EXPECT_EQ(truncated.log + KeptLine(truncated.reasons), LogOf(TrackManager::CreateTracks))
+            << truncated.size;
         EXPECT_EQ(States(truncated.states), AllStates()) << truncated.size;
         EXPECT_EQ(truncated.name, TrackManager::GetPlayerName());
+        EXPECT_EQ(whole.substr(0, truncated.size), ReadTextFile(DamagedCopyPath())) << truncated.size;
+    }
+}
+
+// Damage a player could meet (a flipped bit, a lost count, random bytes): what cannot be taken over is logged
+// with what is dropped, and the file as it was is kept as "user.dat.damaged" before the next save writes over
+// it. A later damaged file replaces the copy.
+TEST_F(PlayerProfileTest, DamageIsLoggedAndTheFileKeptAsItWasBeforeTheNextSave)
+{
+    const std::string name = Padded("Ann", 32);
+    const std::string identifier(16, '\0');
+    const std::string slaboom = StoredRecord(TrackPath("slaboom"), 5, 1, 5000, 4900);
+    const std::string conetastic = StoredRecord(TrackPath("conetastic"), 3, 1, 14000);
+    std::string flippedPath = slaboom;
+    flippedPath[17] ^= 0x08; // "demo_slaboom" becomes "demo_{laboom"
+    std::string flippedTime = slaboom;
+    flippedTime[336 + 3] ^= 0x80; // best time 5000 ms becomes 2147488648 ms
+    std::string randomName(32, '\0');
+    for (size_t i = 0; i < randomName.size(); ++i)
+    {
+        randomName[i] = static_cast<char>(0x9b + 37 * i);
+    }
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::string log;
+        std::string reasons;
+        std::string states;
+        uint32 slaboomBest;
+        std::string playerName;
+    } cases[] = {
+        {"a flipped bit in a path", ProfileFile(6, name, identifier, 2, {flippedPath, conetastic}),
+         "Gameplay: Error: The track record 1 of the user profile, for \"data/tracks/demo_{laboom.trk\", matches no "
+         "track; its progress is dropped.\n",
+         "a track record that matches no track", "UBULLLLLLL", 0, "Ann"},
+        {"a record count of 0", ProfileFile(6, name, identifier, 0, {slaboom, conetastic}),
+         "Gameplay: Error: The user profile holds 5280 bytes after its 0 track records; they are not read.\n",
+         "bytes after the counted track records", "ULLLLLLLLL", 0, "Ann"},
+        {"a flipped bit in a best time", ProfileFile(6, name, identifier, 2, {flippedTime, conetastic}),
+         "Gameplay: Error: Track 3 has the best time 2147488648 ms in the user profile, which no race takes; it is "
+         "dropped.\n",
+         "a best time that no race takes", "UBGULLLLLL", 0, "Ann"},
+        {"random bytes for a name", ProfileFile(6, randomName, identifier, 2, {slaboom, conetastic}),
+         "Gameplay: Error: The player name in the user profile is not UTF-8 text; the name \"Marrowfin\" is used "
+         "instead.\n",
+         "a player name that is not UTF-8 text", "UBGULLLLLL", 5000, "Marrowfin"},
+    };
+    for (const auto& damaged : cases)
+    {
+        TrackManager::DestroyTracks();
+        WriteProfile(damaged.file);
+        EXPECT_EQ(damaged.log + KeptLine(damaged.reasons), LogOf(TrackManager::CreateTracks)) << damaged.what;
+        EXPECT_EQ(States(damaged.states), AllStates()) << damaged.what;
+        EXPECT_EQ(damaged.slaboomBest, TrackManager::GetBestTime(3)) << damaged.what;
+        EXPECT_EQ(damaged.playerName, TrackManager::GetPlayerName()) << damaged.what;
+        EXPECT_EQ(damaged.file, ReadTextFile(DamagedCopyPath())) << damaged.what;
+
+        // The next save replaces the profile and leaves the copy as it is.
+        ASSERT_TRUE(TrackManager::SaveProfile());
+        EXPECT_NE(damaged.file, ReadTextFile(ProfilePath()));
+        EXPECT_EQ(damaged.file, ReadTextFile(DamagedCopyPath())) << damaged.what;
+    }
+    // A dropped best perfect time is logged the same way.
+    std::string perfect = slaboom;
+    Put<uint32>(perfect, 340, 264000000u);
+    TrackManager::DestroyTracks();
+    WriteProfile(ProfileFile(6, name, identifier, 1, {perfect}));
+    EXPECT_EQ("Gameplay: Error: Track 3 has the best perfect time 264000000 ms in the user profile, which no race "
+              "takes; it is dropped.\n" +
+                  KeptLine("a best time that no race takes"),
+              LogOf(TrackManager::CreateTracks));
+    EXPECT_EQ(5000u, TrackManager::GetBestTime(3));
+    EXPECT_EQ(0u, TrackManager::GetBestPerfectTime(3));
+}
+
+// The field keeps the first 32 bytes of a longer name, which may end inside a character: that cut character
+// is dropped and the rest of the name kept, without counting as damage. Times just below a day are kept.
+TEST_F(PlayerProfileTest, ANameCutInsideItsLastCharacterKeepsTheRest)
+{
+    const std::string name = std::string(30, 'a') + "\xc3\xa9"; // 30 letters and an e with an acute accent
+    ASSERT_EQ(32u, name.size());
+    const std::string cut = std::string(31, 'a') + "\xe2"; // the first byte of a three-byte character
+    const std::string threeOfFour = std::string(29, 'b') + "\xf0\x9f\x8f"; // three bytes of a four-byte one
+    const struct
+    {
+        std::string field;
+        std::string kept;
+    } names[] = {{name, name}, {cut, std::string(31, 'a')}, {threeOfFour, std::string(29, 'b')}};
+    for (const auto& stored : names)
+    {
+        TrackManager::DestroyTracks();
+        WriteProfile(ProfileFile(6, stored.field, std::string(16, '\0'), 1,
+                                 {StoredRecord(TrackPath("slaboom"), 5, 1, 86399999u)}));
+        EXPECT_EQ("", LogOf(TrackManager::CreateTracks)) << stored.kept;
+        EXPECT_EQ(stored.kept, TrackManager::GetPlayerName());
+        EXPECT_EQ(86399999u, TrackManager::GetBestTime(3));
+        EXPECT_FALSE(VantorraTest::FileExists(DamagedCopyPath()));
     }
 }
 

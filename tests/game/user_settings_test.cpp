@@ -2,6 +2,7 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
 #include "support/data_fixtures.h"
+#include "support/faulty_folder.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
@@ -180,11 +181,64 @@ TEST_F(UserSettingsTest, AWorkingDirectoryCopyWinsAndReceivesTheSaves)
 TEST_F(UserSettingsTest, AFileThatDoesNotParseLeavesTheDefaultsAndIsStillSavedTo)
 {
     WriteFile(mWorkingFile, "{ \"music_volume\": 0.1, ");
-    EXPECT_EQ("Gameplay: Failed to load the user_settings.cfg file.\n", Load());
+    EXPECT_EQ("Gameplay: Failed to load the user_settings.cfg file.\n"
+              "Gameplay: Error: \"user_settings.cfg\" could not be read whole (it is not JSON: parse error at line "
+              "1, column 24: syntax error while parsing object key - unexpected end of input; expected string "
+              "literal; every setting keeps its default); the file as it was is kept as "
+              "\"user_settings.cfg.damaged\".\n",
+              Load());
     EXPECT_FLOAT_EQ(0.4f, Vantorra::GetUserSettings().music_volume);
     ASSERT_TRUE(Vantorra::SaveUserSettings());
     EXPECT_EQ(kDefaultSettingsFile, ReadTextFile(mWorkingFile));
+    EXPECT_EQ("{ \"music_volume\": 0.1, ", ReadTextFile(mWorkingFile + ".damaged"));
     EXPECT_FALSE(std::filesystem::exists(mUserDataFile));
+}
+
+// Any JSON error loses every setting, the key bindings too: the file as it was is kept as
+// "user_settings.cfg.damaged" before the next save writes over it, and the log says why. Empty JSON is no
+// damage; a later damaged file replaces an older copy.
+TEST_F(UserSettingsTest, ADamagedFileIsKeptAsItWasBeforeTheNextSave)
+{
+    const std::string bindings = "\"control_throttle\": \"W\", \"control_brake\": \"S\"";
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"a trailing comma", "{" + bindings + ",}",
+         "it is not JSON: parse error at line 1, column 48: syntax error while parsing object key - unexpected "
+         "'}'; expected string literal; every setting keeps its default"},
+        {"one bad byte", "{" + bindings + ", \"control_reset\": \"\xff\"}",
+         "it is not JSON: parse error at line 1, column 67: syntax error while parsing value - invalid string: "
+         "ill-formed UTF-8 byte; last read: '\"?'; every setting keeps its default"},
+        {"no object", "[" + std::string("1, 2") + "]", "it holds no JSON object; every setting keeps its default"},
+        {"an empty file", "",
+         "it is not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
+         "input; expected '[', '{', or a literal; every setting keeps its default"},
+        {"a binding the game cannot use", "{\"control_reset\": \"Nonsense\", " + bindings + "}",
+         "1 binding the game cannot use, which keep their default"},
+    };
+    for (const auto& damaged : cases)
+    {
+        WriteUserDataFile(damaged.file);
+        const std::string log = Load();
+        EXPECT_NE(std::string::npos,
+                  log.find("Gameplay: Error: \"" + mUserDataFile + "\" could not be read whole (" + damaged.reason +
+                           "); the file as it was is kept as \"" + mUserDataFile + ".damaged\".\n"))
+            << damaged.what << ": " << log;
+        EXPECT_EQ(damaged.file, ReadTextFile(mUserDataFile + ".damaged")) << damaged.what;
+        ASSERT_TRUE(Vantorra::SaveUserSettings());
+        EXPECT_EQ(damaged.file, ReadTextFile(mUserDataFile + ".damaged")) << damaged.what;
+    }
+    // What did read stays; only what could not be read is back at its default.
+    EXPECT_EQ("W", Vantorra::GetUserSettings().control_throttle);
+    EXPECT_EQ("R", Vantorra::GetUserSettings().control_reset);
+
+    std::filesystem::remove(mUserDataFile + ".damaged");
+    WriteUserDataFile("{}");
+    EXPECT_EQ("Gameplay: Failed to load the user_settings.cfg file.\n", Load());
+    EXPECT_FALSE(std::filesystem::exists(mUserDataFile + ".damaged"));
 }
 
 TEST_F(UserSettingsTest, MissingKeysKeepTheirDefaultsExceptTheDeadzone)
@@ -293,7 +347,11 @@ TEST_F(UserSettingsTest, UnusableBindingsKeepTheirDefaultsAndAreLogged)
               "Gameplay: Ignored the binding \"axis9_1\" of camcontrol_x1 in user_settings.cfg; kept "
               "\"axis0_0\".\n"
               "Gameplay: Ignored the binding \"j0_300\" of camcontrol_lock in user_settings.cfg; kept "
-              "\"j0_5\".\n",
+              "\"j0_5\".\n"
+              "Gameplay: Error: \"" +
+                  mUserDataFile + "\" could not be read whole (4 bindings the game cannot use, which keep their "
+                                  "default); the file as it was is kept as \"" +
+                  mUserDataFile + ".damaged\".\n",
               log);
 }
 
@@ -310,9 +368,36 @@ TEST_F(UserSettingsTest, AFailedSaveIsLoggedAndAnsweredWithFalse)
     const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
     const std::string path = mScratch.File("config/Quillmoss/VantorraDemo/user_settings.cfg");
     EXPECT_NE(std::string::npos, log.find("Gameplay: Failed to save the settings at: \"" + path + "\"\n"));
-    ASSERT_EQ(1u, reports.Messages().size());
-    EXPECT_EQ("mvDataError: Was unable to open file \"" + path + "\" for writing.", reports.Messages()[0]);
+    // Only logged: a report ends the game, and at shut-down the profile and the queue are saved after this.
+    EXPECT_TRUE(reports.Messages().empty()) << reports.Messages()[0];
     EXPECT_EQ("in the way", ReadTextFile(mScratch.File("config/Quillmoss/VantorraDemo")));
+}
+
+// A full disk or a read-only folder: the save fails with a log line and no report, and the old file stays.
+TEST_F(UserSettingsTest, ASaveToAFullOrReadOnlyFolderKeepsTheOldFileAndReportsNothing)
+{
+    WriteUserDataFile(R"({"music_volume": 0.75})");
+    Load();
+    Vantorra::GetUserSettings().music_volume = 0.25f;
+    for (const VantorraTest::FolderFault fault : {VantorraTest::FolderFault::Full, VantorraTest::FolderFault::ReadOnly})
+    {
+        VantorraTest::RunWithFaultyFolder(
+            mScratch.File("config"), fault,
+            [this]
+            {
+                VantorraTest::ReportRecorder reports;
+                VantorraTest::StandardOutputCapture output;
+                EXPECT_FALSE(Vantorra::SaveUserSettings());
+                const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+                EXPECT_NE(std::string::npos,
+                          log.find("Gameplay: Failed to save the settings at: \"" + mUserDataFile + "\"\n"))
+                    << log;
+                EXPECT_TRUE(reports.Messages().empty());
+                EXPECT_EQ(R"({"music_volume": 0.75})", ReadTextFile(mUserDataFile));
+                EXPECT_EQ(std::vector<std::string>{"user_settings.cfg"},
+                          VantorraTest::FolderEntries(mScratch.File("config/Quillmoss/VantorraDemo")));
+            });
+    }
 }
 
 TEST_F(UserSettingsTest, CopiesAreWholeAndSelfAssignmentChangesNothing)

@@ -1,17 +1,27 @@
 #include "core/collision_mesh.h"
+#include "fennick/online_services.h"
+#include "game/track_manager.h"
+#include "game/user_folders.h"
+#include "game/user_settings.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "physics/bullet_visualizer.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_world.h"
 #include "scenes/game_startup.h"
+#include "scenes/race_result.h"
 #include "support/channel_level_scope.h"
+#include "support/faulty_folder.h"
 #include "support/log_capture.h"
+#include "support/report_recorder.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
-
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -138,6 +148,131 @@ TEST(GameStartup, WorldsMadeAfterStartUpWarnThroughTheOnePhysicsVisualizer)
     later.CreateWorld(Vantorra::CollisionMesh());
     EXPECT_EQ(nullptr, later.GetDynamicsWorld()->getDebugDrawer());
     later.DestroyWorld();
+}
+
+// A user-data folder of the test's own (through XDG_CONFIG_HOME).
+class GameLogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        mHadConfigHome = nullptr != configHome;
+        mPreviousConfigHome = mHadConfigHome ? configHome : "";
+        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
+        mFolder = Vantorra::GetDiagnosticsFolder();
+    }
+    void TearDown() override
+    {
+        Moravel::Core::DebugLogger::CloseLogFile();
+        if (mHadConfigHome)
+        {
+            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
+        }
+        else
+        {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    // Opens the game's log, writes one line and closes it again, as one run of the game does.
+    void OneRun(const std::string& line)
+    {
+        VantorraTest::StandardOutputCapture quiet;
+        Vantorra::OpenGameLog();
+        {
+            Moravel::Core::ScopedLogEntry entry;
+            entry << line;
+        }
+        Moravel::Core::DebugLogger::CloseLogFile();
+        quiet.Finish();
+    }
+
+    VantorraTest::ScratchFolder mScratch;
+    std::string mFolder;
+
+private:
+    bool mHadConfigHome = false;
+    std::string mPreviousConfigHome;
+};
+
+// A run that an error ended wrote its reason into its log; the next start keeps that log beside its own.
+TEST_F(GameLogTest, EachStartKeepsThePreviousRunsLog)
+{
+    const std::string banner = "Started: Vantorra! Demo v0.4.8-internal2\n";
+    OneRun("first run");
+    EXPECT_EQ(banner + "first run\n", VantorraTest::ReadTextFile(mFolder + Vantorra::kLogFileName));
+    EXPECT_FALSE(VantorraTest::FileExists(mFolder + Vantorra::kPreviousLogFileName));
+
+    OneRun("second run");
+    EXPECT_EQ(banner + "second run\n", VantorraTest::ReadTextFile(mFolder + Vantorra::kLogFileName));
+    EXPECT_EQ(banner + "first run\n", VantorraTest::ReadTextFile(mFolder + Vantorra::kPreviousLogFileName));
+
+    OneRun("third run");
+    EXPECT_EQ(banner + "second run\n", VantorraTest::ReadTextFile(mFolder + Vantorra::kPreviousLogFileName));
+}
+
+// Under a file-size limit the log stops growing at the limit and a larger save fails; the game goes on and ends
+// normally instead of dying of SIGXFSZ.
+TEST_F(GameLogTest, AFileSizeLimitMakesWritesFailInsteadOfEndingTheGame)
+{
+    const std::string log = mFolder + Vantorra::kLogFileName;
+    EXPECT_EXIT(
+        {
+            Vantorra::IgnoreFileSizeLimitSignal();
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 1024;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            Vantorra::OpenGameLog();
+            for (int line = 0; line < 200; ++line)
+            {
+                Moravel::Core::ScopedLogEntry entry;
+                entry << "A line of the log that takes some room: " << std::string(40, '-') << line;
+            }
+            Vantorra::ResetUserSettingsToDefaults();
+            const bool saved = Vantorra::SaveUserSettings();
+            Moravel::Core::DebugLogger::CloseLogFile();
+            std::_Exit(saved ? 2 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    std::ifstream file(log, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(1024, static_cast<long>(file.tellg()));
+}
+
+// Shut-down saves the settings, the profile (with the ghosts it records) and the pending queue in turn. On a
+// full or read-only disk each save fails with its log line and no report: a report would end the game before
+// the saves after it.
+TEST_F(GameLogTest, AtShutDownEachFailedSaveIsLoggedAndTheNextOneStillRuns)
+{
+    const std::string leaderboards = Fennick::Leaderboards::GetLeaderboardFolder();
+    Fennick::Leaderboards::SetLeaderboardFolder(Vantorra::GetUserDataFolder() + "leaderboards/");
+    Vantorra::TrackManager::CreateTracks();
+    Vantorra::ResetUserSettingsToDefaults();
+    VantorraTest::ChannelLevelScope queueLog("Fennick", 5);
+    for (const VantorraTest::FolderFault fault : {VantorraTest::FolderFault::Full, VantorraTest::FolderFault::ReadOnly})
+    {
+        VantorraTest::RunWithFaultyFolder(
+            mScratch.File("config"), fault,
+            []
+            {
+                VantorraTest::ReportRecorder reports;
+                VantorraTest::StandardOutputCapture output;
+                EXPECT_FALSE(Vantorra::SaveUserSettings());
+                EXPECT_FALSE(Vantorra::SaveProgress());
+                Fennick::Shutdown();
+                const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+                for (const char* line : {"Gameplay: Failed to save the settings at: ",
+                                         "Gameplay: Error: Unable to save the user profile at ",
+                                         "Fennick: Failed to save the pending leaderboard queue at "})
+                {
+                    EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
+                }
+                EXPECT_TRUE(reports.Messages().empty()) << reports.Messages()[0];
+            });
+    }
+    Vantorra::TrackManager::DestroyTracks();
+    Fennick::Leaderboards::SetLeaderboardFolder(leaderboards);
 }
 
 } // namespace

@@ -318,6 +318,38 @@ TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
     EXPECT_FALSE(scene.IsVisible());
 }
 
+// A finish whose result could not be saved says so in one short line of the overlay's font, in the penalty
+// colour, between the title and the time, inside the panel; the next finish's overlay is built without it.
+TEST_F(GameplayInterfaceSceneTest, AResultThatCouldNotBeSavedAddsOneLineInsideThePanel)
+{
+    GameplayInterfaceScene& scene = *mScene;
+    scene.ShowFinish(43233, 1, true);
+    scene.ShowProgressNotSaved();
+    const std::vector<Moravel::Graphics::Graphic*>& graphics = scene.GetFinishList().GetGraphics();
+    ASSERT_EQ(7u, graphics.size());
+    const auto* line = dynamic_cast<const ShadowedText*>(graphics[6]);
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ("Progress not saved!", line->GetText());
+    EXPECT_EQ(0xFFE14949u, line->GetColor().GetColorARGB());
+    EXPECT_TRUE(line->IsVisible());
+
+    // Centred in the panel (500 wide at x 960), clear of the title above and the time line below.
+    const float width = static_cast<float>(line->GetPixelWidth());
+    const float height = static_cast<float>(line->GetPixelHeight());
+    const float top = line->GetPosition().y - height / 2.0f;
+    const float bottom = line->GetPosition().y + height / 2.0f;
+    EXPECT_FLOAT_EQ(960.0f, line->GetPosition().x);
+    EXPECT_GT(width, 100.0f);
+    EXPECT_LT(width, 500.0f - 2.0f * 30.0f) << "within the panel's border";
+    const Moravel::Graphics::Graphic& title = *graphics[1];
+    const Moravel::Graphics::Graphic& time = *graphics[2];
+    EXPECT_GT(top, title.GetPosition().y + static_cast<float>(title.GetPixelHeight()) / 2.0f);
+    EXPECT_LT(bottom, time.GetPosition().y - static_cast<float>(time.GetPixelHeight()) / 2.0f);
+
+    scene.ShowFinish(43000, 1, false);
+    EXPECT_EQ(6u, scene.GetFinishList().GetGraphics().size());
+}
+
 TEST_F(GameplayInterfaceSceneTest, KeysAndGamepadMoveTheFocusRoundTheShownColumn)
 {
     GameplayInterfaceScene& scene = *mScene;

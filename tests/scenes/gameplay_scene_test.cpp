@@ -8,10 +8,12 @@
 #include "entities/racecar_entity.h"
 #include "entities/water_entity.h"
 #include "fennick/pending_posts.h"
+#include "game/player_profile.h"
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/game/mv_input_action.h"
@@ -22,6 +24,7 @@
 #include "scenes/race_result.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/world_shaders.h"
+#include "support/data_fixtures.h"
 #include "support/fake_joysticks.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
@@ -30,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <list>
 #include <gtest/gtest.h>
 #include <memory>
@@ -321,13 +325,14 @@ TEST_F(GameplaySceneTest, AFinishRecordsTheTimeWritesTheGhostSavesTheProfileAndS
     EXPECT_TRUE(Vantorra::TrackManager::IsTrackUnlocked(2));
     EXPECT_TRUE(Vantorra::TrackManager::IsTrackCompleted(1));
     EXPECT_TRUE(VantorraTest::FileExists(GhostFile(".rec")));
-    EXPECT_FALSE(VantorraTest::FileExists(Vantorra::GetStagedGhostPath(GhostFile(".rec"))));
+    EXPECT_FALSE(VantorraTest::FileExists(Vantorra::GetStagedGhostPath(GhostFile(".rec"), finish)));
     // The next attempt races this run.
     EXPECT_EQ(mScene->GetGhost().GetRecordedSamples().size(), mScene->GetGhost().GetPlaybackSamples().size());
     EXPECT_FALSE(mScene->GetGhost().GetPlaybackSamples().empty());
 
     EXPECT_TRUE(mScene->GetInterfaceScene().IsVisible());
     EXPECT_TRUE(mScene->GetInterfaceScene().IsFinishShown());
+    EXPECT_EQ(6u, mScene->GetInterfaceScene().GetFinishList().GetGraphics().size()) << "saved: no line says not";
     EXPECT_FALSE(mScene->IsRaceArmed());
     EXPECT_EQ(2000u, mScene->GetMusicTimer().GetMilliseconds());
     EXPECT_FALSE(mScene->GetTrackDisplay().IsHidden());
@@ -538,7 +543,10 @@ TEST_F(GameplaySceneTest, TheFirstCompletionOfTheLastTrackRollsTheCreditsThenThe
     EXPECT_TRUE(mScene->GetInterfaceScene().IsFinishShown());
 }
 
-TEST_F(GameplaySceneTest, ACrashBetweenTheGhostAndTheProfileLeavesTheOldBestWithItsGhost)
+// A game killed between a new best's ghost and the profile that records it: the next start keeps the old best
+// with its own ghost and drops the new run's. Killed after the profile but before the ghost took its place:
+// the next start puts the ghost of the recorded best in place, and the race plays it.
+TEST_F(GameplaySceneTest, AKillAroundTheProfileSaveLeavesTheGhostOfTheRecordedBest)
 {
     OpenRace(1);
     DriveReplay("demo_steady_state_driving");
@@ -548,26 +556,84 @@ TEST_F(GameplaySceneTest, ACrashBetweenTheGhostAndTheProfileLeavesTheOldBestWith
     const std::string oldGhost = VantorraTest::ReadTextFile(paths.normal);
     ASSERT_FALSE(oldGhost.empty());
 
-    // A faster run reaches the point where its ghost is on disk, and the program dies before the profile.
     Corsaline::Ghost faster("data/meshes/racecar/ghost_racecar.msh", 3);
     for (int step = 0; step < 40; ++step)
     {
         faster.RecordSample(Moravel::Math::Matrix4());
     }
-    const Vantorra::GhostDecision decision = Vantorra::DecideGhosts(oldBest, 0, oldBest - 500, false, false, 0);
+    const uint32 newBest = oldBest - 500;
+    const Vantorra::GhostDecision decision = Vantorra::DecideGhosts(oldBest, 0, newBest, false, false, 0);
     ASSERT_TRUE(decision.writeNormal);
-    ASSERT_TRUE(Vantorra::StageBestGhosts(faster, decision, paths));
+    // Ghosts waiting for their profile.
+    const auto staged = []
+    {
+        std::vector<std::string> names = VantorraTest::FolderEntries(Vantorra::GetGhostsFolder());
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& name)
+                                   { return name.size() < 4 || name.compare(name.size() - 4, 4, ".new") != 0; }),
+                    names.end());
+        return names;
+    };
+    const auto nextStart = []
+    {
+        Vantorra::TrackManager::DestroyTracks();
+        Vantorra::TrackManager::CreateTracks();
+        Vantorra::SettleStagedGhosts();
+    };
 
-    // The next run of the program: the old best and its ghost, and the abandoned ghost goes.
-    Vantorra::TrackManager::DestroyTracks();
-    Vantorra::TrackManager::CreateTracks();
+    // Killed before the profile.
+    ASSERT_TRUE(Vantorra::StageBestGhosts(faster, decision, paths, newBest));
+    nextStart();
     EXPECT_EQ(oldBest, GetBestTime(1));
     EXPECT_EQ(oldGhost, VantorraTest::ReadTextFile(paths.normal));
+    EXPECT_TRUE(staged().empty());
+
+    // Killed after the profile.
+    ASSERT_TRUE(Vantorra::StageBestGhosts(faster, decision, paths, newBest));
+    Vantorra::TrackManager::RecordRaceResult(1, newBest, false, paths.normal, paths.perfect);
+    ASSERT_TRUE(Vantorra::TrackManager::SaveProfile());
+    nextStart();
+    EXPECT_EQ(newBest, GetBestTime(1));
+    EXPECT_TRUE(staged().empty());
     OpenRace(1);
-    EXPECT_FALSE(VantorraTest::FileExists(Vantorra::GetStagedGhostPath(paths.normal)));
-    Corsaline::Ghost reference("data/meshes/racecar/ghost_racecar.msh", 3);
-    ASSERT_TRUE(reference.LoadFromFile(paths.normal));
-    EXPECT_EQ(reference.GetPlaybackSamples().size(), mScene->GetGhost().GetPlaybackSamples().size());
+    EXPECT_EQ(10u, mScene->GetGhost().GetPlaybackSamples().size()) << "the faster run's ghost";
+}
+
+// The profile cannot be saved (a file stands where the saves folder should be): the finish overlay says so,
+// the result stays in the table with its ghost waiting beside the old one, and the next save point that
+// succeeds (here, shut-down's) keeps both.
+TEST_F(GameplaySceneTest, AResultThatCannotBeSavedIsShownAsSuchAndSavedAtTheNextSavePoint)
+{
+    const std::string saves = Vantorra::GetSavesFolder();
+    std::filesystem::remove_all(saves);
+    ASSERT_TRUE(Moravel::Core::WriteFileContents(saves.substr(0, saves.size() - 1), "in the way"));
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    const uint32 finish = mScene->GetLastFinishTime();
+    EXPECT_EQ(finish, GetBestTime(1));
+
+    const Vantorra::GameplayInterfaceScene& overlay = mScene->GetInterfaceScene();
+    ASSERT_TRUE(overlay.IsFinishShown());
+    const std::vector<Moravel::Graphics::Graphic*>& graphics = overlay.GetFinishList().GetGraphics();
+    ASSERT_EQ(7u, graphics.size());
+    const auto* line = dynamic_cast<const MoravelExpress::Graphics::ShadowedText*>(graphics.back());
+    ASSERT_NE(nullptr, line);
+    EXPECT_EQ("Progress not saved!", line->GetText());
+
+    // The ghost waits; the race already plays it.
+    const std::string staged = Vantorra::GetStagedGhostPath(GhostFile(".rec"), finish);
+    EXPECT_TRUE(VantorraTest::FileExists(staged));
+    EXPECT_FALSE(VantorraTest::FileExists(GhostFile(".rec")));
+    EXPECT_FALSE(mScene->GetGhost().GetPlaybackSamples().empty());
+
+    std::filesystem::remove(saves.substr(0, saves.size() - 1));
+    ASSERT_TRUE(Vantorra::SaveProgress());
+    EXPECT_FALSE(VantorraTest::FileExists(staged));
+    EXPECT_TRUE(VantorraTest::FileExists(GhostFile(".rec")));
+    Vantorra::TrackManager::DestroyTracks();
+    Vantorra::TrackManager::CreateTracks();
+    EXPECT_EQ(finish, GetBestTime(1));
 }
 
 TEST_F(GameplaySceneTest, TheHudFollowsTheSettingAndTheShells)

@@ -154,7 +154,7 @@ bool WindowScript::Advance()
 class PrivateXServer
 {
 public:
-    PrivateXServer() : mPid(-1)
+    explicit PrivateXServer(const std::vector<std::string>& extraArguments) : mPid(-1)
     {
         int ready[2];
         if (pipe(ready) != 0)
@@ -169,8 +169,16 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+            std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24",
+                                                  "-nolisten", "tcp"};
+            arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+            {
+                argv.push_back(argument.data());
+            }
+            argv.push_back(nullptr);
+            execvp("Xvfb", argv.data());
             _exit(127);
         }
         close(ready[1]);
@@ -226,13 +234,18 @@ void ExitWithChildResult()
 
 void RunInOwnProcess(const std::function<void()>& body)
 {
+    RunInOwnProcess(body, {});
+}
+
+void RunInOwnProcess(const std::function<void()>& body, const std::vector<std::string>& serverArguments)
+{
     EXPECT_EXIT(
         {
             // A hung window session ends by the alarm signal, which fails the test well before
             // the test runner's time limit.
             alarm(60);
             {
-                PrivateXServer server;
+                PrivateXServer server(serverArguments);
                 if (!::testing::Test::HasFailure())
                 {
                     body();

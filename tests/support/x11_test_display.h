@@ -72,5 +72,8 @@ private:
 // per process) with an X server of its own, and expects it to finish
 // without a failed check.
 void RunInOwnProcess(const std::function<void()>& body);
+// The same with more arguments for the X server (for one, "-terminate": the server ends when its last client
+// leaves).
+void RunInOwnProcess(const std::function<void()>& body, const std::vector<std::string>& serverArguments);
 
 } // namespace VantorraTest

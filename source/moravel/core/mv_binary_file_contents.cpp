@@ -2,10 +2,14 @@
 
 #include "moravel/core/mv_string_utilities.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +197,58 @@ bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vec
         contents.clear();
     }
     return whole;
+}
+
+String TemporaryFileTarget(const String& name)
+{
+    // "<target>.tmp.<digits>.<digits>", as CreateTemporaryFile makes them.
+    const size_t marker = name.rfind(".tmp.");
+    if (marker == String::npos || marker == 0)
+    {
+        return String();
+    }
+    const String numbers = name.substr(marker + 5);
+    const size_t dot = numbers.find('.');
+    const auto allDigits = [](const String& text)
+    { return !text.empty() && text.find_first_not_of("0123456789") == String::npos; };
+    if (dot == String::npos || !allDigits(numbers.substr(0, dot)) || !allDigits(numbers.substr(dot + 1)))
+    {
+        return String();
+    }
+    return name.substr(0, marker);
+}
+
+std::vector<String> FindAbandonedTemporaryFiles(const String& folder)
+{
+    std::vector<String> names;
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+    {
+        return names;
+    }
+    while (const dirent* entry = readdir(directory))
+    {
+        const String name = entry->d_name;
+        if (TemporaryFileTarget(name).empty())
+        {
+            continue;
+        }
+        const size_t pidStart = name.rfind(".tmp.") + 5;
+        const unsigned long long pid = std::strtoull(name.c_str() + pidStart, nullptr, 10);
+        if (pid == 0 || pid > static_cast<unsigned long long>(std::numeric_limits<pid_t>::max()))
+        {
+            continue;
+        }
+        // A process that still runs (or that belongs to another user, EPERM) may still be writing.
+        const pid_t process = static_cast<pid_t>(pid);
+        if (process == getpid() || (kill(process, 0) != 0 && errno == ESRCH))
+        {
+            names.push_back(name);
+        }
+    }
+    closedir(directory);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool WriteFileContents(const String& path, const String& text)

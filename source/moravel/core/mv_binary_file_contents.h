@@ -24,6 +24,14 @@ bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vec
 // True only when the whole text reached the disk under the path.
 bool WriteFileContents(const String& path, const String& text);
 
+// The temporary files that writes through ReplaceFileContents left in the folder when their process was
+// killed mid-write: names "<target>.tmp.<pid>.<n>" of a process that no longer runs, or of this process
+// (so call it only while this process has no write under way). Gives the names, without the folder.
+std::vector<String> FindAbandonedTemporaryFiles(const String& folder);
+// The name of the file a temporary file was to replace ("user.dat" for "user.dat.tmp.4711.0"); empty for a
+// name that is not one of these temporary files.
+String TemporaryFileTarget(const String& name);
+
 namespace mvImplementation
 {
 

@@ -86,6 +86,34 @@ bool IsWellFormedJson(const String& text)
     return nlohmann::json::accept(text);
 }
 
+String DescribeJsonError(const String& text)
+{
+    try
+    {
+        const nlohmann::json parsed = nlohmann::json::parse(text);
+        static_cast<void>(parsed);
+    }
+    catch (const nlohmann::json::exception& error)
+    {
+        // The parser's own tag ("[json.exception.parse_error.101] ") means nothing to a player.
+        const String message = error.what();
+        const size_t tagEnd = message.find("] ");
+        String text = (message.rfind("[json.exception.", 0) == 0 && tagEnd != String::npos)
+                          ? message.substr(tagEnd + 2)
+                          : message;
+        // The message quotes what it read last, which may be the very bytes that are not text.
+        for (char& character : text)
+        {
+            if (static_cast<unsigned char>(character) < 0x20 || static_cast<unsigned char>(character) > 0x7e)
+            {
+                character = '?';
+            }
+        }
+        return text;
+    }
+    return String();
+}
+
 String DirectoryOfPath(const String& path)
 {
     const size_t separator = path.find_last_of("/\\");

@@ -21,6 +21,9 @@ DynamicStructure ParseJson(const String& text);
 // Whether the text is one well-formed JSON document. ParseJson cannot say: an empty object, an empty array
 // and null all read as Nil, like text that does not parse.
 bool IsWellFormedJson(const String& text);
+// Why the text is not one well-formed JSON document, in the parser's words with where it stopped (line and
+// column), bytes that are not printable ASCII shown as "?"; empty when it is well-formed.
+String DescribeJsonError(const String& text);
 // Replaces the file only once the whole document is safely on disk; false when anything failed.
 bool SaveJsonFile(const String& path, const DynamicStructure& data, bool pretty);
 

@@ -6,6 +6,7 @@
 #include "moravel/game/implementation/mvi_game_application_handler.h"
 #include "moravel/game/mv_game_scene.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -135,9 +136,14 @@ void GameApplication::SetResourceReloadInterval(float seconds) { mvImplementatio
 void GameApplication::OnErrorFired(const std::string& message)
 {
     ShowMouseCursor(true);
+    const std::string title = "Error Condition Triggered";
     const std::string text = message + "\n\n" + Core::Error::GetLastErrorFile() + "  LINE: " +
                              std::to_string(Core::Error::GetLastErrorLine());
-    ShowMessageBox("Error Condition Triggered", text);
+    // Where the platform shows no message box (Linux), the window just goes: standard error is the one place
+    // a player who started the game from a terminal, or a launcher that keeps its output, can read why.
+    std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
+    ShowMessageBox(title, text);
     std::terminate();
 }
 

@@ -8,7 +8,9 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using Moravel::Core::ReadBinaryFileContents;
@@ -126,3 +128,36 @@ TEST(FileContents, FailedWriteReturnsFalseAndKeepsTheOldFile)
     EXPECT_FALSE(WriteFileContents(folder.Path() + "/", "x"));
     EXPECT_FALSE(WriteFileContents("", "x"));
 }
+
+// A write killed mid-way leaves "<target>.tmp.<pid>.<n>" behind. Those of a process that no longer runs, or
+// of this one, are abandoned; those of a running process may still be written.
+TEST(FileContents, AbandonedTemporaryFilesAreThoseOfProcessesThatNoLongerRun)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const std::string self = std::to_string(getpid());
+
+    ScratchFolder folder;
+    for (const std::string& name : std::vector<std::string>{"user.dat", "user.dat.tmp." + gone + ".0", "pending.zip.tmp." + self + ".12", "user.dat.tmp.1.0",
+          "notes.tmp.x.0", "notes.tmp.7", ".tmp.9.9", "a.rec.7.new.tmp." + gone + ".3"})
+    {
+        WriteWholeFile(folder.File(name), "bytes");
+    }
+    const std::vector<std::string> expected = {"a.rec.7.new.tmp." + gone + ".3", "pending.zip.tmp." + self + ".12",
+                                               "user.dat.tmp." + gone + ".0"};
+    EXPECT_EQ(expected, Moravel::Core::FindAbandonedTemporaryFiles(folder.Path()));
+    EXPECT_TRUE(Moravel::Core::FindAbandonedTemporaryFiles(folder.File("missing")).empty());
+
+    EXPECT_EQ("a.rec.7.new", Moravel::Core::TemporaryFileTarget("a.rec.7.new.tmp.12.3"));
+    for (const char* name : {"user.dat", "notes.tmp.x.0", "notes.tmp.7", ".tmp.9.9", "a.tmp.1.", "a.tmp..1"})
+    {
+        EXPECT_EQ("", Moravel::Core::TemporaryFileTarget(name)) << name;
+    }
+}
+

@@ -266,6 +266,28 @@ TEST(JsonParse, WellFormedTextIsToldApartFromTextThatReadsAsNil)
     }
 }
 
+// Why a text is not JSON, for a log line: the parser's words and place, without its tag and without bytes
+// that are not printable text.
+TEST(JsonParse, TheErrorOfTextThatIsNotJsonSaysWhereAndWhy)
+{
+    for (const char* text : {"{}", "[]", "null", " { \"a\": [] } "})
+    {
+        EXPECT_EQ("", Moravel::Core::DescribeJsonError(text)) << text;
+    }
+    const std::pair<const char*, const char*> errors[] = {
+        {"{\"a\": 1,}", "parse error at line 1, column 9: syntax error while parsing object key - unexpected '}'; "
+                        "expected string literal"},
+        {"{\n  \"a\": tru\n}", "parse error at line 3, column 0: syntax error while parsing value - invalid "
+                               "literal; last read: '\"a\": tru<U+000A>'"},
+        {"[\"\xc3\"]", "parse error at line 1, column 4: syntax error while parsing value - invalid string: "
+                      "ill-formed UTF-8 byte; last read: '\"?\"'"},
+    };
+    for (const auto& error : errors)
+    {
+        EXPECT_EQ(error.second, Moravel::Core::DescribeJsonError(error.first)) << error.first;
+    }
+}
+
 TEST(JsonParse, MembersAreSortedWhateverTheirOrderInTheText)
 {
     const DynamicStructure value = ParseJson("{\"b\":1,\"a\":2}");

@@ -341,4 +341,21 @@ TEST_F(GameApplicationTest, AnErrorInASceneEndsTheProgramAfterTheErrorBlockReach
     EXPECT_NE(std::string::npos, log.find("42")) << log;
 }
 
+// Linux shows no message box: the report's text goes to standard error, where a player who started the game
+// from a terminal sees why the window went (the error block itself goes to standard output and the log).
+TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
+{
+    EXPECT_EXIT(
+        {
+            LimitChildTime();
+            FailingScene scene;
+            GameApplication application(0, 0, 0, 0, false, nullptr);
+            GameScene::ChangeToScene(scene);
+            application.RunGame(scene);
+            std::_Exit(4);
+        },
+        testing::KilledBySignal(SIGABRT),
+        "Error Condition Triggered\nmvError: The scene failed on purpose[.]\n\nscene_file[.]cpp  LINE: 42\n");
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <GL/glxew.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -99,6 +100,10 @@ struct PlatformState
 
 PlatformState sState;
 volatile std::sig_atomic_t sCloseRequested = 0;
+// The connection that IsDisplayAvailable opened, kept for the window. Closing it and opening another would
+// leave the X server without a client in between, and a server that resets then (Xvfb as the game's only
+// client does) refuses the second connection.
+Display* sCheckedDisplay = nullptr;
 
 const char* WindowModeName(const Moravel::Application::WindowMode& mode)
 {
@@ -640,17 +645,42 @@ void ReportNoDisplay()
                 name);
 }
 
+// A window larger than the screen it opens on shows nothing useful (a stored size from another screen, or a
+// damaged settings file): it is kept to that screen's size.
+void KeepWithinScreen(WindowProperties& properties)
+{
+    Screen* screen = XDefaultScreenOfDisplay(sState.display);
+    if (properties.windowMode != 0 || screen == nullptr)
+    {
+        return;
+    }
+    const int screenWidth = XWidthOfScreen(screen);
+    const int screenHeight = XHeightOfScreen(screen);
+    if (properties.width <= screenWidth && properties.height <= screenHeight)
+    {
+        return;
+    }
+    LogInternal(2, "mvWarning: The window of %dx%d does not fit the screen of %dx%d; it is made to fit.\n",
+                properties.width, properties.height, screenWidth, screenHeight);
+    using Moravel::Graphics::PixelSpace;
+    properties.width = static_cast<PixelSpace>(std::min<int>(properties.width, screenWidth));
+    properties.height = static_cast<PixelSpace>(std::min<int>(properties.height, screenHeight));
+}
+
 } // namespace
 
 bool IsDisplayAvailable()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (sState.display != nullptr || sCheckedDisplay != nullptr)
+    {
+        return true;
+    }
+    sCheckedDisplay = XOpenDisplay(nullptr);
+    if (sCheckedDisplay == nullptr)
     {
         ReportNoDisplay();
         return false;
     }
-    XCloseDisplay(display);
     return true;
 }
 
@@ -673,7 +703,8 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
                     "mvInternalError: Expected application not to be running at this moment.");
     }
 
-    sState.display = XOpenDisplay(nullptr);
+    sState.display = (sCheckedDisplay != nullptr) ? sCheckedDisplay : XOpenDisplay(nullptr);
+    sCheckedDisplay = nullptr;
     if (sState.display == nullptr)
     {
         // Nothing is opened: the handler is not kept, so the caller sees the application is not open.
@@ -695,6 +726,7 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
         properties.positionX = 0;
         properties.positionY = 0;
     }
+    KeepWithinScreen(properties);
     LogInternal(3, "mvi_linux Collected Window Properties: %s %dx%d", WindowModeName(properties.windowMode),
                 properties.width, properties.height);
     SetScreenSize(properties.width, properties.height);
@@ -839,6 +871,7 @@ void SetWindowProperties(const WindowProperties& requested)
         properties.positionX = 0;
         properties.positionY = 0;
     }
+    KeepWithinScreen(properties);
 
     // Keep the window centred on its old centre.
     const Moravel::Core::int16 dw =

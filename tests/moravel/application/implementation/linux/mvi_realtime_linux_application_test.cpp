@@ -640,6 +640,64 @@ TEST(LinuxWindow, NoDisplayIsReportedAndLeavesTheApplicationClosed)
         });
 }
 
+// The check for a display keeps its connection for the window. An X server whose only client leaves resets
+// (Xvfb under xvfb-run does), and one started with "-terminate" ends then, so a second connection would
+// find no server.
+TEST(LinuxWindow, TheDisplayCheckedBeforeOpeningIsTheOneTheWindowUses)
+{
+    RunInOwnProcess(
+        []
+        {
+            ASSERT_TRUE(RealtimeApplication::IsDisplayAvailable());
+            // Asking again changes nothing.
+            ASSERT_TRUE(RealtimeApplication::IsDisplayAvailable());
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            VantorraTest::ReportRecorder reports;
+            application.Open();
+            EXPECT_TRUE(application.IsOpen());
+            EXPECT_TRUE(reports.Messages().empty()) << reports.Messages()[0];
+            EXPECT_FALSE(TimesOut(handler, application, {ThreeFrames(handler)}));
+        },
+        {"-terminate"});
+}
+
+// A window asked for larger than the screen (a size from another screen or a damaged settings file) opens at
+// the screen's size, and so does a window rebuilt with such a size; the other side keeps its size.
+TEST(LinuxWindow, AWindowLargerThanTheScreenIsMadeToFitIt)
+{
+    RunInOwnProcess(
+        []
+        {
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            handler.mWanted.width = 11520;
+            handler.mWanted.height = 2160;
+            RealtimeApplication application(handler);
+            VantorraTest::StandardOutputCapture opening;
+            application.Open();
+            EXPECT_NE(std::string::npos,
+                      opening.Finish().find(
+                          "mvWarning: The window of 11520x2160 does not fit the screen of 1920x1080; it is made to fit."));
+            EXPECT_EQ(1920, Moravel::Graphics::ScreenWidth());
+            EXPECT_EQ(1080, Moravel::Graphics::ScreenHeight());
+
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            XWindowAttributes attributes;
+            XGetWindowAttributes(user.Get(), user.FindWindow("Moravel Project"), &attributes);
+            EXPECT_EQ(1920, attributes.width);
+            EXPECT_EQ(1080, attributes.height);
+
+            WindowProperties wide = SmallWindow();
+            wide.width = 5000;
+            application.SetWindowProperties(wide);
+            EXPECT_EQ(1920, Moravel::Graphics::ScreenWidth());
+            EXPECT_EQ(kWindowHeight, Moravel::Graphics::ScreenHeight());
+        });
+}
+
 // Mesa offers GLX_EXT_swap_control under Xvfb, so the wish is applied, and a rebuilt context
 // follows the new wish. Mesa's software path there has no interval of its own (the swap does not
 // wait, and querying GLX_SWAP_INTERVAL_EXT crashes), so the applied value is read from the log.

@@ -1,0 +1,112 @@
+#include "game/user_files.h"
+
+#include "fennick/online_services.h"
+#include "fennick/pending_posts.h"
+#include "game/player_profile.h"
+#include "game/user_folders.h"
+#include "game/user_settings.h"
+#include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/core/mv_debug_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+#include <unistd.h>
+
+namespace Vantorra
+{
+
+const char* const kDamagedFileSuffix = ".damaged";
+
+namespace
+{
+
+void LogGameplay(const std::string& text)
+{
+    Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
+    entry << text;
+}
+
+bool EndsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() && 0 == text.compare(text.size() - ending.size(), ending.size(), ending);
+}
+
+// A second name for the same file costs no room, so it works on a full disk too; a file system without hard
+// links gets a copy, written in one step like every save.
+bool LinkOrCopy(const std::string& path, const std::string& copy)
+{
+    if (0 != unlink(copy.c_str()) && ENOENT != errno)
+    {
+        return false;
+    }
+    if (0 == link(path.c_str(), copy.c_str()))
+    {
+        return true;
+    }
+    std::vector<Moravel::Core::uint8> bytes;
+    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, 64u * 1024u * 1024u, bytes))
+    {
+        return false;
+    }
+    return Moravel::Core::WriteFileContents(copy, std::string(bytes.begin(), bytes.end()));
+}
+
+void RemoveAbandoned(const std::string& folder, const std::function<bool(const std::string&)>& isOurs)
+{
+    for (const std::string& name : Moravel::Core::FindAbandonedTemporaryFiles(folder))
+    {
+        if (!isOurs(Moravel::Core::TemporaryFileTarget(name)))
+        {
+            continue;
+        }
+        const std::string path = folder + name;
+        if (0 == std::remove(path.c_str()))
+        {
+            LogGameplay("Removed \"" + path + "\", left behind by a save that did not finish.");
+        }
+        else
+        {
+            LogGameplay("Could not remove \"" + path + "\", left behind by a save that did not finish: " +
+                        std::strerror(errno));
+        }
+    }
+}
+
+// The file itself or the copy kept of it when it was damaged.
+std::function<bool(const std::string&)> IsFileOrItsCopy(const std::string& name)
+{
+    return [name](const std::string& target) { return target == name || target == name + kDamagedFileSuffix; };
+}
+
+} // namespace
+
+bool KeepDamagedCopy(const std::string& path, const std::string& reason)
+{
+    const std::string copy = path + kDamagedFileSuffix;
+    if (!LinkOrCopy(path, copy))
+    {
+        LogGameplay("Error: \"" + path + "\" could not be read whole (" + reason +
+                    "), and no copy of it could be kept: " + std::strerror(errno) + ".");
+        return false;
+    }
+    LogGameplay("Error: \"" + path + "\" could not be read whole (" + reason +
+                "); the file as it was is kept as \"" + copy + "\".");
+    return true;
+}
+
+void RemoveAbandonedSaveFiles()
+{
+    RemoveAbandoned(GetUserDataFolder(), IsFileOrItsCopy(kUserSettingsFileName));
+    RemoveAbandoned("./", IsFileOrItsCopy(kUserSettingsFileName));
+    RemoveAbandoned(GetSavesFolder(), IsFileOrItsCopy(TrackManager::kProfileFileName));
+    RemoveAbandoned(Fennick::Leaderboards::GetLeaderboardFolder(),
+                    [](const std::string& target) { return target == Fennick::PendingPosts::kQueueFileName; });
+    // Best-run ghosts and the new ones that wait for their profile to be saved.
+    RemoveAbandoned(GetGhostsFolder(), [](const std::string& target)
+                    { return EndsWith(target, ".rec") || EndsWith(target, ".new"); });
+}
+
+} // namespace Vantorra
