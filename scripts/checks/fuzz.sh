@@ -3,11 +3,14 @@
 # and runs each for a fixed time, seeded from a copy of its fixture folders. A crash or a broken
 # round trip fails the step; the input is kept under build/fuzz/artifacts/ and printed in hex so it
 # can be committed to the hostile/ folder of its seeds, where the GoogleTest regression tests replay it.
+# The targets run side by side, as many as there are cores; an input that takes more than 10 s counts
+# as a hang, and a run that outlives its time by a minute is stopped and fails.
 # Needs the Debian packages clang and libclang-rt-14-dev. VANTORRA_FUZZ_SECONDS changes the time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-seconds="${VANTORRA_FUZZ_SECONDS:-20}"
+# 15 s each keeps the stage near its old length on two cores with fifteen targets.
+seconds="${VANTORRA_FUZZ_SECONDS:-15}"
 build=build/fuzz
 
 if ! command -v clang++ >/dev/null 2>&1; then
@@ -26,6 +29,12 @@ fuzzers=(
   "recorded_controller_reader - tests/fixtures/racing/recorded_inputs"
   "track_reader - data/tracks tests/fixtures/tracks"
   "track_catalogue - data/track_segments/track_segments_list.json data/track_objects/track_objects_list.json tests/fixtures/tracks"
+  "player_profile - tests/fixtures/saves/profiles"
+  "user_settings - tests/fixtures/saves/settings"
+  "pending_queue - tests/fixtures/saves/queues"
+  "wav_reader - tests/fixtures/audio"
+  "image_decoder - tests/fixtures/images"
+  "sprite_sheet x tests/fixtures/sprite_sheets"
 )
 
 targets=()
@@ -41,7 +50,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE
   -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
 
-artifacts="$build/artifacts"
+# Absolute: some targets change their working directory.
+artifacts="$PWD/$build/artifacts"
 mkdir -p "$artifacts"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -60,8 +70,9 @@ for line in "${fuzzers[@]}"; do
   echo "== fuzz_$name for ${seconds}s"
   # Standard output is closed for the target: error reports of bad input would flood the log.
   ( code=0
-    "${runner[@]}" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -close_fd_mask=1 \
-      -max_len=8192 -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null || code=$?
+    timeout --kill-after=10 "$((seconds + 60))" "${runner[@]}" "$build/fuzz/fuzz_$name" \
+      -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -max_len=8192 \
+      -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null || code=$?
     echo "$code" >"$work/$name.status" ) &
   running=$((running + 1))
   if [ "$running" -ge "$(nproc)" ]; then

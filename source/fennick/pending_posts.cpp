@@ -46,6 +46,19 @@ bool IsWord(const std::string& text)
     return true;
 }
 
+// The text with control bytes shown as "?", for the log, which would end a line at a NUL byte.
+std::string Printable(std::string text)
+{
+    for (char& character : text)
+    {
+        if (std::iscntrl(static_cast<unsigned char>(character)))
+        {
+            character = '?';
+        }
+    }
+    return text;
+}
+
 // A file name directly inside the ghosts folder: a word without "/" that is not "." or "..".
 bool IsPlainGhostName(const std::string& name)
 {
@@ -120,6 +133,14 @@ bool ReadEntries(std::istream& file, uint32 count, const std::string& path)
             LogQueue("The pending leaderboard queue \"" + path + "\" is damaged after " + std::to_string(i) +
                      " of its " + std::to_string(count) + " posts; the rest is dropped.");
             return false;
+        }
+        // A word may hold a NUL byte, which Save refuses: such a post would be lost at the next save
+        // without a word, so it is dropped here, where the log says why.
+        if (!IsWord(name))
+        {
+            LogQueue("Dropped the queued post for \"" + Printable(name) +
+                     "\": its board name cannot be kept.");
+            continue;
         }
         const std::string ghostFile = ResolveGhostWord(ghostWord);
         if (sGhostsFolder.empty())

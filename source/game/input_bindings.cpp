@@ -1,8 +1,6 @@
 #include "game/input_bindings.h"
 
 #include "game/key_names.h"
-#include "moravel/core/mv_string_conversion.h"
-#include "moravel/math/mv_casts.h"
 
 namespace
 {
@@ -14,43 +12,53 @@ bool StartsWith(const std::string& text, const char* prefix)
     return 0 == text.compare(0, std::char_traits<char>::length(prefix), prefix);
 }
 
-// The number at the start of the text from the position on, kept to 8 bits as the binding reader does:
-// a negative number is reported and keeps its low bits.
-uint8 ReadIndexAt(const std::string& binding, std::string::size_type position)
+// A whole decimal number of the text between begin and end (digits only, at least one), no larger than
+// the limit.
+bool ReadDecimal(const std::string& text, std::string::size_type begin, std::string::size_type end, int limit,
+                 int& value)
 {
-    const int value = Moravel::Core::FromString<int>(binding.substr(position));
-    return Moravel::Core::UnsignedCast<uint8>(value);
-}
-
-bool IsDecimalNumberUpTo255(const std::string& text)
-{
-    if (text.empty() || text.size() > 3)
+    if (begin >= end)
     {
         return false;
     }
-    int value = 0;
-    for (const char digit : text)
+    value = 0;
+    for (std::string::size_type index = begin; index < end; ++index)
     {
+        const char digit = text[index];
         if (digit < '0' || digit > '9')
         {
             return false;
         }
         value = value * 10 + (digit - '0');
+        if (value > limit)
+        {
+            return false;
+        }
     }
-    return value <= 255;
+    return true;
 }
 
-// prefix, one device digit 0 to 7, "_", a number 0 to 255.
-bool IsDeviceBinding(const std::string& binding, const char* prefix)
+// prefix, a device 0 to 7, "_", a button or axis 0 to 255, each number read whole, nothing after it.
+// Gamepads are the input devices 0 to 7; a text naming any other device, or one whose numbers do not
+// stand alone, names no input.
+bool ReadDeviceBinding(const std::string& binding, const char* prefix, uint8& device, uint8& index)
 {
     const std::string::size_type length = std::char_traits<char>::length(prefix);
-    if (!StartsWith(binding, prefix) || binding.size() < length + 3)
+    if (!StartsWith(binding, prefix))
     {
         return false;
     }
-    const char device = binding[length];
-    return device >= '0' && device <= '7' && '_' == binding[length + 1] &&
-           IsDecimalNumberUpTo255(binding.substr(length + 2));
+    const std::string::size_type separator = binding.find('_', length);
+    int deviceValue = 0;
+    int indexValue = 0;
+    if (std::string::npos == separator || !ReadDecimal(binding, length, separator, 7, deviceValue) ||
+        !ReadDecimal(binding, separator + 1, binding.size(), 255, indexValue))
+    {
+        return false;
+    }
+    device = static_cast<uint8>(deviceValue);
+    index = static_cast<uint8>(indexValue);
+    return true;
 }
 
 } // namespace
@@ -80,17 +88,15 @@ Moravel::Game::InputAction Vantorra::CreateInputActionFromBinding(const std::str
     {
         action.AddKeyBinding(static_cast<Moravel::Application::Key>(entry->key));
     }
-    else if (IsAxisBinding(binding) && binding.size() >= 7)
+    uint8 device = 0;
+    uint8 index = 0;
+    if (ReadDeviceBinding(binding, "axis", device, index))
     {
-        const uint8 device = ReadIndexAt(binding, 4);
-        const uint8 axis = ReadIndexAt(binding, 6);
-        action.AddAxisBinding(device, axis, invert);
+        action.AddAxisBinding(device, index, invert);
     }
-    else if (StartsWith(binding, "j") && binding.size() >= 4)
+    else if (ReadDeviceBinding(binding, "j", device, index))
     {
-        const uint8 device = ReadIndexAt(binding, 1);
-        const uint8 button = ReadIndexAt(binding, 3);
-        action.AddButtonBinding(device, button);
+        action.AddButtonBinding(device, index);
     }
     return action;
 }
@@ -107,6 +113,8 @@ std::string Vantorra::GetAxisBindingName(uint8 device, uint8 axis)
 
 bool Vantorra::IsValidBinding(const std::string& binding)
 {
-    return nullptr != FindKeyByLongName(binding) || IsDeviceBinding(binding, "axis") ||
-           IsDeviceBinding(binding, "j");
+    uint8 device = 0;
+    uint8 index = 0;
+    return nullptr != FindKeyByLongName(binding) || ReadDeviceBinding(binding, "axis", device, index) ||
+           ReadDeviceBinding(binding, "j", device, index);
 }

@@ -4,7 +4,8 @@
 //   key             a long key name                     "UpArrow", "R", "Numpad0"
 //   gamepad button  "j" device "_" button               "j0_5"
 //   gamepad axis    "axis" device "_" axis              "axis0_3"
-// The reader takes the device digit from a fixed position, so only devices 0 to 9 read back.
+// Device and button or axis numbers are decimal and read whole. Gamepads are the input devices 0 to 7 and
+// buttons and axes are numbered 0 to 255: a text outside that ("j10_5", "axis0_256", "j0_5x") binds nothing.
 
 #include "moravel/core/mv_types.h"
 #include "moravel/game/mv_input_action.h"
@@ -21,8 +22,8 @@ bool IsAxisBinding(const std::string& binding);
 // stands, "---" for anything else.
 std::string GetBindingDisplayName(const std::string& binding);
 
-// A registered input action bound as the text says; a text of none of the forms gives an action without a
-// binding. The invert flag applies to axes only.
+// A registered input action bound as the text says; a text of none of the forms, or naming a device or
+// index out of range, gives an action without a binding. The invert flag applies to axes only.
 Moravel::Game::InputAction CreateInputActionFromBinding(const std::string& binding, bool invert);
 
 // "j" + device + "_" + button and "axis" + device + "_" + axis, in decimal.
@@ -30,8 +31,7 @@ std::string GetButtonBindingName(Moravel::Core::uint8 device, Moravel::Core::uin
 std::string GetAxisBindingName(Moravel::Core::uint8 device, Moravel::Core::uint8 axis);
 
 // Whether the text is a binding the game can use as it stands: a long key name, or "j" or "axis" followed by
-// a device 0 to 7, "_" and a number 0 to 255 (decimal digits only). Texts from the settings file are checked
-// with it, so a hand-edited binding cannot turn into a report when the controls are built.
+// a device 0 to 7, "_" and a number 0 to 255 (decimal digits only): exactly the texts that bind an input.
 bool IsValidBinding(const std::string& binding);
 
 } // namespace Vantorra

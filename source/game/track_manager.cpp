@@ -138,20 +138,22 @@ void RaiseState(TrackRecord& record, TrackState state)
     }
 }
 
-void AwardTrophy(TrackRecord& record, uint32 timeMs, bool perfect)
+// The one trophy rule of the game: a time at or below a target earns it.
+TrackState TrophyFor(const TrackRecord& record, uint32 timeMs, bool perfect)
 {
     if (timeMs <= record.goldTime)
     {
-        RaiseState(record, perfect ? TrackState::Perfect : TrackState::Gold);
+        return perfect ? TrackState::Perfect : TrackState::Gold;
     }
-    else if (timeMs <= record.silverTime)
+    if (timeMs <= record.silverTime)
     {
-        RaiseState(record, TrackState::Silver);
+        return TrackState::Silver;
     }
-    else if (timeMs <= record.bronzeTime)
+    if (timeMs <= record.bronzeTime)
     {
-        RaiseState(record, TrackState::Bronze);
+        return TrackState::Bronze;
     }
+    return TrackState::Finished;
 }
 
 } // namespace
@@ -294,7 +296,7 @@ int RecordRaceResult(int trackNumber, const uint32& timeMs, bool perfect, const 
     TrackRecord& record = Record(number);
     RaiseState(record, TrackState::Finished);
     record.lastTime = timeMs;
-    AwardTrophy(record, timeMs, perfect);
+    RaiseState(record, TrophyFor(record, timeMs, perfect));
 
     if (0 == record.bestTime || timeMs < record.bestTime)
     {
@@ -365,20 +367,7 @@ std::string GetDefaultPlayerName()
 
 TrackState GetTrophyForTime(int trackNumber, const uint32& timeMs, bool perfect)
 {
-    const TrackRecord& record = Record(trackNumber);
-    if (timeMs < record.goldTime)
-    {
-        return perfect ? TrackState::Perfect : TrackState::Gold;
-    }
-    if (timeMs < record.silverTime)
-    {
-        return TrackState::Silver;
-    }
-    if (timeMs < record.bronzeTime)
-    {
-        return TrackState::Bronze;
-    }
-    return TrackState::Finished;
+    return TrophyFor(Record(trackNumber), timeMs, perfect);
 }
 
 int GetTrackIndex(int trackNumber)

@@ -67,7 +67,7 @@ void SetPlayerName(const std::string& name);
 // "Marrowfin".
 std::string GetDefaultPlayerName();
 
-// The trophy a time would earn, with bounds that a time equal to a target does not reach.
+// The trophy a time would earn, by the rule a recorded race follows: at or below a target earns it.
 TrackState GetTrophyForTime(int trackNumber, const Moravel::Core::uint32& timeMs, bool perfect);
 int GetTrackIndex(int trackNumber);
 // trackNumber + 1 when that track exists, else -1; validates and unlocks nothing.

@@ -2,6 +2,7 @@
 
 #include "moravel/core/mv_error_report.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ostrel
@@ -42,22 +43,14 @@ bool BoxesOverlap(const Vector3& a, const Vector3& ha, const Vector3& b, const V
     return !(apartX || apartY || apartZ);
 }
 
-// Coarse on purpose: once the sphere is within reach on every axis, one axis inside the half extent is
-// enough; only a sphere off a corner region is measured against the corner.
+// The sphere overlaps the box when its centre lies within its radius of the nearest point of the box:
+// per axis only the part of the centre's offset beyond the half extent counts. Touching counts.
 bool BoxOverlapsSphere(const Vector3& box, const Vector3& h, const Vector3& sphere, float r)
 {
-    const float dx = std::fabs(sphere.x - box.x);
-    const float dy = std::fabs(sphere.y - box.y);
-    const float dz = std::fabs(sphere.z - box.z);
-    if (dx > h.x + r || dy > h.y + r || dz > h.z + r)
-    {
-        return false;
-    }
-    if (dx <= h.x || dy <= h.y || dz <= h.z)
-    {
-        return true;
-    }
-    return Square(dx - h.x) + Square(dy - h.y) + Square(dz - h.z) <= Square(r);
+    const float outsideX = std::max(0.0f, std::fabs(sphere.x - box.x) - h.x);
+    const float outsideY = std::max(0.0f, std::fabs(sphere.y - box.y) - h.y);
+    const float outsideZ = std::max(0.0f, std::fabs(sphere.z - box.z) - h.z);
+    return Square(outsideX) + Square(outsideY) + Square(outsideZ) <= Square(r);
 }
 
 } // namespace

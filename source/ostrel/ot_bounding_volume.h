@@ -1,8 +1,8 @@
 #pragma once
 
 // A 3D overlap volume: a sphere or an axis-aligned box. Stored in an entity, its center is an offset from
-// the entity's position; in a test, it is a world position. The sphere-box test is deliberately coarse: a
-// sphere that is within the box's half extent on any one axis counts as overlapping.
+// the entity's position; in a test, it is a world position. A sphere and a box overlap when the sphere's
+// centre is within its radius of the nearest point of the box.
 
 #include "moravel/math/mv_vector.h"
 

@@ -166,14 +166,18 @@ void Importer::ReadTriggerAreas(const DynamicStructure& areas)
 
 void Importer::TransposeMatrices()
 {
-    // Every area's transform, also those built from the position: the file format leaves them no exemption.
+    // Only matrices read from the file: the transforms of AABB and SPHERE areas are built from their
+    // positions in the engine's convention already, translation in elements 12 to 14.
     for (ImportedObject& object : mObjects)
     {
         object.transform = Moravel::Math::Transpose(object.transform);
     }
     for (ImportedTriggerArea& area : mTriggerAreas)
     {
-        area.transform = Moravel::Math::Transpose(area.transform);
+        if (TriggerAreaType::OOBB == area.areaType)
+        {
+            area.transform = Moravel::Math::Transpose(area.transform);
+        }
     }
 }
 

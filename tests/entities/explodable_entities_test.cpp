@@ -97,6 +97,31 @@ TEST_F(Explodables, ABlastCostsAShellWithin4UnitsAndANuclearOneTakesThemAll)
     }
 }
 
+// A hit starts the 500 ms damage guard, which swallows an ordinary blast; a nuclear one still wrecks the car.
+TEST_F(Explodables, ANuclearBlastWrecksAGuardedCarAtOnce)
+{
+    const struct
+    {
+        const char* type;
+        int shellsLeft;
+    } cases[] = {{"stick_of_tnt", 2}, {"nuclear_bomb", 0}};
+    float x = 0.0f;
+    for (const auto& entry : cases)
+    {
+        x += 20.0f;
+        StartAt(CreateTranslationMatrix(x, 0.5f, 20.0f), 1);
+        ExplodableEntity& object = Place<ExplodableEntity>(entry.type, CreateTranslationMatrix(x, 0, 0));
+        mRace->Step();
+        const Vector3 centre = object.GetPosition();
+        PutCarAt(Vector3(centre.x - 2.0f, centre.y, centre.z));
+        Car().TakeDamage();
+        ASSERT_EQ(2, Car().mShells);
+        ASSERT_FALSE(Car().GetDamageGuard().IsZero()) << "the guard runs";
+        object.Explode();
+        EXPECT_EQ(entry.shellsLeft, Car().mShells) << entry.type;
+    }
+}
+
 TEST_F(Explodables, TheCarSetsOneOffOnceAndItLeavesItsWreckWhereItStood)
 {
     ExplodableEntity& tnt = Place<ExplodableEntity>("stick_of_tnt", CreateTranslationMatrix(0, 0, -4));

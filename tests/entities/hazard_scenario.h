@@ -85,21 +85,6 @@ protected:
         return entities.empty() ? nullptr : dynamic_cast<Type*>(entities.front());
     }
 
-    // How many of the sound desk's one-offs from index `since` on play the file of data/audio.
-    size_t Played(const std::string& soundFile, size_t since = 0) const
-    {
-        const std::string path = "data/audio/" + soundFile;
-        const Moravel::Audio::AudioHandle sound =
-            Moravel::Audio::theAudioManager.CreateSoundFromFile(path, false);
-        size_t count = 0;
-        const auto& oneOffs = mRace->audio->GetOneOffs();
-        for (size_t index = since; index < oneOffs.size(); ++index)
-        {
-            count += oneOffs[index].GetHandle() == sound ? 1 : 0;
-        }
-        Moravel::Audio::theAudioManager.DestroySound(sound);
-        return count;
-    }
     size_t OneOffCount() const { return mRace->audio->GetOneOffs().size(); }
 
     std::unique_ptr<Vantorra::RacetrackEntity> mTrack;

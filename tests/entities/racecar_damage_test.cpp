@@ -307,6 +307,45 @@ TEST_F(RacecarWall, HardHitCostsAShell)
     EXPECT_EQ(oneOffs + 2, mRace->audio->GetOneOffs().size()) << "contact_wall_hard and the shell's ejection";
 }
 
+// Driven straight into the wall at a steady speed: a hard hit needs 5 mph before the contact (and more than
+// 2 mph lost, which a head-on stop always loses). Below that the contact only plays the light sound.
+TEST_F(RacecarWall, AHardHitNeedsFiveMilesAnHour)
+{
+    const struct
+    {
+        float mph;
+        int shellsLeft;
+    } impacts[] = {{4.0f, 3}, {6.0f, 2}, {8.0f, 2}};
+    for (const auto& impact : impacts)
+    {
+        SCOPED_TRACE(impact.mph);
+        StartAt(Moravel::Math::CreateTranslationMatrix(0.0f, 0.0f, -15.0f), 60);
+        Driver().throttle = 1.0f;
+        mRace->Step();
+        Driver().throttle = 0.0f;
+        const size_t sounds = mRace->audio->GetOneOffs().size();
+        bool heardLight = false;
+        // Until the first shell goes (the guard would let a second go 50 steps later), or long enough to
+        // reach the wall at 4 mph and press against it.
+        for (int step = 0; step < 300 && 3 == Car().mShells; ++step)
+        {
+            Racecar().SetLinearVelocity(Vector3(0.0f, Racecar().GetLinearVelocity().y, -impact.mph / kMph));
+            mRace->Step();
+            heardLight = heardLight || !Vantorra::GetLightWallSound().IsComplete();
+        }
+        EXPECT_LT(Racecar().GetPosition().z, -17.0f) << "at the wall";
+        EXPECT_EQ(impact.shellsLeft, Car().mShells);
+        const size_t hardHits = 3 - static_cast<size_t>(impact.shellsLeft);
+        EXPECT_EQ(hardHits, Played("contact_wall_hard.wav", sounds));
+        EXPECT_EQ(hardHits, Played("racecar_eject_shell.wav", sounds));
+        EXPECT_EQ(16 * hardHits, mRace->DebrisCount());
+        if (0 == hardHits)
+        {
+            EXPECT_TRUE(heardLight) << "the car touched the wall";
+        }
+    }
+}
+
 // Sliding along the wall at a steady speed only plays the light sound; below 1 mph nothing at all.
 TEST_F(RacecarWall, ScrapingAlongTheWallIsLight)
 {

@@ -190,6 +190,22 @@ protected:
     Vantorra::RacecarEntity& Car() { return *mRace->car; }
     TestDriver& Driver() { return *mRace->driver; }
 
+    // How many of the sound desk's one-offs from index `since` on play the file of data/audio.
+    size_t Played(const std::string& soundFile, size_t since = 0) const
+    {
+        const std::string path = "data/audio/" + soundFile;
+        const Moravel::Audio::AudioHandle sound =
+            Moravel::Audio::theAudioManager.CreateSoundFromFile(path, false);
+        size_t count = 0;
+        const auto& oneOffs = mRace->audio->GetOneOffs();
+        for (size_t index = since; index < oneOffs.size(); ++index)
+        {
+            count += oneOffs[index].GetHandle() == sound ? 1 : 0;
+        }
+        Moravel::Audio::theAudioManager.DestroySound(sound);
+        return count;
+    }
+
     ReportRecorder mReports;
     std::unique_ptr<WorkingFolderScope> mWorkingFolder;
     std::unique_ptr<RaceAudioScope> mAudio;

@@ -147,6 +147,25 @@ TEST_F(PendingPostsTest, GhostsOutsideTheGhostsFolderAreDroppedOnLoad)
               log.find("Fennick: Dropped the queued post for \"" + kBoardA + "\": its ghost"));
 }
 
+// A board name the queue could not save again (a NUL byte reads as part of a word) is dropped on load, so
+// what was loaded is what the next save keeps.
+TEST_F(PendingPostsTest, BoardNamesThatCannotBeSavedAreDroppedOnLoad)
+{
+    WriteQueueFile("1 3\n" + kBoardA + " 1 a.rec\nbo" + std::string(1, '\0') + "ard 2 b.rec\n" + kBoardB +
+                   " 3 c.rec\n");
+    const std::string log = LogOf(PendingPosts::Load);
+    const std::vector<PostRow> kept{{kBoardA, 1, Ghost("a.rec")}, {kBoardB, 3, Ghost("c.rec")}};
+    EXPECT_EQ(kept, QueuedPosts());
+    EXPECT_NE(std::string::npos,
+              log.find("Fennick: Dropped the queued post for \"bo?ard\": its board name cannot be kept."))
+        << log;
+
+    ASSERT_TRUE(PendingPosts::Save());
+    PendingPosts::Reset();
+    PendingPosts::Load();
+    EXPECT_EQ(kept, QueuedPosts());
+}
+
 TEST_F(PendingPostsTest, ADamagedFileGivesThePostsBeforeTheDamage)
 {
     const struct

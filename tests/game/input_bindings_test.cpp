@@ -17,7 +17,7 @@ std::vector<InputBinding> BindingsOfNewest()
     return mvImplementation::GetInputActionRegistry().back()->bindings;
 }
 
-TEST(BindingStrings, InputActionsFollowTheGrammarWithItsFixedPositions)
+TEST(BindingStrings, InputActionsFollowTheGrammarWithWholeNumbers)
 {
     const int kNone = -1;
     const struct
@@ -34,17 +34,33 @@ TEST(BindingStrings, InputActionsFollowTheGrammarWithItsFixedPositions)
         {"axis1_4", false, mvImplementation::AxisBinding, 1, 4, false},
         {"j0_5", true, mvImplementation::ButtonBinding, 0, 5, false},
         {"j0_13", false, mvImplementation::ButtonBinding, 0, 13, false},
-        // The device digit is read from a fixed position.
-        {"axis12_3", false, mvImplementation::AxisBinding, 12, 0, false},
-        {"j10_5", false, mvImplementation::ButtonBinding, 10, 0, false},
-        // Too short, or neither form.
+        {"j7_255", false, mvImplementation::ButtonBinding, 7, 255, false},
+        {"axis7_15", true, mvImplementation::AxisBinding, 7, 15, true},
+        {"j3_007", false, mvImplementation::ButtonBinding, 3, 7, false},
+        // Gamepads are devices 0 to 7: a longer device number is read whole and binds nothing.
+        {"axis12_3", false, kNone, 0, 0, false},
+        {"j10_5", false, kNone, 0, 0, false},
+        {"j9_1", false, kNone, 0, 0, false},
+        {"j8_0", false, kNone, 0, 0, false},
+        // Buttons and axes are 0 to 255.
+        {"j0_256", false, kNone, 0, 0, false},
+        {"axis0_1234", false, kNone, 0, 0, false},
+        // Numbers that do not stand alone, too short, or neither form.
+        {"j-1_5", false, kNone, 0, 0, false},
+        {"axis0_-1", false, kNone, 0, 0, false},
+        {"j0_5x", false, kNone, 0, 0, false},
+        {"axis0_3 ", false, kNone, 0, 0, false},
+        {"j0__1", false, kNone, 0, 0, false},
         {"axis0_", false, kNone, 0, 0, false},
         {"j0_", false, kNone, 0, 0, false},
+        {"j_5", false, kNone, 0, 0, false},
         {"", false, kNone, 0, 0, false},
         {"uparrow", false, kNone, 0, 0, false},
-        {"joystick", false, mvImplementation::ButtonBinding, 0, 0, false},
+        {"joystick", false, kNone, 0, 0, false},
         {"Joystick", false, kNone, 0, 0, false},
     };
+    // A binding that names no input is not an error: nothing is reported.
+    VantorraTest::ThrowOnErrorScope anyReportFails;
     for (const auto& row : rows)
     {
         const size_t before = mvImplementation::GetInputActionRegistry().size();
@@ -72,17 +88,16 @@ TEST(BindingStrings, InputActionsFollowTheGrammarWithItsFixedPositions)
     }
 }
 
-TEST(BindingStrings, NegativeNumbersAreReportedAndKeepTheirLowBits)
+TEST(BindingStrings, EveryValidBindingBindsAndEveryOtherBindsNothing)
 {
-    VantorraTest::ReportRecorder reports;
-    const Moravel::Game::InputAction action = Vantorra::CreateInputActionFromBinding("j-1_5", false);
-    const std::vector<InputBinding> bindings = BindingsOfNewest();
-    ASSERT_EQ(1u, bindings.size());
-    EXPECT_EQ(255, bindings[0].device);
-    EXPECT_EQ(0, bindings[0].button);
-    EXPECT_EQ(
-        std::vector<std::string>{"mvCastingError: Signed value is less than 0 going to unsigned-value."},
-        reports.Messages());
+    // The settings screen's check and the reader agree on every text.
+    const char* texts[] = {"j0_5",     "j7_255", "axis0_3", "axis7_0", "UpArrow", "j8_1",  "j10_5",
+                           "axis12_3", "j0_256", "j0_1x",   "j-1_5",   "axis",    "jj0_1", "Up"};
+    for (const char* text : texts)
+    {
+        const Moravel::Game::InputAction action = Vantorra::CreateInputActionFromBinding(text, false);
+        EXPECT_EQ(Vantorra::IsValidBinding(text), !BindingsOfNewest().empty()) << text;
+    }
 }
 
 TEST(BindingStrings, KeyBindingFollowsTheKeyboard)

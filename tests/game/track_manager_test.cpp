@@ -151,23 +151,27 @@ TEST_F(TrackManagerTest, ARaceEarnsTheTrophyAtOrBelowItsTarget)
     }
 }
 
-TEST_F(TrackManagerTest, TheTrophyForATimeHasExclusiveBounds)
+TEST_F(TrackManagerTest, TheTrophyForATimeFollowsTheRuleARaceIsRecordedBy)
 {
-    TrackManager::CreateTracks();
+    // Track 2: gold 9750, silver 11500, bronze 15000; a time at a target earns it.
     const struct
     {
         uint32 time;
         bool perfect;
         TrackState trophy;
     } times[] = {
-        {9749, false, TrackState::Gold},      {9749, true, TrackState::Perfect},
-        {9750, true, TrackState::Silver},     {11499, false, TrackState::Silver},
-        {11500, false, TrackState::Bronze},   {14999, false, TrackState::Bronze},
-        {15000, false, TrackState::Finished},
+        {9749, false, TrackState::Gold},    {9750, false, TrackState::Gold},
+        {9750, true, TrackState::Perfect},  {9751, true, TrackState::Silver},
+        {11500, false, TrackState::Silver}, {11501, false, TrackState::Bronze},
+        {15000, false, TrackState::Bronze}, {15001, false, TrackState::Finished},
     };
     for (const auto& row : times)
     {
+        TrackManager::CreateTracks();
         EXPECT_EQ(row.trophy, TrackManager::GetTrophyForTime(2, row.time, row.perfect)) << row.time;
+        // A first finish on a fresh table earns exactly the trophy the time is worth.
+        TrackManager::RecordRaceResult(2, row.time, row.perfect, "n.rec", "p.rec");
+        EXPECT_EQ(row.trophy, TrackManager::GetTrackState(2)) << row.time;
     }
 }
 

@@ -41,12 +41,14 @@ TEST(OstrelBoundingVolume, OverlapTable)
         {"unit boxes a little apart on x", Box({0, 0, 0}, 1, 1, 1), Box({1.01f, 0, 0}, 1, 1, 1), false},
         {"boxes apart on z alone", Box({0, 0, 0}, 1, 1, 1), Box({0, 0, 1.5f}, 1, 1, 1), false},
         {"tall box reaches a box above", Box({0, 0, 0}, 1, 4, 1), Box({0, 2.4f, 0}, 1, 1, 1), true},
-        // Within reach on every axis and inside the half extent on z: counted as overlapping, although the
-        // true distance to the box edge is sqrt(1.28), more than the radius.
-        {"coarse rule: sphere off an edge, box first", Box({0, 0, 0}, 2, 2, 2), Sphere({1.8f, 1.8f, 0}, 1),
-         true},
-        {"coarse rule: sphere off an edge, sphere first", Sphere({1.8f, 1.8f, 0}, 1), Box({0, 0, 0}, 2, 2, 2),
-         true},
+        // Within reach on every axis and inside the half extent on z, but the true distance to the box
+        // edge is sqrt(1.28), more than the radius.
+        {"sphere off an edge, too far, box first", Box({0, 0, 0}, 2, 2, 2), Sphere({1.8f, 1.8f, 0}, 1),
+         false},
+        {"sphere off an edge, too far, sphere first", Sphere({1.8f, 1.8f, 0}, 1), Box({0, 0, 0}, 2, 2, 2),
+         false},
+        {"sphere off an edge, close enough", Box({0, 0, 0}, 2, 2, 2), Sphere({1.6f, 1.6f, 0.9f}, 1), true},
+        {"sphere off an edge of a long box", Box({0, 0, 0}, 8, 2, 2), Sphere({3.5f, 1.8f, 1.8f}, 1), false},
         {"sphere off a corner, too far", Box({0, 0, 0}, 2, 2, 2), Sphere({1.8f, 1.8f, 1.8f}, 1), false},
         {"sphere off a corner, close enough", Box({0, 0, 0}, 2, 2, 2), Sphere({1.5f, 1.5f, 1.5f}, 1), true},
         {"sphere touching a face", Box({0, 0, 0}, 2, 2, 2), Sphere({2, 0, 0}, 1), true},

@@ -156,15 +156,33 @@ TEST_F(OstrelImporter, TriggerAreasBecomeBoundingVolumes)
     EXPECT_EQ(6.0f, box.GetDepth());
     EXPECT_EQ(Vector3(5, 0, 0), box.GetCenter());
 
-    // A built transform is transposed with the rest, as the format says; the position is not.
+    // A transform built from the position is in the engine's convention already and is not transposed.
     const Ostrel::Game::ImportedTriggerArea* plain = importer.FindTriggerArea("plain");
-    EXPECT_EQ(Moravel::Math::Transpose(Moravel::Math::CreateTranslationMatrix(0, 1, 0)), plain->transform);
+    EXPECT_EQ(Moravel::Math::CreateTranslationMatrix(0, 1, 0), plain->transform);
     EXPECT_EQ(Vector3(0, 1, 0), plain->position);
+    EXPECT_EQ(Moravel::Math::CreateTranslationMatrix(1, 2, 3), importer.FindTriggerArea("ball")->transform);
 
     const Ostrel::Game::ImportedTriggerArea* lower = importer.FindTriggerArea("lower");
     EXPECT_EQ(TriggerAreaType::SPHERE, lower->areaType);
     EXPECT_EQ(1.5f, lower->width);
     EXPECT_EQ(1.5f, lower->depth);
+}
+
+TEST_F(OstrelImporter, BuiltAreaTransformsCarryThePositionInEitherMatrixOrder)
+{
+    for (const char* columnMajor : {"true", "false"})
+    {
+        SCOPED_TRACE(columnMajor);
+        const Importer importer(Write(std::string(R"({ "matrices_as_column_major": )") + columnMajor +
+                                      R"(, "trigger_areas": [
+            { "type": "AABB", "name": "box", "position": [4, 5, 6], "width": 1, "height": 1, "depth": 1 },
+            { "type": "SPHERE", "name": "ball", "position": [-1, 0, 2], "radius": 3 } ] })"));
+        ASSERT_EQ(2u, importer.GetTriggerAreas().size());
+        EXPECT_EQ(Moravel::Math::CreateTranslationMatrix(4, 5, 6),
+                  importer.FindTriggerArea("box")->transform);
+        EXPECT_EQ(Moravel::Math::CreateTranslationMatrix(-1, 0, 2),
+                  importer.FindTriggerArea("ball")->transform);
+    }
 }
 
 TEST_F(OstrelImporter, MalformedValuesAreReportedAndReadAsDefaults)

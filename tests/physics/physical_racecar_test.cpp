@@ -215,15 +215,21 @@ TEST(BulletPhysicalRacecar, RebuildKeepsPlaceVelocitiesAndWorld)
     car.SetTransform(placed);
     car.SetLinearVelocity(Vector3(1, 2, 3));
     car.SetAngularVelocity(Vector3(0, 0.5f, 0));
-    const btRigidBody* oldChassis = car.GetChassisBody();
+    ASSERT_FLOAT_EQ(1.0f / 900.0f, car.GetChassisBody()->getInvMass());
 
+    // The rebuild makes the chassis and the wheels from the tuning as it is now: a lighter chassis and
+    // smaller front wheels show that both were made anew.
     RacecarTuning tuning;
     tuning[RacecarTuning::FrontWheelRadius] = 0.2f;
+    tuning[RacecarTuning::ChassisMass] = 450.0f;
     TuningScope scope(tuning);
     car.RebuildVehicle(&world.World());
-    EXPECT_NE(oldChassis, car.GetChassisBody());
+    EXPECT_FLOAT_EQ(1.0f / 450.0f, car.GetChassisBody()->getInvMass());
+    EXPECT_EQ(car.GetChassisBody(), car.GetVehicle()->getRigidBody());
     EXPECT_TRUE(car.IsAddedToWorld());
-    EXPECT_EQ(1, world.ObjectCount());
+    ASSERT_EQ(1, world.ObjectCount());
+    EXPECT_EQ(car.GetChassisBody(), world.World().getCollisionObjectArray()[0])
+        << "the world holds the new chassis";
     EXPECT_EQ(placed, Physics::ToMatrix4(car.GetChassisBody()->getWorldTransform()));
     ExpectVector(btVector3(1, 2, 3), car.GetChassisBody()->getLinearVelocity(), "linear");
     ExpectVector(btVector3(0, 0.5f, 0), car.GetChassisBody()->getAngularVelocity(), "angular");

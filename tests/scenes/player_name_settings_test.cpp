@@ -114,12 +114,11 @@ TEST_F(NameAndSettingsTest, DoneNeedsThreeLettersOrDigits)
     EXPECT_EQ("Mar", Name().GetNameBox().GetText());
     EXPECT_EQ(Ui::Normal, Name().GetDoneButton().GetState());
 
-    // Other characters are refused, and the box never outgrows the 32-byte name field.
+    // Other characters are refused, and typing fills the 32-byte name field exactly.
     Type("o.k9", 0);
     EXPECT_EQ("Marok9", Name().GetNameBox().GetText());
     Type(std::string(40, 'x'), 0);
-    EXPECT_GE(32u, Name().GetNameBox().GetText().size());
-    EXPECT_EQ("Marok9xxx", Name().GetNameBox().GetText().substr(0, 9));
+    EXPECT_EQ("Marok9" + std::string(26, 'x'), Name().GetNameBox().GetText());
 }
 
 TEST_F(NameAndSettingsTest, DoneStoresTheNameAndGoesOnByProgress)

@@ -20,6 +20,27 @@ inline std::string DataFixturePath(const std::string& name)
     return SourceDirectory() + "/tests/fixtures/data/" + name;
 }
 
+// Every file below a folder of tests/fixtures/ (a path relative to it), the hostile/ ones included, sorted.
+inline std::vector<std::string> FixtureFilesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(SourceDirectory() + "/tests/fixtures/" + folder))
+    {
+        if (entry.is_regular_file())
+        {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+inline bool IsHostileFixture(const std::string& path)
+{
+    return std::string::npos != path.find("/hostile/");
+}
+
 // Names of the entries in a folder, sorted.
 inline std::vector<std::string> FolderEntries(const std::string& folder)
 {

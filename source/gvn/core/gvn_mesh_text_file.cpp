@@ -163,16 +163,17 @@ bool CountsFitText(const TextMeshHeader& header, uint64 remaining)
     return header.vertexCount <= remaining && (0 == tokens || 2 * tokens - 1 <= remaining);
 }
 
-// value x 255 in double precision, truncated toward zero, its low 8 bits kept. Beyond 2^62 a double is a
-// multiple of 256, so its low byte is 0.
+// value x 255 rounded to the nearest byte. The writer stores byte / 255 with six decimals, a hair below
+// the byte for most values, so rounding (not truncation) brings every written colour back exactly. A value
+// outside 0 to 1 is held at the nearer end rather than wrapping to an unrelated colour.
 uint8 ColorByte(float value)
 {
-    const double scaled = std::trunc(static_cast<double>(value) * 255.0);
-    if (!(std::fabs(scaled) < 4611686018427387904.0))
+    const double scaled = static_cast<double>(value) * 255.0;
+    if (!(scaled > 0.0))
     {
         return 0;
     }
-    return static_cast<uint8>(static_cast<int64>(scaled) & 0xFF);
+    return (scaled >= 255.0) ? 255 : static_cast<uint8>(std::lround(scaled));
 }
 
 bool ReadBoneData(TokenReader& tokens, VertexBoneData& bone)

@@ -81,10 +81,10 @@ void AnimationManager::DestroyAnimation(const AnimationHandle& handle)
     AnimationCache& cache = Cache();
     if (!cache.IsResourceLive(handle))
     {
+        // One report names the fault; the slot is left alone, so a handle destroyed twice neither reports
+        // a second time nor touches a count another animation may own by now.
         ReportError(__FILE__, __LINE__,
                     "gvnError: Attempting to get an animation that does not exist! Invalid Handle.");
-        // The cache reports what is wrong with the handle itself.
-        cache.DecrementReference(handle);
         return;
     }
     if (!cache.DecrementReference(handle))

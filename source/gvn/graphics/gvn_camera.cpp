@@ -41,11 +41,13 @@ void Camera::LookAt(const Vector3& target, const Vector3& position, const Vector
 
 void Camera::LookAt(const Vector3& target)
 {
-    mForward = target - mPosition;
-    const float length = Moravel::Math::Magnitude(&mForward);
+    Vector3 toTarget = target - mPosition;
+    const float length = Moravel::Math::Magnitude(&toTarget);
+    // A target at (or within a hair of) the eye has no direction; a zero forward would collapse the
+    // view's rotation, so the camera keeps looking where it looked.
     if (length > 0.00001f)
     {
-        mForward /= length;
+        mForward = toTarget / length;
     }
 }
 

@@ -36,7 +36,7 @@ public:
     // Stores the position and the up direction (as given, not normalised), then looks at the target.
     void LookAt(const Moravel::Math::Vector3& target, const Moravel::Math::Vector3& position,
                 const Moravel::Math::Vector3& up);
-    // Forward becomes the unit direction to the target; a target at the position leaves it at zero.
+    // Forward becomes the unit direction to the target; a target at the position keeps the previous forward.
     void LookAt(const Moravel::Math::Vector3& target);
 
     const Moravel::Math::Matrix4& GetViewToProjection() const { return mViewToProjection; }

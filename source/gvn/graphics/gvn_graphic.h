@@ -67,8 +67,8 @@ public:
 
     const Moravel::Math::Matrix4& GetTransform() const { return mWorld; }
     const Moravel::Math::Matrix4& GetLocalTransform() const { return mLocal; }
-    // The local transform is found through the rigid inverse of the parent's world matrix, which is exact
-    // only while the parent has no scale.
+    // The local transform is found through the inverse of the parent's world matrix, so the node's world
+    // becomes the given one under any invertible parent, scaled or not.
     void SetTransform(const Moravel::Math::Matrix4& world);
     void SetLocalTransform(const Moravel::Math::Matrix4& local);
 

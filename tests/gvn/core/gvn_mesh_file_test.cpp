@@ -221,11 +221,11 @@ TEST_F(MeshFileTest, TextVersionOneWithNormalsAndColours)
     // Normals are normalised; the last index, without a line break after it, is read as it stands.
     EXPECT_EQ(1.0f, mesh->vertices[0].ny);
     EXPECT_EQ(1.0f, mesh->vertices[2].v);
-    // Alpha 1.0, red 0.5, green 0.25, blue 0.0: bytes red 127, green 63, blue 0, alpha 255.
+    // Alpha 1.0, red 0.5, green 0.25, blue 0.0: the nearest bytes, red 128, green 64, blue 0, alpha 255.
     unsigned char bytes[4];
     std::memcpy(bytes, &mesh->vertices[1].color, 4);
-    EXPECT_EQ(127, bytes[0]);
-    EXPECT_EQ(63, bytes[1]);
+    EXPECT_EQ(128, bytes[0]);
+    EXPECT_EQ(64, bytes[1]);
     EXPECT_EQ(0, bytes[2]);
     EXPECT_EQ(255, bytes[3]);
 }
@@ -412,17 +412,48 @@ TEST_F(MeshFileTest, BothFormsRoundTrip)
         {
             EXPECT_NEAR(left, right, 1e-6f) << "vertex " << index;
         }
-        // Six decimals and truncation can cost a colour byte one step, never more.
-        for (int shift = 0; shift < 32; shift += 8)
-        {
-            const int byteBefore = (before.color >> shift) & 0xFF;
-            const int byteAfter = (after.color >> shift) & 0xFF;
-            EXPECT_TRUE(byteAfter == byteBefore || byteAfter == byteBefore - 1)
-                << byteBefore << " " << byteAfter;
-        }
+        EXPECT_EQ(before.color, after.color) << "vertex " << index;
     }
-    // 254 is written as 0.996078 and reads back as 253.
-    EXPECT_EQ(253u, fromText->vertices[0].color & 0xFF);
+    // 254 is written as 0.996078 and reads back as 254.
+    EXPECT_EQ(254u, fromText->vertices[0].color & 0xFF);
+}
+
+TEST_F(MeshFileTest, EveryColourByteSurvivesTheTextForm)
+{
+    // One vertex per byte value, spread over the four channels so each channel sees all 256.
+    std::vector<MeshVertex> vertices;
+    for (uint32 value = 0; value < 258; ++value)
+    {
+        const uint32 byte = value & 0xFF;
+        const uint32 color = byte | (((byte + 85) & 0xFF) << 8) | (((byte + 170) & 0xFF) << 16) |
+                             (((255 - byte) & 0xFF) << 24);
+        vertices.push_back({static_cast<float>(value), 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, color, 0.0f, 0.0f});
+    }
+    const auto mesh = MeshData::CreateFromVertexData(vertices, {0, 1, 2}, 15, nullptr);
+    const std::string text = mFolder.File("colours.msha");
+    ASSERT_TRUE(SaveMeshFile(*mesh, text, kTextMeshFormat));
+    const auto fromText = LoadMeshDataFromFile(text);
+    ASSERT_NE(nullptr, fromText);
+    ASSERT_EQ(vertices.size(), fromText->vertices.size());
+    for (std::size_t index = 0; index < vertices.size(); ++index)
+    {
+        EXPECT_EQ(vertices[index].color, fromText->vertices[index].color) << "vertex " << index;
+    }
+}
+
+TEST_F(MeshFileTest, ColoursOutsideZeroToOneAreHeldAtTheEnds)
+{
+    // Alpha, red, green, blue per vertex: above 1, below 0, and just inside the ends.
+    const std::string file = "MSHA 1\n3 1\n"
+                             "0 0 0  0 1 0  1.5 -0.2 2 0  0 0\n"
+                             "1 0 0  0 1 0  1 300 -7 0.001  0 0\n"
+                             "0 0 1  0 1 0  0.999 0.998 0.002 0  0 0\n"
+                             "0 1 2\n";
+    const auto mesh = LoadMeshDataFromFile(Write("clamped.msh", file));
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(0xFF00FF00u, mesh->vertices[0].color);
+    EXPECT_EQ(0xFF0000FFu, mesh->vertices[1].color);
+    EXPECT_EQ(0xFF0001FEu, mesh->vertices[2].color);
 }
 
 TEST_F(MeshFileTest, FailedSavesKeepTheOldFile)

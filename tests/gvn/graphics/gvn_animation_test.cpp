@@ -435,12 +435,14 @@ TEST_F(AnimationManagerTest, DestroyingTheLastReferenceRemovesTheInstance)
     theAnimationManager.DestroyAnimation(handle);
     EXPECT_EQ(before, theAnimationManager.GetInstanceCount());
 
+    // A second destruction, and one of a handle that names no slot, each report once.
     ReportRecorder reports;
     theAnimationManager.DestroyAnimation(handle);
-    ASSERT_FALSE(reports.Messages().empty());
-    EXPECT_NE(std::string::npos,
-              reports.Messages()[0].find(
-                  "gvnError: Attempting to get an animation that does not exist! Invalid Handle."));
+    theAnimationManager.DestroyAnimation(InvalidAnimationHandle());
+    const std::string missing =
+        "gvnError: Attempting to get an animation that does not exist! Invalid Handle.";
+    EXPECT_EQ((std::vector<std::string>{missing, missing}), reports.Messages());
+    EXPECT_EQ(before, theAnimationManager.GetInstanceCount());
     reports.Clear();
     theAnimationManager.GetAnimation(InvalidAnimationHandle()).Update(1.0f);
     ASSERT_FALSE(reports.Messages().empty());

@@ -131,21 +131,31 @@ TEST(CameraTest, LookAtBuildsTheViewFromPositionForwardAndUp)
     ExpectNear(Vector3(1.4142135f, 0, 0), Transformed(Vector3(1, 1, 4), turned));
 }
 
-TEST(CameraTest, DegenerateDirectionsGiveAZeroRotationWithoutAReport)
+TEST(CameraTest, ATargetAtTheEyeKeepsThePreviousForward)
 {
     VantorraTest::ThrowOnErrorScope anyReportFails;
     Camera camera;
-    camera.LookAt(Vector3(4, 5, 6), Vector3(4, 5, 6), Vector3(0, 1, 0));
-    EXPECT_EQ(Vector3(0, 0, 0), camera.GetForward());
-    const Matrix4 view = camera.GetWorldToView();
-    for (int row = 0; row < 3; ++row)
+    camera.LookAt(Vector3(4, 5, 16), Vector3(4, 5, 6), Vector3(0, 1, 0));
+    // Target on the eye, and a target closer than the smallest direction the camera normalises.
+    const Vector3 targets[] = {Vector3(4, 5, 6), Vector3(4.000001f, 5, 6)};
+    for (const Vector3& target : targets)
     {
-        for (int column = 0; column < 3; ++column)
-        {
-            EXPECT_EQ(0.0f, view(row, column)) << row << ", " << column;
-        }
+        camera.LookAt(target, Vector3(4, 5, 6), Vector3(0, 1, 0));
+        ExpectNear(Vector3(0, 0, 1), camera.GetForward());
+        // The view keeps a whole rotation: a point ahead of the eye lies down the view's -z.
+        ExpectNear(Vector3(0, 0, -3), Transformed(Vector3(4, 5, 9), camera.GetWorldToView()));
     }
 
+    // Moving the eye onto the target with the one-argument form keeps the forward too.
+    camera.SetPosition(Vector3(1, 1, 1));
+    camera.LookAt(Vector3(1, 1, 1));
+    ExpectNear(Vector3(0, 0, 1), camera.GetForward());
+}
+
+TEST(CameraTest, UpAlongForwardGivesAZeroSideWithoutAReport)
+{
+    VantorraTest::ThrowOnErrorScope anyReportFails;
+    Camera camera;
     // Up along forward: no side and no up axis, only the depth axis is left.
     camera.LookAt(Vector3(0, 10, 0), Vector3(0, 0, 0), Vector3(0, 1, 0));
     const Matrix4 upward = camera.GetWorldToView();

@@ -3,6 +3,7 @@
 #include "support/mesh_fixtures.h"
 #include "support/report_recorder.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -149,13 +150,69 @@ TEST(GraphicTest, TransformsFollowTheParentWhenSet)
     Moravel::Math::MultiplyMatrices(&expectedGrandchild, &grandchild.GetLocalTransform(),
                                     &child.GetTransform());
     ExpectMatrixNear(expectedGrandchild, grandchild.GetTransform());
+}
 
-    // A scaled parent's rigid inverse is not its inverse: the recomputed world differs.
-    parent.SetTransform(Moravel::Math::CreateScaleMatrix(2, 2, 2));
-    const Matrix4 wanted = Moravel::Math::CreateTranslationMatrix(4, 0, 0);
-    child.SetTransform(wanted);
-    EXPECT_NEAR(16.0f, child.GetTransform().m[12], 1e-5f);
-    EXPECT_NE(wanted, child.GetTransform());
+Matrix4 Product(const Matrix4& first, const Matrix4& second)
+{
+    Matrix4 product;
+    Moravel::Math::MultiplyMatrices(&product, &first, &second);
+    return product;
+}
+
+TEST(GraphicTest, AWorldTransformSetUnderAScaledParentIsKept)
+{
+    Matrix4 sheared;
+    sheared.m[4] = 0.75f; // y leans into x
+    const Matrix4 turned = Placement(Vector3(1, 2, 0), 0.9f, Vector3(-3, 7, 1));
+    const struct
+    {
+        const char* parent;
+        Matrix4 world;
+    } parents[] = {
+        {"uniform scale 2", Moravel::Math::CreateScaleMatrix(2, 2, 2)},
+        {"uneven scale, turned and moved", Product(Moravel::Math::CreateScaleMatrix(2, 0.5f, 3), turned)},
+        {"a tiny prop", Product(Moravel::Math::CreateScaleMatrix(0.01f, 0.01f, 0.01f), turned)},
+        {"sheared", Product(sheared, turned)},
+        {"mirrored", Moravel::Math::CreateScaleMatrix(-1, 1, 1)},
+    };
+    const Matrix4 wanted = Placement(Vector3(0, 1, 1), 1.1f, Vector3(4, -2, 6));
+    for (const auto& entry : parents)
+    {
+        SCOPED_TRACE(entry.parent);
+        VantorraTest::ThrowOnErrorScope anyReportFails;
+        Graphic parent;
+        Graphic child;
+        Graphic grandchild;
+        parent.SetTransform(entry.world);
+        parent.AddGraphic(&child);
+        child.AddGraphic(&grandchild);
+        grandchild.SetLocalTransform(Moravel::Math::CreateTranslationMatrix(0, 0, 1));
+
+        child.SetTransform(wanted);
+        ExpectMatrixNear(wanted, child.GetTransform(), 1e-4f);
+        ExpectMatrixNear(Product(child.GetLocalTransform(), entry.world), child.GetTransform(), 1e-4f);
+        ExpectMatrixNear(Product(Moravel::Math::CreateTranslationMatrix(0, 0, 1), wanted),
+                         grandchild.GetTransform(), 1e-4f);
+    }
+}
+
+TEST(GraphicTest, AFlattenedParentStillGivesAFiniteWorld)
+{
+    VantorraTest::ThrowOnErrorScope anyReportFails;
+    Graphic parent;
+    Graphic child;
+    parent.SetTransform(
+        Product(Moravel::Math::CreateScaleMatrix(1, 0, 1), Moravel::Math::CreateTranslationMatrix(2, 3, 4)));
+    parent.AddGraphic(&child);
+    child.SetTransform(Moravel::Math::CreateTranslationMatrix(5, 6, 7));
+    // No local transform reaches y = 6 through a zero y scale; x and z still land.
+    for (const float element : child.GetTransform().m)
+    {
+        EXPECT_TRUE(std::isfinite(element));
+    }
+    EXPECT_NEAR(5.0f, child.GetTransform().m[12], 1e-5f);
+    EXPECT_NEAR(3.0f, child.GetTransform().m[13], 1e-5f);
+    EXPECT_NEAR(7.0f, child.GetTransform().m[14], 1e-5f);
 }
 
 TEST(GraphicTest, RemovedChildrenKeepTheirPlaceAndManagedOnesAreDestroyed)

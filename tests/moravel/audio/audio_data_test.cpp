@@ -155,6 +155,9 @@ TEST_F(AudioDataTest, UnplayableFormatsAreRejectedAsDataErrors)
         {FormatBody(1, 1, 22050, 24), "is not a 8bit or 16bit WAV file."},
         {FormatBody(1, 3, 22050, 16), "is not a mono or stereo WAV file."},
         {FormatBody(1, 0, 22050, 16), "is not a mono or stereo WAV file."},
+        // OpenAL takes a rate of 1 to INT_MAX samples a second.
+        {FormatBody(1, 1, 0, 16), "has the sample rate 0, which cannot be played."},
+        {FormatBody(1, 2, 0x80000000u, 8), "has the sample rate 2147483648, which cannot be played."},
     };
     for (const Case& c : cases)
     {

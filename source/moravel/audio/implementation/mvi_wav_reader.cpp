@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using Moravel::Core::uint16;
 using Moravel::Core::uint32;
@@ -169,6 +170,14 @@ bool CheckPlayable(const std::string& name, uint16 formatTag, const WavFormat& f
     {
         ReportError(__FILE__, __LINE__, "mvDataError: Audio file \"%s\" is not a 8bit or 16bit WAV file.",
                     name.c_str());
+        return false;
+    }
+    // OpenAL takes the rate as an int and refuses anything below 1.
+    if (format.frequency < 1 || format.frequency > static_cast<uint32>(std::numeric_limits<int>::max()))
+    {
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Audio file \"%s\" has the sample rate %u, which cannot be played.",
+                    name.c_str(), static_cast<unsigned>(format.frequency));
         return false;
     }
     return true;

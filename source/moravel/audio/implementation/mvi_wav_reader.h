@@ -3,7 +3,8 @@
 // Reads the header of a RIFF WAVE file up to the first byte of its sample data.
 // Every chunk size is checked against the bytes the source really holds, odd-sized
 // chunks are followed by RIFF's pad byte, and formats that cannot be played
-// (compressed, more than two channels, bit depths other than 8 and 16) are rejected.
+// (compressed, more than two channels, bit depths other than 8 and 16, sample rates
+// OpenAL refuses) are rejected.
 
 #include "moravel/core/mv_types.h"
 

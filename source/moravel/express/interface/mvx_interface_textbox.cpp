@@ -52,7 +52,9 @@ void Textbox::OnHandleEvent(const InterfaceEvent& event)
 
 bool Textbox::Accepts(const std::string& text) const
 {
-    const bool fits = 0 == mMaximumLength || mText.size() + 1 < mMaximumLength;
+    // Typing may fill the box up to the maximum, the same length SetText takes, counted in bytes so
+    // a longer character never overruns a fixed-size field the text is stored in.
+    const bool fits = 0 == mMaximumLength || mText.size() + text.size() <= mMaximumLength;
     const bool allowed = !mAlphanumericOnly || 0 != std::isalnum(static_cast<unsigned char>(text[0]));
     return fits && allowed;
 }

@@ -26,7 +26,7 @@ public:
     const std::string& GetText() const { return mText; }
     // A text longer than a set maximum is reported and then kept all the same.
     void SetText(const std::string& text);
-    // 0 removes the limit. Typing stops one below the maximum; SetText accepts the maximum.
+    // 0 removes the limit. Typing and SetText both take up to the maximum number of bytes.
     void SetMaximumLength(const Moravel::Core::uint16& maximumLength) { mMaximumLength = maximumLength; }
     void SetAlphanumericOnly(bool alphanumericOnly) { mAlphanumericOnly = alphanumericOnly; }
 

@@ -145,7 +145,7 @@ protected:
     int mActivations = 0;
 };
 
-TEST_F(TextboxTest, EditingRunsFromActivateToCancelAndTypingStopsBelowTheMaximum)
+TEST_F(TextboxTest, EditingRunsFromActivateToCancelAndTypingStopsAtTheMaximum)
 {
     Type({Key::A});
     EXPECT_EQ("", mTextbox.GetText());
@@ -158,13 +158,19 @@ TEST_F(TextboxTest, EditingRunsFromActivateToCancelAndTypingStopsBelowTheMaximum
 
     mTextbox.SetMaximumLength(3);
     Type({Key::A, Key::Key7, Key::C, Key::D});
-    EXPECT_EQ("a7", mTextbox.GetText());
-    EXPECT_EQ((std::vector<std::string>{"a", "a7", "a7", "a7"}), mTextbox.shown);
-    EXPECT_EQ("a7", mTextbox.GetTextGraphic().GetText());
+    EXPECT_EQ("a7c", mTextbox.GetText());
+    EXPECT_EQ((std::vector<std::string>{"a", "a7", "a7c", "a7c"}), mTextbox.shown);
+    EXPECT_EQ("a7c", mTextbox.GetTextGraphic().GetText());
 
     // Navigation does nothing while editing; the focus stays.
     Type({Key::Backspace, Key::DownArrow});
-    EXPECT_EQ("a", mTextbox.GetText());
+    EXPECT_EQ("a7", mTextbox.GetText());
+
+    // The limit counts bytes: a two-byte character does not fit in the last byte.
+    mTextbox.HandleEvent(InterfaceEvent(TextEntered, PixelPoint(0, 0), "\xC3\xA9"));
+    EXPECT_EQ("a7", mTextbox.GetText());
+    mTextbox.HandleEvent(InterfaceEvent(TextEntered, PixelPoint(0, 0), "z"));
+    EXPECT_EQ("a7z", mTextbox.GetText());
     EXPECT_EQ(&mTextbox, FindFocusedElement());
 
     mDriver.Tap(Key::Escape, mRoot);
