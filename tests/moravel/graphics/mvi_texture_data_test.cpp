@@ -2,6 +2,7 @@
 #include "moravel/graphics/implementation/mvi_texture_data.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/graphics_context_scope.h"
+#include "support/log_capture.h"
 #include "support/report_recorder.h"
 
 #include <GL/glew.h>
@@ -9,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -137,6 +139,40 @@ std::vector<float> ReadBack(const TextureHandle& handle, GLenum format, int comp
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, format, GL_FLOAT, values.data());
     return values;
+}
+
+// The image library's anymap reader crashes on a sample range above 16 bits; such files are refused,
+// from memory and from disk, while 8- and 16-bit anymaps still decode.
+TEST(TextureDataTest, AnymapsWithASampleRangeAboveSixteenBitsAreRefused)
+{
+    struct Row
+    {
+        std::string bytes;
+        bool decodes;
+    };
+    const std::string pixel8 = std::string("\x10\x20\x30", 3);
+    const std::string pixel16 = std::string("\x01\x00\x02\x00\x03\x00", 6);
+    const std::vector<Row> rows = {
+        {"P6 1 1 255\n" + pixel8, true},
+        {"P6\n# a comment\n1 1 65535\n" + pixel16, true},
+        {"P6 1 1 65536\n" + pixel16, false},
+        {"P626 66626 66666", false},
+        {"P6 1 1 99999999999999999999999\n" + pixel16, false},
+        {"P6 1 1", false},
+    };
+    VantorraTest::ScratchFolder scratch;
+    ReportRecorder reports;
+    for (const Row& row : rows)
+    {
+        const PixelBuffer fromMemory =
+            mvImplementation::LoadImageFileData(row.bytes.data(), static_cast<int>(row.bytes.size()));
+        EXPECT_EQ(row.decodes, !fromMemory.Empty()) << row.bytes;
+
+        const std::string path = scratch.File("image.ppm");
+        std::ofstream(path, std::ios::binary) << row.bytes;
+        EXPECT_EQ(row.decodes, !mvImplementation::LoadImageFileQuietly(path).Empty()) << row.bytes;
+        EXPECT_EQ(row.decodes, !mvImplementation::LoadImageFile(path).Empty()) << row.bytes;
+    }
 }
 
 TEST(TextureUploadTest, BlankTexturesOfEveryFormatHoldOne)

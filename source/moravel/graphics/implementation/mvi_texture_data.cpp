@@ -7,7 +7,10 @@
 #include <GL/glew.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <fstream>
 
 namespace mvImplementation
 {
@@ -70,6 +73,71 @@ PixelBuffer FinishDecoded(uint8* pixels, int width, int height, const char* widt
     return PixelBuffer::TakeDecoded(pixels, narrowWidth, narrowHeight);
 }
 
+// Reads one whitespace-separated header number of a portable anymap, skipping "#" comments; false when the
+// header ends first.
+bool ReadAnymapNumber(const uint8* bytes, std::size_t size, std::size_t& at, unsigned long& value)
+{
+    while (at < size && (std::isspace(bytes[at]) || '#' == bytes[at]))
+    {
+        if ('#' == bytes[at])
+        {
+            while (at < size && '\n' != bytes[at] && '\r' != bytes[at])
+            {
+                ++at;
+            }
+            continue;
+        }
+        ++at;
+    }
+    if (at >= size || !std::isdigit(bytes[at]))
+    {
+        return false;
+    }
+    // Held at a bound far above any size or sample value the reader takes, so long numbers cannot wrap.
+    const unsigned long bound = 0xFFFFFFFFul;
+    value = 0;
+    while (at < size && std::isdigit(bytes[at]))
+    {
+        value = std::min(bound, value * 10 + static_cast<unsigned long>(bytes[at++] - '0'));
+    }
+    return true;
+}
+
+// The image library's anymap reader (binary PGM and PPM) crashes on a maximum sample value above 65535, so
+// such files, and anymaps whose header cannot be read from the bytes given, are refused before decoding.
+bool IsUndecodableAnymap(const uint8* bytes, std::size_t size)
+{
+    if (size < 2 || 'P' != bytes[0] || ('5' != bytes[1] && '6' != bytes[1]))
+    {
+        return false;
+    }
+    std::size_t at = 2;
+    unsigned long width = 0;
+    unsigned long height = 0;
+    unsigned long maximum = 0;
+    if (!ReadAnymapNumber(bytes, size, at, width) || !ReadAnymapNumber(bytes, size, at, height) ||
+        !ReadAnymapNumber(bytes, size, at, maximum))
+    {
+        return true;
+    }
+    return maximum > 65535;
+}
+
+// The same test for a file: its first kilobyte holds the header of any anymap it can vet.
+bool IsUndecodableAnymapFile(const Moravel::String& filename)
+{
+    std::ifstream file(filename, std::ios::binary);
+    uint8 head[1024];
+    file.read(reinterpret_cast<char*>(head), sizeof(head));
+    return IsUndecodableAnymap(head, static_cast<std::size_t>(file.gcount()));
+}
+
+uint8* DecodeImageFile(const Moravel::String& filename, int& width, int& height)
+{
+    int channels = 0;
+    return IsUndecodableAnymapFile(filename) ? nullptr : stbi_load(filename.c_str(), &width, &height, &channels, 4);
+}
+
 } // namespace
 
 PixelBuffer PixelBuffer::Allocate(std::size_t size)
@@ -94,8 +162,7 @@ PixelBuffer LoadImageFile(const Moravel::String& filename)
 {
     int width = 0;
     int height = 0;
-    int channels = 0;
-    uint8* pixels = stbi_load(filename.c_str(), &width, &height, &channels, 4);
+    uint8* pixels = DecodeImageFile(filename, width, height);
     if (nullptr == pixels)
     {
         ReportError(__FILE__, __LINE__, "mvExternalError: Texture \"%s\" could not be loaded from file.",
@@ -114,8 +181,7 @@ PixelBuffer LoadImageFileQuietly(const Moravel::String& filename)
 {
     int width = 0;
     int height = 0;
-    int channels = 0;
-    uint8* pixels = stbi_load(filename.c_str(), &width, &height, &channels, 4);
+    uint8* pixels = DecodeImageFile(filename, width, height);
     if (nullptr == pixels)
     {
         return PixelBuffer();
@@ -148,8 +214,10 @@ PixelBuffer LoadImageFileData(const void* fileDataInMemory, int fileSizeInBytes)
     int height = 0;
     int channels = 0;
     // The decoder reads only the fileSizeInBytes bytes it is given.
-    uint8* pixels = stbi_load_from_memory(static_cast<const stbi_uc*>(fileDataInMemory), fileSizeInBytes, &width,
-                                          &height, &channels, 4);
+    const stbi_uc* bytes = static_cast<const stbi_uc*>(fileDataInMemory);
+    uint8* pixels = IsUndecodableAnymap(bytes, static_cast<std::size_t>(fileSizeInBytes))
+                        ? nullptr
+                        : stbi_load_from_memory(bytes, fileSizeInBytes, &width, &height, &channels, 4);
     if (nullptr == pixels)
     {
         ReportError(__FILE__, __LINE__,
