@@ -196,8 +196,9 @@ HOSTILE_IMAGES = {
                        + png_chunk(b"IDAT", b"\x78\x9c\xff\xff\xff\xff") + png_chunk(b"IEND", b""),
     "cut.png": IMAGES["rgba_3x2.png"][:50],
     "huge_size.png": png(0x7FFFFFFF, 1, 8, 0, [b"\0"]),
-    # Found by the image fuzzer: the image library's anymap reader crashes on a sample range above 16 bits.
+    # Found by the image fuzzer: the image library's 16-bit anymap reader reads past a short file.
     "anymap_sample_range_above_16_bits.ppm": b"P626 66626 66666",
+    "anymap_16_bit_cut_short.ppm": b"P626 6626 666" + bytes(40),
 }
 
 # Sprite sheets over the 64 x 64 "sheet.png": the framework's own (version 2) and TexturePacker's.

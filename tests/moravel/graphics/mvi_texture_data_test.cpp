@@ -141,9 +141,9 @@ std::vector<float> ReadBack(const TextureHandle& handle, GLenum format, int comp
     return values;
 }
 
-// The image library's anymap reader crashes on a sample range above 16 bits; such files are refused,
-// from memory and from disk, while 8- and 16-bit anymaps still decode.
-TEST(TextureDataTest, AnymapsWithASampleRangeAboveSixteenBitsAreRefused)
+// The image library's reader of 16-bit anymaps reads past its buffer when the file is short; such files are
+// refused, from memory and from disk, while 8-bit anymaps still decode.
+TEST(TextureDataTest, SixteenBitAnymapsAreRefused)
 {
     struct Row
     {
@@ -154,8 +154,9 @@ TEST(TextureDataTest, AnymapsWithASampleRangeAboveSixteenBitsAreRefused)
     const std::string pixel16 = std::string("\x01\x00\x02\x00\x03\x00", 6);
     const std::vector<Row> rows = {
         {"P6 1 1 255\n" + pixel8, true},
-        {"P6\n# a comment\n1 1 65535\n" + pixel16, true},
-        {"P6 1 1 65536\n" + pixel16, false},
+        {"P6\n# a comment\n1 1 255\n" + pixel8, true},
+        {"P6 1 1 256\n" + pixel16, false},
+        {"P6 1 1 65535\n" + pixel16, false},
         {"P626 66626 66666", false},
         {"P6 1 1 99999999999999999999999\n" + pixel16, false},
         {"P6 1 1", false},

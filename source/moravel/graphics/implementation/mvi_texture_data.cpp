@@ -103,8 +103,9 @@ bool ReadAnymapNumber(const uint8* bytes, std::size_t size, std::size_t& at, uns
     return true;
 }
 
-// The image library's anymap reader (binary PGM and PPM) crashes on a maximum sample value above 65535, so
-// such files, and anymaps whose header cannot be read from the bytes given, are refused before decoding.
+// The image library's reader of 16-bit anymaps (binary PGM and PPM with a maximum sample value above 255)
+// reads past its buffer when the file is short, so such files, and anymaps whose header cannot be read from
+// the bytes given, are refused before decoding. The game's own pictures are PNG files.
 bool IsUndecodableAnymap(const uint8* bytes, std::size_t size)
 {
     if (size < 2 || 'P' != bytes[0] || ('5' != bytes[1] && '6' != bytes[1]))
@@ -120,7 +121,7 @@ bool IsUndecodableAnymap(const uint8* bytes, std::size_t size)
     {
         return true;
     }
-    return maximum > 65535;
+    return maximum > 255;
 }
 
 // The same test for a file: its first kilobyte holds the header of any anymap it can vet.
