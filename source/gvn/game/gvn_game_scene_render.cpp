@@ -220,7 +220,12 @@ void GameScene::RenderSceneGraphics()
         environment->BindColorTexture(true, kEnvironmentUnit);
     }
     const Matrix4 worldToView = Product(pipeline.camera.GetWorldToView(), pipeline.viewOffset);
-    Graphics::GetRenderQueue().Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    // What lies outside the view would be clipped whole: it is not drawn at all.
+    const Matrix4 worldToClip = Product(worldToView, Graphics::GetViewToProjection());
+    Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
+    queue.SetCullingVolumes(&worldToClip, 1);
+    queue.Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    queue.ClearCullingVolumes();
     if (pipeline.particlesEnabled)
     {
         Graphics::theShaderManager.BindShader(GetInternalShader(InternalShader::Particle));
