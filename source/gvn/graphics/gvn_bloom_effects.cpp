@@ -105,15 +105,15 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad)
     }
 }
 
-// Each level is added onto the next larger one, smallest first, down to lowestTarget. The level drawn into
-// is never sampled.
-void AddUp(BloomEffectsData& data, const MeshHandle& quad, unsigned lowestTarget)
+// Each level from highest down to lowestTarget + 1 is added onto the next larger one, smallest first. The
+// level drawn into is never sampled.
+void AddUp(BloomEffectsData& data, const MeshHandle& quad, unsigned highest, unsigned lowestTarget)
 {
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomUp));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     const TextureHandle chainTexture = data.chain->GetColorTexture(0);
-    for (unsigned level = data.levelCount - 1; level >= lowestTarget + 1; --level)
+    for (unsigned level = highest; level >= lowestTarget + 1; --level)
     {
         SetMipLevel(level);
         data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level - 1));
@@ -186,7 +186,7 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
 
     mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
     BlurDown(*mData, quad);
-    AddUp(*mData, quad, 1);
+    AddUp(*mData, quad, mData->levelCount - 1, 1);
     SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
     SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
@@ -203,7 +203,7 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     glDisable(GL_DEPTH_TEST);
     if (mData->levelCount > 1)
     {
-        AddUp(*mData, quad, 0);
+        AddUp(*mData, quad, 1, 0);
     }
     SampleOnlyLevel(mData->chain->GetColorTexture(0), 0,
                     static_cast<int>(mData->chain->GetMipLevelCount()) - 1);
