@@ -40,6 +40,8 @@ const int kEnvironmentUnit = 8;
 
 const Moravel::Core::uint8 kMainShadowUnit = 4;
 const Moravel::Core::uint8 kBillboardShadowUnit = 1;
+// The resolve reads the bloom chain here ("sMetalnessTexture").
+const Moravel::Core::uint8 kBloomChainUnit = 1;
 
 // With shadow maps the high-detail program (the occlusion variant while ambient occlusion runs), without
 // them the low-detail one; a scene's own shader takes the place of the internal one.
@@ -158,9 +160,10 @@ void GameScene::EndPerspectiveRender()
     {
         pipeline.ambientOcclusion->Render(*pipeline.perspectiveTarget);
     }
+    // The bloom's last two additions happen in the resolve, which reads the scene anyway.
     if (pipeline.hdrEnabled && pipeline.bloomEnabled)
     {
-        pipeline.bloom->Render(*pipeline.perspectiveTarget);
+        pipeline.bloom->RenderChain(*pipeline.perspectiveTarget);
     }
     ResolveIntoFinalTarget();
     glEnable(GL_DEPTH_TEST);
@@ -178,10 +181,26 @@ void GameScene::ResolveIntoFinalTarget()
     glDisable(GL_DEPTH_TEST);
     pipeline.finalTarget->BindRenderTarget(0);
     // Tone mapping with the sky's camera white and exposure for the float image, a plain copy otherwise.
-    Graphics::theShaderManager.BindShader(
-        GetInternalShader(pipeline.hdrEnabled ? InternalShader::PostEffects : InternalShader::SimpleCopy));
+    const Graphics::ShaderHandle& resolve =
+        GetInternalShader(pipeline.hdrEnabled ? InternalShader::PostEffects : InternalShader::SimpleCopy);
+    Graphics::theShaderManager.BindShader(resolve);
+    RenderTarget* chain = pipeline.bloom->GetChainTarget();
+    const bool addBloom = pipeline.hdrEnabled && pipeline.bloomEnabled && chain != nullptr;
+    if (pipeline.hdrEnabled)
+    {
+        Graphics::theShaderManager.SetShaderUniformFloat(resolve, "uBloomFactor",
+                                                         addBloom ? Graphics::BloomEffects::kBloomFactor : 0.0f);
+    }
+    if (addBloom)
+    {
+        theTextureManager.BindTexture(chain->GetColorTexture(0), kBloomChainUnit);
+    }
     theTextureManager.BindTexture(pipeline.perspectiveTarget->GetColorTexture(0), 0);
     Graphics::RenderMesh(Graphics::GetUnitQuadMesh());
+    if (addBloom)
+    {
+        theTextureManager.BindTexture(TextureHandle::InvalidHandle(), kBloomChainUnit);
+    }
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
     pipeline.finalTarget->UnbindRenderTarget();
 }
@@ -201,7 +220,12 @@ void GameScene::RenderSceneGraphics()
         environment->BindColorTexture(true, kEnvironmentUnit);
     }
     const Matrix4 worldToView = Product(pipeline.camera.GetWorldToView(), pipeline.viewOffset);
-    Graphics::GetRenderQueue().Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    // What lies outside the view would be clipped whole: it is not drawn at all.
+    const Matrix4 worldToClip = Product(worldToView, Graphics::GetViewToProjection());
+    Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
+    queue.SetCullingVolumes(&worldToClip, 1);
+    queue.Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    queue.ClearCullingVolumes();
     if (pipeline.particlesEnabled)
     {
         Graphics::theShaderManager.BindShader(GetInternalShader(InternalShader::Particle));

@@ -40,9 +40,10 @@ namespace
 
 std::list<BloomEffectsData*> sLiveEffects;
 
+// Nothing in bloom tests depth, so the working targets carry no depth buffer.
 std::unique_ptr<RenderTarget> MakeTarget(PixelSpace width, PixelSpace height)
 {
-    return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+    return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
 }
 
 void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
@@ -104,14 +105,15 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad)
     }
 }
 
-// Each level is added onto the next larger one, smallest first. The level drawn into is never sampled.
-void AddUp(BloomEffectsData& data, const MeshHandle& quad)
+// Each level from highest down to lowestTarget + 1 is added onto the next larger one, smallest first. The
+// level drawn into is never sampled.
+void AddUp(BloomEffectsData& data, const MeshHandle& quad, unsigned highest, unsigned lowestTarget)
 {
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomUp));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     const TextureHandle chainTexture = data.chain->GetColorTexture(0);
-    for (unsigned level = data.levelCount - 1; level >= 1; --level)
+    for (unsigned level = highest; level >= lowestTarget + 1; --level)
     {
         SetMipLevel(level);
         data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level - 1));
@@ -153,7 +155,7 @@ void BloomEffects::DestroyGraphicsContext()
     }
 }
 
-void BloomEffects::Render(RenderTarget& sceneTarget)
+void BloomEffects::RenderChain(RenderTarget& sceneTarget)
 {
     theTextureManager.BindTexture(sceneTarget.GetColorTexture(0), 0);
     glDisable(GL_DEPTH_TEST);
@@ -184,14 +186,32 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
 
     mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
     BlurDown(*mData, quad);
-    AddUp(*mData, quad);
+    AddUp(*mData, quad, mData->levelCount - 1, 1);
     SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
     SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
 
-    // Blending is still additive.
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void BloomEffects::Render(RenderTarget& sceneTarget)
+{
+    RenderChain(sceneTarget);
+    const MeshHandle& quad = GetUnitQuadMesh();
+    glDisable(GL_DEPTH_TEST);
+    if (mData->levelCount > 1)
+    {
+        AddUp(*mData, quad, 1, 0);
+    }
+    SampleOnlyLevel(mData->chain->GetColorTexture(0), 0,
+                    static_cast<int>(mData->chain->GetMipLevelCount()) - 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomCombine));
     sceneTarget.BindRenderTargetTexture(0, 0);
-    theTextureManager.BindTexture(chain.GetColorTexture(0), 0);
+    theTextureManager.BindTexture(mData->chain->GetColorTexture(0), 0);
     RenderMesh(quad);
     sceneTarget.UnbindRenderTargetTexture(0);
 

@@ -35,8 +35,16 @@ public:
     static void CreateGraphicsContext();
     static void DestroyGraphicsContext();
 
+    // The share of the bloom that the picture takes: bloom x kBloomFactor is added onto the scene.
+    static constexpr float kBloomFactor = 0.05f;
+
     // Adds the bloom of the scene target's colour texture 0 onto it. The working targets follow its size.
     void Render(Moravel::Graphics::RenderTarget& sceneTarget);
+    // The bloom without its last two full-size passes: the chain's level 0 holds the blur of the bright
+    // part and level 1 every smaller level added up, and the scene is left as it was. Level 0 plus level 1
+    // filtered at the pixel is the bloom that Render adds; the scene's resolve adds it there (the chain's
+    // texture from GetChainTarget, levels 0 and 1). Render runs this and then the two passes.
+    void RenderChain(Moravel::Graphics::RenderTarget& sceneTarget);
 
     // The levels the last Render walked (1 to 6).
     unsigned GetLevelCount() const;

@@ -290,6 +290,14 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     ShadowSettings atlasLayout = settings;
     atlasLayout.shadowMapSize = static_cast<uint16>(mData->shadowAtlas->GetWidth() / 2);
     RenderQueue& queue = GetRenderQueue();
+    // A caster outside every cascade's volume would be clipped whole: it is not drawn. The single pass
+    // draws each caster into all four quarters, so there it is kept when it meets any of them.
+    Matrix4 cascadeClip[kCascadeCount];
+    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+    {
+        Moravel::Math::MultiplyMatrices(&cascadeClip[cascade], &mData->lightView,
+                                        &mData->cascadeProjections[cascade]);
+    }
     int viewport[4];
     if (CanDrawCascadesInOnePass(settings))
     {
@@ -303,7 +311,9 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
                                static_cast<float>(viewport[3]));
         }
         queue.useGraphicShaders = false;
+        queue.SetCullingVolumes(cascadeClip, kCascadeCount);
         queue.Render(mData->lightView, nullptr, CastsShadows, 4);
+        queue.ClearCullingVolumes();
         queue.useGraphicShaders = true;
     }
     else
@@ -315,7 +325,9 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
             theShaderManager.SetShaderUniform(shadowShader, "uCurrentViewportIndex", cascade);
             queue.useGraphicShaders = false;
+            queue.SetCullingVolumes(&cascadeClip[cascade], 1);
             queue.Render(mData->lightView, nullptr, CastsShadows, 1);
+            queue.ClearCullingVolumes();
             queue.useGraphicShaders = true;
         }
     }

@@ -97,6 +97,7 @@ void main()
 }
 )glsl";
 
+// The factor is BloomEffects::kBloomFactor.
 const char* const kBloomCombineMain = R"glsl(
 const float kBloomFactor = 0.05;
 
@@ -121,9 +122,22 @@ in vec2 screenUV;
 
 out vec4 finalFragColor;
 
+// The bloom chain on unit 1 and its share of the picture. The chain's level 0 holds the blur of the bright
+// part and level 1 every smaller level added up; adding both here, level 1 filtered at the pixel, takes the
+// place of the passes that would add level 1 onto level 0 and the result onto the scene. The chain is as
+// large as the image drawn here, so level 0 is read texel for texel. A share of 0 (no bloom) adds nothing.
+uniform float uBloomFactor;
+
 void main()
 {
-    vec4 color = clamp(texture(sAlbedoTexture, screenUV), 0.0, 1000.0);
+    vec4 color = texture(sAlbedoTexture, screenUV);
+    if (uBloomFactor > 0.0)
+    {
+        vec3 bloom = texelFetch(sMetalnessTexture, ivec2(gl_FragCoord.xy), 0).rgb;
+        bloom += textureLod(sMetalnessTexture, screenUV, 1.0).rgb;
+        color.rgb += bloom * uBloomFactor;
+    }
+    color = clamp(color, 0.0, 1000.0);
     vec3 mapped = ToneMapAces(color.rgb / uCameraWhiteAndExposure.rgb) * ToneMapAces(vec3(1000.0));
     finalFragColor = ToGamma(vec4(mapped, color.a));
 }

@@ -234,6 +234,7 @@ void RegisterVisualMesh(const MeshHandle& meshHandle)
         return;
     }
     auto record = std::make_unique<VisualMesh>();
+    record->mBoundingRadius = mesh->ComputeBoundingSphere(record->mBoundingCentre);
     if (Renderer::HasGraphicsContext())
     {
         record->BuildBuffers(*mesh);
@@ -312,6 +313,19 @@ VisualMesh* GetVisualMesh(const MeshHandle& meshHandle)
         return nullptr;
     }
     return found->second.get();
+}
+
+bool GetVisualMeshBounds(const MeshHandle& meshHandle, Moravel::Math::Vector3& centre, float& radius)
+{
+    const Registry& registry = TheRegistry();
+    const auto found = registry.find(meshHandle.GetIndex());
+    if (registry.end() == found)
+    {
+        return false;
+    }
+    centre = found->second->GetBoundingCentre();
+    radius = found->second->GetBoundingRadius();
+    return true;
 }
 
 void CreateMeshGraphicsContext()

@@ -9,6 +9,7 @@
 
 #include "gvn/core/gvn_mesh_manager.h"
 #include "moravel/core/mv_types.h"
+#include "moravel/math/mv_vector.h"
 
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     size_t GetUploadSize() const { return mUploadBuffer.size(); }
     uint8 GetMeshType() const { return mMeshType; }
     int32 GetRegistrationCount() const { return mRegistrationCount; }
+    // The bounding sphere of the mesh's vertices in mesh coordinates, kept from its registration.
+    const Moravel::Math::Vector3& GetBoundingCentre() const { return mBoundingCentre; }
+    float GetBoundingRadius() const { return mBoundingRadius; }
 
 private:
     friend void RegisterVisualMesh(const MeshHandle& meshHandle);
@@ -66,6 +70,8 @@ private:
     std::vector<uint8> mUploadBuffer;
     std::vector<Core::VertexBoneData> mBones;
     int32 mRegistrationCount = 1;
+    Moravel::Math::Vector3 mBoundingCentre;
+    float mBoundingRadius = 0.0f;
 };
 
 // A new registration builds the buffers at once when a graphics context exists (else when it is created).
@@ -78,6 +84,8 @@ bool IsVisualMeshRegistered(const MeshHandle& meshHandle);
 void RebuildVisualMesh(const MeshHandle& meshHandle);
 // Null, after a report, for the invalid handle and for handles that are not registered.
 VisualMesh* GetVisualMesh(const MeshHandle& meshHandle);
+// The registered mesh's bounding sphere in mesh coordinates; false, silently, for a mesh not registered.
+bool GetVisualMeshBounds(const MeshHandle& meshHandle, Moravel::Math::Vector3& centre, float& radius);
 
 void CreateMeshGraphicsContext();
 void DestroyMeshGraphicsContext();

@@ -8,6 +8,7 @@
 
 #include <GL/glew.h>
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace Galvanor
@@ -69,7 +70,7 @@ bool RenderQueue::OrderedKey::operator<(const OrderedKey& other) const
 
 RenderQueue::RenderQueue()
     : useGraphicShaders(true), mInstancesPerGraphic(1), mIgnoreMaterials(false), mBatchingEnabled(true),
-      mInstancedBuffer(0), mIdentity(1)
+      mInstancedBuffer(0), mIdentity(1), mCullingPlanes(), mCullingVolumeCount(0)
 {
 }
 
@@ -152,13 +153,81 @@ void RenderQueue::DestroyGraphicsContext()
     mInstancedBuffer = 0;
 }
 
+void RenderQueue::SetCullingVolumes(const Matrix4* worldToClip, size_t count)
+{
+    mCullingVolumeCount = std::min(count, kMaximumCullingVolumes);
+    for (size_t volume = 0; volume < mCullingVolumeCount; ++volume)
+    {
+        // Clip coordinate j of a point p is p . column j (with w = 1): the planes are w + x, w - x, ...
+        const float* m = worldToClip[volume].m;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            for (int side = 0; side < 2; ++side)
+            {
+                const float sign = (0 == side) ? 1.0f : -1.0f;
+                float* plane = mCullingPlanes[volume][axis * 2 + side];
+                for (int row = 0; row < 4; ++row)
+                {
+                    plane[row] = m[4 * row + 3] + sign * m[4 * row + axis];
+                }
+            }
+        }
+    }
+}
+
+bool RenderQueue::IsCulled(const Graphic& graphic) const
+{
+    if (0 == mCullingVolumeCount || graphic.GetAnimation() != InvalidAnimationHandle() ||
+        (graphic.GetRenderShader().IsValid() && useGraphicShaders))
+    {
+        return false;
+    }
+    Moravel::Math::Vector3 centre;
+    float radius = 0.0f;
+    if (!GetVisualMeshBounds(graphic.GetMesh(), centre, radius))
+    {
+        return false;
+    }
+    // The sphere in the world: the centre moved by the node's matrix, the radius grown by its largest scale.
+    const float* w = graphic.GetTransform().m;
+    const float world[3] = {centre.x * w[0] + centre.y * w[4] + centre.z * w[8] + w[12],
+                            centre.x * w[1] + centre.y * w[5] + centre.z * w[9] + w[13],
+                            centre.x * w[2] + centre.y * w[6] + centre.z * w[10] + w[14]};
+    float largestScale = 0.0f;
+    for (int row = 0; row < 3; ++row)
+    {
+        const float* r = w + 4 * row;
+        largestScale = std::max(largestScale, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]));
+    }
+    const float worldRadius = radius * largestScale;
+    for (size_t volume = 0; volume < mCullingVolumeCount; ++volume)
+    {
+        bool inside = true;
+        for (const float* plane : mCullingPlanes[volume])
+        {
+            const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+            const float distance = plane[0] * world[0] + plane[1] * world[1] + plane[2] * world[2] + plane[3];
+            if (distance < -worldRadius * length)
+            {
+                inside = false;
+                break;
+            }
+        }
+        if (inside)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void RenderQueue::SelectAndSort(const Matrix4& worldToView, uint32 requiredFlags)
 {
     mOpaque.clear();
     mTransparent.clear();
     for (Graphic* graphic : mGraphics)
     {
-        if (graphic->IsStatic() || !graphic->HasFlags(requiredFlags))
+        if (graphic->IsStatic() || !graphic->HasFlags(requiredFlags) || IsCulled(*graphic))
         {
             continue;
         }

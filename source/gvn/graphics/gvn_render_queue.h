@@ -84,6 +84,18 @@ public:
     // Nodes are drawn with their own shaders; the environment and shadow passes clear it around Render.
     bool useGraphicShaders;
 
+    // The most clip volumes one pass culls against (the shadow cascades).
+    static constexpr size_t kMaximumCullingVolumes = 4;
+    // While set, Render leaves out every node whose bounding sphere lies wholly outside all of the volumes,
+    // each given as a world-to-clip matrix (row vectors; inside is -w <= x, y, z <= w): the clipper would
+    // have thrown all of its triangles away. Nodes whose vertices may move in the vertex stage are never
+    // left out: animated ones, and those drawn with their own shader. More than the maximum keeps the
+    // first ones; a count of 0 culls nothing.
+    void SetCullingVolumes(const Moravel::Math::Matrix4* worldToClip, size_t count);
+    void ClearCullingVolumes() { mCullingVolumeCount = 0; }
+    // Whether the node would be left out by the volumes now set.
+    bool IsCulled(const Graphic& graphic) const;
+
 private:
     // The merged mesh of the static nodes sharing one material and shader.
     struct StaticBatch
@@ -135,6 +147,9 @@ private:
     const std::vector<Moravel::Math::Matrix4> mIdentity;
     ClusterTable mClusters;
     std::map<StaticBatchKey, StaticBatch> mStaticBatches;
+    // Six planes (a, b, c, d; inside where a x + b y + c z + d >= 0) per culling volume.
+    float mCullingPlanes[kMaximumCullingVolumes][6][4];
+    size_t mCullingVolumeCount;
 };
 
 RenderQueue& GetRenderQueue();

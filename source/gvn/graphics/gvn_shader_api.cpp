@@ -201,31 +201,41 @@ vec4 MakeFinalOutputColor(vec3 color, float alpha)
     return result * alpha;
 }
 
-// 1 where lit. Only the first cascade whose coordinates fall inside its map is sampled.
+// 1 where lit. Only the first cascade whose coordinates fall inside its map is sampled. The cascade is
+// chosen first and its taps taken once: a software rasteriser runs the pixels of a block in step, so taps
+// inside the search would be taken for every cascade that any pixel of the block uses.
 float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
 {
+    int cascade = -1;
+    vec4 c = vec4(0.0);
     for (int i = 0; i < 4; ++i)
     {
-        vec4 c = shadowCoordinates[i];
-        c.z -= uShadowBias[i];
-        vec2 t = c.xy / c.w;
-        if (any(greaterThan(t, vec2(1.0 - 0.005))) || any(lessThan(t, vec2(0.005))))
+        vec4 candidate = shadowCoordinates[i];
+        candidate.z -= uShadowBias[i];
+        vec2 t = candidate.xy / candidate.w;
+        bool outside = any(greaterThan(t, vec2(1.0 - 0.005))) || any(lessThan(t, vec2(0.005)));
+        if (cascade < 0 && !outside)
         {
-            continue;
+            cascade = i;
+            c = candidate;
         }
-        float x = float(i % 2);
-        float y = float(i / 2);
-        mat4 crop = mat4(vec4(0.5, 0.0, 0.0, 0.5 * x), vec4(0.0, 0.5, 0.0, 0.5 * y), vec4(0.0, 0.0, 1.0, 0.0),
-                         vec4(0.0, 0.0, 0.0, 1.0));
-        vec4 cropped = c * crop;
-        float sum = 0.0;
-        for (int j = 0; j < uShadowPoissonSamples; ++j)
-        {
-            sum += textureProj(sShadowTexture, cropped + vec4(kPoissonDisk[j], 0.0, 0.0) / uShadowPoissonScales[i]);
-        }
-        return sum / float(uShadowPoissonSamples);
     }
-    return 1.0;
+    if (cascade < 0)
+    {
+        return 1.0;
+    }
+    float x = float(cascade % 2);
+    float y = float(cascade / 2);
+    mat4 crop = mat4(vec4(0.5, 0.0, 0.0, 0.5 * x), vec4(0.0, 0.5, 0.0, 0.5 * y), vec4(0.0, 0.0, 1.0, 0.0),
+                     vec4(0.0, 0.0, 0.0, 1.0));
+    vec4 cropped = c * crop;
+    float scale = uShadowPoissonScales[cascade];
+    float sum = 0.0;
+    for (int j = 0; j < uShadowPoissonSamples; ++j)
+    {
+        sum += textureProj(sShadowTexture, cropped + vec4(kPoissonDisk[j], 0.0, 0.0) / scale);
+    }
+    return sum / float(uShadowPoissonSamples);
 }
 )glsl";
 

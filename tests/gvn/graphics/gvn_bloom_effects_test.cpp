@@ -1,11 +1,18 @@
 #include "gvn/graphics/gvn_bloom_effects.h"
 
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/graphics/mv_texture_manager.h"
+
 #include "moravel/application/mv_screen_size.h"
 #include "support/feedback_loop_check.h"
 #include "support/internal_shader_drawing.h"
 #include "support/scene_uniform_defaults.h"
 
 #include <GL/glew.h>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -57,7 +64,75 @@ protected:
         scene.UnbindRenderTarget();
         return red;
     }
+
+    // The scene tone-mapped by the resolve's program into 8-bit colour, as the scene's resolve draws it:
+    // with a chain, its levels 0 and 1 are added with the bloom factor, without one nothing is added.
+    static std::vector<std::uint8_t> Resolve(RenderTarget& scene, RenderTarget* chain)
+    {
+        using gvnImplementation::InternalShader;
+        const Galvanor::Graphics::ShaderHandle& program =
+            gvnImplementation::GetInternalShader(InternalShader::PostEffects);
+        RenderTarget picture(scene.GetWidth(), scene.GetHeight(), Moravel::Graphics::ColorARGB8,
+                             Moravel::Graphics::Unknown);
+        picture.BindRenderTarget(0);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        Galvanor::Graphics::theShaderManager.BindShader(program);
+        Galvanor::Graphics::theShaderManager.SetShaderUniformFloat(
+            program, "uBloomFactor", chain != nullptr ? BloomEffects::kBloomFactor : 0.0f);
+        Moravel::Graphics::TextureManager& textures = Moravel::Graphics::theTextureManager;
+        if (chain != nullptr)
+        {
+            textures.BindTexture(chain->GetColorTexture(0), 1);
+        }
+        textures.BindTexture(scene.GetColorTexture(0), 0);
+        Galvanor::Graphics::RenderMesh(Galvanor::Graphics::GetUnitQuadMesh());
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(scene.GetWidth()) * scene.GetHeight() * 4);
+        glReadPixels(0, 0, scene.GetWidth(), scene.GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        picture.UnbindRenderTarget();
+        textures.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 1);
+        textures.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
+        Galvanor::Graphics::theShaderManager.BindShader(Galvanor::Graphics::InvalidShaderHandle());
+        glEnable(GL_DEPTH_TEST);
+        return pixels;
+    }
 };
+
+// The scene's resolve adds the chain's levels 0 and 1 itself: the picture is that of the separate passes
+// (the last up-add and the combine onto the scene, then a plain resolve) but for rounding, and the chain
+// pass leaves the scene as it was.
+TEST_F(BloomEffectsTest, TheResolveAddsTheChainAsTheSeparatePassesWould)
+{
+    RenderTarget separate(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+    RenderTarget folded(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+    FillScene(separate);
+    FillScene(folded);
+    const std::vector<std::uint8_t> unbloomed = Resolve(folded, nullptr);
+    const std::vector<float> before = ReadRed(folded);
+
+    BloomEffects bloom;
+    bloom.Render(separate);
+    const std::vector<std::uint8_t> expected = Resolve(separate, nullptr);
+    {
+        VantorraTest::FeedbackLoopCheck feedback;
+        bloom.RenderChain(folded);
+        // Bright pass, two blurs on each of six levels and four up draws.
+        EXPECT_EQ(1 + 12 + 4, feedback.DrawCount());
+        EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
+    }
+    EXPECT_EQ(before, ReadRed(folded)) << "the chain pass does not touch the scene";
+    const std::vector<std::uint8_t> resolved = Resolve(folded, bloom.GetChainTarget());
+
+    int largest = 0;
+    int glowing = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        largest = std::max(largest, std::abs(static_cast<int>(expected[i]) - static_cast<int>(resolved[i])));
+        glowing += std::abs(static_cast<int>(expected[i]) - static_cast<int>(unbloomed[i])) > 8 ? 1 : 0;
+    }
+    EXPECT_LE(largest, 1) << "the same picture but for rounding";
+    EXPECT_GT(glowing, 300) << "the bloom shows in the picture";
+}
 
 TEST_F(BloomEffectsTest, BrightensAroundTheOverBrightSquareAndNowhereElse)
 {

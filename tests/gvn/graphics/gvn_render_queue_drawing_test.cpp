@@ -124,6 +124,64 @@ TEST_F(RenderQueueDrawingTest, ThreeHundredSquaresOfOneMeshTakeTwoInstancedDraws
     EXPECT_EQ((std::vector<int>{256}), counter.Instances()) << "exactly 256 transforms make one draw";
 }
 
+// Culling: a node whose bounding sphere lies wholly outside every volume is left out; one inside a volume,
+// or reaching into one, is drawn; without volumes every node is drawn.
+TEST_F(RenderQueueDrawingTest, CullingLeavesOutOnlyNodesOutsideEveryVolume)
+{
+    const Graphics::MaterialHandle green = TintedMaterial("queue culling green", 0xFF00FF00, false);
+    AddSquare(0.5f, 0.5f, green);
+    AddSquare(3.0f, 0.0f, green);
+    // Its left half lies inside the screen's right edge.
+    AddSquare(1.0f - kSide * 0.5f, -0.5f, green);
+    const Matrix4 screen = Matrix4::Identity();
+    DrawCallCounter counter;
+    mQueue.SetCullingVolumes(&screen, 1);
+    RenderPass();
+    EXPECT_EQ((std::vector<int>{2}), counter.Instances()) << "the square at x 3 is left out";
+    EXPECT_TRUE(PixelIs(Context(), PixelX(0.5f + kSide / 2), PixelY(0.5f + kSide / 2), 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), PixelX(1.0f - kSide / 4), PixelY(-0.5f + kSide / 2), 0, 255, 0))
+        << "the square on the edge is drawn";
+    EXPECT_TRUE(mQueue.IsCulled(*mNodes[1]));
+    EXPECT_FALSE(mQueue.IsCulled(*mNodes[2]));
+
+    // A second volume, the screen moved 3 to the right, takes the far square in; the first volume still
+    // holds the others.
+    const Matrix4 volumes[2] = {screen, Moravel::Math::CreateTranslationMatrix(-3.0f, 0.0f, 0.0f)};
+    counter.Reset();
+    mQueue.SetCullingVolumes(volumes, 2);
+    RenderPass();
+    EXPECT_EQ((std::vector<int>{3}), counter.Instances());
+
+    // Behind the volume's far plane is outside too.
+    mNodes[1]->SetTransform(Moravel::Math::CreateTranslationMatrix(0.0f, 0.0f, 2.0f));
+    counter.Reset();
+    mQueue.SetCullingVolumes(&screen, 1);
+    RenderPass();
+    EXPECT_EQ((std::vector<int>{2}), counter.Instances());
+
+    mQueue.ClearCullingVolumes();
+    counter.Reset();
+    RenderPass();
+    EXPECT_EQ((std::vector<int>{3}), counter.Instances()) << "no volumes, no culling";
+}
+
+// A node drawn with a shader of its own may move its vertices anywhere: it is never left out while the
+// queue draws with the nodes' shaders, and is culled like any other while a pass draws with its own.
+TEST_F(RenderQueueDrawingTest, NodesWithTheirOwnShaderAreCulledOnlyUnderThePassShader)
+{
+    const Graphics::MaterialHandle green = TintedMaterial("queue culling own shader", 0xFF00FF00, false);
+    Graphic* outside = AddSquare(3.0f, 0.0f, green);
+    outside->SetShader(mShader);
+    const Matrix4 screen = Matrix4::Identity();
+    mQueue.SetCullingVolumes(&screen, 1);
+    EXPECT_FALSE(mQueue.IsCulled(*outside));
+    mQueue.useGraphicShaders = false;
+    EXPECT_TRUE(mQueue.IsCulled(*outside));
+    mQueue.useGraphicShaders = true;
+    mQueue.ClearCullingVolumes();
+    EXPECT_FALSE(mQueue.IsCulled(*outside));
+}
+
 TEST_F(RenderQueueDrawingTest, ATransparentSquareBlendsOverTheOpaqueOnes)
 {
     // Culling on, as in the scene, so the back-face pass of a transparent square draws nothing here. The 2D

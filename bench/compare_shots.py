@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Compares two folders of screenshots of the same frames (bench_race_frame --shots): for every PNG of the
+first folder with a namesake in the second, the largest and the mean absolute difference of a colour
+channel (0 to 255) and how many pixels differ by more than 2. Reads the pictures through ImageMagick.
+
+    bench/compare_shots.py BEFORE_FOLDER AFTER_FOLDER [--write-differences FOLDER]
+
+The exit status is 1 when a picture differs by more than rounding (a channel by more than 2), else 0.
+"""
+import argparse
+import os
+import subprocess
+import sys
+
+ROUNDING = 2
+
+
+def read_rgb(path):
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True,
+                          text=True).stdout.split()
+    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+    return int(size[0]), int(size[1]), data
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("before")
+    parser.add_argument("after")
+    parser.add_argument("--write-differences", metavar="FOLDER",
+                        help="write each difference, scaled by 16, as a PNG")
+    arguments = parser.parse_args()
+    names = sorted(n for n in os.listdir(arguments.before) if n.endswith(".png"))
+    worst = 0
+    compared = 0
+    for name in names:
+        other = os.path.join(arguments.after, name)
+        if not os.path.exists(other):
+            print("%s: missing in %s" % (name, arguments.after))
+            worst = max(worst, 256)
+            continue
+        width, height, first = read_rgb(os.path.join(arguments.before, name))
+        width2, height2, second = read_rgb(other)
+        if (width, height) != (width2, height2):
+            print("%s: sizes differ (%dx%d, %dx%d)" % (name, width, height, width2, height2))
+            worst = max(worst, 256)
+            continue
+        differences = bytes(abs(a - b) for a, b in zip(first, second))
+        largest = max(differences)
+        mean = sum(differences) / len(differences)
+        pixels = sum(1 for i in range(0, len(differences), 3) if max(differences[i:i + 3]) > ROUNDING)
+        print("%s: max %d mean %.4f pixels above %d: %d of %d" % (name, largest, mean, ROUNDING, pixels,
+                                                               width * height))
+        if arguments.write_differences:
+            os.makedirs(arguments.write_differences, exist_ok=True)
+            scaled = bytes(min(255, d * 16) for d in differences)
+            subprocess.run(["convert", "-size", "%dx%d" % (width, height), "-depth", "8", "rgb:-",
+                            os.path.join(arguments.write_differences, name)], input=scaled, check=True)
+        worst = max(worst, largest)
+        compared += 1
+    print("compared %d pictures, largest difference %d" % (compared, worst))
+    return 0 if compared > 0 and worst <= ROUNDING else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

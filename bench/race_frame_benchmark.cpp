@@ -1,0 +1,278 @@
+// Processor time of the race frame: the game's own gameplay scene on track 1 at 1280 x 720, driven by the
+// recorded inputs that finish the track, every frame lasting the same game time so that each run shows
+// the same pictures at the same frame numbers. Prints the processor time per frame of all threads (the
+// software renderer draws on threads of its own) and of the main thread, and the frame time p50, p95 and
+// p99 of the measured frames; optionally keeps screenshots of chosen frames, to compare the pictures of
+// two builds. Run it from the repository root under Xvfb:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_race_frame [options]
+// Options:
+//   --lowest          the lowest graphics the settings screen offers (no shadows, no particles, no menu
+//                     blur); the shipped defaults otherwise
+//   --warm-up N       frames before the measured ones (default 30)
+//   --frames N        measured frames (default 100)
+//   --step-ms N       game time of one frame (default 50: five fixed steps, as a slow frame gets)
+//   --shots DIR       write DIR/frame_NNNN.png at the frames of --shot-frames
+//   --shot-frames L   comma-separated frame numbers (default 10,40,80,120)
+//   --pause-at N      open the pause overlay at frame N (the blurred picture behind the menu)
+
+#include "bench_timing.h"
+#include "corsaline/controllers/recorded_controller.h"
+#include "fennick/pending_posts.h"
+#include "game/track_manager.h"
+#include "game/user_folders.h"
+#include "game/user_settings.h"
+#include "gvn/game/gvn_game_application.h"
+#include "gvn/graphics/gvn_particle_manager.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/application/mv_input.h"
+#include "moravel/audio/mv_audio_manager.h"
+#include "moravel/game/diagnostics/mv_game_diagnostics.h"
+#include "moravel/game/mv_game_scene.h"
+#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
+#include "moravel/graphics/mv_sprite_manager.h"
+#include "scenes/game_startup.h"
+#include "entities/racecar_entity.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/scene_manager.h"
+#include "scenes/world_shaders.h"
+
+#include <GL/glew.h>
+#include <GL/glx.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stb_image_write.h>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace
+{
+
+const char* const kReplay = "tests/fixtures/replays/demo_steady_state_driving.rec";
+const int kWidth = 1280;
+const int kHeight = 720;
+
+struct Options
+{
+    bool lowest = false;
+    int warmUp = 30;
+    int frames = 100;
+    int stepMs = 50;
+    std::string shots;
+    std::set<int> shotFrames{10, 40, 80, 120};
+    int pauseAt = -1;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const char* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
+        if (option == "--lowest")
+        {
+            options.lowest = true;
+            continue;
+        }
+        if (value == nullptr)
+        {
+            std::fprintf(stderr, "unknown option or missing value: %s\n", option.c_str());
+            return false;
+        }
+        ++i;
+        if (option == "--warm-up")
+        {
+            options.warmUp = std::atoi(value);
+        }
+        else if (option == "--frames")
+        {
+            options.frames = std::atoi(value);
+        }
+        else if (option == "--step-ms")
+        {
+            options.stepMs = std::atoi(value);
+        }
+        else if (option == "--shots")
+        {
+            options.shots = value;
+        }
+        else if (option == "--pause-at")
+        {
+            options.pauseAt = std::atoi(value);
+        }
+        else if (option == "--shot-frames")
+        {
+            options.shotFrames.clear();
+            std::stringstream list(value);
+            std::string number;
+            while (std::getline(list, number, ','))
+            {
+                options.shotFrames.insert(std::atoi(number.c_str()));
+            }
+        }
+        else
+        {
+            std::fprintf(stderr, "unknown option: %s\n", option.c_str());
+            return false;
+        }
+    }
+    return options.frames > 0 && options.warmUp >= 0 && options.stepMs > 0;
+}
+
+// What start-up loads before it builds the scenes.
+void LoadSharedContent()
+{
+    Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
+    for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
+    {
+        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet, std::string("data/interface/") + sheet + ".json");
+    }
+    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
+    Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
+}
+
+double CpuMilliseconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// The window's back buffer as drawn, rows top first.
+void WriteScreenshot(const std::string& folder, int frame)
+{
+    std::vector<unsigned char> pixels(kWidth * kHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int row = 0; row < kHeight; ++row)
+    {
+        std::memcpy(&flipped[row * kWidth * 4], &pixels[(kHeight - 1 - row) * kWidth * 4], kWidth * 4);
+    }
+    for (size_t i = 3; i < flipped.size(); i += 4)
+    {
+        flipped[i] = 255;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame_%04d.png", frame);
+    stbi_write_png((folder + name).c_str(), kWidth, kHeight, 4, flipped.data(), kWidth * 4);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        return 2;
+    }
+    // The player's folders in a scratch folder: no profile, no ghost.
+    char scratch[] = "/tmp/vantorra-race-bench-XXXXXX";
+    if (nullptr == mkdtemp(scratch))
+    {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", scratch, 1);
+    Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(std::string(scratch) + "/diagnostic_settings.txt");
+    Vantorra::ResetUserSettingsToDefaults();
+    if (options.lowest)
+    {
+        Vantorra::UserSettings& settings = Vantorra::GetUserSettings();
+        settings.show_shadows = false;
+        settings.show_particles = false;
+        settings.blur_effect = false;
+    }
+    Fennick::PendingPosts::SetGhostsFolder(Vantorra::GetGhostsFolder());
+    Vantorra::TrackManager::CreateTracks();
+
+    Moravel::Application::WindowProperties properties;
+    properties.width = kWidth;
+    properties.height = kHeight;
+    properties.positionX = 0;
+    properties.positionY = 0;
+    std::vector<double> frameMs;
+    double cpuAll = 0.0;
+    double cpuMain = 0.0;
+    bool finished = false;
+    {
+        Galvanor::Game::GameApplication application(properties, false, nullptr);
+        Vantorra::theGameApplication = &application;
+        Vantorra::CreateWorldShaders();
+        Galvanor::Graphics::LoadInternalShaders();
+        LoadSharedContent();
+        Vantorra::SceneManager::Create();
+        Vantorra::GameplayScene* race =
+            Vantorra::SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
+        race->SetTrackNumber(1);
+        Vantorra::SceneManager::ChangeToScene(Vantorra::kGameplayScene);
+
+        Display* display = glXGetCurrentDisplay();
+        const GLXDrawable window = glXGetCurrentDrawable();
+        const float step = static_cast<float>(options.stepMs) / 1000.0f;
+        // The first frame opens the race; the recorded driver takes over from a fresh attempt.
+        Moravel::Game::GameScene::RunFrame(step);
+        glXSwapBuffers(display, window);
+        std::unique_ptr<Corsaline::RacecarControllerInterface> replay(
+            new Corsaline::Controllers::RecordedController(kReplay));
+        race->GetPhysicalWorld().GetRacecar(0).SwapRacecarController(replay);
+        race->Restart();
+
+        const int lastFrame = options.warmUp + options.frames;
+        double startAll = 0.0;
+        double startMain = 0.0;
+        auto last = std::chrono::steady_clock::now();
+        for (int frame = 1; frame <= lastFrame; ++frame)
+        {
+            if (frame == options.warmUp + 1)
+            {
+                startAll = CpuMilliseconds(RUSAGE_SELF);
+                startMain = CpuMilliseconds(RUSAGE_THREAD);
+                last = std::chrono::steady_clock::now();
+            }
+            if (frame == options.pauseAt)
+            {
+                race->PauseGame();
+            }
+            Moravel::Application::Input::UpdateInputState();
+            Moravel::Game::GameScene::RunFrame(step);
+            if (!options.shots.empty() && options.shotFrames.count(frame) != 0)
+            {
+                WriteScreenshot(options.shots, frame);
+            }
+            glXSwapBuffers(display, window);
+            if (frame > options.warmUp)
+            {
+                const auto now = std::chrono::steady_clock::now();
+                frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+                last = now;
+            }
+        }
+        cpuAll = CpuMilliseconds(RUSAGE_SELF) - startAll;
+        cpuMain = CpuMilliseconds(RUSAGE_THREAD) - startMain;
+        finished = race->HasRacecar() && race->GetRacecar().mIsFinished;
+
+        Vantorra::SceneManager::Destroy();
+        Vantorra::DestroyWorldShaders();
+        application.Close();
+        Vantorra::theGameApplication = nullptr;
+    }
+    Vantorra::TrackManager::DestroyTracks();
+    const double frames = static_cast<double>(options.frames);
+    std::printf("race on track 1, %dx%d, %s settings, %d frames of %d ms after %d warm-up frames%s\n", kWidth,
+                kHeight, options.lowest ? "lowest" : "shipped", options.frames, options.stepMs, options.warmUp,
+                finished ? " (finished)" : "");
+    std::printf("cpu_ms_per_frame_all_threads %.1f\n", cpuAll / frames);
+    std::printf("cpu_ms_per_frame_main_thread %.1f\n", cpuMain / frames);
+    std::printf("frame_ms p50 %.1f p95 %.1f p99 %.1f\n", VantorraBench::Percentile(frameMs, 0.5),
+                VantorraBench::Percentile(frameMs, 0.95), VantorraBench::Percentile(frameMs, 0.99));
+    return 0;
+}
