@@ -8,12 +8,16 @@
 // scene; while it is open the overlay buttons take no input. Main thread only.
 
 #include "moravel/core/mv_types.h"
+#include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/express/interface/mvx_interface_column_screen.h"
 #include "moravel/graphics/mv_graphic_list.h"
 #include "moravel/graphics/mv_text.h"
 #include "scenes/base_interface_scene.h"
 #include "user_interface/icon_text_button.h"
 #include "user_interface/interface_renderer_entity.h"
+#include "user_interface/text_fitting.h"
+
+#include <vector>
 
 namespace Vantorra
 {
@@ -57,8 +61,14 @@ public:
     Interface::IconTextButton& GetFinishExitButton() { return mFinishExitButton; }
 
 private:
-    // Clears the list and puts the panel and the title into it; gives the panel.
-    Moravel::Graphics::Graphic& BuildOverlayBase(Moravel::Graphics::GraphicList& list, const char* title);
+    // Clears the list and puts the panel, reaching down past contentBottom, and the title into it; gives
+    // the title.
+    const MoravelExpress::Graphics::ShadowedText& BuildOverlayBase(Moravel::Graphics::GraphicList& list,
+                                                                    const char* title, float contentBottom);
+    // Moves the finish column down so its top is at least lowestTop.
+    void PlaceFinishColumn(float lowestTop);
+    // Turns, scales and places the perfect stamp below the title and clear of what lies below it.
+    void PlacePerfectStamp(const Interface::TextBox& above, const std::vector<Interface::TextBox>& below);
 
     void ResumeRace();
     void RestartRace();

@@ -235,12 +235,21 @@ TEST_F(GameplayInterfaceSceneTest, PauseBuildsItsOverlayOnceAndFocusesContinue)
         ASSERT_EQ(3u, graphics.size()) << "panel, title and buttons; pausing again does not add to them";
         const auto* panel = dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(graphics[0]);
         ASSERT_NE(nullptr, panel);
+        // The 500 pixels wide panel keeps its top edge at 290 and reaches down far enough to hold the Exit
+        // button inside its border line (15 pixels in) with a margin of 12.
         EXPECT_EQ(500, panel->GetPixelWidth());
-        EXPECT_EQ(500, panel->GetPixelHeight());
         EXPECT_FLOAT_EQ(960.0f, panel->GetPosition().x);
-        EXPECT_FLOAT_EQ(540.0f, panel->GetPosition().y);
+        EXPECT_FLOAT_EQ(290.0f, panel->GetPosition().y - panel->GetPixelHeight() * 0.5f);
+        const Unstable::Element& exit = scene.GetPauseExitButton();
+        const float exitBottom = static_cast<float>(exit.GetPixelPosition().y + exit.GetHeight());
+        EXPECT_LE(exitBottom + 12.0f + 15.0f, panel->GetPosition().y + panel->GetPixelHeight() * 0.5f);
+        EXPECT_LE(panel->GetPosition().y + panel->GetPixelHeight() * 0.5f, exitBottom + 12.0f + 15.0f + 1.0f)
+            << "and no further";
         EXPECT_EQ("Game Paused!", TextAt(scene.GetPauseList(), 1));
         EXPECT_FLOAT_EQ(340.0f, graphics[1]->GetPosition().y);
+        // Our font draws the title wider than the panel: it is scaled to stand inside the margins.
+        EXPECT_LE(graphics[1]->GetPixelWidth() * graphics[1]->GetScale().x, 500.0f - 2.0f * (15.0f + 12.0f));
+        EXPECT_LT(graphics[1]->GetScale().x, 1.0f);
         const auto* renderer = dynamic_cast<const Vantorra::Interface::InterfaceRendererEntity*>(graphics[2]);
         ASSERT_NE(nullptr, renderer);
         EXPECT_EQ(&scene.GetPauseScreen(), renderer->GetRoot());
@@ -300,6 +309,13 @@ TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
         EXPECT_EQ(c.best, TextAt(scene.GetFinishList(), 3));
         EXPECT_FLOAT_EQ(480.0f, graphics[2]->GetPosition().y);
         EXPECT_FLOAT_EQ(520.0f, graphics[3]->GetPosition().y);
+        EXPECT_EQ(550, scene.GetNextLevelButton().GetPixelPosition().y) << "the column stays below the results";
+        const auto* panel = dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(graphics[0]);
+        ASSERT_NE(nullptr, panel);
+        const Unstable::Element& exit = scene.GetFinishExitButton();
+        EXPECT_LE(static_cast<float>(exit.GetPixelPosition().y + exit.GetHeight()) + 12.0f + 15.0f,
+                  panel->GetPosition().y + panel->GetPixelHeight() * 0.5f)
+            << "the panel reaches below the Exit button";
         EXPECT_NE(nullptr, dynamic_cast<const Vantorra::Interface::InterfaceRendererEntity*>(graphics[4]));
 
         const Moravel::Graphics::Text& stamp = scene.GetPerfectText();
@@ -308,8 +324,14 @@ TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
         EXPECT_EQ("PERFECT!", stamp.GetText());
         EXPECT_EQ(0xFFBB00FFu, stamp.GetColor().GetColorARGB());
         EXPECT_FLOAT_EQ(25.0f, stamp.GetRotation());
-        EXPECT_FLOAT_EQ(1180.0f, stamp.GetPosition().x) << "30 pixels inside the panel's top-right corner";
-        EXPECT_FLOAT_EQ(320.0f, stamp.GetPosition().y);
+        // Near the panel's top-right corner, but below the title and above the time, scaled to fit there
+        // (the interface layout test checks that it keeps clear of both and of the panel's border).
+        EXPECT_GT(stamp.GetPosition().x, 1100.0f);
+        EXPECT_LT(stamp.GetPosition().x, 1210.0f - 15.0f);
+        EXPECT_GT(stamp.GetPosition().y, 340.0f);
+        EXPECT_LT(stamp.GetPosition().y, 480.0f);
+        EXPECT_GT(stamp.GetScale().x, 0.4f) << "still readable";
+        EXPECT_LT(stamp.GetScale().x, 1.0f);
     }
 
     scene.HideOverlays();
