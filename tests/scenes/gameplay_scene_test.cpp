@@ -23,6 +23,7 @@
 #include "scenes/world_shaders.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
+#include "user_interface/text_fitting.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -240,6 +241,30 @@ private:
     bool mHadConfigHome = false;
     std::string mPreviousConfigHome;
 };
+
+// The race's title is centred at the top; in a 4:3 window the longest name would run into the trophy
+// rows at the right, so it shrinks there and keeps its size where there is room.
+TEST_F(GameplaySceneTest, TheTrackTitleKeepsClearOfTheTrophyRows)
+{
+    OpenRace(1);
+    const struct
+    {
+        int width;
+        int height;
+        bool shrinks;
+    } windows[] = {{1280, 720, false}, {1920, 1080, false}, {1024, 768, true}};
+    for (const auto& window : windows)
+    {
+        mvImplementation::SetScreenSize(window.width, window.height);
+        Frame();
+        const MoravelExpress::Graphics::ShadowedText& title = mScene->GetTrackDisplay().mTitle;
+        const Vantorra::Interface::TextBox ink = Vantorra::Interface::GetInkBox(title);
+        EXPECT_LT(ink.right, mScene->GetTrophiesDisplay().GetLeftEdge()) << window.width;
+        EXPECT_GT(ink.left, 0.0f) << window.width;
+        EXPECT_EQ(window.shrinks, title.GetScale().x < 1.0f) << window.width;
+    }
+    mvImplementation::SetScreenSize(1280, 720);
+}
 
 TEST_F(GameplaySceneTest, OpeningLoadsTheTrackTheCarAndTheDisplays)
 {

@@ -185,11 +185,13 @@ protected:
         Leaderboards::NotifyListeners(leaderboard, Leaderboards::kEntriesUpdatedEvent, Leaderboards::RequestKey());
     }
 
-    static void Frames(int count)
+    // Fixed steps of a menu over the island, without drawing the island: the fade-in and the rows'
+    // growing run in them.
+    static void MenuSteps(Vantorra::BaseInterfaceScene& menu, int count)
     {
         for (int i = 0; i < count; ++i)
         {
-            Frame(0.05f);
+            menu.OnSimulate();
         }
     }
 
@@ -217,8 +219,10 @@ protected:
 TEST_F(InterfaceLayoutTest, TitleAndPlayerName)
 {
     Open(Vantorra::kTitleScene);
-    CheckInterface("title", *Vantorra::SceneManager::GetScene<Vantorra::TitleScene>(Vantorra::kTitleScene),
-                   Vantorra::kAlignRight);
+    Vantorra::TitleScene& title = *Vantorra::SceneManager::GetScene<Vantorra::TitleScene>(Vantorra::kTitleScene);
+    // Past the fade-in, as a player sees it.
+    Steps(title, 60);
+    CheckInterface("title", title, Vantorra::kAlignRight);
 
     // The name box shows the stored name; the scene reads it when it is built.
     for (const char* name : {kTypicalName, kLongestName})
@@ -226,6 +230,7 @@ TEST_F(InterfaceLayoutTest, TitleAndPlayerName)
         Vantorra::TrackManager::SetPlayerName(name);
         Vantorra::PlayerNameScene scene;
         scene.OnOpen();
+        Steps(scene, 60);
         CheckInterface(std::string("player name ") + name, scene, Vantorra::kAlignRight);
         scene.OnClose();
     }
@@ -243,6 +248,7 @@ TEST_F(InterfaceLayoutTest, SettingsTabsAndTheBindingPrompt)
     Open(Vantorra::kSettingsScene);
     Vantorra::SettingsScene& scene =
         *Vantorra::SceneManager::GetScene<Vantorra::SettingsScene>(Vantorra::kSettingsScene);
+    Steps(scene, 60);
     Vantorra::SettingsScreenEntity& screen = scene.GetSettingsScreen();
     const char* const tabs[] = {"gameplay", "graphics", "audio", "controls"};
     for (size_t tab = 0; tab < 4; ++tab)
@@ -259,7 +265,7 @@ TEST_F(InterfaceLayoutTest, LevelSelect)
 {
     FinishEveryTrack();
     ShowOverIsland(Vantorra::kLevelSelectScene);
-    Frames(2);
+    MenuSteps(LevelSelect(), 2);
     for (const char* name : {kTypicalName, kLongestName})
     {
         Vantorra::TrackManager::SetPlayerName(name);
@@ -278,7 +284,7 @@ TEST_F(InterfaceLayoutTest, LevelInformation)
     Vantorra::TrackManager::SetPlayerName(kLongestName);
     LevelInformation().SetTrackNumber(1, true);
     ShowOverIsland(Vantorra::kLevelInformationScene);
-    Frames(2);
+    MenuSteps(LevelInformation(), 2);
     // The wait for the board gives up: the message stands in the panel.
     LevelInformation().OnUpdate(Vantorra::LevelInformationScene::kLeaderboardTimeout + 1.0f);
     ASSERT_TRUE(LevelInformation().GetMessageLine(0).IsVisible());
@@ -287,7 +293,8 @@ TEST_F(InterfaceLayoutTest, LevelInformation)
     // A full board of long names, big ranks and long times, grown to full size.
     const int rows = Vantorra::LevelInformationScene::kRankRowCount;
     DeliverEntries(1, true, rows, kLongestName);
-    Frames(30);
+    // The last row appears after 9 x 70 ms and grows for 300 ms.
+    MenuSteps(LevelInformation(), 100);
     ASSERT_EQ(rows, LevelInformation().CountVisibleRows());
     CheckInterface("level information with a full board", LevelInformation(), Vantorra::kAlignCenter);
 }
@@ -337,6 +344,8 @@ TEST_F(InterfaceLayoutTest, RaceDisplays)
         // The longest track name, and target times of two-digit minutes.
         track.mTitle.SetText("1. " + Vantorra::TrackManager::GetTrackName(1));
         trophies.SetTimes("10:16.000", "10:19.250", "10:25.000");
+        // As the race does every frame.
+        track.KeepLeftOf(trophies.GetLeftEdge());
         track.Update(0.016f);
         trophies.Update(0.016f);
         Moravel::Graphics::RenderTarget target(static_cast<Moravel::Graphics::PixelSpace>(window.width),
