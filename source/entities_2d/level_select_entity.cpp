@@ -337,8 +337,8 @@ void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfe
     Interface::TextFit nameFit;
     nameFit.maxWidth = room;
     nameFit.smallestScale = kSmallestRecordScale;
-    Interface::ShowFittedText(mRecordRows[0].text, TrackManager::GetPlayerName(), Moravel::Graphics::CenterLeft,
-                              nameFit);
+    Interface::ShowFittedText(mRecordRows[0].text, TrackManager::GetPlayerName(),
+                              Moravel::Graphics::CenterLeft, nameFit);
     mRecordRows[1].text.SetText(Corsaline::Core::TimeToString(best));
     mRecordRows[2].text.SetText(hasRank ? "#" + std::to_string(rank) : std::string("---"));
     float widest = 0.0f;
@@ -371,7 +371,7 @@ void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfe
 }
 
 void Vantorra::LevelSelectTrackEntity::PlacePlate(const std::array<IconTextRow, 3>& rows,
-                                                   Moravel::Graphics::GraphicList& list)
+                                                  Moravel::Graphics::GraphicList& list)
 {
     list.ClearGraphics();
     Interface::TextBox around;
@@ -428,7 +428,8 @@ const MoravelExpress::Graphics::NineSlice* Vantorra::LevelSelectTrackEntity::Get
 {
     const std::vector<Moravel::Graphics::Graphic*>& plates =
         (0 == index ? mTargetPlate : mRecordPlate).GetGraphics();
-    return plates.empty() ? nullptr : dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(plates.front());
+    return plates.empty() ? nullptr
+                          : dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(plates.front());
 }
 
 void Vantorra::LevelSelectTrackEntity::SetCaption(const std::string& text)

@@ -5,9 +5,9 @@
 // moves onto the selected button, the page-number strip and the page buttons.
 
 #include "entities_2d/control_icon.h"
+#include "moravel/express/graphics/mvx_nine_slice.h"
 #include "moravel/express/interface/mvx_interface_types.h"
 #include "moravel/game/mv_entity.h"
-#include "moravel/express/graphics/mvx_nine_slice.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_graphic_list.h"
 #include "moravel/graphics/mv_sprite.h"

@@ -158,8 +158,8 @@ void Vantorra::RaceDisplayTrophiesEntity::OnUpdate(float deltaTime)
 float Vantorra::RaceDisplayTrophiesEntity::GetRowsX() const
 {
     // Right-aligned on the bronze row: the monospaced times of equal length are equally wide.
-    return ScreenWidth() - static_cast<float>(mBronzeTime.GetPixelWidth()) * mBronzeTime.GetScale().x - 20.0f -
-           40.0f;
+    return ScreenWidth() - static_cast<float>(mBronzeTime.GetPixelWidth()) * mBronzeTime.GetScale().x -
+           20.0f - 40.0f;
 }
 
 float Vantorra::RaceDisplayTrophiesEntity::GetLeftEdge() const

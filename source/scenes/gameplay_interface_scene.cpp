@@ -65,9 +65,9 @@ ShadowedText* CreateCenteredText(const std::string& text, float size, const Mora
 // the layout's 500 pixels. Its top edge stays where the layout puts it.
 MoravelExpress::Graphics::NineSlice* CreatePanel(float contentBottom)
 {
-    const float height = std::max(static_cast<float>(kOverlayPanelSize.y),
-                                  std::ceil(contentBottom + Vantorra::kPanelMargin + Vantorra::kPanelBorderInset -
-                                            kPanelTop));
+    const float height =
+        std::max(static_cast<float>(kOverlayPanelSize.y),
+                 std::ceil(contentBottom + Vantorra::kPanelMargin + Vantorra::kPanelBorderInset - kPanelTop));
     auto* panel = new MoravelExpress::Graphics::NineSlice(Vantorra::Interface::kInterfaceSheet, "nine",
                                                           kOverlayPanelSize.x,
                                                           static_cast<Moravel::Graphics::PixelSpace>(height));
@@ -116,8 +116,8 @@ struct TurnedPlacement
 // stands at the room's top left. Two ways are tried and the larger wins: the text wholly below that box,
 // or rising beside it with its upper edge passing below the box's lower right corner.
 TurnedPlacement PlaceRisingText(const Moravel::Graphics::Text& text, float degrees,
-                                const Vantorra::Interface::TextBox& room, const Vantorra::Interface::TextBox& above,
-                                float gap)
+                                const Vantorra::Interface::TextBox& room,
+                                const Vantorra::Interface::TextBox& above, float gap)
 {
     const Moravel::Graphics::TextInkBounds ink = text.GetInkBounds();
     if (ink.IsEmpty())
@@ -141,9 +141,9 @@ TurnedPlacement PlaceRisingText(const Moravel::Graphics::Text& text, float degre
     const float under = (room.bottom - cornerY) / (2.0f * halfHeight);
     const float beside = (sine * (room.right - cornerX) + cosine * (room.bottom - cornerY)) /
                          (sine * halfWidth + cosine * halfHeight + halfThickness);
-    const float scale = std::max(0.0f, std::min({1.0f, std::max(under, beside),
-                                                  (room.bottom - room.top) / (2.0f * halfHeight),
-                                                  (room.right - room.left) / (2.0f * halfWidth)}));
+    const float scale = std::max(
+        0.0f, std::min({1.0f, std::max(under, beside), (room.bottom - room.top) / (2.0f * halfHeight),
+                        (room.right - room.left) / (2.0f * halfWidth)}));
     const float centreX = room.right - scale * halfWidth;
     const float centreY = room.bottom - scale * halfHeight;
     // From the glyphs' centre back to the point the text turns about.
@@ -207,8 +207,8 @@ void GameplayInterfaceScene::HideOverlays()
     SetVisible(false);
 }
 
-const ShadowedText& GameplayInterfaceScene::BuildOverlayBase(Moravel::Graphics::GraphicList& list, const char* title,
-                                                             float contentBottom)
+const ShadowedText& GameplayInterfaceScene::BuildOverlayBase(Moravel::Graphics::GraphicList& list,
+                                                             const char* title, float contentBottom)
 {
     list.ClearGraphics();
     list.AddManagedGraphic(CreatePanel(contentBottom));

@@ -64,7 +64,7 @@ private:
     // Clears the list and puts the panel, reaching down past contentBottom, and the title into it; gives
     // the title.
     const MoravelExpress::Graphics::ShadowedText& BuildOverlayBase(Moravel::Graphics::GraphicList& list,
-                                                                    const char* title, float contentBottom);
+                                                                   const char* title, float contentBottom);
     // Moves the finish column down so its top is at least lowestTop.
     void PlaceFinishColumn(float lowestTop);
     // Turns, scales and places the perfect stamp below the title and clear of what lies below it.

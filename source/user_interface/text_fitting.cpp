@@ -104,7 +104,8 @@ Vantorra::Interface::TextBox Vantorra::Interface::GetInkBox(const Moravel::Graph
     return InkBoxInParent(text, text.GetInkBounds());
 }
 
-Vantorra::Interface::TextBox Vantorra::Interface::GetInkBox(const MoravelExpress::Graphics::ShadowedText& text)
+Vantorra::Interface::TextBox
+Vantorra::Interface::GetInkBox(const MoravelExpress::Graphics::ShadowedText& text)
 {
     return InkBoxInParent(text, text.GetInkBounds());
 }

@@ -227,7 +227,8 @@ TEST_F(LevelEntitiesTest, TheTrackPanelsRowsStayReadableOverItsPicture)
 
     const int width = 1100;
     const int height = 260;
-    Moravel::Graphics::RenderTarget target(width, height, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
+    Moravel::Graphics::RenderTarget target(width, height, Moravel::Graphics::ColorARGB8,
+                                           Moravel::Graphics::Unknown);
     auto draw = [&]()
     {
         std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
@@ -268,7 +269,8 @@ TEST_F(LevelEntitiesTest, TheTrackPanelsRowsStayReadableOverItsPicture)
         double worst = 1.0e9;
         for (int y = static_cast<int>(boxes[i].top); y < static_cast<int>(std::ceil(boxes[i].bottom)); ++y)
         {
-            for (int x = static_cast<int>(boxes[i].left); x < static_cast<int>(std::ceil(boxes[i].right)); ++x)
+            for (int x = static_cast<int>(boxes[i].left); x < static_cast<int>(std::ceil(boxes[i].right));
+                 ++x)
             {
                 // Rows come bottom first.
                 const std::uint8_t* pixel = &behind[(static_cast<size_t>(height - 1 - y) * width + x) * 4];

@@ -309,7 +309,8 @@ TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
         EXPECT_EQ(c.best, TextAt(scene.GetFinishList(), 3));
         EXPECT_FLOAT_EQ(480.0f, graphics[2]->GetPosition().y);
         EXPECT_FLOAT_EQ(520.0f, graphics[3]->GetPosition().y);
-        EXPECT_EQ(550, scene.GetNextLevelButton().GetPixelPosition().y) << "the column stays below the results";
+        EXPECT_EQ(550, scene.GetNextLevelButton().GetPixelPosition().y)
+            << "the column stays below the results";
         const auto* panel = dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(graphics[0]);
         ASSERT_NE(nullptr, panel);
         const Unstable::Element& exit = scene.GetFinishExitButton();

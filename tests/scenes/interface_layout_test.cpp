@@ -81,7 +81,8 @@ protected:
         const float left = static_cast<float>(Vantorra::GetInterfaceOffsetX(
             static_cast<Moravel::Graphics::PixelSpace>(window.width),
             static_cast<Moravel::Graphics::PixelSpace>(window.height), alignment));
-        const float visibleWidth = static_cast<float>(window.width) * 1080.0f / static_cast<float>(window.height);
+        const float visibleWidth =
+            static_cast<float>(window.width) * 1080.0f / static_cast<float>(window.height);
         return LayoutRect{left, 0.0f, left + visibleWidth, 1080.0f};
     }
 
@@ -96,7 +97,8 @@ protected:
             mProbe.Clear();
             scene.OnUpdate(0.016f);
             Check(name, window, VisibleInterface(window, alignment));
-            SaveShot(name, window, scene.GetInterfaceTarget(), 1920, 1080, VisibleInterface(window, alignment));
+            SaveShot(name, window, scene.GetInterfaceTarget(), 1920, 1080,
+                     VisibleInterface(window, alignment));
         }
     }
 
@@ -130,10 +132,14 @@ protected:
         {
             for (const VantorraTest::DrawnText& text : texts)
             {
-                const bool inX = x >= static_cast<int>(text.ink.left) && x <= static_cast<int>(text.ink.right);
-                const bool inY = y >= static_cast<int>(text.ink.top) && y <= static_cast<int>(text.ink.bottom);
-                const bool edgeX = x == static_cast<int>(text.ink.left) || x == static_cast<int>(text.ink.right);
-                const bool edgeY = y == static_cast<int>(text.ink.top) || y == static_cast<int>(text.ink.bottom);
+                const bool inX =
+                    x >= static_cast<int>(text.ink.left) && x <= static_cast<int>(text.ink.right);
+                const bool inY =
+                    y >= static_cast<int>(text.ink.top) && y <= static_cast<int>(text.ink.bottom);
+                const bool edgeX =
+                    x == static_cast<int>(text.ink.left) || x == static_cast<int>(text.ink.right);
+                const bool edgeY =
+                    y == static_cast<int>(text.ink.top) || y == static_cast<int>(text.ink.bottom);
                 if ((inX && edgeY) || (inY && edgeX))
                 {
                     return true;
@@ -147,24 +153,22 @@ protected:
         {
             c = (' ' == c) ? '-' : c;
         }
-        VantorraTest::WritePngFile(file, width, height,
-                                   [&](int x, int y)
-                                   {
-                                       if (outlined(x, y))
-                                       {
-                                           return 0xFFFF0000u;
-                                       }
-                                       // Rows bottom first; the picture as drawn, over a grey ground.
-                                       const std::uint8_t* p =
-                                           &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-                                       const unsigned alpha = p[3];
-                                       auto channel = [&](int i)
-                                       { return std::min(255u, p[i] + (255u - alpha) * 96u / 255u); };
-                                       const bool shown = x >= visible.left && x < visible.right;
-                                       const unsigned dim = shown ? 1u : 3u;
-                                       return 0xFF000000u | (channel(0) / dim) << 16 | (channel(1) / dim) << 8 |
-                                              (channel(2) / dim);
-                                   });
+        VantorraTest::WritePngFile(
+            file, width, height,
+            [&](int x, int y)
+            {
+                if (outlined(x, y))
+                {
+                    return 0xFFFF0000u;
+                }
+                // Rows bottom first; the picture as drawn, over a grey ground.
+                const std::uint8_t* p = &pixels[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+                const unsigned alpha = p[3];
+                auto channel = [&](int i) { return std::min(255u, p[i] + (255u - alpha) * 96u / 255u); };
+                const bool shown = x >= visible.left && x < visible.right;
+                const unsigned dim = shown ? 1u : 3u;
+                return 0xFF000000u | (channel(0) / dim) << 16 | (channel(1) / dim) << 8 | (channel(2) / dim);
+            });
     }
 
     void DeliverEntries(int track, bool perfect, int count, const std::string& name)
@@ -182,7 +186,8 @@ protected:
             entry.time = 3599000 + static_cast<Moravel::Core::uint32>(rank);
             leaderboard.GetEntries().push_back(entry);
         }
-        Leaderboards::NotifyListeners(leaderboard, Leaderboards::kEntriesUpdatedEvent, Leaderboards::RequestKey());
+        Leaderboards::NotifyListeners(leaderboard, Leaderboards::kEntriesUpdatedEvent,
+                                      Leaderboards::RequestKey());
     }
 
     // Fixed steps of a menu over the island, without drawing the island: the fade-in and the rows'
@@ -219,7 +224,8 @@ protected:
 TEST_F(InterfaceLayoutTest, TitleAndPlayerName)
 {
     Open(Vantorra::kTitleScene);
-    Vantorra::TitleScene& title = *Vantorra::SceneManager::GetScene<Vantorra::TitleScene>(Vantorra::kTitleScene);
+    Vantorra::TitleScene& title =
+        *Vantorra::SceneManager::GetScene<Vantorra::TitleScene>(Vantorra::kTitleScene);
     // Past the fade-in, as a player sees it.
     Steps(title, 60);
     CheckInterface("title", title, Vantorra::kAlignRight);
@@ -360,7 +366,8 @@ TEST_F(InterfaceLayoutTest, RaceDisplays)
         trophies.Render();
         mvImplementation::Renderer::End2D();
         target.UnbindRenderTarget();
-        const LayoutRect visible{0.0f, 0.0f, static_cast<float>(window.width), static_cast<float>(window.height)};
+        const LayoutRect visible{0.0f, 0.0f, static_cast<float>(window.width),
+                                 static_cast<float>(window.height)};
         Check("race displays", window, visible);
         SaveShot("race displays", window, target, window.width, window.height, visible);
     }

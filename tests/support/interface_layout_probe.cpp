@@ -37,10 +37,9 @@ Outline PlaceCorners(float left, float top, float right, float bottom)
     const Moravel::Math::Matrix4& toWorld = Renderer::GetObjectToWorld();
     const Moravel::Math::Matrix4& toView = Renderer::GetWorldToView();
     Outline corners;
-    for (const Moravel::Math::Vector3 corner : {Moravel::Math::Vector3{left, top, 0.0f},
-                                                Moravel::Math::Vector3{right, top, 0.0f},
-                                                Moravel::Math::Vector3{right, bottom, 0.0f},
-                                                Moravel::Math::Vector3{left, bottom, 0.0f}})
+    for (const Moravel::Math::Vector3 corner :
+         {Moravel::Math::Vector3{left, top, 0.0f}, Moravel::Math::Vector3{right, top, 0.0f},
+          Moravel::Math::Vector3{right, bottom, 0.0f}, Moravel::Math::Vector3{left, bottom, 0.0f}})
     {
         Moravel::Math::Vector3 world{};
         Moravel::Math::Vector3 view{};
@@ -72,7 +71,8 @@ LayoutRect Place(float left, float top, float right, float bottom)
 
 Outline Corners(const LayoutRect& rect)
 {
-    return {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+    return {
+        {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
 }
 
 float Cross(const LayoutPoint& o, const LayoutPoint& a, const LayoutPoint& b)
@@ -84,7 +84,8 @@ float Cross(const LayoutPoint& o, const LayoutPoint& a, const LayoutPoint& b)
 Outline Hull(Outline points)
 {
     std::sort(points.begin(), points.end(),
-              [](const LayoutPoint& a, const LayoutPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+              [](const LayoutPoint& a, const LayoutPoint& b)
+              { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     Outline hull(points.size() * 2);
     size_t count = 0;
     for (size_t i = 0; i < points.size(); ++i)
@@ -354,7 +355,8 @@ std::vector<DrawnText> InterfaceLayoutProbe::Texts() const
     {
         texts.push_back(entry.second);
     }
-    std::sort(texts.begin(), texts.end(), [](const DrawnText& a, const DrawnText& b) { return a.order < b.order; });
+    std::sort(texts.begin(), texts.end(),
+              [](const DrawnText& a, const DrawnText& b) { return a.order < b.order; });
     return texts;
 }
 
@@ -423,7 +425,8 @@ std::vector<std::string> InterfaceLayoutProbe::FindFaults(const LayoutRect& visi
         }
         for (const DrawnBox& box : boxes)
         {
-            if (OutlinesOverlap(Corners(box.face), text.outline, slack) && !RectHolds(box.face, text.outline, slack))
+            if (OutlinesOverlap(Corners(box.face), text.outline, slack) &&
+                !RectHolds(box.face, text.outline, slack))
             {
                 faults.push_back(Quoted(text.text) + " at " + text.ink.Describe() + " is partly over the " +
                                  box.name + " whose face is " + box.face.Describe());
@@ -442,8 +445,9 @@ std::vector<std::string> InterfaceLayoutProbe::FindFaults(const LayoutRect& visi
             if (box.order > panel.order && box.face.Overlaps(panel.face, slack) &&
                 !panel.face.Contains(box.face, slack))
             {
-                faults.push_back("the " + box.name + " at " + box.face.Describe() + " crosses the border of the " +
-                                 panel.name + " whose face is " + panel.face.Describe());
+                faults.push_back("the " + box.name + " at " + box.face.Describe() +
+                                 " crosses the border of the " + panel.name + " whose face is " +
+                                 panel.face.Describe());
             }
         }
     }

@@ -9,9 +9,9 @@
 //     runs across a panel's border or a button's edge is caught, and so is an icon over part of a text.
 // A box's face is the part a player sees as the box: for a sprite, its opaque pixels; for the dark
 // "nine" panels, the inside of their orange border line; for other shapes, the whole shape.
-// A turned text counts with its turned outline; turned boxes with the axis-aligned rectangle around them. Texts and boxes wholly under a panel or
-// shape of opaque colour drawn later are hidden from the player and are left out. Anything drawn on one of
-// the dark panels after it must stay inside the panel's border.
+// A turned text counts with its turned outline; turned boxes with the axis-aligned rectangle around them.
+// Texts and boxes wholly under a panel or shape of opaque colour drawn later are hidden from the player and
+// are left out. Anything drawn on one of the dark panels after it must stay inside the panel's border.
 
 #include "moravel/graphics/mv_graphic.h"
 #include "moravel/graphics/mv_sprite.h"

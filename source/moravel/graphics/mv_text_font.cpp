@@ -374,7 +374,8 @@ std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, P
                      // Glyphs are cut at the text's own size, so nothing is written outside the buffer.
                      if (left < layout.textWidth && top < layout.textHeight)
                      {
-                         uint8* output = pixels.data() + static_cast<size_t>(top) * layout.textureWidth + left;
+                         uint8* output =
+                             pixels.data() + static_cast<size_t>(top) * layout.textureWidth + left;
                          stbtt_MakeGlyphBitmapSubpixel(mInfo.get(), output, layout.textWidth - left,
                                                        layout.textHeight - top, layout.textureWidth, mScale,
                                                        mScale, fraction, 0.0f, glyph);

@@ -409,7 +409,6 @@ TEST(FontRasterising, FirstGlyphLeftOfThePenIsShiftedNotCut)
         << "the glyph's left part is all there";
 }
 
-
 TEST(FontRasterising, InkBoundsFrameExactlyTheCoveredPixels)
 {
     const std::string courier = VantorraTest::RepositoryFile("data/courier-prime-bold-italic.ttf");
