@@ -23,7 +23,6 @@
 
 #include <GL/glew.h>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +45,7 @@ struct WindowSize
 // right-aligned one 480 at the left.
 const WindowSize kWindows[] = {{1280, 720}, {1920, 1080}, {1024, 768}};
 
-// The longest texts the menus take: a player name of the 32 characters the name box allows, and
-// binding names of the longest keys.
+// Names as players give them: a usual one, and one of the 32 characters the name box allows.
 const char* const kLongestName = "Wolfgangamadeusmozartsalzburg178";
 const char* const kTypicalName = "Tessaly";
 
@@ -220,6 +218,69 @@ protected:
     InterfaceLayoutProbe mProbe;
     std::vector<std::string> mTouchedBoards;
 };
+
+// The probe itself: each kind of fault is found in a small drawing made for it, and a sound one passes.
+TEST_F(InterfaceLayoutTest, TheProbeFindsEachKindOfFault)
+{
+    using Moravel::Graphics::BoxShape;
+    using Moravel::Graphics::Text;
+    const LayoutRect window{0.0f, 0.0f, 400.0f, 300.0f};
+    Moravel::Graphics::RenderTarget target(400, 300, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
+    auto faultsOf = [&](const std::vector<Moravel::Graphics::Graphic*>& graphics)
+    {
+        target.BindRenderTarget(0);
+        mvImplementation::Renderer::Begin2D();
+        mProbe.Clear();
+        for (Moravel::Graphics::Graphic* graphic : graphics)
+        {
+            graphic->Render();
+        }
+        mvImplementation::Renderer::End2D();
+        target.UnbindRenderTarget();
+        return mProbe.FindFaults(window);
+    };
+    auto text = [](const char* string, float x, float y)
+    {
+        auto shown = std::make_unique<Text>(string, Moravel::Graphics::BuiltInFontName, 30.0f);
+        shown->SetPosition(x, y);
+        return shown;
+    };
+    const Moravel::Math::Vector2 noOffset{0.0f, 0.0f};
+    BoxShape box(Moravel::Graphics::Color(0xFF336699u), noOffset, 200.0f, 100.0f);
+    box.SetPosition(20.0f, 20.0f);
+    auto inside = text("Inside", 40.0f, 40.0f);
+    auto below = text("Below", 40.0f, 200.0f);
+    EXPECT_TRUE(faultsOf({&box, inside.get(), below.get()}).empty()) << "a sound layout";
+
+    auto across = text("Across the edge", 120.0f, 40.0f);
+    EXPECT_EQ(1u, faultsOf({&box, across.get()}).size()) << "a text running over a box's edge";
+    auto onTop = text("Inside", 45.0f, 45.0f);
+    EXPECT_EQ(1u, faultsOf({&box, inside.get(), onTop.get()}).size()) << "two texts over each other";
+    auto outside = text("Outside", 350.0f, 250.0f);
+    EXPECT_EQ(1u, faultsOf({outside.get()}).size()) << "a text leaving the window";
+
+    // A text drawn before an opaque box that covers it is hidden: no fault, even crossing another box.
+    BoxShape cover(Moravel::Graphics::Color(0xFF000000u), noOffset, 400.0f, 300.0f);
+    EXPECT_TRUE(faultsOf({&box, across.get(), &cover}).empty()) << "hidden under an opaque cover";
+    cover.SetColor(Moravel::Graphics::Color(0xAA000000u));
+    EXPECT_EQ(1u, faultsOf({&box, across.get(), &cover}).size()) << "a translucent cover hides nothing";
+
+    // A turned text counts with its turned outline: beside another text's corner it is clear of it even
+    // though the rectangles around them overlap; moved onto it, it is not.
+    auto level = text("Level", 40.0f, 150.0f);
+    auto turned = text("Turned", 150.0f, 100.0f);
+    turned->SetRotation(45.0f);
+    const LayoutRect levelInk = [&]
+    {
+        faultsOf({level.get()});
+        return mProbe.Texts().front().ink;
+    }();
+    turned->SetPosition(levelInk.right + 4.0f, levelInk.top + 2.0f);
+    const std::vector<std::string> besideFaults = faultsOf({level.get(), turned.get()});
+    EXPECT_TRUE(besideFaults.empty()) << (besideFaults.empty() ? "" : besideFaults.front());
+    turned->SetPosition(levelInk.right - 20.0f, levelInk.top + 2.0f);
+    EXPECT_EQ(1u, faultsOf({level.get(), turned.get()}).size()) << "a turned text over another";
+}
 
 TEST_F(InterfaceLayoutTest, TitleAndPlayerName)
 {

@@ -11,7 +11,6 @@
 #include <GL/glew.h>
 #include <algorithm>
 #include <cmath>
-#include <gtest/gtest.h>
 #include <sstream>
 
 namespace VantorraTest
@@ -358,20 +357,6 @@ std::vector<DrawnText> InterfaceLayoutProbe::Texts() const
     std::sort(texts.begin(), texts.end(),
               [](const DrawnText& a, const DrawnText& b) { return a.order < b.order; });
     return texts;
-}
-
-DrawnText InterfaceLayoutProbe::Text(const std::string& text) const
-{
-    std::vector<DrawnText> found;
-    for (const DrawnText& drawn : Texts())
-    {
-        if (drawn.text == text)
-        {
-            found.push_back(drawn);
-        }
-    }
-    EXPECT_EQ(1u, found.size()) << Quoted(text) << " was drawn " << found.size() << " times";
-    return found.empty() ? DrawnText{} : found.front();
 }
 
 bool InterfaceLayoutProbe::IsHidden(const std::vector<LayoutPoint>& outline, size_t order) const

@@ -81,8 +81,6 @@ public:
 
     std::vector<DrawnText> Texts() const;
     const std::vector<DrawnBox>& Boxes() const { return mBoxes; }
-    // The text drawn with that string; fails the test when there is none or more than one.
-    DrawnText Text(const std::string& text) const;
 
     // Every fault found, one readable line each; empty for a sound layout.
     std::vector<std::string> FindFaults(const LayoutRect& visibleArea) const;
