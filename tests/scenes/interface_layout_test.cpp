@@ -225,7 +225,8 @@ TEST_F(InterfaceLayoutTest, TheProbeFindsEachKindOfFault)
     using Moravel::Graphics::BoxShape;
     using Moravel::Graphics::Text;
     const LayoutRect window{0.0f, 0.0f, 400.0f, 300.0f};
-    Moravel::Graphics::RenderTarget target(400, 300, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
+    Moravel::Graphics::RenderTarget target(400, 300, Moravel::Graphics::ColorARGB8,
+                                           Moravel::Graphics::Unknown);
     auto faultsOf = [&](const std::vector<Moravel::Graphics::Graphic*>& graphics)
     {
         target.BindRenderTarget(0);
