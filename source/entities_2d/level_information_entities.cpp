@@ -9,6 +9,7 @@
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/graphics/mv_text_font.h"
 #include "user_interface/interface_look.h"
+#include "user_interface/text_fitting.h"
 
 namespace
 {
@@ -20,6 +21,12 @@ const Moravel::Graphics::PixelSpace kRaceButtonHeight = 88;
 const float kRowHeight = 40.0f;
 const float kRowMiddle = 20.0f;
 const float kHalfPanel = Vantorra::kPanelSize.x * 0.5f;
+// The least room between a row's texts and the icons or texts next to them.
+const float kRowGap = 10.0f;
+// The ghost icon is drawn this many pixels high (and, square, wide).
+const float kGhostIconSize = 48.0f;
+// A name shrinks this far to fit its column, and is then cut short.
+const float kSmallestNameScale = 0.8f;
 
 } // namespace
 
@@ -184,12 +191,23 @@ void Vantorra::LevelInformationRankEntity::SetEntry(const Fennick::Leaderboards:
                                                     const Moravel::Game::GameTimer& delay)
 {
     mEntry = entry;
+    // The columns stay where they are; a text too wide for its column shrinks (a name is cut short after
+    // that), so ranks of many digits, long names and times of an hour keep clear of each other and of the
+    // ghost and timer icons.
+    const float nameX = mNameText.GetPosition().x;
     mRankText.SetText(std::to_string(entry.rank) + ".");
     mRankText.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
+    Interface::FitTextWidth(mRankText, nameX - mRankText.GetPosition().x - kRowGap, 1.0f);
     mTimeText.SetText(Corsaline::Core::TimeToString(static_cast<Moravel::Core::uint32>(entry.time)));
     mTimeText.SetOrigin(Moravel::Graphics::CenterRight, kNoOffset);
-    mNameText.SetText(entry.name);
-    mNameText.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
+    const float timerRight =
+        mTimerIcon.GetPosition().x + mTimerIcon.GetPixelWidth() * mTimerIcon.GetScale().x * 0.5f;
+    Interface::FitTextWidth(mTimeText, mTimeText.GetPosition().x - timerRight - kRowGap, 1.0f);
+    const float ghostLeft = mGhostIcon.GetPosition().x - kGhostIconSize * 0.5f;
+    Interface::TextFit nameFit;
+    nameFit.maxWidth = ghostLeft - kRowGap - nameX;
+    nameFit.smallestScale = kSmallestNameScale;
+    Interface::ShowFittedText(mNameText, entry.name, Moravel::Graphics::CenterLeft, nameFit);
     SetGhostSelected(false);
     SetVisible(true);
     // Invisible at scale 0 for the delay, then grown to full size.
@@ -237,7 +255,7 @@ void Vantorra::LevelInformationRankEntity::SetGhostSelected(bool selected)
         kLevelSheet, selected ? "icon_ghost_selected" : "icon_ghost_unselected"));
     mGhostIcon.SetOrigin(Moravel::Graphics::Center, kNoOffset);
     mGhostIcon.SetPosition(at);
-    mGhostIcon.SetScale(48.0f / static_cast<float>(mGhostIcon.GetPixelHeight()));
+    mGhostIcon.SetScale(kGhostIconSize / static_cast<float>(mGhostIcon.GetPixelHeight()));
     // Another player's ghost is fetched first; the player's own is on disk.
     const bool fetching = selected && !mPlayersRow;
     mGhostIcon.SetVisible(!fetching);

@@ -8,6 +8,7 @@
 #include "moravel/graphics/mv_text_font.h"
 #include "moravel/system/mv_file_utilities.h"
 #include "user_interface/interface_look.h"
+#include "user_interface/text_fitting.h"
 
 #include <algorithm>
 
@@ -24,6 +25,21 @@ const Moravel::Math::Vector2 kPanelAt{90.0f, 20.0f};
 const float kPanelWidth = 948.0f;
 const float kPanelHeight = 210.0f;
 const char* const kFirstPicture = "data/tracks/images/easy_does_it.png";
+// The level buttons' scale, and the number's room on them: the plate inside the button's rim, 160 of the
+// sprite's 192 pixels, less a little air at each side.
+const float kLevelButtonScale = 0.67f;
+const float kNumberRoom = 160.0f * kLevelButtonScale - 8.0f;
+// The plates under the rows: white, a little of the picture showing through, this much larger than what
+// they hold (enough for their rounded corners to pass outside the texts' corners).
+const Moravel::Graphics::Color kPlateColor(0xE0FFFFFFu);
+const float kPlatePaddingX = 8.0f;
+const float kPlatePaddingY = 8.0f;
+// The room between the track's name and the blocks of rows beside it.
+const float kNameGap = 12.0f;
+// A player's name may take this much of the record block before it shrinks, and shrinks this far before
+// it is cut short.
+const float kWidestRecord = 300.0f;
+const float kSmallestRecordScale = 0.8f;
 
 Sprite TrackPicture(const std::string& file)
 {
@@ -63,10 +79,12 @@ Vantorra::LevelSelectEntity::LevelSelectEntity(const Moravel::Math::Vector2& pos
     mNumberText.SetColor(kDarkTextColor);
     mNumberText.SetOrigin(Moravel::Graphics::Center, kNoOffset);
     mNumberText.SetPosition(0.0f, 30.0f);
+    // Two digits of the font are wider than the button.
+    Interface::FitTextWidth(mNumberText, kNumberRoom, 1.0f);
     SetPosition(position);
     for (Sprite* sprite : {&mActive, &mNormal, &mLocked})
     {
-        sprite->SetScale(0.67f);
+        sprite->SetScale(kLevelButtonScale);
         sprite->SetOrigin(Moravel::Graphics::Center, kNoOffset);
         AddGraphic(*sprite);
     }
@@ -213,6 +231,8 @@ Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
     overlay->SetPosition(kPanelAt.x + kPanelWidth * 0.5f,
                          mImage.GetPosition().y + mImage.GetPixelHeight() * mImage.GetScale().y);
     AddManagedGraphic(overlay);
+    AddGraphic(mTargetPlate);
+    AddGraphic(mRecordPlate);
     AddGraphic(mNameText);
     // The caption is kept for the scenes but not drawn.
     mCaption.SetText(std::string(), Moravel::Graphics::BuiltInFontName, 28.0f);
@@ -242,6 +262,7 @@ Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
         AddGraphic(row.icon);
         AddGraphic(row.text);
     }
+    PlacePlate(mTargetRows, mTargetPlate);
 }
 
 Vantorra::LevelSelectTrackEntity::~LevelSelectTrackEntity() = default;
@@ -272,10 +293,19 @@ void Vantorra::LevelSelectTrackEntity::SetTrack(int trackNumber, bool perfect)
             Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(trackNumber, trophies[k])));
         PlaceTargetText(mTargetRows[k]);
     }
+    // The name stands centred between the block of target times and its mirror image.
+    float targetsRight = 0.0f;
+    for (const IconTextRow& row : mTargetRows)
+    {
+        targetsRight = std::max(targetsRight, Interface::GetInkBox(row.text).right + kPlatePaddingX);
+    }
+    const float nameRoom = kPanelWidth - 2.0f * (targetsRight - kPanelAt.x + kNameGap);
     mNameText.SetText(TrackManager::GetTrackName(trackNumber));
     mNameText.SetOrigin(Moravel::Graphics::Center, kNoOffset);
     mNameText.SetPosition(kPanelAt.x + kPanelWidth * 0.5f, kPanelAt.y + kPanelHeight * 0.5f);
     mNameText.SetColor(Moravel::Graphics::Color(Moravel::Graphics::Black));
+    Interface::FitTextWidth(mNameText, nameRoom, 1.0f);
+    PlacePlate(mTargetRows, mTargetPlate);
     SetRecordRows(trackNumber, perfect);
     const std::string picture = TrackManager::GetTrackImagePath(trackNumber);
     if (Moravel::System::DoesFileExist(picture))
@@ -300,10 +330,26 @@ void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfe
         perfect ? TrackManager::GetBestPerfectTime(trackNumber) : TrackManager::GetBestTime(trackNumber);
     const Moravel::Core::uint32 rank = TrackManager::GetLeaderboardRank(trackNumber, perfect);
     const bool hasRank = rank != 0 && rank != 0xFFFFFFFFu;
-    mRecordRows[0].text.SetText(TrackManager::GetPlayerName());
+    const float iconScale = 0.2325f;
+    const float iconWidth = mRecordRows[0].icon.GetPixelWidth() * iconScale;
+    // The block stands right of the track's name: its texts get the room left there, the player's name
+    // shrinking and then losing its end when it is longer, the times and the rank shrinking.
+    const float imageRight = mImage.GetPosition().x + mImage.GetPixelWidth() * mImage.GetScale().x;
+    const float nameRight = std::max(Interface::GetInkBox(mNameText).right, kPanelAt.x + kPanelWidth * 0.5f);
+    const float room = std::min(kWidestRecord, imageRight - 20.0f - iconWidth - 10.0f - kPlatePaddingX -
+                                                   kNameGap - nameRight);
+    Interface::TextFit nameFit;
+    nameFit.maxWidth = room;
+    nameFit.smallestScale = kSmallestRecordScale;
+    Interface::ShowFittedText(mRecordRows[0].text, TrackManager::GetPlayerName(),
+                              Moravel::Graphics::CenterLeft, nameFit);
     mRecordRows[1].text.SetText(Corsaline::Core::TimeToString(best));
     mRecordRows[2].text.SetText(hasRank ? "#" + std::to_string(rank) : std::string("---"));
     float widest = 0.0f;
+    for (size_t k = 1; k < mRecordRows.size(); ++k)
+    {
+        Interface::FitTextWidth(mRecordRows[k].text, room, 1.0f);
+    }
     for (const IconTextRow& row : mRecordRows)
     {
         widest = std::max(widest, row.text.GetPixelWidth() * row.text.GetScale().x);
@@ -312,11 +358,9 @@ void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfe
     for (size_t k = 0; k < mRecordRows.size(); ++k)
     {
         IconTextRow& row = mRecordRows[k];
-        row.icon.SetScale(0.2325f);
+        row.icon.SetScale(iconScale);
         row.icon.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
-        const float iconWidth = row.icon.GetPixelWidth() * row.icon.GetScale().x;
-        row.icon.SetPosition(mImage.GetPosition().x + mImage.GetPixelWidth() * mImage.GetScale().x -
-                                 iconWidth - widest - 20.0f,
+        row.icon.SetPosition(imageRight - iconWidth - widest - 20.0f,
                              mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) -
                                  10.0f - row.icon.GetPixelHeight() * row.icon.GetScale().y * 0.5f);
         row.text.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
@@ -327,6 +371,69 @@ void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfe
     }
     mRecordRows[2].icon.SetVisible(hasRank);
     mRecordRows[2].text.SetVisible(hasRank);
+    PlacePlate(mRecordRows, mRecordPlate);
+}
+
+void Vantorra::LevelSelectTrackEntity::PlacePlate(const std::array<IconTextRow, 3>& rows,
+                                                  Moravel::Graphics::GraphicList& list)
+{
+    list.ClearGraphics();
+    Interface::TextBox around;
+    bool any = false;
+    auto take = [&](const Interface::TextBox& box)
+    {
+        around.left = any ? std::min(around.left, box.left) : box.left;
+        around.top = any ? std::min(around.top, box.top) : box.top;
+        around.right = any ? std::max(around.right, box.right) : box.right;
+        around.bottom = any ? std::max(around.bottom, box.bottom) : box.bottom;
+        any = true;
+    };
+    for (const IconTextRow& row : rows)
+    {
+        if (row.text.IsVisible() && !Interface::GetInkBox(row.text).IsEmpty())
+        {
+            take(Interface::GetInkBox(row.text));
+        }
+        // Every row's icon column counts, shown or not, so the block keeps its left edge.
+        const float iconWidth = row.icon.GetPixelWidth() * row.icon.GetScale().x;
+        const float iconHeight = row.icon.GetPixelHeight() * row.icon.GetScale().y;
+        Interface::TextBox icon;
+        icon.left = row.icon.GetPosition().x;
+        icon.right = icon.left + iconWidth;
+        icon.top = row.icon.GetPosition().y - iconHeight * 0.5f;
+        icon.bottom = icon.top + iconHeight;
+        if (row.icon.IsVisible())
+        {
+            take(icon);
+        }
+        else if (any)
+        {
+            around.left = std::min(around.left, icon.left);
+        }
+    }
+    if (!any)
+    {
+        return;
+    }
+    const float left = around.left - kPlatePaddingX;
+    const float top = around.top - kPlatePaddingY;
+    // Never below the picture; at least as large as the plate's corners.
+    const float bottom = std::min(around.bottom + kPlatePaddingY, kPanelAt.y + kPanelHeight - 2.0f);
+    auto* plate = new MoravelExpress::Graphics::NineSlice(
+        kLevelSheet, "tab_nine_flat",
+        static_cast<Moravel::Graphics::PixelSpace>(std::max(56.0f, around.right + kPlatePaddingX - left)),
+        static_cast<Moravel::Graphics::PixelSpace>(std::max(56.0f, bottom - top)));
+    plate->SetColor(kPlateColor);
+    plate->SetPosition(left, top);
+    list.AddManagedGraphic(plate);
+}
+
+const MoravelExpress::Graphics::NineSlice* Vantorra::LevelSelectTrackEntity::GetPlate(size_t index) const
+{
+    const std::vector<Moravel::Graphics::Graphic*>& plates =
+        (0 == index ? mTargetPlate : mRecordPlate).GetGraphics();
+    return plates.empty() ? nullptr
+                          : dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(plates.front());
 }
 
 void Vantorra::LevelSelectTrackEntity::SetCaption(const std::string& text)

@@ -5,9 +5,11 @@
 // moves onto the selected button, the page-number strip and the page buttons.
 
 #include "entities_2d/control_icon.h"
+#include "moravel/express/graphics/mvx_nine_slice.h"
 #include "moravel/express/interface/mvx_interface_types.h"
 #include "moravel/game/mv_entity.h"
 #include "moravel/graphics/mv_basic_shapes.h"
+#include "moravel/graphics/mv_graphic_list.h"
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_text.h"
 #include "moravel/math/mv_vector.h"
@@ -81,12 +83,21 @@ public:
     const IconTextRow& GetTargetRow(size_t index) const { return mTargetRows[index]; }
     const IconTextRow& GetRecordRow(size_t index) const { return mRecordRows[index]; }
     const Moravel::Graphics::Sprite& GetImage() const { return mImage; }
+    // The light plates under the target times and under the records: 0 targets, 1 records; none before
+    // the first SetTrack.
+    const MoravelExpress::Graphics::NineSlice* GetPlate(size_t index) const;
 
 private:
     void PlaceTargetText(IconTextRow& row);
+    // Puts a plate into the list under the shown icons and texts of the rows.
+    void PlacePlate(const std::array<IconTextRow, 3>& rows, Moravel::Graphics::GraphicList& plate);
 
     Moravel::Graphics::BoxShape mPanelBox;
     Moravel::Graphics::Sprite mImage;
+    // Drawn over the picture and under the rows, so the small dark times stay readable whatever the
+    // picture shows behind them; each holds its plate, rebuilt to size with the rows.
+    Moravel::Graphics::GraphicList mTargetPlate;
+    Moravel::Graphics::GraphicList mRecordPlate;
     Moravel::Graphics::Text mNameText;
     Interface::MediumMonospacedText mCaption;
     std::array<IconTextRow, 3> mTargetRows;

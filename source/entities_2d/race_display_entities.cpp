@@ -4,6 +4,9 @@
 #include "moravel/express/behaviors/mvx_tweening_behaviors.h"
 #include "moravel/graphics/mv_text_font.h"
 #include "user_interface/monospaced_text.h"
+#include "user_interface/text_fitting.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -11,6 +14,8 @@ namespace
 const Moravel::Graphics::Color kShadow(0xFF202020u);
 const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
 const Moravel::Math::Vector2 kInPlace{0.0f, 0.0f};
+// The least room between the title and the window's edges or the trophy rows.
+const float kTitleMargin = 20.0f;
 
 // Stops whatever slide runs and slides towards target. A running slide-out snaps to its target when
 // it is removed; keepPosition puts the display back where it was instead, so a slide-in that is cut
@@ -37,7 +42,8 @@ float ScreenWidth()
 
 Vantorra::RaceDisplayTrackEntity::RaceDisplayTrackEntity()
     : Moravel::Game::Entity("RaceDisplayTrackEntity"),
-      mTitle("45. Squiggles for Giggles", Moravel::Graphics::BuiltInFontName, kShadow, 50.0f), mHidden(true)
+      mTitle("45. Squiggles for Giggles", Moravel::Graphics::BuiltInFontName, kShadow, 50.0f), mHidden(true),
+      mRightLimit(1.0e9f)
 {
     AddGraphic(mTitle);
 }
@@ -69,6 +75,8 @@ void Vantorra::RaceDisplayTrackEntity::OnUpdate(float deltaTime)
     Moravel::Game::Entity::OnUpdate(deltaTime);
     mTitle.SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
     mTitle.SetPosition(ScreenWidth() * 0.5f, 80.0f);
+    const float right = std::min(ScreenWidth(), mRightLimit) - kTitleMargin;
+    Interface::FitTextWidth(mTitle, 2.0f * (right - ScreenWidth() * 0.5f), 1.0f);
 }
 
 Vantorra::RaceDisplayTrophiesEntity::RaceDisplayTrophiesEntity()
@@ -133,10 +141,7 @@ void Vantorra::RaceDisplayTrophiesEntity::OnUpdate(float deltaTime)
     {
         time->SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
     }
-    // Right-aligned on the bronze row: the monospaced times of equal length are equally wide.
-    const float x = ScreenWidth() -
-                    static_cast<float>(mBronzeTime.GetPixelWidth()) * mBronzeTime.GetScale().x - 20.0f -
-                    40.0f;
+    const float x = GetRowsX();
     const float y =
         static_cast<float>(mBronzeIcon.GetPixelHeight()) * mBronzeIcon.GetScale().y * 0.5f + 20.0f + 100.0f;
     const std::pair<Moravel::Graphics::Graphic*, Moravel::Graphics::Graphic*> rows[] = {
@@ -148,4 +153,21 @@ void Vantorra::RaceDisplayTrophiesEntity::OnUpdate(float deltaTime)
         row.second->SetPosition(x + 10.0f, rowY);
         rowY += 35.0f;
     }
+}
+
+float Vantorra::RaceDisplayTrophiesEntity::GetRowsX() const
+{
+    // Right-aligned on the bronze row: the monospaced times of equal length are equally wide.
+    return ScreenWidth() - static_cast<float>(mBronzeTime.GetPixelWidth()) * mBronzeTime.GetScale().x -
+           20.0f - 40.0f;
+}
+
+float Vantorra::RaceDisplayTrophiesEntity::GetLeftEdge() const
+{
+    float widest = 0.0f;
+    for (const Moravel::Graphics::Sprite* icon : {&mGoldIcon, &mSilverIcon, &mBronzeIcon})
+    {
+        widest = std::max(widest, static_cast<float>(icon->GetPixelWidth()) * icon->GetScale().x);
+    }
+    return GetRowsX() - 10.0f - widest;
 }

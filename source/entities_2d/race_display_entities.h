@@ -29,6 +29,9 @@ public:
     void Show();
     void Hide();
     bool IsHidden() const { return mHidden; }
+    // The title, centred on the window, stays left of this window x (the trophy rows beside it): a long
+    // track name in a narrow window shrinks. The window's right edge until set.
+    void KeepLeftOf(float x) { mRightLimit = x; }
     void OnUpdate(float deltaTime) override;
 
     // The gameplay scene writes the track's number and name here.
@@ -36,6 +39,7 @@ public:
 
 private:
     bool mHidden;
+    float mRightLimit;
 };
 
 class RaceDisplayTrophiesEntity : public Moravel::Game::Entity
@@ -49,6 +53,8 @@ public:
     void Hide();
     bool IsHidden() const { return mHidden; }
     void OnUpdate(float deltaTime) override;
+    // The window x where the rows start (the trophies' left edge) when the display is in place.
+    float GetLeftEdge() const;
 
     const MoravelExpress::Graphics::ShadowedText& GetGoldTime() const { return mGoldTime; }
     const MoravelExpress::Graphics::ShadowedText& GetSilverTime() const { return mSilverTime; }
@@ -56,6 +62,9 @@ public:
     const Moravel::Graphics::Sprite& GetGoldIcon() const { return mGoldIcon; }
 
 private:
+    // The x the rows are aligned on: the icons end 10 pixels left of it, the times start 10 right of it.
+    float GetRowsX() const;
+
     Moravel::Graphics::Sprite mGoldIcon;
     Moravel::Graphics::Sprite mSilverIcon;
     Moravel::Graphics::Sprite mBronzeIcon;

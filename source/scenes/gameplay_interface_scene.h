@@ -8,12 +8,16 @@
 // scene; while it is open the overlay buttons take no input. Main thread only.
 
 #include "moravel/core/mv_types.h"
+#include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/express/interface/mvx_interface_column_screen.h"
 #include "moravel/graphics/mv_graphic_list.h"
 #include "moravel/graphics/mv_text.h"
 #include "scenes/base_interface_scene.h"
 #include "user_interface/icon_text_button.h"
 #include "user_interface/interface_renderer_entity.h"
+#include "user_interface/text_fitting.h"
+
+#include <vector>
 
 namespace Vantorra
 {
@@ -29,8 +33,8 @@ public:
     // Rebuilds the finish overlay for a run of timeMs on the 1-based track (its best is read from the track
     // table, where the run is already recorded), focuses Next Level and shows the scene.
     void ShowFinish(Moravel::Core::uint32 timeMs, int trackNumber, bool showPerfect);
-    // Adds one line to the finish overlay shown last: the result could not be saved (it is saved at the next
-    // save point).
+    // Rebuilds the finish overlay shown last with one more line above its results: the result could not be
+    // saved (it is saved at the next save point).
     void ShowProgressNotSaved();
     // Hides both overlays and the scene; the scene stays active.
     void HideOverlays();
@@ -60,8 +64,16 @@ public:
     Interface::IconTextButton& GetFinishExitButton() { return mFinishExitButton; }
 
 private:
-    // Clears the list and puts the panel and the title into it; gives the panel.
-    Moravel::Graphics::Graphic& BuildOverlayBase(Moravel::Graphics::GraphicList& list, const char* title);
+    // Clears the list and puts the panel, reaching down past contentBottom, and the title into it; gives
+    // the title.
+    const MoravelExpress::Graphics::ShadowedText& BuildOverlayBase(Moravel::Graphics::GraphicList& list,
+                                                                   const char* title, float contentBottom);
+    // Builds the finish overlay for the run kept from the last ShowFinish, with the not-saved line when asked.
+    void BuildFinish(bool progressNotSaved);
+    // Moves the finish column down so its top is at least lowestTop.
+    void PlaceFinishColumn(float lowestTop);
+    // Turns, scales and places the perfect stamp below the title and clear of what lies below it.
+    void PlacePerfectStamp(const Interface::TextBox& above, const std::vector<Interface::TextBox>& below);
 
     void ResumeRace();
     void RestartRace();
@@ -84,6 +96,10 @@ private:
     Interface::IconTextButton mContinueButton;
     Interface::IconTextButton mSettingsButton;
     bool mFinishShown;
+    // The run the finish overlay shows.
+    Moravel::Core::uint32 mFinishTime = 0;
+    int mFinishTrack = 0;
+    bool mFinishPerfect = false;
 };
 
 } // namespace Vantorra

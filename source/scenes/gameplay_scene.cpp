@@ -480,6 +480,8 @@ void GameplayScene::OnUpdate(float deltaTime)
 
     Galvanor::Game::GameScene::OnUpdate(deltaTime);
     mEntityManager.Update(deltaTime);
+    // The track's title keeps clear of the trophy rows beside it in narrow windows.
+    mTrackDisplay.KeepLeftOf(mTrophiesDisplay.GetLeftEdge());
     mTrackDisplay.Update(deltaTime);
     mTrophiesDisplay.Update(deltaTime);
 

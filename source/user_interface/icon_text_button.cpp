@@ -3,6 +3,7 @@
 #include "moravel/graphics/mv_text_font.h"
 #include "user_interface/interface_look.h"
 #include "user_interface/interface_widgets.h"
+#include "user_interface/text_fitting.h"
 
 namespace Unstable = MoravelExpress::Interface::Unstable;
 using Moravel::Graphics::Sprite;
@@ -16,8 +17,9 @@ const Moravel::Graphics::Color kCaptionShadow(0xFF202020u);
 const float kPlaceholderTextSize = 25.0f;
 const float kIconWidth = 60.0f;
 const float kIconLeft = 14.0f;
-// Between the icon's right edge and the caption.
+// Between the icon's right edge and the caption, and the room the caption leaves at the plate's end.
 const float kCaptionGap = 28.0f;
+const float kCaptionEndMargin = 14.0f;
 
 } // namespace
 
@@ -45,10 +47,13 @@ Vantorra::Interface::IconTextButton::IconTextButton(const std::string& iconName,
     // Icon and caption sit on the middle line of the drawn plate; the plates keep their top-left origin.
     const float middle = static_cast<float>(mNormal.GetPixelHeight()) * 0.5f * kWidgetScale;
     const Moravel::Math::Vector2 noOffset{0.0f, 0.0f};
+    const float captionLeft = iconPixelWidth * iconScale + kCaptionGap;
+    const float plateWidth = static_cast<float>(mNormal.GetPixelWidth()) * kWidgetScale;
     for (MoravelExpress::Graphics::ShadowedText* text : {&mCaption, &mActiveCaption})
     {
         text->SetOrigin(Moravel::Graphics::CenterLeft, noOffset);
-        text->SetPosition(iconPixelWidth * iconScale + kCaptionGap, middle);
+        text->SetPosition(captionLeft, middle);
+        FitTextWidth(*text, plateWidth - captionLeft - kCaptionEndMargin, kWidgetScale);
     }
     mIcon.SetOrigin(Moravel::Graphics::CenterLeft, noOffset);
     mIcon.SetPosition(kIconLeft, middle);

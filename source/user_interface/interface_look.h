@@ -53,6 +53,11 @@ const Moravel::Graphics::Color kNavyColor(0xFF0D1526u);
 const float kLabelTextSize = 46.0f;
 const float kFieldTextSize = 42.0f;
 
+// The dark "nine" panels of the interface sheet draw their border line up to this many pixels inside
+// their edge; what stands on a panel keeps kPanelMargin more away from it.
+const float kPanelBorderInset = 15.0f;
+const float kPanelMargin = 12.0f;
+
 // A 1920 x 1080 box of black at alpha 170 that dims what lies behind a modal screen; the caller owns it.
 Moravel::Graphics::BoxShape* CreateScreenDimmer();
 

@@ -3,6 +3,7 @@
 #include "moravel/graphics/mv_color.h"
 #include "moravel/graphics/mv_text_font.h"
 #include "user_interface/interface_look.h"
+#include "user_interface/text_fitting.h"
 
 #include <initializer_list>
 
@@ -20,6 +21,13 @@ const Moravel::Graphics::Color kCaptionShadow(0xFF202020u);
 const float kPlaceholderTextSize = 25.0f;
 // A label's hit height: 0.66 of the 88 pixels a label row takes, truncated.
 const Unstable::PixelSpace kLabelHeight = 58;
+// Where a text box's text starts, and the room it leaves at the right end.
+const float kTextboxTextLeft = 20.0f;
+const float kTextboxTextRight = 20.0f;
+// The room a button's caption leaves at each end of the plate.
+const float kButtonCaptionMargin = 16.0f;
+// Captions shrink this far (against their usual size) before they are cut short: still readable.
+const float kSmallestCaptionShare = 0.7f;
 
 Sprite SheetSprite(const char* name)
 {
@@ -138,9 +146,14 @@ Vantorra::Interface::Textbox::~Textbox() = default;
 
 void Vantorra::Interface::Textbox::OnTextChange(const std::string& text)
 {
-    mCaption.SetText(text);
-    mCaption.SetOrigin(Moravel::Graphics::CenterLeft, Moravel::Math::Vector2{0.0f, 0.0f});
-    mCaption.SetPosition(20.0f, static_cast<float>(GetHeight()) * 0.5f);
+    // A text longer than the box shrinks, then shows its end, where the typing goes on.
+    TextFit fit;
+    fit.maxWidth = static_cast<float>(GetWidth()) - kTextboxTextLeft - kTextboxTextRight;
+    fit.largestScale = kWidgetScale;
+    fit.smallestScale = kWidgetScale * kSmallestCaptionShare;
+    fit.cut = TextCut::kStart;
+    ShowFittedText(mCaption, text, Moravel::Graphics::CenterLeft, fit);
+    mCaption.SetPosition(kTextboxTextLeft, static_cast<float>(GetHeight()) * 0.5f);
 }
 
 // Checkbox
@@ -215,7 +228,7 @@ Vantorra::Interface::Button::Button(const std::string& caption)
     ScaleAll({&mNormal, &mActive, &mDisabled, &mCaption});
     SetHitSize(*this, mNormal);
     SetupInterfaceLabelText(caption, mCaption);
-    CentreCaption();
+    ShowCaption(caption);
     const std::pair<ElementState, Sprite*> states[] = {
         {Unstable::Normal, &mNormal},
         {Unstable::Disabled, &mDisabled},
@@ -233,14 +246,19 @@ Vantorra::Interface::Button::~Button() = default;
 
 void Vantorra::Interface::Button::SetCaptionText(const std::string& text)
 {
-    mCaption.SetText(text);
-    CentreCaption();
+    ShowCaption(text);
 }
 
-void Vantorra::Interface::Button::CentreCaption()
+void Vantorra::Interface::Button::ShowCaption(const std::string& text)
 {
-    mCaption.SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});
-    mCaption.SetPosition(static_cast<float>(mNormal.GetPixelWidth()) * 0.5f * mNormal.GetScale().x,
+    // Centred on the plate; a caption wider than the plate (the name of a long key) shrinks, then is cut.
+    const float plateWidth = static_cast<float>(mNormal.GetPixelWidth()) * mNormal.GetScale().x;
+    TextFit fit;
+    fit.maxWidth = plateWidth - 2.0f * kButtonCaptionMargin;
+    fit.largestScale = kWidgetScale;
+    fit.smallestScale = kWidgetScale * kSmallestCaptionShare;
+    ShowFittedText(mCaption, text, Moravel::Graphics::Center, fit);
+    mCaption.SetPosition(plateWidth * 0.5f,
                          static_cast<float>(mNormal.GetPixelHeight()) * 0.5f * mNormal.GetScale().y);
 }
 

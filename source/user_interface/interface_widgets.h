@@ -95,12 +95,12 @@ class Button : public MoravelExpress::Interface::Unstable::Button
 public:
     explicit Button(const std::string& caption);
     ~Button() override;
-    // The caption is kept centred on the button when its text changes.
+    // The caption is kept centred on the button, and inside it, when its text changes.
     void SetCaptionText(const std::string& text);
     const MoravelExpress::Graphics::ShadowedText& GetCaption() const { return mCaption; }
 
 private:
-    void CentreCaption();
+    void ShowCaption(const std::string& text);
 
     Moravel::Graphics::Sprite mNormal;
     Moravel::Graphics::Sprite mActive;

@@ -1,10 +1,15 @@
 #include "entities_2d/level_information_entities.h"
 #include "entities_2d/level_select_entity.h"
 #include "game/track_manager.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_render_target.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "support/game_interface_fixture.h"
 #include "support/recording_scene_links.h"
+#include "user_interface/text_fitting.h"
 
+#include <GL/glew.h>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -191,6 +196,89 @@ TEST_F(LevelEntitiesTest, TheTrackPanelShowsTimesNameAndRecords)
     TrackManager::SetPlayerName("Bartholomew");
     panel.SetTrack(1, false);
     EXPECT_LT(panel.GetRecordRow(0).icon.GetPosition().x, right);
+}
+
+// The relative luminance of an sRGB colour of 0..255 channels, as the web's contrast rules define it.
+double Luminance(int red, int green, int blue)
+{
+    auto linear = [](int channel)
+    {
+        const double value = channel / 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double Contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The small dark times and records stand on the track's picture, which is busy (cones, road, sky): every
+// pixel behind each of them must contrast with the text at least as the web's rule for small text asks
+// (4.5 to 1), whatever the picture shows there.
+TEST_F(LevelEntitiesTest, TheTrackPanelsRowsStayReadableOverItsPicture)
+{
+    TrackManager::RecordRaceResult(1, 28851, false, "", "");
+    TrackManager::GetTrackRecords()[0].normalCache.playerRank = 12;
+    Vantorra::LevelSelectTrackEntity panel;
+    panel.SetTrack(1, false);
+    ASSERT_TRUE(panel.GetImage().IsVisible()) << "the test needs the track's picture";
+
+    const int width = 1100;
+    const int height = 260;
+    Moravel::Graphics::RenderTarget target(width, height, Moravel::Graphics::ColorARGB8,
+                                           Moravel::Graphics::Unknown);
+    auto draw = [&]()
+    {
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+        // The window's viewport is put back afterwards, as the next test expects to find it.
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        target.BindRenderTarget(0);
+        mvImplementation::Renderer::Begin2D();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        panel.Render();
+        mvImplementation::Renderer::End2D();
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        target.UnbindRenderTarget();
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        return pixels;
+    };
+
+    // Where the rows' texts lie; then the picture under them, drawn without them.
+    std::vector<const Moravel::Graphics::Text*> texts;
+    for (size_t row = 0; row < 3; ++row)
+    {
+        texts.push_back(&panel.GetTargetRow(row).text);
+        texts.push_back(&panel.GetRecordRow(row).text);
+    }
+    std::vector<Vantorra::Interface::TextBox> boxes;
+    for (const Moravel::Graphics::Text* text : texts)
+    {
+        ASSERT_TRUE(text->IsVisible());
+        boxes.push_back(Vantorra::Interface::GetInkBox(*text));
+        const_cast<Moravel::Graphics::Text*>(text)->SetVisible(false);
+    }
+    const std::vector<std::uint8_t> behind = draw();
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        const Moravel::Graphics::Color& colour = texts[i]->GetColor();
+        const double text = Luminance(colour.GetRedByte(), colour.GetGreenByte(), colour.GetBlueByte());
+        double worst = 1.0e9;
+        for (int y = static_cast<int>(boxes[i].top); y < static_cast<int>(std::ceil(boxes[i].bottom)); ++y)
+        {
+            for (int x = static_cast<int>(boxes[i].left); x < static_cast<int>(std::ceil(boxes[i].right));
+                 ++x)
+            {
+                // Rows come bottom first.
+                const std::uint8_t* pixel = &behind[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+                worst = std::min(worst, Contrast(text, Luminance(pixel[0], pixel[1], pixel[2])));
+            }
+        }
+        EXPECT_GE(worst, 4.5) << "\"" << texts[i]->GetText() << "\" is hard to read over the picture";
+    }
 }
 
 TEST_F(LevelEntitiesTest, APageButtonTurnsThePageAndADisabledOneIgnoresThePointer)

@@ -21,6 +21,7 @@
 #include "support/fake_joysticks.h"
 #include "support/log_capture.h"
 #include "support/sprite_drawing.h"
+#include "user_interface/text_fitting.h"
 
 #include <GL/glew.h>
 #include <cstdlib>
@@ -235,12 +236,21 @@ TEST_F(GameplayInterfaceSceneTest, PauseBuildsItsOverlayOnceAndFocusesContinue)
         ASSERT_EQ(3u, graphics.size()) << "panel, title and buttons; pausing again does not add to them";
         const auto* panel = dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(graphics[0]);
         ASSERT_NE(nullptr, panel);
+        // The 500 pixels wide panel keeps its top edge at 290 and reaches down far enough to hold the Exit
+        // button inside its border line (15 pixels in) with a margin of 12.
         EXPECT_EQ(500, panel->GetPixelWidth());
-        EXPECT_EQ(500, panel->GetPixelHeight());
         EXPECT_FLOAT_EQ(960.0f, panel->GetPosition().x);
-        EXPECT_FLOAT_EQ(540.0f, panel->GetPosition().y);
+        EXPECT_FLOAT_EQ(290.0f, panel->GetPosition().y - panel->GetPixelHeight() * 0.5f);
+        const Unstable::Element& exit = scene.GetPauseExitButton();
+        const float exitBottom = static_cast<float>(exit.GetPixelPosition().y + exit.GetHeight());
+        EXPECT_LE(exitBottom + 12.0f + 15.0f, panel->GetPosition().y + panel->GetPixelHeight() * 0.5f);
+        EXPECT_LE(panel->GetPosition().y + panel->GetPixelHeight() * 0.5f, exitBottom + 12.0f + 15.0f + 1.0f)
+            << "and no further";
         EXPECT_EQ("Game Paused!", TextAt(scene.GetPauseList(), 1));
         EXPECT_FLOAT_EQ(340.0f, graphics[1]->GetPosition().y);
+        // Our font draws the title wider than the panel: it is scaled to stand inside the margins.
+        EXPECT_LE(graphics[1]->GetPixelWidth() * graphics[1]->GetScale().x, 500.0f - 2.0f * (15.0f + 12.0f));
+        EXPECT_LT(graphics[1]->GetScale().x, 1.0f);
         const auto* renderer = dynamic_cast<const Vantorra::Interface::InterfaceRendererEntity*>(graphics[2]);
         ASSERT_NE(nullptr, renderer);
         EXPECT_EQ(&scene.GetPauseScreen(), renderer->GetRoot());
@@ -300,6 +310,14 @@ TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
         EXPECT_EQ(c.best, TextAt(scene.GetFinishList(), 3));
         EXPECT_FLOAT_EQ(480.0f, graphics[2]->GetPosition().y);
         EXPECT_FLOAT_EQ(520.0f, graphics[3]->GetPosition().y);
+        EXPECT_EQ(550, scene.GetNextLevelButton().GetPixelPosition().y)
+            << "the column stays below the results";
+        const auto* panel = dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(graphics[0]);
+        ASSERT_NE(nullptr, panel);
+        const Unstable::Element& exit = scene.GetFinishExitButton();
+        EXPECT_LE(static_cast<float>(exit.GetPixelPosition().y + exit.GetHeight()) + 12.0f + 15.0f,
+                  panel->GetPosition().y + panel->GetPixelHeight() * 0.5f)
+            << "the panel reaches below the Exit button";
         EXPECT_NE(nullptr, dynamic_cast<const Vantorra::Interface::InterfaceRendererEntity*>(graphics[4]));
 
         const Moravel::Graphics::Text& stamp = scene.GetPerfectText();
@@ -308,8 +326,14 @@ TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
         EXPECT_EQ("PERFECT!", stamp.GetText());
         EXPECT_EQ(0xFFBB00FFu, stamp.GetColor().GetColorARGB());
         EXPECT_FLOAT_EQ(25.0f, stamp.GetRotation());
-        EXPECT_FLOAT_EQ(1180.0f, stamp.GetPosition().x) << "30 pixels inside the panel's top-right corner";
-        EXPECT_FLOAT_EQ(320.0f, stamp.GetPosition().y);
+        // Near the panel's top-right corner, but below the title and above the time, scaled to fit there
+        // (the interface layout test checks that it keeps clear of both and of the panel's border).
+        EXPECT_GT(stamp.GetPosition().x, 1100.0f);
+        EXPECT_LT(stamp.GetPosition().x, 1210.0f - 15.0f);
+        EXPECT_GT(stamp.GetPosition().y, 340.0f);
+        EXPECT_LT(stamp.GetPosition().y, 480.0f);
+        EXPECT_GT(stamp.GetScale().x, 0.4f) << "still readable";
+        EXPECT_LT(stamp.GetScale().x, 1.0f);
     }
 
     scene.HideOverlays();
@@ -319,35 +343,50 @@ TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
 }
 
 // A finish whose result could not be saved says so in one short line of the overlay's font, in the penalty
-// colour, between the title and the time, inside the panel; the next finish's overlay is built without it.
+// colour, between the title and the time, inside the panel, with the results and buttons moved down to keep
+// clear of it; the next finish's overlay is built without it.
 TEST_F(GameplayInterfaceSceneTest, AResultThatCouldNotBeSavedAddsOneLineInsideThePanel)
 {
     GameplayInterfaceScene& scene = *mScene;
     scene.ShowFinish(43233, 1, true);
+    const float exitTopBefore = static_cast<float>(scene.GetFinishExitButton().GetPixelPosition().y);
     scene.ShowProgressNotSaved();
+    EXPECT_TRUE(scene.IsFinishShown());
     const std::vector<Moravel::Graphics::Graphic*>& graphics = scene.GetFinishList().GetGraphics();
-    ASSERT_EQ(7u, graphics.size());
-    const auto* line = dynamic_cast<const ShadowedText*>(graphics[6]);
+    auto textNamed = [&](const std::string& prefix) -> const ShadowedText* {
+        for (const Moravel::Graphics::Graphic* graphic : graphics)
+        {
+            const auto* text = dynamic_cast<const ShadowedText*>(graphic);
+            if (nullptr != text && 0 == text->GetText().rfind(prefix, 0))
+            {
+                return text;
+            }
+        }
+        return nullptr;
+    };
+    const ShadowedText* line = textNamed("Progress not saved!");
+    const ShadowedText* title = textNamed("Victory!");
+    const ShadowedText* time = textNamed("Time: ");
     ASSERT_NE(nullptr, line);
-    EXPECT_EQ("Progress not saved!", line->GetText());
+    ASSERT_NE(nullptr, title);
+    ASSERT_NE(nullptr, time);
     EXPECT_EQ(0xFFE14949u, line->GetColor().GetColorARGB());
     EXPECT_TRUE(line->IsVisible());
 
     // Centred in the panel (500 wide at x 960), clear of the title above and the time line below.
-    const float width = static_cast<float>(line->GetPixelWidth());
-    const float height = static_cast<float>(line->GetPixelHeight());
-    const float top = line->GetPosition().y - height / 2.0f;
-    const float bottom = line->GetPosition().y + height / 2.0f;
+    const Vantorra::Interface::TextBox box = Vantorra::Interface::GetInkBox(*line);
     EXPECT_FLOAT_EQ(960.0f, line->GetPosition().x);
-    EXPECT_GT(width, 100.0f);
-    EXPECT_LT(width, 500.0f - 2.0f * 30.0f) << "within the panel's border";
-    const Moravel::Graphics::Graphic& title = *graphics[1];
-    const Moravel::Graphics::Graphic& time = *graphics[2];
-    EXPECT_GT(top, title.GetPosition().y + static_cast<float>(title.GetPixelHeight()) / 2.0f);
-    EXPECT_LT(bottom, time.GetPosition().y - static_cast<float>(time.GetPixelHeight()) / 2.0f);
+    EXPECT_GT(box.Width(), 100.0f);
+    EXPECT_GT(box.left, 960.0f - 250.0f + 30.0f) << "within the panel's border";
+    EXPECT_LT(box.right, 960.0f + 250.0f - 30.0f) << "within the panel's border";
+    EXPECT_GT(box.top, Vantorra::Interface::GetInkBox(*title).bottom);
+    EXPECT_LT(box.bottom, Vantorra::Interface::GetInkBox(*time).top);
+    EXPECT_GT(static_cast<float>(scene.GetFinishExitButton().GetPixelPosition().y), exitTopBefore)
+        << "the buttons make room for the line";
 
     scene.ShowFinish(43000, 1, false);
     EXPECT_EQ(6u, scene.GetFinishList().GetGraphics().size());
+    EXPECT_FLOAT_EQ(exitTopBefore, static_cast<float>(scene.GetFinishExitButton().GetPixelPosition().y));
 }
 
 TEST_F(GameplayInterfaceSceneTest, KeysAndGamepadMoveTheFocusRoundTheShownColumn)

@@ -29,6 +29,7 @@
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
+#include "user_interface/text_fitting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,6 +249,30 @@ private:
     bool mHadConfigHome = false;
     std::string mPreviousConfigHome;
 };
+
+// The race's title is centred at the top; in a 4:3 window the longest name would run into the trophy
+// rows at the right, so it shrinks there and keeps its size where there is room.
+TEST_F(GameplaySceneTest, TheTrackTitleKeepsClearOfTheTrophyRows)
+{
+    OpenRace(1);
+    const struct
+    {
+        int width;
+        int height;
+        bool shrinks;
+    } windows[] = {{1280, 720, false}, {1920, 1080, false}, {1024, 768, true}};
+    for (const auto& window : windows)
+    {
+        mvImplementation::SetScreenSize(window.width, window.height);
+        Frame();
+        const MoravelExpress::Graphics::ShadowedText& title = mScene->GetTrackDisplay().mTitle;
+        const Vantorra::Interface::TextBox ink = Vantorra::Interface::GetInkBox(title);
+        EXPECT_LT(ink.right, mScene->GetTrophiesDisplay().GetLeftEdge()) << window.width;
+        EXPECT_GT(ink.left, 0.0f) << window.width;
+        EXPECT_EQ(window.shrinks, title.GetScale().x < 1.0f) << window.width;
+    }
+    mvImplementation::SetScreenSize(1280, 720);
+}
 
 TEST_F(GameplaySceneTest, OpeningLoadsTheTrackTheCarAndTheDisplays)
 {
@@ -617,9 +642,9 @@ TEST_F(GameplaySceneTest, AResultThatCannotBeSavedIsShownAsSuchAndSavedAtTheNext
     ASSERT_TRUE(overlay.IsFinishShown());
     const std::vector<Moravel::Graphics::Graphic*>& graphics = overlay.GetFinishList().GetGraphics();
     ASSERT_EQ(7u, graphics.size());
-    const auto* line = dynamic_cast<const MoravelExpress::Graphics::ShadowedText*>(graphics.back());
+    const auto* line = dynamic_cast<const MoravelExpress::Graphics::ShadowedText*>(graphics[2]);
     ASSERT_NE(nullptr, line);
-    EXPECT_EQ("Progress not saved!", line->GetText());
+    EXPECT_EQ("Progress not saved!", line->GetText()) << "the first line under the title";
 
     // The ghost waits; the race already plays it.
     const std::string staged = Vantorra::GetStagedGhostPath(GhostFile(".rec"), finish);

@@ -11,6 +11,20 @@ namespace Graphics
 
 namespace Renderer = mvImplementation::Renderer;
 
+namespace
+{
+
+RenderObserverInterface* theRenderObserver = nullptr;
+
+} // namespace
+
+RenderObserverInterface* SetRenderObserver(RenderObserverInterface* observer)
+{
+    RenderObserverInterface* previous = theRenderObserver;
+    theRenderObserver = observer;
+    return previous;
+}
+
 Graphic::Graphic()
     : mPosition{0.0f, 0.0f}, mScrollFactor{1.0f, 1.0f}, mOrigin{0.0f, 0.0f}, mScale{1.0f, 1.0f}, mRotation(0.0f),
       mDepth(0.0f), mIsActive(true), mIsVisible(true), mIsSupportedInList(true), mColor()
@@ -52,6 +66,10 @@ void Graphic::Render()
         return;
     }
     ApplyTransform();
+    if (nullptr != theRenderObserver)
+    {
+        theRenderObserver->OnGraphicRendered(*this);
+    }
     OnRender();
     PopTransform();
 }

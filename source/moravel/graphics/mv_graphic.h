@@ -87,5 +87,18 @@ protected:
     Color mColor;
 };
 
+// Sees every visible graphic as it is drawn, inside its transform (the renderer's object-to-world
+// matrix then maps the graphic's own pixels to where they land): layout checks and tools use it to
+// find where texts and panels end up. At most one is installed; none by default. Main thread only.
+class RenderObserverInterface
+{
+public:
+    virtual ~RenderObserverInterface() = default;
+    virtual void OnGraphicRendered(const Graphic& graphic) = 0;
+};
+
+// Installs the observer (nullptr removes it) and gives the one it replaces.
+RenderObserverInterface* SetRenderObserver(RenderObserverInterface* observer);
+
 } // namespace Graphics
 } // namespace Moravel

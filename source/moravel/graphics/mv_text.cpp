@@ -138,7 +138,8 @@ void Text::BuildTexture()
     font->SetPixelSize(mPixelSize);
 
     TextLayout layout;
-    std::vector<Core::uint8> pixels = font->Rasterize(mText, layout, LargestTextTextureSide());
+    const PixelSpace largestSide = LargestTextTextureSide();
+    std::vector<Core::uint8> pixels = font->Rasterize(mText, layout, largestSide);
     if (pixels.empty())
     {
         return;
@@ -149,6 +150,7 @@ void Text::BuildTexture()
     record->textHeight = layout.textHeight;
     record->textureWidth = layout.textureWidth;
     record->textureHeight = layout.textureHeight;
+    record->inkBounds = font->GetInkBounds(mText, largestSide);
 
     glGenTextures(1, &record->glName);
     glBindTexture(GL_TEXTURE_2D, record->glName);
@@ -189,6 +191,11 @@ PixelSpace Text::GetPixelWidth() const
 PixelSpace Text::GetPixelHeight() const
 {
     return mTexture ? mTexture->textHeight : 0;
+}
+
+TextInkBounds Text::GetInkBounds() const
+{
+    return mTexture ? mTexture->inkBounds : TextInkBounds();
 }
 
 void Text::OnRender()

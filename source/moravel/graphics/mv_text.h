@@ -25,6 +25,8 @@ struct TextTexture
     PixelSpace textureHeight = 0;
     PixelSpace textWidth = 0;
     PixelSpace textHeight = 0;
+    // The part of the text's box its glyphs cover.
+    TextInkBounds inkBounds;
 };
 
 class Text : public Graphic, private Core::Noncopyable
@@ -50,6 +52,9 @@ public:
 
     PixelSpace GetPixelWidth() const override;
     PixelSpace GetPixelHeight() const override;
+    // Where the glyphs lie inside the 0..width x 0..height box the text draws (before its transform);
+    // empty while there is no texture, like the width and height.
+    TextInkBounds GetInkBounds() const;
     // The texture the text was rasterised into; none while the text is empty or no context exists.
     const TextTexture* GetTextTexture() const { return mTexture.get(); }
 

@@ -318,6 +318,29 @@ PixelSpace TextFont::GetTextWidth(const String& text) const
                         "mvInternalError: Text width is out of range of PixelSpace value, cast below.");
 }
 
+template <typename PlaceGlyph>
+void TextFont::LayOutGlyphs(const String& text, float lastPen, PlaceGlyph place) const
+{
+    float pen = 0.0f;
+    int penPixel = 0;
+    float fraction = 0.0f;
+    int previous = 0;
+    for (const char* position = text.c_str(); 0 != *position && pen <= lastPen;)
+    {
+        const DecodedCharacter character = DecodeUtf8(position);
+        const int glyph = GlyphOf(character.codePoint);
+        int box[4] = {0, 0, 0, 0};
+        stbtt_GetGlyphBitmapBoxSubpixel(mInfo.get(), glyph, mScale, mScale, fraction, 0.0f, &box[0], &box[1],
+                                        &box[2], &box[3]);
+        place(glyph, fraction, std::max(0, penPixel + box[0]), std::max(0, mBaseline + box[1]), box);
+        pen += GetAdvance(character.codePoint, previous);
+        penPixel = static_cast<int>(pen);
+        fraction = pen - static_cast<float>(penPixel);
+        previous = character.codePoint;
+        position = character.next;
+    }
+}
+
 std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, PixelSpace largestSide) const
 {
     const PixelSpace width = GetTextWidth(text);
@@ -343,39 +366,52 @@ std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, P
         return std::vector<uint8>();
     }
 
-    float pen = 0.0f;
-    int penPixel = 0;
-    float fraction = 0.0f;
-    int previous = 0;
     // No glyph starts more than a few ems left of its pen position, so past this the rest is cut.
     const float lastPen = static_cast<float>(layout.textWidth) + 8.0f * mPixelSize;
-    for (const char* position = text.c_str(); 0 != *position && pen <= lastPen;)
-    {
-        const DecodedCharacter character = DecodeUtf8(position);
-        const int glyph = GlyphOf(character.codePoint);
-        int x0 = 0;
-        int y0 = 0;
-        int x1 = 0;
-        int y1 = 0;
-        stbtt_GetGlyphBitmapBoxSubpixel(mInfo.get(), glyph, mScale, mScale, fraction, 0.0f, &x0, &y0, &x1,
-                                        &y1);
-        const int left = std::max(0, penPixel + x0);
-        const int top = std::max(0, mBaseline + y0);
-        // Glyphs are cut at the text's own size, so nothing is written outside the buffer.
-        if (left < layout.textWidth && top < layout.textHeight)
-        {
-            uint8* output = pixels.data() + static_cast<size_t>(top) * layout.textureWidth + left;
-            stbtt_MakeGlyphBitmapSubpixel(mInfo.get(), output, layout.textWidth - left,
-                                          layout.textHeight - top, layout.textureWidth, mScale, mScale,
-                                          fraction, 0.0f, glyph);
-        }
-        pen += GetAdvance(character.codePoint, previous);
-        penPixel = static_cast<int>(pen);
-        fraction = pen - static_cast<float>(penPixel);
-        previous = character.codePoint;
-        position = character.next;
-    }
+    LayOutGlyphs(text, lastPen,
+                 [&](int glyph, float fraction, int left, int top, const int*)
+                 {
+                     // Glyphs are cut at the text's own size, so nothing is written outside the buffer.
+                     if (left < layout.textWidth && top < layout.textHeight)
+                     {
+                         uint8* output =
+                             pixels.data() + static_cast<size_t>(top) * layout.textureWidth + left;
+                         stbtt_MakeGlyphBitmapSubpixel(mInfo.get(), output, layout.textWidth - left,
+                                                       layout.textHeight - top, layout.textureWidth, mScale,
+                                                       mScale, fraction, 0.0f, glyph);
+                     }
+                 });
     return pixels;
+}
+
+TextInkBounds TextFont::GetInkBounds(const String& text, PixelSpace largestSide) const
+{
+    TextInkBounds bounds;
+    if (mData.empty())
+    {
+        return bounds;
+    }
+    // The rasteriser cuts every glyph at the text's width and line height; so is its ink.
+    const int width = std::min(GetTextWidth(text), largestSide);
+    const int height = std::min(GetLineHeight(), largestSide);
+    bool any = false;
+    LayOutGlyphs(text, static_cast<float>(width) + 8.0f * mPixelSize,
+                 [&](int, float, int left, int top, const int* box)
+                 {
+                     const int right = std::min(width, left + (box[2] - box[0]));
+                     const int bottom = std::min(height, top + (box[3] - box[1]));
+                     if (right <= left || bottom <= top)
+                     {
+                         // A space, or a glyph wholly cut away.
+                         return;
+                     }
+                     bounds.left = any ? std::min(bounds.left, left) : left;
+                     bounds.top = any ? std::min(bounds.top, top) : top;
+                     bounds.right = any ? std::max(bounds.right, right) : right;
+                     bounds.bottom = any ? std::max(bounds.bottom, bottom) : bottom;
+                     any = true;
+                 });
+    return bounds;
 }
 
 TextFont* GetFont(const String& fontFile)

@@ -46,6 +46,19 @@ struct TextLayout
     PixelSpace textureHeight = 0;
 };
 
+// The box the glyphs of a text cover, in pixels from the text's top-left corner, inside the text's
+// own width and line height: the part of the text a player sees. Empty (all zero) for a text with
+// no visible glyph.
+struct TextInkBounds
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+};
+
 // The texture sides for a text of that size: the smallest powers of two holding it (a height of
 // at least 2 gets a side of at least 2). Sides past 2^15 give 0; callers cut texts first.
 TextLayout PlanTextTexture(PixelSpace textWidth, PixelSpace textHeight);
@@ -74,6 +87,8 @@ public:
     // Advance of codePoint after previous (0 for the first character), kerning included.
     float GetAdvance(int codePoint, int previous) const;
     PixelSpace GetTextWidth(const String& text) const;
+    // Where the glyphs land when the text is rasterised at the current size with that largest side.
+    TextInkBounds GetInkBounds(const String& text, PixelSpace largestSide = kLargestTextureSide) const;
 
     // Coverage 0..255, rows from the top, textureWidth bytes per row; the text fills the top-left
     // textWidth x textHeight corner. An empty result after the "Failed to create image" report.
@@ -81,6 +96,11 @@ public:
 
 private:
     int GlyphOf(int codePoint) const;
+    // Calls place(glyph, sub-pixel shift, left, top, box) for each glyph of the text as the rasteriser
+    // lays it out, with box = the glyph's bitmap box (x0, y0, x1, y1) around its pen position and (left,
+    // top) where that box starts in the text, never left of or above it. Stops past lastPen.
+    template <typename PlaceGlyph>
+    void LayOutGlyphs(const String& text, float lastPen, PlaceGlyph place) const;
 
     std::unique_ptr<stbtt_fontinfo> mInfo;
     std::vector<Core::uint8> mData;

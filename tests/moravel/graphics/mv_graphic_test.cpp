@@ -154,6 +154,61 @@ TEST(GraphicTest, TransformPlacesTheOriginAndFollowsTheCamera)
     Graphics::SetActiveCamera(nullptr);
 }
 
+// Notes each graphic the observer is shown, with where its local (0, 0) lands at that moment.
+class RecordingObserver : public Graphics::RenderObserverInterface
+{
+public:
+    void OnGraphicRendered(const Graphic& graphic) override
+    {
+        const Math::Vector3 origin{0, 0, 0};
+        Math::Vector3 at{};
+        const Math::Matrix4& toWorld = Renderer::GetObjectToWorld();
+        Math::TransformPoint(&at, &origin, &toWorld);
+        seen.push_back({&graphic, at});
+    }
+    struct Seen
+    {
+        const Graphic* graphic;
+        Math::Vector3 at;
+    };
+    std::vector<Seen> seen;
+};
+
+TEST(GraphicTest, TheRenderObserverSeesEachDrawnGraphicInsideItsTransform)
+{
+    VantorraTest::GraphicsContextScope scope;
+    std::vector<std::string> log;
+    ProbeGraphic shown(&log, "shown", 10, 20), hidden(&log, "hidden");
+    shown.SetPosition(3, 4);
+    shown.SetOrigin(Graphics::Center, Vector2{0, 0});
+    hidden.SetVisible(false);
+    GraphicList list;
+    list.SetPosition(100, 200);
+    list.SetScale(2.0f);
+    list.AddGraphic(shown);
+    list.AddGraphic(hidden);
+
+    RecordingObserver observer;
+    EXPECT_EQ(nullptr, Graphics::SetRenderObserver(&observer));
+    Renderer::Begin2D();
+    list.Render();
+    ASSERT_EQ(2u, observer.seen.size()) << "the list and its visible child; the hidden one is not drawn";
+    EXPECT_EQ(&list, observer.seen[0].graphic);
+    EXPECT_FLOAT_EQ(100.0f, observer.seen[0].at.x);
+    EXPECT_EQ(&shown, observer.seen[1].graphic);
+    // Seen with the same transform it draws with: the list's scale, then its own position less its centre.
+    EXPECT_FLOAT_EQ(100.0f + 2.0f * (3.0f - 5.0f), observer.seen[1].at.x);
+    EXPECT_FLOAT_EQ(200.0f + 2.0f * (4.0f - 10.0f), observer.seen[1].at.y);
+    EXPECT_FLOAT_EQ(shown.mRenderedAt.x, observer.seen[1].at.x);
+    EXPECT_EQ((std::vector<std::string>{"render shown"}), log);
+
+    EXPECT_EQ(&observer, Graphics::SetRenderObserver(nullptr));
+    list.Render();
+    Renderer::End2D();
+    EXPECT_EQ(2u, observer.seen.size()) << "a removed observer hears nothing more";
+    EXPECT_EQ(2u, log.size()) << "drawing goes on without one";
+}
+
 TEST(GraphicTest, InvisibleGraphicsPushNothingAndInactiveOnesDoNotUpdate)
 {
     VantorraTest::GraphicsContextScope scope;

@@ -409,4 +409,66 @@ TEST(FontRasterising, FirstGlyphLeftOfThePenIsShiftedNotCut)
         << "the glyph's left part is all there";
 }
 
+TEST(FontRasterising, InkBoundsFrameExactlyTheCoveredPixels)
+{
+    const std::string courier = VantorraTest::RepositoryFile("data/courier-prime-bold-italic.ttf");
+    const struct
+    {
+        std::string font;
+        float size;
+        std::string text;
+        Moravel::Graphics::PixelSpace largestSide;
+    } cases[] = {
+        {BuiltInFontName, 62.0f, "Game Paused!", 32768},
+        {BuiltInFontName, 30.0f, "Wj\xC3\xA9!", 32768},
+        // Leading and trailing blanks draw nothing: the ink starts at the first glyph.
+        {BuiltInFontName, 46.0f, "  Exit  ", 32768},
+        // Italic glyphs lean past their advance; the rasteriser cuts them at the text's width.
+        {courier, 105.0f, "10", 32768},
+        {courier, 20.0f, "0:28.851", 32768},
+        // A text cut at the largest side has its ink cut there too.
+        {BuiltInFontName, 60.0f, std::string(40, 'M'), 256},
+    };
+    for (const auto& c : cases)
+    {
+        TextFont* font = GetFont(c.font);
+        ASSERT_NE(nullptr, font);
+        font->SetPixelSize(c.size);
+        TextLayout layout;
+        const std::vector<Moravel::Core::uint8> pixels = font->Rasterize(c.text, layout, c.largestSide);
+        int left = layout.textWidth, top = layout.textHeight, right = 0, bottom = 0;
+        for (int y = 0; y < layout.textHeight; ++y)
+        {
+            for (int x = 0; x < layout.textWidth; ++x)
+            {
+                if (pixels[static_cast<size_t>(y) * layout.textureWidth + x] > 0)
+                {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        ASSERT_LT(left, right) << c.text << ": nothing was drawn";
+        const Moravel::Graphics::TextInkBounds ink = font->GetInkBounds(c.text, c.largestSide);
+        // Every covered pixel lies inside; the glyph boxes are whole pixels around the outlines, so the
+        // bounds may reach one pixel further than the faintest coverage, never more.
+        EXPECT_LE(ink.left, left) << c.text;
+        EXPECT_LE(ink.top, top) << c.text;
+        EXPECT_GE(ink.right, right) << c.text;
+        EXPECT_GE(ink.bottom, bottom) << c.text;
+        EXPECT_GE(ink.left, left - 1) << c.text;
+        EXPECT_GE(ink.top, top - 1) << c.text;
+        EXPECT_LE(ink.right, right + 1) << c.text;
+        EXPECT_LE(ink.bottom, bottom + 1) << c.text;
+    }
+
+    TextFont* font = GetFont(BuiltInFontName);
+    ASSERT_NE(nullptr, font);
+    font->SetPixelSize(30.0f);
+    EXPECT_TRUE(font->GetInkBounds("").IsEmpty());
+    EXPECT_TRUE(font->GetInkBounds("    ").IsEmpty()) << "blanks have no ink";
+}
+
 } // namespace

@@ -287,4 +287,45 @@ TEST_F(TextTest, PlayerNamesWithBrokenBytesOrHugeSizesAreShownSafely)
     EXPECT_EQ(static_cast<unsigned>(GL_NO_ERROR), VantorraTest::TestGLContext::TakeGLError());
 }
 
+TEST_F(TextTest, InkBoundsFrameTheLitPixels)
+{
+    Text text("Victory!", BuiltInFontName, 40.0f);
+    text.SetPosition(20.0f, 30.0f);
+    const Moravel::Graphics::TextInkBounds ink = text.GetInkBounds();
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_GT(ink.top, 0) << "the line box holds room above the capitals";
+    EXPECT_LE(ink.right, text.GetPixelWidth());
+    EXPECT_LE(ink.bottom, text.GetPixelHeight());
+    Draw(text);
+    const std::vector<std::uint8_t> pixels = Context().ReadPixels();
+    int left = Context().Width(), top = Context().Height(), right = 0, bottom = 0;
+    for (int y = 0; y < Context().Height(); ++y)
+    {
+        for (int x = 0; x < Context().Width(); ++x)
+        {
+            const std::uint8_t* pixel = &pixels[(static_cast<size_t>(y) * Context().Width() + x) * 4];
+            if (pixel[0] + pixel[1] + pixel[2] > 0)
+            {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    // Filtering may light a faint pixel next to the glyphs' edge.
+    EXPECT_NEAR(20 + ink.left, left, 1);
+    EXPECT_NEAR(30 + ink.top, top, 1);
+    EXPECT_NEAR(20 + ink.right, right, 1);
+    EXPECT_NEAR(30 + ink.bottom, bottom, 1);
+
+    Text empty("", BuiltInFontName, 40.0f);
+    EXPECT_TRUE(empty.GetInkBounds().IsEmpty());
+    // Without a texture (the context was lost) there is nothing to measure, as with the width.
+    Text::DestroyGraphicsContext();
+    EXPECT_TRUE(text.GetInkBounds().IsEmpty());
+    Text::CreateGraphicsContext();
+    EXPECT_EQ(ink.right, text.GetInkBounds().right);
+}
+
 } // namespace

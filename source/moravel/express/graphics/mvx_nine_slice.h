@@ -33,6 +33,11 @@ public:
 
     Moravel::Graphics::PixelSpace GetPixelWidth() const override { return mWidth; }
     Moravel::Graphics::PixelSpace GetPixelHeight() const override { return mHeight; }
+    // The frame of piece 0 to 8 (row by row); piece 0 for an index past 8.
+    const Moravel::Graphics::SpriteFrame& GetPieceFrame(size_t index) const
+    {
+        return mFrames[index < 9 ? index : 0];
+    }
     void OnRender() override;
 
 private:

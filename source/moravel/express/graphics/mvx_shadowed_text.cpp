@@ -39,6 +39,20 @@ void ShadowedText::SetText(const std::string& text, const std::string& fontFile,
     mText.SetText(text, fontFile, pointSize);
 }
 
+Moravel::Graphics::TextInkBounds ShadowedText::GetInkBounds() const
+{
+    Moravel::Graphics::TextInkBounds bounds = mText.GetInkBounds();
+    if (!bounds.IsEmpty())
+    {
+        const int offset = mShadowOffset;
+        bounds.left -= offset;
+        bounds.top -= offset;
+        bounds.right += offset;
+        bounds.bottom += offset;
+    }
+    return bounds;
+}
+
 void ShadowedText::OnRender()
 {
     const float offset = static_cast<float>(mShadowOffset);

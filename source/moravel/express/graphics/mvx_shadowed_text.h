@@ -40,6 +40,8 @@ public:
 
     Moravel::Graphics::PixelSpace GetPixelWidth() const override { return mText.GetPixelWidth(); }
     Moravel::Graphics::PixelSpace GetPixelHeight() const override { return mText.GetPixelHeight(); }
+    // The text's glyphs with the shadow around them, in this graphic's own pixels.
+    Moravel::Graphics::TextInkBounds GetInkBounds() const;
     void OnRender() override;
 
 private:
