@@ -28,7 +28,6 @@
 #include <GL/glew.h>
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <list>
 #include <gtest/gtest.h>
@@ -659,7 +658,8 @@ std::vector<bool> ChangedPixels(const ScenePicture& a, const ScenePicture& b, in
     {
         for (int x = 0; x < a.width; ++x)
         {
-            changed[static_cast<size_t>(y) * a.width + x] = LargestChannelDifference(a.At(x, y), b.At(x, y)) > tolerance;
+            changed[static_cast<size_t>(y) * a.width + x] =
+                LargestChannelDifference(a.At(x, y), b.At(x, y)) > tolerance;
         }
     }
     return changed;
@@ -667,8 +667,9 @@ std::vector<bool> ChangedPixels(const ScenePicture& a, const ScenePicture& b, in
 
 double Share(const std::vector<bool>& pixels)
 {
-    return pixels.empty() ? 0.0
-                          : static_cast<double>(std::count(pixels.begin(), pixels.end(), true)) / pixels.size();
+    return pixels.empty()
+               ? 0.0
+               : static_cast<double>(std::count(pixels.begin(), pixels.end(), true)) / pixels.size();
 }
 
 // The share of the top rows that is within a few steps of their most common colour.
@@ -693,7 +694,8 @@ double ShareOfCommonestColourInTopRows(const ScenePicture& picture, int rows)
             commonest = entry.first;
         }
     }
-    const std::uint8_t colour[3] = {static_cast<std::uint8_t>(commonest >> 16), static_cast<std::uint8_t>(commonest >> 8),
+    const std::uint8_t colour[3] = {static_cast<std::uint8_t>(commonest >> 16),
+                                    static_cast<std::uint8_t>(commonest >> 8),
                                     static_cast<std::uint8_t>(commonest)};
     int near = 0;
     for (int y = 0; y < rows; ++y)
