@@ -93,6 +93,10 @@ void WaterEntity::FollowCamera(const Galvanor::Graphics::Camera& camera)
     const float x = static_cast<float>(std::round(hit.x / cell) * cell);
     const float z = static_cast<float>(std::round(hit.z / cell) * cell);
     SetTransform(ScaledAt(mSize, x, GetHeight(), z));
+    // The plane is drawn where it is now: a scene draws after it has followed its camera, and the first frame
+    // of a race would otherwise show the plane where the last race (or construction, at height 0, through
+    // the road) left it.
+    mGraphic.SetTransform(GetTransform());
 }
 
 void WaterEntity::OnUpdate(float deltaTime)

@@ -25,8 +25,8 @@ public:
 
     // Shows or hides the entity and its plane together.
     void SetVisible(bool visible);
-    // Moves the plane under the point the camera looks at; a camera that does not look down leaves the
-    // plane where it is.
+    // Moves the plane, and its graphic with it, under the point the camera looks at; a camera that does not
+    // look down leaves the plane where it is.
     void FollowCamera(const Galvanor::Graphics::Camera& camera);
 
     // Advances the waves and feeds the shader.

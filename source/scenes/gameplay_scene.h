@@ -102,6 +102,7 @@ public:
     Physics::BulletPhysicalWorld& GetPhysicalWorld() { return mPhysicalWorld; }
     Ostrel::Game::EntityManager& GetEntityManager() { return mEntityManager; }
     const WaterEntity& GetWater() const { return mWater; }
+    WaterEntity& GetWater() { return mWater; }
     GameplayInterfaceScene& GetInterfaceScene() { return *mInterfaceScene; }
 
     // Back to the start tile for a new attempt.

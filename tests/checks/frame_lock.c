@@ -60,12 +60,15 @@ int clock_gettime(clockid_t clock, struct timespec* time)
     return 0;
 }
 
-static int Transfer(int send, void* bytes, size_t size)
+// A player that has closed its end makes a send fail with EPIPE; MSG_NOSIGNAL keeps that from raising
+// SIGPIPE, which would end the game (status 141) in the middle of a frame.
+static int Transfer(int sending, void* bytes, size_t size)
 {
     char* at = bytes;
     while (size > 0)
     {
-        const ssize_t done = send ? write(lockSocket, at, size) : read(lockSocket, at, size);
+        const ssize_t done =
+            sending ? send(lockSocket, at, size, MSG_NOSIGNAL) : recv(lockSocket, at, size, 0);
         if (done < 0 && EINTR == errno)
         {
             continue;

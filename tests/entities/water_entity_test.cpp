@@ -98,9 +98,10 @@ TEST_F(WaterTest, SnapsUnderWhereADownwardCameraLooksOnAGridOfASizeThirtySecond)
                 << entry.camera << " " << element;
         }
         EXPECT_NEAR(-2.61633f, water.GetPosition().y, 1e-5f);
-        water.OnUpdate(0.01f);
         EXPECT_EQ(water.GetTransform(), water.GetGraphic().GetTransform())
-            << "the plane follows at the next frame";
+            << "the plane is drawn where it follows to, from the frame that moved it";
+        water.OnUpdate(0.01f);
+        EXPECT_EQ(water.GetTransform(), water.GetGraphic().GetTransform());
     }
 }
 

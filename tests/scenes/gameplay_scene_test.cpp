@@ -19,6 +19,7 @@
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
+#include "renderer/camera_shake.h"
 #include "scenes/gameplay_interface_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/race_result.h"
@@ -31,13 +32,17 @@
 #include "support/test_paths.h"
 #include "user_interface/text_fitting.h"
 
+#include <GL/glew.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <list>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -877,6 +882,225 @@ TEST_F(GameplaySceneTest, ClosingEmptiesTheEntitiesBeforeTheWorldGoes)
     EXPECT_FALSE(mScene->HasRacecar());
     EXPECT_FALSE(mScene->GetPhysicalWorld().IsWorldCreated());
     EXPECT_TRUE(mScene->GetEntityManager().GetAllEntities().empty());
+}
+
+// ---- The race picture ----
+
+// The 3D picture of a frame as the player sees it under the interface: the scene's tone-mapped target read
+// back, rows from the top.
+struct ScenePicture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    const std::uint8_t* At(int x, int y) const { return &rgba[4 * (static_cast<size_t>(y) * width + x)]; }
+};
+
+int LargestChannelDifference(const std::uint8_t* a, const std::uint8_t* b)
+{
+    int largest = 0;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        largest = std::max(largest, std::abs(static_cast<int>(a[channel]) - static_cast<int>(b[channel])));
+    }
+    return largest;
+}
+
+// Per pixel, whether the two pictures differ there by more than the tolerance in some channel.
+std::vector<bool> ChangedPixels(const ScenePicture& a, const ScenePicture& b, int tolerance)
+{
+    std::vector<bool> changed(static_cast<size_t>(a.width) * a.height, false);
+    for (int y = 0; y < a.height; ++y)
+    {
+        for (int x = 0; x < a.width; ++x)
+        {
+            changed[static_cast<size_t>(y) * a.width + x] =
+                LargestChannelDifference(a.At(x, y), b.At(x, y)) > tolerance;
+        }
+    }
+    return changed;
+}
+
+double Share(const std::vector<bool>& pixels)
+{
+    return pixels.empty()
+               ? 0.0
+               : static_cast<double>(std::count(pixels.begin(), pixels.end(), true)) / pixels.size();
+}
+
+// The share of the top rows that is within a few steps of their most common colour.
+double ShareOfCommonestColourInTopRows(const ScenePicture& picture, int rows)
+{
+    std::map<unsigned, int> counts;
+    for (int y = 0; y < rows; ++y)
+    {
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const std::uint8_t* pixel = picture.At(x, y);
+            ++counts[static_cast<unsigned>(pixel[0]) << 16 | static_cast<unsigned>(pixel[1]) << 8 | pixel[2]];
+        }
+    }
+    unsigned commonest = 0;
+    int most = 0;
+    for (const auto& entry : counts)
+    {
+        if (entry.second > most)
+        {
+            most = entry.second;
+            commonest = entry.first;
+        }
+    }
+    const std::uint8_t colour[3] = {static_cast<std::uint8_t>(commonest >> 16),
+                                    static_cast<std::uint8_t>(commonest >> 8),
+                                    static_cast<std::uint8_t>(commonest)};
+    int near = 0;
+    for (int y = 0; y < rows; ++y)
+    {
+        for (int x = 0; x < picture.width; ++x)
+        {
+            near += LargestChannelDifference(picture.At(x, y), colour) <= 12 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(near) / (static_cast<double>(rows) * picture.width);
+}
+
+class RacePictureTest : public GameplaySceneTest
+{
+protected:
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 270;
+    // A frame this short runs no fixed step: the car and the camera stay where they are.
+    static constexpr float kNoStep = 0.001f;
+
+    void SetUp() override
+    {
+        GameplaySceneTest::SetUp();
+        // A small window keeps the software renderer quick; the race keeps its 16:9 view.
+        mvImplementation::SetScreenSize(kWidth, kHeight);
+        // The shake is the program's: one left running by an earlier test's explosion would move the view
+        // from frame to frame.
+        Vantorra::theCameraShake.Shake(0, -1.0f);
+    }
+
+    // One frame of the realtime loop: the fixed steps its time holds, the update and the drawing.
+    static void DrawFrame(float deltaTime)
+    {
+        Moravel::Game::GameScene::RunFrame(deltaTime);
+        Moravel::Application::Input::UpdateInputState();
+    }
+
+    ScenePicture Picture()
+    {
+        Moravel::Graphics::RenderTarget* target = mScene->GetPerspectiveSceneTarget();
+        ScenePicture picture;
+        if (nullptr == target)
+        {
+            ADD_FAILURE() << "no scene picture";
+            return picture;
+        }
+        picture.width = target->GetWidth();
+        picture.height = target->GetHeight();
+        std::vector<std::uint8_t> bottomUp(4u * picture.width * picture.height);
+        GLint previous = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->GetOpenGLFramebuffer());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+        const size_t row = 4u * picture.width;
+        picture.rgba.resize(bottomUp.size());
+        for (int y = 0; y < picture.height; ++y)
+        {
+            std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * (picture.height - 1 - y)), row,
+                        picture.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
+        }
+        return picture;
+    }
+
+    // The pixels of the picture just drawn that show the sea: those that change when the water is taken away
+    // and the same moment is drawn again.
+    std::vector<bool> Sea(const ScenePicture& withWater)
+    {
+        mScene->GetWater().SetVisible(false);
+        DrawFrame(kNoStep);
+        const std::vector<bool> sea = ChangedPixels(withWater, Picture(), 24);
+        mScene->GetWater().SetVisible(true);
+        return sea;
+    }
+};
+
+// The opening frame draws the water where it belongs, under the road: the next frame, with the car and the
+// camera where they were, shows the same picture. On the second race the water comes from the first track.
+TEST_F(RacePictureTest, TheFirstFrameOfARaceShowsTheWholeTrack)
+{
+    for (int track : {1, 8})
+    {
+        OpenRace(track);
+        const ScenePicture first = Picture();
+        DrawFrame(kNoStep);
+        EXPECT_LT(Share(ChangedPixels(first, Picture(), 24)), 0.005) << "track " << track;
+    }
+}
+
+// Driving lowers the chase camera's view, so it sees the sea at flatter angles than at the start. At two
+// moments 50 ms apart (3 s and 10 s into track 1) the sea seen in both changes only here and there, as a
+// calm sea seen from a gliding camera does; broken into streaks it changed over large patches.
+TEST_F(RacePictureTest, TheSeaChangesLittleBetweenNearbyMomentsOfTheMovingChaseCamera)
+{
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    int stepsDone = 0;
+    for (int seconds : {3, 10})
+    {
+        // The last five steps run in the frame that draws the first moment.
+        Steps(*mScene, seconds * 100 - 5 - stepsDone);
+        DrawFrame(0.05f);
+        const ScenePicture before = Picture();
+        const std::vector<bool> seaBefore = Sea(before);
+        DrawFrame(0.05f - kNoStep);
+        const ScenePicture after = Picture();
+        const std::vector<bool> seaAfter = Sea(after);
+        stepsDone = seconds * 100 + 5;
+
+        const std::vector<bool> changed = ChangedPixels(before, after, 8);
+        size_t sea = 0;
+        size_t seaChanged = 0;
+        for (size_t i = 0; i < changed.size(); ++i)
+        {
+            if (seaBefore[i] && seaAfter[i])
+            {
+                ++sea;
+                seaChanged += changed[i] ? 1 : 0;
+            }
+        }
+        ASSERT_GT(sea, changed.size() / 4) << seconds << " s: the sea fills much of the view";
+        EXPECT_LT(static_cast<double>(seaChanged) / sea, 0.02) << seconds << " s";
+    }
+}
+
+// The start gate stands over the road ahead of the car: at the start its crossbeam is above the chase
+// camera's view, whose top rows show the sea and the road beyond; driving off, the car passes under it and
+// the crossbeam shows its blue, 0x2A7AD4.
+TEST_F(RacePictureTest, TheStartGateStandsAboveTheViewAndShowsItsBlueOnTheWay)
+{
+    OpenRace(1);
+    EXPECT_LT(ShareOfCommonestColourInTopRows(Picture(), kHeight / 10), 0.25) << "not one flat colour";
+
+    DriveReplay("demo_steady_state_driving");
+    Steps(*mScene, 90);
+    DrawFrame(kNoStep);
+    const ScenePicture underway = Picture();
+    const std::uint8_t blue[3] = {0x2A, 0x7A, 0xD4};
+    int bluePixels = 0;
+    for (int y = 0; y < underway.height; ++y)
+    {
+        for (int x = 0; x < underway.width; ++x)
+        {
+            bluePixels += LargestChannelDifference(underway.At(x, y), blue) <= 16 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bluePixels, kWidth * kHeight / 100) << "the crossbeam in its colour";
 }
 
 } // namespace

@@ -184,4 +184,24 @@ TEST_F(ShortScenesTest, CreditsPlayFromTheStartAtEveryOpeningAndEscapeLeavesAtOn
     EXPECT_TRUE(credits.GetCutscene().IsPlaying());
 }
 
+// The script lays a dark navy box, 0xFF0C1420, under the whole design screen; drawn through the realtime loop
+// into a 16:9 window, it fills the window around the credits' first lines.
+TEST_F(ShortScenesTest, CreditsShowTheScriptsNavyBackground)
+{
+    mvImplementation::SetScreenSize(256, 144);
+    Open(Vantorra::kCreditsScene);
+    Moravel::Game::GameScene::RunFrame(0.016f);
+    VantorraTest::TestGLContext& context = mGraphics.Context();
+    // The window is the bottom-left 256 x 144 of the context.
+    const int top = context.Height() - 144;
+    for (const auto& point : {std::make_pair(8, 8), std::make_pair(248, 8), std::make_pair(8, 136),
+                              std::make_pair(248, 136), std::make_pair(128, 20)})
+    {
+        const VantorraTest::Pixel pixel = context.ReadPixel(point.first, top + point.second);
+        EXPECT_NEAR(0x0C, pixel.red, 2) << point.first << ", " << point.second;
+        EXPECT_NEAR(0x14, pixel.green, 2) << point.first << ", " << point.second;
+        EXPECT_NEAR(0x20, pixel.blue, 2) << point.first << ", " << point.second;
+    }
+}
+
 } // namespace

@@ -1,0 +1,217 @@
+// The race check's frame lock (frame_lock.c) preloaded into a small program that swaps buffers five times
+// (frame_lock_swapper.c); this test is the player at the other end of the lock's socket. However the player
+// goes away, the program must run on and end normally: the lock's header promises that a closed socket
+// lets the game run freely again.
+
+#include "support/log_capture.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+
+const int kSwaps = 5;
+const int kWaitMilliseconds = 20000;
+
+bool WaitFor(int descriptor)
+{
+    pollfd entry = {descriptor, POLLIN, 0};
+    return 1 == poll(&entry, 1, kWaitMilliseconds);
+}
+
+// The frame's report: 8 bytes.
+bool ReadReport(int connection)
+{
+    char report[8];
+    size_t got = 0;
+    while (got < sizeof(report))
+    {
+        if (!WaitFor(connection))
+        {
+            return false;
+        }
+        const ssize_t part = recv(connection, report + got, sizeof(report) - got, 0);
+        if (part <= 0)
+        {
+            return false;
+        }
+        got += static_cast<size_t>(part);
+    }
+    return true;
+}
+
+// The next frame's length in microseconds, little-endian; 0 lets the program run freely.
+bool Grant(int connection, unsigned microseconds)
+{
+    const unsigned char reply[4] = {
+        static_cast<unsigned char>(microseconds), static_cast<unsigned char>(microseconds >> 8),
+        static_cast<unsigned char>(microseconds >> 16), static_cast<unsigned char>(microseconds >> 24)};
+    return sizeof(reply) == send(connection, reply, sizeof(reply), MSG_NOSIGNAL);
+}
+
+class FrameLockTest : public ::testing::Test
+{
+protected:
+    // The player's socket, which the program finds by FRAME_LOCK_SOCKET.
+    void Listen()
+    {
+        mPath = mScratch.File("lock");
+        mListener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_LE(0, mListener) << std::strerror(errno);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(mPath.size(), sizeof(address.sun_path));
+        std::strcpy(address.sun_path, mPath.c_str());
+        ASSERT_EQ(0, bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof(address)))
+            << std::strerror(errno);
+        ASSERT_EQ(0, listen(mListener, 1));
+    }
+
+    void TearDown() override { CloseListener(); }
+
+    // No more players: later connections are refused.
+    void CloseListener()
+    {
+        if (mListener >= 0)
+        {
+            close(mListener);
+            mListener = -1;
+        }
+    }
+
+    // Starts the program with the lock preloaded; its standard output comes through mOutput.
+    void Start()
+    {
+        int output[2];
+        ASSERT_EQ(0, pipe2(output, O_CLOEXEC));
+        std::vector<std::string> variables = {std::string("LD_PRELOAD=") + FRAME_LOCK_LIBRARY,
+                                              "FRAME_LOCK_SOCKET=" + mPath};
+        for (char** variable = environ; nullptr != *variable; ++variable)
+        {
+            if (0 != std::strncmp(*variable, "LD_PRELOAD=", 11) &&
+                0 != std::strncmp(*variable, "FRAME_LOCK_SOCKET=", 18))
+            {
+                variables.emplace_back(*variable);
+            }
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables)
+        {
+            environment.push_back(&variable[0]);
+        }
+        environment.push_back(nullptr);
+        const std::string count = std::to_string(kSwaps);
+        mChild = fork();
+        ASSERT_LE(0, mChild) << std::strerror(errno);
+        if (0 == mChild)
+        {
+            dup2(output[1], STDOUT_FILENO);
+            execle(FRAME_LOCK_SWAPPER, FRAME_LOCK_SWAPPER, count.c_str(), static_cast<char*>(nullptr),
+                   environment.data());
+            _exit(127);
+        }
+        close(output[1]);
+        mOutput = output[0];
+    }
+
+    // The program's connection, after its first swap.
+    int TakeLock()
+    {
+        if (!WaitFor(mListener))
+        {
+            return -1;
+        }
+        return accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+
+    // Everything the program wrote, once it has ended, and its wait status.
+    std::string Finish(int& status)
+    {
+        std::string text;
+        char buffer[256];
+        while (WaitFor(mOutput))
+        {
+            const ssize_t got = read(mOutput, buffer, sizeof(buffer));
+            if (got <= 0)
+            {
+                break;
+            }
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        close(mOutput);
+        waitpid(mChild, &status, 0);
+        return text;
+    }
+
+    VantorraTest::ScratchFolder mScratch;
+    std::string mPath;
+    int mListener = -1;
+    int mOutput = -1;
+    pid_t mChild = -1;
+};
+
+std::string AllSwaps()
+{
+    std::string text;
+    for (int frame = 1; frame <= kSwaps; ++frame)
+    {
+        text += "swapped " + std::to_string(frame) + "\n";
+    }
+    return text;
+}
+
+TEST_F(FrameLockTest, TheProgramRunsOnHoweverThePlayerLeaves)
+{
+    struct Case
+    {
+        const char* player;
+        bool grantFirst;
+        unsigned microseconds;
+    };
+    const Case cases[] = {
+        // The program is drawing the granted frame when the socket closes: its next report meets a closed
+        // socket.
+        {"closes its socket while the program draws", true, 50000},
+        {"lets go with a grant of 0", true, 0},
+        {"closes its socket without answering a report", false, 0},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.player);
+        Listen();
+        Start();
+        const int connection = TakeLock();
+        ASSERT_LE(0, connection) << "the program did not connect to the lock";
+        EXPECT_TRUE(ReadReport(connection)) << "the report of the first frame";
+        if (entry.grantFirst)
+        {
+            EXPECT_TRUE(Grant(connection, entry.microseconds));
+        }
+        close(connection);
+        CloseListener();
+        unlink(mPath.c_str());
+
+        int status = 0;
+        const std::string output = Finish(status);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                       << " (SIGPIPE is " << SIGPIPE << ")";
+        EXPECT_EQ(0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        EXPECT_EQ(AllSwaps(), output);
+    }
+}
+
+} // namespace
