@@ -61,6 +61,7 @@ KEYS_RECORDING = os.path.join(HERE, "tests", "fixtures", "replays", "demo_steady
 # The lowest settings the settings screen offers, at the peer's window size.
 LOWEST_SETTINGS = {"show_shadows": False, "show_particles": False, "blur_effect": False, "vertical_sync": False}
 SETTLE_FRAMES = 40
+SPLASH_SEEN = 0.1
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -270,10 +271,13 @@ class Bench:
             cx, cy = player.width // 2, player.height // 2
             # The points game_phases.py samples: a corner, the splash logo's centre and ball, the left side.
             points = [(20, 20), (cx, cy), (cx, cy - 78), (200, 360)]
-            phase, _ = game_phases.classify(*[player.pixel(x, y) for x, y in points])
+            phase, strength = game_phases.classify(*[player.pixel(x, y) for x, y in points])
             if phase == "title":
                 return player.frames[-1] - run.started
-            if phase == "splash" and not skipped:
+            # Nearly black, the framework's logo fading out also passes for the splash: the key waits for a
+            # splash that is clearly there (a tenth of its strength, 0.1 s into its fade-in). A key pressed
+            # before the splash opened would not count.
+            if phase == "splash" and strength >= SPLASH_SEEN and not skipped:
                 player.key("space", True)
                 player.next_frame()
                 player.key("space", False)
