@@ -80,6 +80,7 @@ void Text::ReleaseTexture()
     }
     mvImplementation::ReleaseTextureMemory(static_cast<Core::uint32>(mTexture->textureWidth) *
                                            mTexture->textureHeight);
+    Renderer::FlushQuadBatch();
     glDeleteTextures(1, &mTexture->glName);
     mTexture.reset();
 }
@@ -150,6 +151,8 @@ void Text::BuildTexture()
     record->textureWidth = layout.textureWidth;
     record->textureHeight = layout.textureHeight;
 
+    // The binding changes behind the texture manager: the 2D batch is drawn first.
+    Renderer::FlushQuadBatch();
     glGenTextures(1, &record->glName);
     glBindTexture(GL_TEXTURE_2D, record->glName);
     const GLfloat border[4] = {1.0f, 0.0f, 1.0f, 1.0f};
@@ -198,6 +201,7 @@ void Text::OnRender()
         return;
     }
     theTextureManager.BindTexture(TextureHandle());
+    Renderer::FlushQuadBatch();
     glBindTexture(GL_TEXTURE_2D, mTexture->glName);
     Renderer::SetColorMatrixMode(true);
 
