@@ -4,6 +4,8 @@ Run by bench/peer_race.sh, which starts the X server; run by hand, never in CI.
 
   peer_race.py BUILD ROUNDS OUTPUT_FOLDER [RACE_FRAMES]
 
+RACE_FRAMES 0 leaves the races out and measures the start-up alone.
+
 Each round runs, one after the other:
   - SuperTuxKart's race on its lighthouse track with its default renderer (deferred, dynamic lights on) and
     with its forward renderer (--disable-dynamic-lights), 1280x720, one kart driven by its own AI for 20 s
@@ -278,8 +280,10 @@ class Bench:
             # splash that is clearly there (a tenth of its strength, 0.1 s into its fade-in). A key pressed
             # before the splash opened would not count.
             if phase == "splash" and strength >= SPLASH_SEEN and not skipped:
+                # Held for a few frames: the game reads the keyboard once a frame, and a press and a release
+                # read in the same frame would not count as a release.
                 player.key("space", True)
-                player.next_frame()
+                player.wait_frames(3)
                 player.key("space", False)
                 skipped = True
             if time.monotonic() > deadline:
@@ -343,13 +347,12 @@ class Bench:
 
 def round_of(bench, frames):
     results = {}
-    for name, measure in (("stk deferred", lambda: bench.stk_race("deferred")),
-                          ("stk forward", lambda: bench.stk_race("forward")),
-                          ("ours shipped", lambda: bench.our_race(None, frames)),
-                          ("ours lowest", lambda: bench.our_race(LOWEST_SETTINGS, frames)),
-                          ("bare start", bench.bare_start),
-                          ("ours start", bench.our_start),
-                          ("stk start", bench.stk_menu)):
+    races = (("stk deferred", lambda: bench.stk_race("deferred")),
+             ("stk forward", lambda: bench.stk_race("forward")),
+             ("ours shipped", lambda: bench.our_race(None, frames)),
+             ("ours lowest", lambda: bench.our_race(LOWEST_SETTINGS, frames)))
+    starts = (("bare start", bench.bare_start), ("ours start", bench.our_start), ("stk start", bench.stk_menu))
+    for name, measure in (races if frames > 0 else ()) + starts:
         started = time.monotonic()
         results[name] = measure()
         log("%s: %s (%.0f s, load %.1f)" % (name, ", ".join("%s %.3f" % item for item in results[name].items()),
@@ -362,6 +365,12 @@ def median_of(rounds, run, figure):
 
 
 def report(rounds):
+    if "ours shipped" in rounds[0]:
+        report_races(rounds)
+    report_start(rounds)
+
+
+def report_races(rounds):
     print()
     print("Race, 1280x720 (median of %d rounds; per round in results.json)" % len(rounds))
     print("%-34s %14s %9s %9s %9s %12s" % ("", "processor ms", "p50 ms", "p95 ms", "p99 ms", "peak MB"))
@@ -380,6 +389,9 @@ def report(rounds):
     print("peak memory: shipped/forward %.2f, lowest/forward %.2f (target 1)" %
           (median_of(rounds, "ours shipped", "peak") / median_of(rounds, "stk forward", "peak"),
            median_of(rounds, "ours lowest", "peak") / median_of(rounds, "stk forward", "peak")))
+
+
+def report_start(rounds):
     print()
     print("Start-up (s from launch; median; ratios of the medians)")
     bare = median_of(rounds, "bare start", "first")
@@ -405,7 +417,7 @@ def main():
         bench.prepare_stk()
         bench.prepare_user()
         log("warm-up round (not counted)")
-        round_of(bench, 20)
+        round_of(bench, min(frames, 20))
         rounds = []
         for number in range(count):
             log("round %d of %d" % (number + 1, count))

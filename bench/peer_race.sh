@@ -5,9 +5,10 @@
 #   bash bench/peer_race.sh [BUILD_FOLDER [ROUNDS [RACE_FRAMES]]]
 #
 # BUILD_FOLDER is a Release build (default build/release; configured and built here when missing, with
-# -DVANTORRA_TESTS=OFF); ROUNDS defaults to 3 and RACE_FRAMES (our race's measured frames) to 200. Installs
-# the Debian package supertuxkart when it is missing. A round takes about five minutes on a quiet 8-core
-# machine. Prints the table at the end and keeps results.json in BUILD_FOLDER/peer_race/.
+# -DVANTORRA_TESTS=OFF); ROUNDS defaults to 3 and RACE_FRAMES (our race's measured frames) to 200 (0: the
+# start-up alone). Installs the Debian package supertuxkart when it is missing. A round takes about five
+# minutes on a quiet 8-core machine. Prints the table at the end and keeps results.json in
+# BUILD_FOLDER/peer_race/.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/release}"
