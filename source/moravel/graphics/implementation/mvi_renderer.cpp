@@ -361,11 +361,11 @@ void DeleteBatch(QuadBatch& batch)
     batch.indices.clear();
 }
 
-// Only the built-in program draws a batch, and only triangle lists and strips become one.
-bool IsBatched(const PrimitiveType& type)
+// Only the built-in program draws a batch, and only triangle lists and strips that fit one become one.
+bool IsBatched(const PrimitiveType& type, unsigned count)
 {
     return sState.batch.scopes > 0 && sState.batch.switchLocation >= 0 && !sState.legacy &&
-           !sState.openGLES &&
+           !sState.openGLES && count <= kBatchVertexLimit &&
            (Moravel::Graphics::Triangles == type || Moravel::Graphics::TriangleStrip == type) &&
            static_cast<GLuint>(CurrentProgram()) == sState.program;
 }
@@ -378,10 +378,6 @@ void AddToBatch(const PrimitiveType& type, const Vertex2D* vertices, unsigned co
     if (batch.vertices.size() + count > kBatchVertexLimit)
     {
         FlushQuadBatch();
-    }
-    if (count > kBatchVertexLimit)
-    {
-        return;
     }
     float rows[12];
     const float* m = Elements(ObjectToProjection());
@@ -525,9 +521,9 @@ void InitializeBasicRenderer()
     glBindAttribLocation(sState.program, 0, "vertexPosition");
     glBindAttribLocation(sState.program, 1, "vertexColor");
     glBindAttribLocation(sState.program, 2, "vertexTextureUV");
-    glBindAttribLocation(sState.program, 3, "batchTransformRow0");
-    glBindAttribLocation(sState.program, 4, "batchTransformRow1");
-    glBindAttribLocation(sState.program, 5, "batchTransformRow3");
+    glBindAttribLocation(sState.program, 3, "vsBatchTransformRow0");
+    glBindAttribLocation(sState.program, 4, "vsBatchTransformRow1");
+    glBindAttribLocation(sState.program, 5, "vsBatchTransformRow3");
     glLinkProgram(sState.program);
     if (!CheckProgramLink(sState.program))
     {
@@ -811,7 +807,7 @@ void RenderVertices(const PrimitiveType& type, const Vertex2D* vertices, unsigne
         glEnd();
         return;
     }
-    if (IsBatched(type))
+    if (IsBatched(type, count))
     {
         AddToBatch(type, vertices, count);
         return;

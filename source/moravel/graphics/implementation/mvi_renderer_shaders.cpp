@@ -15,9 +15,9 @@ const char* const kVertexShader150 = R"(
 in vec2 vertexPosition;
 in vec4 vertexColor;
 in vec2 vertexTextureUV;
-in vec4 batchTransformRow0;
-in vec4 batchTransformRow1;
-in vec4 batchTransformRow3;
+in vec4 vsBatchTransformRow0;
+in vec4 vsBatchTransformRow1;
+in vec4 vsBatchTransformRow3;
 uniform mat4 uObjectToProjection;
 uniform bool uQuadBatch;
 out vec4 fragmentColor;
@@ -27,7 +27,8 @@ void main()
     mat4 objectToProjection = uObjectToProjection;
     if (uQuadBatch)
     {
-        objectToProjection = transpose(mat4(batchTransformRow0, batchTransformRow1, vec4(0.0), batchTransformRow3));
+        objectToProjection =
+            transpose(mat4(vsBatchTransformRow0, vsBatchTransformRow1, vec4(0.0), vsBatchTransformRow3));
     }
     gl_Position = vec4(floor(vertexPosition), 0.0, 1.0) * objectToProjection;
     fragmentColor = vec4(vertexColor.rgb * vertexColor.a, vertexColor.a);
