@@ -17,9 +17,25 @@ int main(void)
         fprintf(stderr, "bare_glx_window: no X display\n");
         return 1;
     }
-    const int frameBuffer[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
-                               GLX_RGBA_BIT, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8,
-                               GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, True, None};
+    const int frameBuffer[] = {GLX_X_RENDERABLE,
+                               True,
+                               GLX_DRAWABLE_TYPE,
+                               GLX_WINDOW_BIT,
+                               GLX_RENDER_TYPE,
+                               GLX_RGBA_BIT,
+                               GLX_RED_SIZE,
+                               8,
+                               GLX_GREEN_SIZE,
+                               8,
+                               GLX_BLUE_SIZE,
+                               8,
+                               GLX_ALPHA_SIZE,
+                               8,
+                               GLX_DEPTH_SIZE,
+                               24,
+                               GLX_DOUBLEBUFFER,
+                               True,
+                               None};
     int count = 0;
     GLXFBConfig* configurations = glXChooseFBConfig(display, DefaultScreen(display), frameBuffer, &count);
     if (NULL == configurations || 0 == count)
@@ -43,8 +59,9 @@ int main(void)
 
     const CreateContextAttribs createContext =
         (CreateContextAttribs)glXGetProcAddressARB((const GLubyte*)"glXCreateContextAttribsARB");
-    const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 2,
-                                     GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
+    const int contextAttributes[] = {
+        GLX_CONTEXT_MAJOR_VERSION_ARB,    3,   GLX_CONTEXT_MINOR_VERSION_ARB, 2, GLX_CONTEXT_PROFILE_MASK_ARB,
+        GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
     GLXContext context = createContext(display, configuration, NULL, True, contextAttributes);
     if (NULL == context)
     {

@@ -48,7 +48,8 @@ void glXSwapBuffers(Display* display, unsigned long drawable)
         }
     }
     char line[32];
-    const int length = snprintf(line, sizeof(line), "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    const int length =
+        snprintf(line, sizeof(line), "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
     if (write(clockFile, line, (size_t)length) != length)
     {
         close(clockFile);
