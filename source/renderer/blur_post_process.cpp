@@ -2,6 +2,7 @@
 
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
@@ -46,6 +47,8 @@ void BlurPass(Moravel::Graphics::RenderTarget& source, Moravel::Graphics::Render
 
 void BlurRenderTarget(Moravel::Graphics::RenderTarget& target)
 {
+    // Its GL state changes come after the 2D draws before it.
+    mvImplementation::Renderer::FlushQuadBatch();
     std::unique_ptr<Moravel::Graphics::RenderTarget>& blurTarget = BlurTarget();
     if (!blurTarget)
     {

@@ -8,6 +8,9 @@
 #include "moravel/graphics/mv_sprite.h"
 
 #include <GL/glew.h>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace Vantorra
 {
@@ -25,17 +28,69 @@ float WindowHeight()
     return static_cast<float>(Moravel::Graphics::ScreenHeight());
 }
 
+// The interface targets in use, one per size, with the number of scenes that hold each.
+struct SharedTarget
+{
+    std::unique_ptr<Moravel::Graphics::RenderTarget> target;
+    int users = 0;
+};
+
+std::vector<SharedTarget>& SharedTargets()
+{
+    static std::vector<SharedTarget> targets;
+    return targets;
+}
+
+// A colour texture of the size without a depth attachment (the target then draws with a depth buffer of its
+// own).
+Moravel::Graphics::RenderTarget* AcquireTarget(Moravel::Graphics::PixelSpace width,
+                                               Moravel::Graphics::PixelSpace height)
+{
+    for (SharedTarget& shared : SharedTargets())
+    {
+        if (shared.target && shared.target->GetWidth() == width && shared.target->GetHeight() == height)
+        {
+            ++shared.users;
+            return shared.target.get();
+        }
+    }
+    SharedTargets().push_back(SharedTarget());
+    SharedTarget& shared = SharedTargets().back();
+    shared.target = std::make_unique<Moravel::Graphics::RenderTarget>(
+        width, height, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
+    shared.users = 1;
+    return shared.target.get();
+}
+
+void ReleaseTarget(const Moravel::Graphics::RenderTarget* target)
+{
+    std::vector<SharedTarget>& targets = SharedTargets();
+    for (size_t index = 0; index < targets.size(); ++index)
+    {
+        if (targets[index].target.get() == target && --targets[index].users == 0)
+        {
+            targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(index));
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BaseInterfaceScene::BaseInterfaceScene(Moravel::Graphics::PixelSpace interfaceWidth,
-                                       Moravel::Graphics::PixelSpace interfaceHeight, InterfaceAlignment alignment)
+                                       Moravel::Graphics::PixelSpace interfaceHeight,
+                                       InterfaceAlignment alignment)
     : mInterfaceColor(Moravel::Graphics::White),
-      mInterfaceTarget(interfaceWidth, interfaceHeight, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown),
-      mInterfaceSize{static_cast<float>(interfaceWidth), static_cast<float>(interfaceHeight)}, mAlignment(alignment)
+      mInterfaceTarget(AcquireTarget(interfaceWidth, interfaceHeight)),
+      mInterfaceSize{static_cast<float>(interfaceWidth), static_cast<float>(interfaceHeight)},
+      mAlignment(alignment)
 {
 }
 
-BaseInterfaceScene::~BaseInterfaceScene() {}
+BaseInterfaceScene::~BaseInterfaceScene()
+{
+    ReleaseTarget(mInterfaceTarget);
+}
 
 InterfaceOffset BaseInterfaceScene::GetInterfaceOffset() const
 {
@@ -87,12 +142,12 @@ void BaseInterfaceScene::OnUpdate(float deltaTime)
 
     if (mvImplementation::Renderer::HasGraphicsContext())
     {
-        mInterfaceTarget.BindRenderTarget(0);
+        mInterfaceTarget->BindRenderTarget(0);
         mvImplementation::Renderer::Begin2D();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Moravel::Game::GameScene::OnRender();
-        mInterfaceTarget.UnbindRenderTarget();
+        mInterfaceTarget->UnbindRenderTarget();
     }
     ControlIcon::UpdateInputDevice();
 }
@@ -101,9 +156,9 @@ void BaseInterfaceScene::OnRender()
 {
     const float windowWidth = WindowWidth();
     const float windowHeight = WindowHeight();
-    Moravel::Graphics::Sprite interface(mInterfaceTarget.GetColorTexture(0), 0, 0, mInterfaceTarget.GetWidth(),
-                                        mInterfaceTarget.GetHeight());
-    interface.SetScale(windowHeight / static_cast<float>(mInterfaceTarget.GetHeight()));
+    Moravel::Graphics::Sprite interface(mInterfaceTarget->GetColorTexture(0), 0, 0,
+                                        mInterfaceTarget->GetWidth(), mInterfaceTarget->GetHeight());
+    interface.SetScale(windowHeight / static_cast<float>(mInterfaceTarget->GetHeight()));
     if (kAlignRight == mAlignment)
     {
         interface.SetOrigin(Moravel::Graphics::TopRight, Moravel::Math::Vector2{0.0f, 0.0f});

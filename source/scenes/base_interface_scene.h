@@ -3,6 +3,8 @@
 // The base of every menu scene drawn as a flat 2D interface. Its graphics are drawn into an off-screen target
 // of the interface size (the 1920 x 1080 design screen) during the update, and the target reaches the window
 // as one quad scaled so that the interface height fills the window height, aligned left, centred or right.
+// The interface scenes of one size share one target: only one interface is drawn in a frame (the current
+// scene's, or that of the child of the current scene), and it is drawn afresh before it is shown.
 // It maps the mouse from window pixels into interface pixels for the widgets and, once per frame, drives the
 // online-services update and the input-device detection. Main thread only.
 
@@ -32,6 +34,8 @@ public:
     BaseInterfaceScene(Moravel::Graphics::PixelSpace interfaceWidth, Moravel::Graphics::PixelSpace interfaceHeight,
                        InterfaceAlignment alignment);
     ~BaseInterfaceScene() override;
+    BaseInterfaceScene(const BaseInterfaceScene&) = delete;
+    BaseInterfaceScene& operator=(const BaseInterfaceScene&) = delete;
 
     InterfaceOffset GetInterfaceOffset() const;
     // The mouse in interface pixels.
@@ -52,7 +56,7 @@ public:
 
     InterfaceAlignment GetAlignment() const { return mAlignment; }
     const Moravel::Math::Vector2& GetInterfaceSize() const { return mInterfaceSize; }
-    Moravel::Graphics::RenderTarget& GetInterfaceTarget() { return mInterfaceTarget; }
+    Moravel::Graphics::RenderTarget& GetInterfaceTarget() { return *mInterfaceTarget; }
 
 protected:
     // One step of the menus' fades over fadeLength milliseconds: the scene's colour rises from transparent
@@ -67,7 +71,8 @@ private:
     // Interface pixels per window pixel.
     float GetPointerScale() const;
 
-    Moravel::Graphics::RenderTarget mInterfaceTarget;
+    // Shared with the other interface scenes of the same size.
+    Moravel::Graphics::RenderTarget* mInterfaceTarget;
     Moravel::Math::Vector2 mInterfaceSize;
     InterfaceAlignment mAlignment;
 };

@@ -12,6 +12,7 @@
 #include "game/user_files.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
+#include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/application/mv_realtime_application.h"
@@ -99,15 +100,53 @@ void StartServices()
     LoadUserSettings();
 }
 
-// Loaders report their own failures; start-up goes on without what did not load.
-void LoadSharedContent()
+// The shared content, one step each, in start-up's order. Loaders report their own failures; start-up goes on
+// without what did not load.
+void LoadAudioEvents()
 {
     Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
+}
+
+void LoadInterfaceSheet()
+{
     Moravel::Graphics::SpriteManager::LoadSpriteSheet("interface_sheet", "data/interface/interface_sheet.json");
+}
+
+void LoadLevelSelectSheet()
+{
     Moravel::Graphics::SpriteManager::LoadSpriteSheet("level_select_sheet", "data/interface/level_select_sheet.json");
+}
+
+void LoadGameIconsSheet()
+{
     Moravel::Graphics::SpriteManager::LoadSpriteSheet("game_icons_sheet", "data/interface/game_icons_sheet.json");
+}
+
+void LoadControlsSheet()
+{
     Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
+}
+
+void LoadParticleSheet()
+{
     Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
+}
+
+void (*const kContentSteps[])() = {&CreateWorldShaders,   &Galvanor::Graphics::LoadInternalShaders,
+                                   &LoadAudioEvents,      &LoadInterfaceSheet,
+                                   &LoadLevelSelectSheet, &LoadGameIconsSheet,
+                                   &LoadControlsSheet,    &LoadParticleSheet};
+const size_t kContentStepCount = sizeof(kContentSteps) / sizeof(kContentSteps[0]);
+
+// The loader whose preparation the scene manager runs.
+StartupLoader* theActiveLoader = nullptr;
+
+void FinishActiveLoader()
+{
+    if (nullptr != theActiveLoader)
+    {
+        theActiveLoader->FinishContent();
+    }
 }
 
 // Every save below replaces its file in one step and logs its own failure; a failure is also noted here, so
@@ -147,6 +186,70 @@ void InstallSettingsScreenHooks()
 }
 
 } // namespace
+
+StartupLoader::~StartupLoader()
+{
+    Stop();
+}
+
+void StartupLoader::Start()
+{
+    mNextStep = 0;
+    mFramesSeen = 0;
+    theActiveLoader = this;
+    SceneManager::SetPreparation(&FinishActiveLoader);
+    gvnImplementation::GetEngineApplicationHandler().AttachHandler(this);
+}
+
+void StartupLoader::Stop()
+{
+    if (theActiveLoader == this)
+    {
+        theActiveLoader = nullptr;
+        SceneManager::SetPreparation(nullptr);
+    }
+    if (IsAttached())
+    {
+        gvnImplementation::GetEngineApplicationHandler().AttachHandler(nullptr);
+    }
+}
+
+void StartupLoader::OnRealtimeUpdate()
+{
+    ++mFramesSeen;
+    if (mFramesSeen < 2)
+    {
+        return;
+    }
+    if (mNextStep < kContentStepCount)
+    {
+        kContentSteps[mNextStep++]();
+        return;
+    }
+    if (SceneManager::IsCreated())
+    {
+        SceneManager::GetScene(kTitleScene);
+    }
+    gvnImplementation::GetEngineApplicationHandler().AttachHandler(nullptr);
+}
+
+void StartupLoader::FinishContent()
+{
+    while (mNextStep < kContentStepCount)
+    {
+        kContentSteps[mNextStep++]();
+    }
+}
+
+bool StartupLoader::IsContentLoaded() const
+{
+    return mNextStep >= kContentStepCount;
+}
+
+bool StartupLoader::IsAttached() const
+{
+    return gvnImplementation::GetEngineApplicationHandler().GetAttachedHandler() == this;
+}
 
 void SetupLogChannels()
 {
@@ -224,13 +327,13 @@ int RunGame(int argc, char** argv)
     theCameraShake.SetShakeIntensity(settings.shake_intensity);
     InstallSettingsScreenHooks();
 
-    CreateWorldShaders();
-    Galvanor::Graphics::LoadInternalShaders();
-    LoadSharedContent();
-
+    // The world shaders, the engine's shaders and the shared content load while the first frames play.
     SceneManager::Create();
     InstallSceneLinks();
+    StartupLoader loader;
+    loader.Start();
     application->RunGame(*SceneManager::GetScene(kSplashScene));
+    loader.Stop();
 
     SaveWindowGeometry();
     RemoveSceneLinks();

@@ -38,11 +38,8 @@ GameplayScene* Gameplay()
 
 void ClearGameplayRaceGhost()
 {
-    if (!SceneManager::IsCreated())
-    {
-        return;
-    }
-    if (GameplayScene* gameplay = Gameplay())
+    // A race scene not built yet has no ghost to clear.
+    if (GameplayScene* gameplay = SceneManager::FindBuiltScene<GameplayScene>(kGameplayScene))
     {
         gameplay->ClearRaceGhost();
     }

@@ -62,12 +62,10 @@ void LevelSelectScene::SelectTrack(int trackNumber, bool force)
     {
         return;
     }
-    if (SceneManager::IsCreated())
+    // A race scene not built yet has no ghost to clear.
+    if (GameplayScene* gameplay = SceneManager::FindBuiltScene<GameplayScene>(kGameplayScene))
     {
-        if (GameplayScene* gameplay = SceneManager::GetScene<GameplayScene>(kGameplayScene))
-        {
-            gameplay->ClearRaceGhost();
-        }
+        gameplay->ClearRaceGhost();
     }
     mSelectedTrack = trackNumber;
     mTrackPanel.SetTrack(trackNumber, false);

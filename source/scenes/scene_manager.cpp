@@ -19,6 +19,7 @@ namespace
 {
 
 SceneManager* theSceneManager = nullptr;
+void (*thePreparation)() = nullptr;
 
 // In identifier order.
 Moravel::Game::GameScene* ConstructScene(int identifier)
@@ -63,10 +64,6 @@ void SceneManager::Create()
     }
     SceneManager* manager = new SceneManager();
     manager->mScenes.resize(kNumberOfScenes, nullptr);
-    for (int identifier = 0; identifier < kNumberOfScenes; ++identifier)
-    {
-        manager->mScenes[static_cast<size_t>(identifier)] = ConstructScene(identifier);
-    }
     theSceneManager = manager;
 }
 
@@ -79,6 +76,7 @@ void SceneManager::Destroy()
                                           "destroy has been called twice, or without create.");
         return;
     }
+    // Last identifier first; scenes never asked for were never built.
     std::vector<Moravel::Game::GameScene*>& scenes = theSceneManager->mScenes;
     while (!scenes.empty())
     {
@@ -110,13 +108,57 @@ Moravel::Game::GameScene* SceneManager::GetScene(const SceneIdentifier& identifi
         return nullptr;
     }
     const size_t index = static_cast<size_t>(identifier);
-    if (index < theSceneManager->mScenes.size())
+    if (index >= theSceneManager->mScenes.size())
     {
-        return theSceneManager->mScenes[index];
+        Moravel::Core::Error::ReportError(
+            __FILE__, __LINE__,
+            "Expected a valid sceneIdentifier, out of range.  Was the scene added to manager?");
+        return nullptr;
     }
-    Moravel::Core::Error::ReportError(__FILE__, __LINE__,
-                                      "Expected a valid sceneIdentifier, out of range.  Was the scene added to manager?");
-    return nullptr;
+    if (nullptr == theSceneManager->mScenes[index])
+    {
+        theSceneManager->Build(identifier);
+    }
+    return theSceneManager->mScenes[index];
+}
+
+Moravel::Game::GameScene* SceneManager::FindBuiltScene(const SceneIdentifier& identifier)
+{
+    // A scene under construction gets its slot only when its constructor has returned.
+    if (nullptr == theSceneManager || identifier < 0 || identifier >= kNumberOfScenes)
+    {
+        return nullptr;
+    }
+    return theSceneManager->mScenes[static_cast<size_t>(identifier)];
+}
+
+void SceneManager::SetPreparation(void (*prepare)())
+{
+    thePreparation = prepare;
+}
+
+void SceneManager::Build(const SceneIdentifier& identifier)
+{
+    const unsigned bit = 1u << identifier;
+    if (0 != (mBuilding & bit))
+    {
+        Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                          "Expected a scene not to ask for itself while it is being built.");
+        return;
+    }
+    // Cleared also when a report throws (test mode).
+    struct BuildingMark
+    {
+        unsigned& building;
+        unsigned bit;
+        ~BuildingMark() { building &= ~bit; }
+    } mark{mBuilding, bit};
+    mBuilding |= bit;
+    if (kSplashScene != identifier && nullptr != thePreparation)
+    {
+        thePreparation();
+    }
+    mScenes[static_cast<size_t>(identifier)] = ConstructScene(identifier);
 }
 
 void SceneManager::ChangeToScene(const SceneIdentifier& identifier)

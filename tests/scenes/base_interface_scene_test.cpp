@@ -96,6 +96,32 @@ TEST_F(BaseInterfaceSceneTest, TheInterfaceFillsTheWindowHeightAtItsAlignment)
     EXPECT_EQ(0, empty.red + empty.green + empty.blue);
 }
 
+// Interface scenes of one size draw into one target, which lives as long as one of them does; each frame
+// draws the interface afresh before showing it, so each scene still shows its own picture.
+TEST_F(BaseInterfaceSceneTest, ScenesOfOneSizeShareTheirTargetAndStillShowTheirOwnPicture)
+{
+    const float scale = static_cast<float>(mGraphics.Context().Height()) / 1080.0f;
+    const int square = static_cast<int>(400.0f * scale);
+    SquareScene left(Vantorra::kAlignCenter, 420.0f);
+    {
+        SquareScene right(Vantorra::kAlignCenter, 1100.0f);
+        ASSERT_EQ(&left.GetInterfaceTarget(), &right.GetInterfaceTarget());
+        for (int round = 0; round < 2; ++round)
+        {
+            DrawFrame(left);
+            EXPECT_TRUE(IsRed(3, 3)) << round;
+            EXPECT_FALSE(IsRed(square + 3 + static_cast<int>(280.0f * scale), 3)) << round;
+            DrawFrame(right);
+            EXPECT_FALSE(IsRed(3, 3)) << round;
+            EXPECT_TRUE(IsRed(static_cast<int>(700.0f * scale) + 3, 3)) << round;
+        }
+    }
+    // The target stays for the scene that still holds it.
+    DrawFrame(left);
+    EXPECT_TRUE(IsRed(3, 3));
+    EXPECT_EQ(1920, left.GetInterfaceTarget().GetWidth());
+}
+
 TEST_F(BaseInterfaceSceneTest, TheOffsetFollowsTheWindowShapeAndTheAlignment)
 {
     struct Case

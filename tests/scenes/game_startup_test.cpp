@@ -1,24 +1,37 @@
+// GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
 #include "core/collision_mesh.h"
 #include "fennick/online_services.h"
+#include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
+#include "gvn/game/implementation/gvy_game_application_handler.h"
+#include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_sprite_manager.h"
 #include "physics/bullet_visualizer.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_world.h"
 #include "scenes/game_startup.h"
 #include "scenes/race_result.h"
+#include "scenes/scene_manager.h"
+#include "scenes/title_scene.h"
+#include "scenes/world_shaders.h"
 #include "support/channel_level_scope.h"
 #include "support/faulty_folder.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
+#include "support/x11_test_display.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <GL/glew.h>
+#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -273,6 +286,108 @@ TEST_F(GameLogTest, AtShutDownEachFailedSaveIsLoggedAndTheNextOneStillRuns)
     }
     Vantorra::TrackManager::DestroyTracks();
     Fennick::Leaderboards::SetLeaderboardFolder(leaderboards);
+}
+
+// The title fully faded in, drawn onto the window as a frame draws it; the colour at a point given on the
+// 1920 x 1080 design screen, read back from the window.
+std::array<int, 3> TitleColourAt(Vantorra::TitleScene& title, float designX, float designY)
+{
+    for (int step = 0; step < 60; ++step)
+    {
+        title.OnSimulate();
+    }
+    title.OnUpdate(0.01f);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    mvImplementation::Renderer::Begin2D();
+    title.OnRender();
+    mvImplementation::Renderer::End2D();
+    const int width = Moravel::Graphics::ScreenWidth();
+    const int height = Moravel::Graphics::ScreenHeight();
+    const int x = static_cast<int>(designX * static_cast<float>(width) / 1920.0f);
+    const int y = static_cast<int>(designY * static_cast<float>(height) / 1080.0f);
+    unsigned char pixel[4] = {};
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+void ExpectNear(const std::array<int, 3>& expected, const std::array<int, 3>& seen, const char* what)
+{
+    for (size_t channel = 0; channel < 3; ++channel)
+    {
+        EXPECT_NEAR(expected[channel], seen[channel], 24) << what << ", channel " << channel;
+    }
+}
+
+// Start-up in a real window (a process and an X server of its own): nothing of the content is loaded before
+// the first frame, one step comes before each later frame, and a scene asked for early finishes the content
+// first. The title, built only after the window was rebuilt for new settings, draws its picture in that
+// window and again after a second rebuild: its targets and textures follow the graphics context like those
+// of a scene built at start.
+TEST(GameStartup, ContentLoadsDuringTheFirstFramesAndScenesBuiltLaterFollowWindowRebuilds)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            VantorraTest::ScratchFolder user;
+            setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
+            Vantorra::ResetUserSettingsToDefaults();
+            Vantorra::TrackManager::CreateTracks();
+            Moravel::Application::WindowProperties properties;
+            properties.width = 480;
+            properties.height = 270;
+            {
+                Galvanor::Game::GameApplication application(properties, true, nullptr);
+                Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
+                Vantorra::SceneManager::Create();
+                Vantorra::StartupLoader loader;
+                loader.Start();
+                gvnImplementation::GameApplicationHandler& engine =
+                    gvnImplementation::GetEngineApplicationHandler();
+                EXPECT_TRUE(loader.IsAttached());
+
+                engine.OnRealtimeUpdate();
+                EXPECT_FALSE(Vantorra::theHighDetailShader.IsValid()) << "the first frame comes first";
+                engine.OnRealtimeUpdate();
+                EXPECT_TRUE(Vantorra::theHighDetailShader.IsValid()) << "then the world shaders";
+                EXPECT_FALSE(loader.IsContentLoaded());
+
+                properties.width = 640;
+                properties.height = 360;
+                application.SetWindowProperties(properties);
+                EXPECT_EQ(nullptr, Vantorra::SceneManager::FindBuiltScene(Vantorra::kTitleScene));
+                Vantorra::TitleScene* title =
+                    Vantorra::SceneManager::GetScene<Vantorra::TitleScene>(Vantorra::kTitleScene);
+                ASSERT_NE(nullptr, title);
+                EXPECT_TRUE(loader.IsContentLoaded()) << "the title needed the shared content";
+                EXPECT_TRUE(
+                    Moravel::Graphics::SpriteManager::GetSpriteSheetTexture("controls_sheet").IsValid());
+
+                // Two points of the title picture (the sky at the top left, the sea at the left).
+                const std::array<int, 3> sky = {111, 195, 239};
+                const std::array<int, 3> sea = {177, 210, 220};
+                title->OnOpen();
+                ExpectNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky in the rebuilt window");
+                ExpectNear(sea, TitleColourAt(*title, 300.0f, 540.0f), "the sea in the rebuilt window");
+                properties.width = 480;
+                properties.height = 270;
+                application.SetWindowProperties(properties);
+                ExpectNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky after a second rebuild");
+                ExpectNear(sea, TitleColourAt(*title, 300.0f, 540.0f), "the sea after a second rebuild");
+                title->OnClose();
+
+                // Nothing is left to load: the loader lets the frames go.
+                for (int frame = 0; frame < 12 && loader.IsAttached(); ++frame)
+                {
+                    engine.OnRealtimeUpdate();
+                }
+                EXPECT_FALSE(loader.IsAttached());
+                loader.Stop();
+                Vantorra::SceneManager::Destroy();
+                Vantorra::DestroyWorldShaders();
+            }
+            Vantorra::TrackManager::DestroyTracks();
+        });
 }
 
 } // namespace

@@ -71,6 +71,70 @@ TEST_F(SceneManagerTest, EveryIdentifierHoldsItsOwnSceneOfItsClass)
     EXPECT_NE(nullptr, SceneManager::GetScene<Vantorra::BaseInterfaceScene>(Vantorra::kTitleScene));
 }
 
+int sPreparations = 0;
+Vantorra::SceneIdentifier sAskedDuringPreparation = Vantorra::kSplashScene;
+
+void CountPreparation()
+{
+    ++sPreparations;
+}
+
+void AskDuringPreparation()
+{
+    ++sPreparations;
+    SceneManager::GetScene(sAskedDuringPreparation);
+}
+
+// Scenes come into being when first asked for; the preparation runs before every scene but the splash, and a
+// lookup that only tells a built scene something builds nothing.
+TEST_F(SceneManagerTest, AScenesIsBuiltWhenFirstAskedForAfterThePreparation)
+{
+    for (int identifier = 0; identifier < Vantorra::kNumberOfScenes; ++identifier)
+    {
+        EXPECT_EQ(nullptr, SceneManager::FindBuiltScene(static_cast<Vantorra::SceneIdentifier>(identifier)))
+            << identifier;
+    }
+    sPreparations = 0;
+    SceneManager::SetPreparation(&CountPreparation);
+    Moravel::Game::GameScene* splash = SceneManager::GetScene(Vantorra::kSplashScene);
+    ASSERT_NE(nullptr, splash);
+    EXPECT_EQ(0, sPreparations) << "the splash needs nothing shared";
+    EXPECT_EQ(splash, SceneManager::FindBuiltScene(Vantorra::kSplashScene));
+
+    EXPECT_EQ(nullptr, SceneManager::FindBuiltScene<Vantorra::CreditsScene>(Vantorra::kCreditsScene));
+    Moravel::Game::GameScene* credits = SceneManager::GetScene(Vantorra::kCreditsScene);
+    ASSERT_NE(nullptr, credits);
+    EXPECT_EQ(1, sPreparations);
+    EXPECT_EQ(credits, SceneManager::GetScene(Vantorra::kCreditsScene)) << "built once";
+    EXPECT_EQ(1, sPreparations);
+    EXPECT_EQ(credits, SceneManager::FindBuiltScene<Vantorra::CreditsScene>(Vantorra::kCreditsScene));
+    EXPECT_EQ(
+        "Expected the scene from identifier to match Type.",
+        FirstReportOf([] { SceneManager::FindBuiltScene<Vantorra::TitleScene>(Vantorra::kCreditsScene); }));
+
+    for (const Vantorra::SceneIdentifier unbuilt : {Vantorra::kTitleScene, Vantorra::kGameplayScene,
+                                                    Vantorra::kWorldIslandScene, Vantorra::kGameVictoryScene})
+    {
+        EXPECT_EQ(nullptr, SceneManager::FindBuiltScene(unbuilt)) << unbuilt;
+    }
+    EXPECT_EQ(nullptr, SceneManager::FindBuiltScene(static_cast<Vantorra::SceneIdentifier>(10)));
+    EXPECT_EQ(nullptr, SceneManager::FindBuiltScene(static_cast<Vantorra::SceneIdentifier>(-1)));
+    SceneManager::SetPreparation(nullptr);
+}
+
+// A preparation (or a constructor) that asks for the scene being built would build it again and again.
+TEST_F(SceneManagerTest, ASceneAskedForWhileItIsBeingBuiltIsReported)
+{
+    sPreparations = 0;
+    sAskedDuringPreparation = Vantorra::kGameVictoryScene;
+    SceneManager::SetPreparation(&AskDuringPreparation);
+    EXPECT_EQ("Expected a scene not to ask for itself while it is being built.",
+              FirstReportOf([] { SceneManager::GetScene(Vantorra::kGameVictoryScene); }));
+    SceneManager::SetPreparation(nullptr);
+    EXPECT_EQ(1, sPreparations);
+    EXPECT_NE(nullptr, SceneManager::GetScene(Vantorra::kGameVictoryScene)) << "asked for again, it is built";
+}
+
 TEST_F(SceneManagerTest, InterfaceScenesUseTheirAlignments)
 {
     const std::pair<Vantorra::SceneIdentifier, Vantorra::InterfaceAlignment> alignments[] = {

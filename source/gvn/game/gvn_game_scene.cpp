@@ -37,20 +37,17 @@ const Moravel::Graphics::PixelSpace kSmallestTargetSide = 100;
 
 GameScenePipeline::GameScenePipeline(const float& fieldOfView, bool createInterfaceTarget, float nearPlane,
                                      float farPlane)
-    : interfaceTarget(createInterfaceTarget ? new RenderTarget(kInterfaceTargetSide, kInterfaceTargetSide,
-                                                               Moravel::Graphics::ColorARGB8,
-                                                               Moravel::Graphics::Depth24)
-                                            : nullptr),
-      shadowMaps(new Graphics::CascadedShadowMaps(shadowSettings)), bloom(new Graphics::BloomEffects),
+    : usesInterfaceTarget(createInterfaceTarget), shadowsEnabled(true), bloom(new Graphics::BloomEffects),
       ambientOcclusion(new Graphics::AmbientOcclusionEffects), environmentMapList(),
       sky(Graphics::SkySettings(), GetInternalShader(InternalShader::Sky), Graphics::GetUnitQuadMesh()),
       highDetailShader(Graphics::InvalidShaderHandle()), lowDetailShader(Graphics::InvalidShaderHandle()),
       skyShader(Graphics::InvalidShaderHandle()), camera(fieldOfView, nearPlane, farPlane),
-      viewOffset(Moravel::Math::Matrix4::Identity()), savedViewToProjection(Moravel::Math::Matrix4::Identity()),
-      savedWorldToView(Moravel::Math::Matrix4::Identity()), savedObjectToWorld(Moravel::Math::Matrix4::Identity()),
-      perspectiveActive(false), particlesEnabled(true), hdrEnabled(true), bloomEnabled(true),
-      ambientOcclusionEnabled(true), rebuildTargets(true), fpsTime(0.0f), fpsFrames(0), framesPerSecond(0),
-      superSampling(1)
+      viewOffset(Moravel::Math::Matrix4::Identity()),
+      savedViewToProjection(Moravel::Math::Matrix4::Identity()),
+      savedWorldToView(Moravel::Math::Matrix4::Identity()),
+      savedObjectToWorld(Moravel::Math::Matrix4::Identity()), perspectiveActive(false),
+      particlesEnabled(true), hdrEnabled(true), bloomEnabled(true), ambientOcclusionEnabled(true),
+      rebuildTargets(true), fpsTime(0.0f), fpsFrames(0), framesPerSecond(0), superSampling(1)
 {
     environmentMapSettings[0].size = 256;
     environmentMapSettings[0].updateEveryFrame = true;
@@ -84,6 +81,18 @@ void GameScene::OnClose()
 {
     mPipeline->sky.SetVisible(false);
     Moravel::Game::GameScene::OnClose();
+    ReleaseTargets();
+}
+
+// What only an open scene draws with; the next update after opening builds it again.
+void GameScene::ReleaseTargets()
+{
+    GameScenePipeline& pipeline = *mPipeline;
+    pipeline.shadowMaps.reset();
+    pipeline.interfaceTarget.reset();
+    pipeline.perspectiveTarget.reset();
+    pipeline.finalTarget.reset();
+    pipeline.rebuildTargets = true;
 }
 
 void GameScene::OnSimulate() { Moravel::Game::GameScene::OnSimulate(); }
@@ -107,6 +116,16 @@ void GameScene::UpdatePipeline(float deltaTime)
         Graphics::theParticleManager.UpdateParticles(deltaTime);
     }
     RebuildTargetsWhenNeeded();
+    if (pipeline.shadowsEnabled && !pipeline.shadowMaps)
+    {
+        pipeline.shadowMaps.reset(new Graphics::CascadedShadowMaps(pipeline.shadowSettings));
+    }
+    if (pipeline.usesInterfaceTarget && !pipeline.interfaceTarget)
+    {
+        pipeline.interfaceTarget.reset(new RenderTarget(kInterfaceTargetSide, kInterfaceTargetSide,
+                                                        Moravel::Graphics::ColorARGB8,
+                                                        Moravel::Graphics::Depth24));
+    }
     pipeline.fpsTime += deltaTime;
     ++pipeline.fpsFrames;
     if (pipeline.fpsTime > 1.0f)

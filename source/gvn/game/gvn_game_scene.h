@@ -6,7 +6,8 @@
 // and tone mapping into off-screen targets, then the final composition of the 3D image and the 2D
 // interface onto the window. The interface is designed on a 1920 x 1080 screen; with an interface target it
 // is drawn there and shown scaled to the window height and centred. All pipeline state lives in one record
-// owned by the scene.
+// owned by the scene. The big targets (scene, final and interface targets, the shadow atlas) exist only while
+// the scene is open: the first update after opening builds them and closing frees them.
 
 #include "gvn/graphics/gvn_camera.h"
 #include "gvn/graphics/gvn_cascaded_shadow_maps.h"
@@ -119,6 +120,7 @@ protected:
 private:
     void UpdatePipeline(float deltaTime);
     void RebuildTargetsWhenNeeded();
+    void ReleaseTargets();
     void RenderInterfaceTarget();
     void BeginPerspectiveRender();
     void EndPerspectiveRender();

@@ -27,13 +27,18 @@ struct GameScenePipeline
     GameScenePipeline(const float& fieldOfView, bool createInterfaceTarget, float nearPlane, float farPlane);
     ~GameScenePipeline();
 
+    // The scene's big targets exist only while the scene is open (its first update builds them, closing
+    // frees them), so the game's two 3D scenes never hold theirs at the same time.
     // Built by the first update, rebuilt on a size or switch change.
     std::unique_ptr<Moravel::Graphics::RenderTarget> perspectiveTarget;
     std::unique_ptr<Moravel::Graphics::RenderTarget> finalTarget;
+    // Built by the first update when the scene draws its interface off-screen.
     std::unique_ptr<Moravel::Graphics::RenderTarget> interfaceTarget;
+    bool usesInterfaceTarget;
     Graphics::ShadowSettings shadowSettings;
-    // Null while shadows are disabled.
+    // Null while shadows are disabled, and until the first update or EnableShadows while they are enabled.
     std::unique_ptr<Graphics::CascadedShadowMaps> shadowMaps;
+    bool shadowsEnabled;
     std::unique_ptr<Graphics::BloomEffects> bloom;
     std::unique_ptr<Graphics::AmbientOcclusionEffects> ambientOcclusion;
     Graphics::EnvironmentMapSettings environmentMapSettings[Graphics::kEnvironmentMapCount];

@@ -32,10 +32,17 @@ bool CheckMapIndex(std::size_t mapIndex)
 void GameScene::EnableShadows(const Graphics::ShadowSettings& settings)
 {
     mPipeline->shadowSettings = settings;
+    mPipeline->shadowsEnabled = true;
+    // The old atlas goes first: the two are never held at once.
+    mPipeline->shadowMaps.reset();
     mPipeline->shadowMaps.reset(new Graphics::CascadedShadowMaps(mPipeline->shadowSettings));
 }
 
-void GameScene::DisableShadows() { mPipeline->shadowMaps.reset(); }
+void GameScene::DisableShadows()
+{
+    mPipeline->shadowsEnabled = false;
+    mPipeline->shadowMaps.reset();
+}
 
 void GameScene::BindShadowMaps(Moravel::Core::uint8 textureUnit)
 {

@@ -46,18 +46,16 @@ void DrawWith(InternalShader program)
 
 } // namespace
 
-AmbientOcclusionEffects::AmbientOcclusionEffects() : mData(new Data)
-{
-    mData->occlusion = MakeTarget(Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
-    mData->blurred = MakeTarget(Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
-}
+// The two targets come with the first pass, at the scene target's size: a scene that never runs the occlusion
+// (both of the game's) never holds them.
+AmbientOcclusionEffects::AmbientOcclusionEffects() : mData(new Data) {}
 
 AmbientOcclusionEffects::~AmbientOcclusionEffects() { delete mData; }
 
 void AmbientOcclusionEffects::Render(RenderTarget& sceneTarget)
 {
     glDisable(GL_DEPTH_TEST);
-    if (mData->occlusion->GetWidth() != sceneTarget.GetWidth() ||
+    if (!mData->occlusion || mData->occlusion->GetWidth() != sceneTarget.GetWidth() ||
         mData->occlusion->GetHeight() != sceneTarget.GetHeight())
     {
         mData->occlusion = MakeTarget(sceneTarget.GetWidth(), sceneTarget.GetHeight());

@@ -14,7 +14,7 @@ namespace Graphics
 class AmbientOcclusionEffects
 {
 public:
-    // Both working targets at the window size.
+    // No working target yet: the first Render makes both.
     AmbientOcclusionEffects();
     virtual ~AmbientOcclusionEffects();
     AmbientOcclusionEffects(const AmbientOcclusionEffects&) = delete;
@@ -24,7 +24,7 @@ public:
     // working targets follow its size.
     void Render(Moravel::Graphics::RenderTarget& sceneTarget);
 
-    // The occlusion and the blurred occlusion of the last Render.
+    // The occlusion and the blurred occlusion of the last Render (there must have been one).
     Moravel::Graphics::RenderTarget& GetOcclusionTarget();
     Moravel::Graphics::RenderTarget& GetBlurredTarget();
 

@@ -200,6 +200,8 @@ gvnImplementation::ShaderUniformTable* ShaderManager::GetUniformTable(const Shad
 
 void ShaderManager::MakeProgramCurrent(unsigned program)
 {
+    // The 2D batch belongs to the program current until now.
+    Renderer::FlushQuadBatch();
     glUseProgram(program);
     // The renderer writes its object-to-projection matrix only into the program current when it changes;
     // a program made current later would draw with whatever it held before.

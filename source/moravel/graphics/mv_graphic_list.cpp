@@ -1,6 +1,7 @@
 #include "moravel/graphics/mv_graphic_list.h"
 
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,8 @@ void GraphicList::OnUpdate(float deltaTime)
 
 void GraphicList::OnRender()
 {
+    // The children's draws that share a texture reach the GPU together.
+    mvImplementation::Renderer::QuadBatchScope batch;
     for (Graphic* child : mChildren)
     {
         if (!child->IsSupportedInList())

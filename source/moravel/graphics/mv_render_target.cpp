@@ -71,6 +71,8 @@ bool HasColorTexture(const RenderTargetData& data)
 
 void CreateGraphicsObjects(RenderTargetData& data)
 {
+    // Every change of the bound framebuffer, viewport or target textures draws the 2D batch first.
+    mvImplementation::Renderer::FlushQuadBatch();
     if (mvImplementation::Renderer::IsLegacyOpenGL())
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: RenderTarget not supported or implemented in Legacy OpenGL.");
@@ -137,6 +139,7 @@ void DestroyGraphicsObjects(RenderTargetData& data)
     {
         return;
     }
+    mvImplementation::Renderer::FlushQuadBatch();
     for (unsigned index = 0; index < kAttachmentCount; ++index)
     {
         TextureHandle& texture = data.textures[index];
@@ -268,6 +271,7 @@ void CopyManagedPixelData(RenderTargetData& data)
 
 void Unbind(RenderTargetData& data)
 {
+    mvImplementation::Renderer::FlushQuadBatch();
     if (!data.managedPixelData)
     {
         FreePixelCopies(data);
@@ -291,6 +295,7 @@ void Unbind(RenderTargetData& data)
 
 void Bind(RenderTargetData& data, Core::uint16 mipLevel)
 {
+    mvImplementation::Renderer::FlushQuadBatch();
     CheckMipLevel(data, mipLevel);
     Framebuffer::Bind(data.framebuffer);
     bool colorPresent[kColorAttachmentCount];
@@ -426,12 +431,14 @@ void RenderTarget::UnbindRenderTargetTexture(Core::uint8 colorIndex)
 
 void RenderTarget::ClearRenderTarget(const Color& color)
 {
+    mvImplementation::Renderer::FlushQuadBatch();
     Framebuffer::SetViewport(0, 0, mData->width, mData->height);
     Framebuffer::Clear(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha());
 }
 
 void RenderTarget::CopyMipLevel(Core::uint8 colorIndex, Core::uint16 destinationMipLevel, Core::uint16 sourceMipLevel)
 {
+    mvImplementation::Renderer::FlushQuadBatch();
     if (colorIndex >= kColorAttachmentCount)
     {
         return;

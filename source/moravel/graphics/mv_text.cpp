@@ -80,6 +80,7 @@ void Text::ReleaseTexture()
     }
     mvImplementation::ReleaseTextureMemory(static_cast<Core::uint32>(mTexture->textureWidth) *
                                            mTexture->textureHeight);
+    Renderer::FlushQuadBatch();
     glDeleteTextures(1, &mTexture->glName);
     mTexture.reset();
 }
@@ -152,6 +153,8 @@ void Text::BuildTexture()
     record->textureHeight = layout.textureHeight;
     record->inkBounds = font->GetInkBounds(mText, largestSide);
 
+    // The binding changes behind the texture manager: the 2D batch is drawn first.
+    Renderer::FlushQuadBatch();
     glGenTextures(1, &record->glName);
     glBindTexture(GL_TEXTURE_2D, record->glName);
     const GLfloat border[4] = {1.0f, 0.0f, 1.0f, 1.0f};
@@ -205,6 +208,7 @@ void Text::OnRender()
         return;
     }
     theTextureManager.BindTexture(TextureHandle());
+    Renderer::FlushQuadBatch();
     glBindTexture(GL_TEXTURE_2D, mTexture->glName);
     Renderer::SetColorMatrixMode(true);
 

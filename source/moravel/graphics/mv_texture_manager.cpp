@@ -2,6 +2,7 @@
 
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
 
@@ -173,6 +174,7 @@ void TextureManager::BindTexture(const TextureHandle& handle)
     {
         return;
     }
+    mvImplementation::Renderer::FlushQuadBatch();
     mBoundTextures[0] = handle;
     glBindTexture(GL_TEXTURE_2D, handle.IsValid() ? GetOpenGLTexture(handle) : 0);
 }
@@ -188,6 +190,7 @@ void TextureManager::BindTexture(const TextureHandle& handle, const Core::uint8&
     {
         return;
     }
+    mvImplementation::Renderer::FlushQuadBatch();
     glActiveTexture(GL_TEXTURE0 + textureUnit);
     mBoundTextures[textureUnit] = handle;
     glBindTexture(GL_TEXTURE_2D, handle.IsValid() ? GetOpenGLTexture(handle) : 0);
@@ -219,6 +222,8 @@ void TextureManager::SetTextureWrapMode(const TextureHandle& handle, const Textu
     sampling.wrapSet = true;
     sampling.wrapHorizontal = horizontal;
     sampling.wrapVertical = vertical;
+    // Drawn before the texture it may use changes.
+    mvImplementation::Renderer::FlushQuadBatch();
     const TextureHandle previous = BindForParameters(handle);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(ToGLWrap(horizontal)));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(ToGLWrap(vertical)));
@@ -243,6 +248,7 @@ void TextureManager::SetTextureFilter(const TextureHandle& handle, const Texture
         sampling.filterSet = true;
         sampling.filter = filter;
     }
+    mvImplementation::Renderer::FlushQuadBatch();
     const TextureHandle previous = BindForParameters(handle);
     if (DepthCompare == filter)
     {

@@ -1,10 +1,16 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_basic_shapes.h"
+#include "moravel/graphics/mv_graphic_list.h"
+#include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/graphics_context_scope.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -425,6 +431,133 @@ TEST(RendererTest, Begin2DTakesItsProgramBackAndEnd2DUnbindsItsStream)
     glDeleteBuffers(1, &elements);
     glDeleteVertexArrays(1, &otherArray);
     glDeleteProgram(program);
+}
+
+// A texture of 8 x 8 texels whose colour and alpha change with every texel, so that any difference in
+// the texture coordinates or the interpolation shows in the pixels.
+Graphics::TextureHandle PatternTexture(Core::uint32 seed)
+{
+    std::vector<Core::uint32> texels(64);
+    for (Core::uint32 i = 0; i < 64; ++i)
+    {
+        const Core::uint32 alpha = 0x40 + ((i * 37 + seed) % 0xC0);
+        texels[i] = alpha << 24 | ((i * 53 + seed * 7) & 0xFF) << 16 | ((i * 29 + seed) & 0xFF) << 8 |
+                    ((i * 11 + seed * 3) & 0xFF);
+    }
+    return Graphics::theTextureManager.CreateTextureFromPixelData(8, 8, Graphics::ColorARGB8, texels.data(),
+                                                                  false);
+}
+
+// Graphics drawn by a list go to the GPU in batches: consecutive draws with one texture in one draw call, a
+// texture change or a primitive the batch does not take (lines) in between ending it. The pixels are those of
+// drawing each graphic by itself, in the list's order: overlaps across textures, depths that the depth test
+// decides, fractional positions (floored per graphic), turns, scales, origins and translucent colours.
+TEST(RendererTest, AListDrawsItsGraphicsInBatchesWithTheSamePixelsAsOneByOne)
+{
+    GraphicsContextScope scope;
+    ASSERT_TRUE(scope.Context().IsValid()) << scope.Context().Error();
+    const Graphics::TextureHandle first = PatternTexture(1);
+    const Graphics::TextureHandle second = PatternTexture(2);
+
+    struct Placement
+    {
+        const Graphics::TextureHandle* texture;
+        float x;
+        float y;
+        float scale;
+        float degrees;
+        float depth;
+        Core::uint32 colour;
+    };
+    const Placement placements[] = {
+        {&first, 10.0f, 12.0f, 6.0f, 0.0f, 0.0f, 0xFFFFFFFF},
+        {&first, 40.6f, 20.3f, 5.5f, 0.0f, 0.0f, 0x80FFFFFF},
+        {&first, 30.0f, 40.0f, 7.0f, 30.0f, 0.0f, 0xFF40FF80},
+        {&second, 35.0f, 30.0f, 6.0f, 0.0f, 0.0f, 0xC0FFFFFF},
+        {&first, 60.2f, 50.7f, 4.0f, -45.0f, 0.0f, 0xFFFFFFFF},
+        {&second, 70.0f, 70.0f, 9.0f, 10.0f, 0.5f, 0x90FF8040},
+        {&second, 80.0f, 90.0f, 3.0f, 0.0f, 0.5f, 0xFFFFFFFF},
+        {&first, 90.0f, 60.0f, 8.0f, 0.0f, 0.25f, 0xFFFFFFFF},
+    };
+    std::vector<std::unique_ptr<Graphics::Graphic>> graphics;
+    for (const Placement& placement : placements)
+    {
+        auto sprite = std::make_unique<Graphics::Sprite>(*placement.texture, 0, 0, 0, 0);
+        sprite->SetOrigin(Graphics::Center, Math::Vector2{0.0f, 0.0f});
+        sprite->SetPosition(placement.x, placement.y);
+        sprite->SetScale(placement.scale);
+        sprite->SetRotation(placement.degrees);
+        sprite->SetDepth(placement.depth);
+        sprite->SetColor(Graphics::Color(placement.colour));
+        graphics.push_back(std::move(sprite));
+    }
+    // An untextured box (a strip), a line the batch does not take, and one more sprite after them.
+    auto box = std::make_unique<Graphics::BoxShape>(Graphics::Color(0xA000FFFFu), Math::Vector2{50.5f, 5.0f},
+                                                    40.0f, 30.0f);
+    box->SetDepth(0.75f);
+    graphics.push_back(std::move(box));
+    auto line = std::make_unique<Graphics::PolygonShape>();
+    line->SetPrimitiveType(Graphics::Lines);
+    line->AddVertex(Math::Vector2{0.0f, 100.0f});
+    line->AddVertex(Math::Vector2{120.0f, 20.0f});
+    line->SetColor(Graphics::Color(0xFFFF0000u));
+    line->SetDepth(0.75f);
+    graphics.push_back(std::move(line));
+    auto last = std::make_unique<Graphics::Sprite>(second, 0, 0, 0, 0);
+    last->SetPosition(20.0f, 80.0f);
+    last->SetScale(5.0f);
+    last->SetDepth(0.75f);
+    graphics.push_back(std::move(last));
+
+    // The list keeps its children in depth order, the equal ones in the order they came.
+    Graphics::GraphicList list;
+    std::vector<Graphics::Graphic*> order;
+    for (const auto& graphic : graphics)
+    {
+        list.AddGraphic(*graphic);
+        order.push_back(graphic.get());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Graphics::Graphic* a, const Graphics::Graphic* b)
+                     { return a->GetDepth() < b->GetDepth(); });
+
+    scope.ClearScreen();
+    Renderer::Begin2D();
+    const unsigned long oneByOneStart = Renderer::GetDrawCallCount();
+    for (Graphics::Graphic* graphic : order)
+    {
+        graphic->Render();
+    }
+    const unsigned long oneByOne = Renderer::GetDrawCallCount() - oneByOneStart;
+    Renderer::End2D();
+    const std::vector<std::uint8_t> expected = scope.Context().ReadPixels();
+
+    scope.ClearScreen();
+    Renderer::Begin2D();
+    const unsigned long batchedStart = Renderer::GetDrawCallCount();
+    list.Render();
+    const unsigned long batched = Renderer::GetDrawCallCount() - batchedStart;
+    Renderer::End2D();
+    const std::vector<std::uint8_t> seen = scope.Context().ReadPixels();
+
+    EXPECT_EQ(graphics.size(), oneByOne);
+    // In depth order: first x3 | second | first (depth 0) and first (0.25) | second x2 (0.5) | the box |
+    // the line, drawn at once | second.
+    EXPECT_EQ(7u, batched);
+    ASSERT_EQ(expected.size(), seen.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        differing += expected[i] != seen[i] ? 1 : 0;
+    }
+    EXPECT_EQ(0u, differing) << "bytes that differ between one by one and batched";
+    // The scene is really there: the first sprite's middle is not the black clear colour.
+    const Pixel middle = scope.Context().ReadPixel(10, 12);
+    EXPECT_GT(middle.red + middle.green + middle.blue, 0);
+
+    list.ClearGraphics();
+    Graphics::theTextureManager.DestroyTexture(first);
+    Graphics::theTextureManager.DestroyTexture(second);
 }
 
 } // namespace

@@ -31,6 +31,31 @@ struct StreamBuffer
     size_t offset = 0;
 };
 
+// A vertex of the batch: the 2D vertex with the object-to-projection transform it was drawn with. A 2D
+// vertex has z 0, so the transform's third row never counts: its first, second and last rows are kept.
+struct BatchVertex
+{
+    float x;
+    float y;
+    uint32 color;
+    float u;
+    float v;
+    float transform[12];
+};
+
+// The draws gathered while a QuadBatchScope lives, and the GL objects they are drawn from.
+struct QuadBatch
+{
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    // The program's switch from the transform uniform to the per-vertex transform; -1 without it.
+    GLint switchLocation = -1;
+    std::vector<BatchVertex> vertices;
+    std::vector<GLushort> indices;
+    unsigned scopes = 0;
+};
+
 struct RendererState
 {
     bool legacy = false;
@@ -49,13 +74,21 @@ struct RendererState
     Matrix4 objectToWorld;
     Matrix4 worldToView;
     Matrix4 viewToProjection;
+    // Derived from the three above when first needed after a change (a graphic's transform changes them
+    // several times before it draws).
     Matrix4 objectToView;
     Matrix4 objectToProjection;
+    bool derivedStale = false;
     // A vector rather than a deque: popping never frees, so steady frames do not allocate.
     std::vector<Matrix4> matrixStack;
+    // Keeps its storage from frame to frame.
+    QuadBatch batch;
+    unsigned long drawCalls = 0;
 };
 
 const size_t kStreamBufferBytes = 256 * 1024;
+// 16-bit indices: a batch is drawn when it would pass this many vertices.
+const size_t kBatchVertexLimit = 65536;
 
 RendererState sState;
 
@@ -136,9 +169,20 @@ GLint CurrentProgram()
     return program;
 }
 
+const Matrix4& ObjectToProjection()
+{
+    if (sState.derivedStale)
+    {
+        sState.objectToView = Product(sState.objectToWorld, sState.worldToView);
+        sState.objectToProjection = Product(sState.objectToView, sState.viewToProjection);
+        sState.derivedStale = false;
+    }
+    return sState.objectToProjection;
+}
+
 void UploadObjectToProjection(GLint location)
 {
-    glUniformMatrix4fv(location, 1, GL_TRUE, Elements(sState.objectToProjection));
+    glUniformMatrix4fv(location, 1, GL_TRUE, Elements(ObjectToProjection()));
 }
 
 // Hands a pending transform to our program when it is the one about to draw.
@@ -251,11 +295,13 @@ void DrawFromStream(StreamBuffer& stream, const PrimitiveType& type, const Verte
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(stream.offset), static_cast<GLsizeiptr>(bytes), vertices);
     FlushObjectToProjection();
     glDrawArrays(ToGLMode(type), static_cast<GLint>(stream.offset / sizeof(Vertex)), static_cast<GLsizei>(count));
+    ++sState.drawCalls;
     stream.offset += bytes;
 }
 
 void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
 {
+    FlushQuadBatch();
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     const GLint matrixLocation = glGetUniformLocation(static_cast<GLuint>(program), "colorMatrix");
@@ -273,7 +319,158 @@ void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
     glUniform4fv(tintLocation, 1, tint);
 }
 
+void CreateBatch(QuadBatch& batch)
+{
+    batch.switchLocation = glGetUniformLocation(sState.program, "uQuadBatch");
+    glGenVertexArrays(1, &batch.vertexArray);
+    glGenBuffers(1, &batch.vertexBuffer);
+    glGenBuffers(1, &batch.indexBuffer);
+    glBindVertexArray(batch.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    const GLsizei stride = sizeof(BatchVertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+    for (GLuint row = 0; row < 3; ++row)
+    {
+        glVertexAttribPointer(
+            3 + row, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(offsetof(BatchVertex, transform) + row * 4 * sizeof(float)));
+    }
+    for (GLuint attribute = 0; attribute < 6; ++attribute)
+    {
+        glEnableVertexAttribArray(attribute);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void DeleteBatch(QuadBatch& batch)
+{
+    glDeleteBuffers(1, &batch.indexBuffer);
+    glDeleteBuffers(1, &batch.vertexBuffer);
+    glDeleteVertexArrays(1, &batch.vertexArray);
+    batch.vertexArray = batch.vertexBuffer = batch.indexBuffer = 0;
+    batch.switchLocation = -1;
+    batch.vertices.clear();
+    batch.indices.clear();
+}
+
+// Only the built-in program draws a batch, and only triangle lists and strips that fit one become one.
+bool IsBatched(const PrimitiveType& type, unsigned count)
+{
+    return sState.batch.scopes > 0 && sState.batch.switchLocation >= 0 && !sState.legacy &&
+           !sState.openGLES && count <= kBatchVertexLimit &&
+           (Moravel::Graphics::Triangles == type || Moravel::Graphics::TriangleStrip == type) &&
+           static_cast<GLuint>(CurrentProgram()) == sState.program;
+}
+
+// A strip becomes the triangles the rasteriser makes of it, in its vertex order: the odd ones start with
+// their middle vertex, so they keep the strip's winding.
+void AddToBatch(const PrimitiveType& type, const Vertex2D* vertices, unsigned count)
+{
+    QuadBatch& batch = sState.batch;
+    if (batch.vertices.size() + count > kBatchVertexLimit)
+    {
+        FlushQuadBatch();
+    }
+    float rows[12];
+    const float* m = Elements(ObjectToProjection());
+    std::copy(m, m + 8, rows);
+    std::copy(m + 12, m + 16, rows + 8);
+    const size_t first = batch.vertices.size();
+    for (unsigned i = 0; i < count; ++i)
+    {
+        BatchVertex vertex;
+        vertex.x = vertices[i].x;
+        vertex.y = vertices[i].y;
+        vertex.color = vertices[i].color;
+        vertex.u = vertices[i].u;
+        vertex.v = vertices[i].v;
+        std::copy(rows, rows + 12, vertex.transform);
+        batch.vertices.push_back(vertex);
+    }
+    const auto index = [first](unsigned i) { return static_cast<GLushort>(first + i); };
+    if (Moravel::Graphics::Triangles == type)
+    {
+        for (unsigned i = 0; i + 2 < count; i += 3)
+        {
+            batch.indices.insert(batch.indices.end(), {index(i), index(i + 1), index(i + 2)});
+        }
+        return;
+    }
+    for (unsigned i = 2; i < count; ++i)
+    {
+        if (0 != (i & 1))
+        {
+            batch.indices.insert(batch.indices.end(), {index(i - 1), index(i - 2), index(i)});
+        }
+        else
+        {
+            batch.indices.insert(batch.indices.end(), {index(i - 2), index(i - 1), index(i)});
+        }
+    }
+}
+
 } // namespace
+
+void FlushQuadBatch()
+{
+    QuadBatch& batch = sState.batch;
+    if (batch.indices.empty())
+    {
+        batch.vertices.clear();
+        return;
+    }
+    // Everything that changes GL state draws the batch first, so the state is the one the draws met; the
+    // program too, unless someone bound another without telling.
+    const GLint program = CurrentProgram();
+    if (static_cast<GLuint>(program) != sState.program)
+    {
+        glUseProgram(sState.program);
+    }
+    glBindVertexArray(batch.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),
+                 batch.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(GLushort)),
+                 batch.indices.data(), GL_STREAM_DRAW);
+    glUniform1i(batch.switchLocation, 1);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++sState.drawCalls;
+    glUniform1i(batch.switchLocation, 0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (static_cast<GLuint>(program) != sState.program)
+    {
+        glUseProgram(static_cast<GLuint>(program));
+    }
+    batch.vertices.clear();
+    batch.indices.clear();
+}
+
+unsigned long GetDrawCallCount()
+{
+    return sState.drawCalls;
+}
+
+QuadBatchScope::QuadBatchScope()
+{
+    ++sState.batch.scopes;
+}
+
+QuadBatchScope::~QuadBatchScope()
+{
+    if (0 == --sState.batch.scopes)
+    {
+        FlushQuadBatch();
+    }
+}
 
 void SetLegacyOpenGL(bool legacy) { sState.legacy = legacy; }
 bool IsLegacyOpenGL() { return sState.legacy; }
@@ -324,6 +521,9 @@ void InitializeBasicRenderer()
     glBindAttribLocation(sState.program, 0, "vertexPosition");
     glBindAttribLocation(sState.program, 1, "vertexColor");
     glBindAttribLocation(sState.program, 2, "vertexTextureUV");
+    glBindAttribLocation(sState.program, 3, "vsBatchTransformRow0");
+    glBindAttribLocation(sState.program, 4, "vsBatchTransformRow1");
+    glBindAttribLocation(sState.program, 5, "vsBatchTransformRow3");
     glLinkProgram(sState.program);
     if (!CheckProgramLink(sState.program))
     {
@@ -334,16 +534,22 @@ void InitializeBasicRenderer()
     sState.objectToProjectionPending = true;
     CreateStream<Vertex2D>(sState.stream2D, "mviTrace: Generating buffer: %d\n");
     CreateStream<Vertex3D>(sState.stream3D, "mviTrace: Generating buffer 3D: %d\n");
+    CreateBatch(sState.batch);
     sState.hasGraphicsContext = true;
 }
 
 void CleanupBasicRenderer()
 {
+    if (!sState.legacy)
+    {
+        FlushQuadBatch();
+    }
     sState.hasGraphicsContext = false;
     if (!sState.legacy)
     {
         glUseProgram(0);
         UnbindStreams();
+        DeleteBatch(sState.batch);
         DeleteStream(sState.stream2D);
         DeleteStream(sState.stream3D);
         glDeleteProgram(sState.program);
@@ -391,6 +597,7 @@ bool CheckProgramLink(unsigned program)
 
 void Begin2D()
 {
+    FlushQuadBatch();
     GLint viewport[4] = {0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight()};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float x = static_cast<float>(viewport[0]);
@@ -444,6 +651,7 @@ void Begin2D()
 
 void End2D()
 {
+    FlushQuadBatch();
     if (sState.legacy)
     {
         glPopAttrib();
@@ -456,10 +664,10 @@ void End2D()
 void SetObjectToWorld(const Matrix4& objectToWorld)
 {
     sState.objectToWorld = objectToWorld;
-    sState.objectToView = Product(sState.objectToWorld, sState.worldToView);
-    sState.objectToProjection = Product(sState.objectToView, sState.viewToProjection);
+    sState.derivedStale = true;
     if (sState.legacy)
     {
+        ObjectToProjection();
         glLoadMatrixf(Elements(sState.objectToView));
         return;
     }
@@ -471,6 +679,7 @@ void SetObjectToWorld(const Matrix4& objectToWorld)
     {
         return;
     }
+    FlushQuadBatch();
     const GLint location = glGetUniformLocation(static_cast<GLuint>(program), "uObjectToProjection");
     if (location >= 0)
     {
@@ -535,6 +744,11 @@ void Translate(float x, float y, float z)
         glTranslatef(x, y, z);
         return;
     }
+    // An identity step changes nothing: most graphics are neither moved by their origin, turned nor scaled.
+    if (0.0f == x && 0.0f == y && 0.0f == z)
+    {
+        return;
+    }
     Matrix4 translation = Matrix4::Identity();
     float* m = Elements(translation);
     m[12] = x;
@@ -543,13 +757,24 @@ void Translate(float x, float y, float z)
     Compose(translation);
 }
 
-void Rotate(float degrees, float x, float y, float z) { Compose(RotationMatrix(degrees, x, y, z)); }
+void Rotate(float degrees, float x, float y, float z)
+{
+    if (0.0f == degrees && !sState.legacy)
+    {
+        return;
+    }
+    Compose(RotationMatrix(degrees, x, y, z));
+}
 
 void Scale(float x, float y, float z)
 {
     if (sState.legacy)
     {
         glScalef(x, y, z);
+        return;
+    }
+    if (1.0f == x && 1.0f == y && 1.0f == z)
+    {
         return;
     }
     Matrix4 scale = Matrix4::Identity();
@@ -582,6 +807,12 @@ void RenderVertices(const PrimitiveType& type, const Vertex2D* vertices, unsigne
         glEnd();
         return;
     }
+    if (IsBatched(type, count))
+    {
+        AddToBatch(type, vertices, count);
+        return;
+    }
+    FlushQuadBatch();
     DrawFromStream(sState.stream2D, type, vertices, count);
 }
 
@@ -605,6 +836,7 @@ void RenderVertices3D(const PrimitiveType& type, const Vertex3D* vertices, unsig
         glEnd();
         return;
     }
+    FlushQuadBatch();
     DrawFromStream(sState.stream3D, type, vertices, count);
 }
 

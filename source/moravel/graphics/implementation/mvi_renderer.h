@@ -4,6 +4,13 @@
 // transform matrices and their stack, the GL state of a 2D pass and the batch submission.
 // Two paths, chosen once per context: the shader path (OpenGL 3.2 core) and the legacy
 // fixed-function path used when no 3.2 context could be had. Main thread only.
+//
+// Inside a graphic list's render (QuadBatchScope) the shader path gathers the quads, triangle lists
+// and strips drawn with the built-in program into one batch, each vertex with the transform it was
+// drawn with, and draws them together: with the same texture and the same GL state they need one draw
+// call. Whatever changes the texture or other GL state (a bind of a texture, target or program, a
+// colour matrix, a clear, a read-back) draws the batch first (FlushQuadBatch), so the pixels and their
+// order are those of drawing each one at once.
 
 #include "moravel/core/mv_types.h"
 #include "moravel/graphics/mv_vertex.h"
@@ -56,6 +63,24 @@ void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32
 void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32& topLeftColour,
                 const uint32& topRightColour, const uint32& bottomLeftColour, const uint32& bottomRightColour,
                 float leftU, float topV, float rightU, float bottomV);
+
+// Draws the gathered batch now; cheap when it is empty. Every piece of code that changes GL state
+// between 2D draws outside this renderer calls it first.
+void FlushQuadBatch();
+
+// The draw calls the shader path has made (vertex draws and batches), for profiling and tests.
+unsigned long GetDrawCallCount();
+
+// While one of these lives (they nest), drawing with the built-in program is gathered; the last one to
+// go draws the batch.
+class QuadBatchScope
+{
+public:
+    QuadBatchScope();
+    ~QuadBatchScope();
+    QuadBatchScope(const QuadBatchScope&) = delete;
+    QuadBatchScope& operator=(const QuadBatchScope&) = delete;
+};
 
 void SetColorMatrixMode(bool singleChannel);
 void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4]);

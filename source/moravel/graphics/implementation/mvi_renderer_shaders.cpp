@@ -6,19 +6,31 @@ namespace Renderer
 {
 
 // Positions are floored in object space so sprites and text moving by fractions of a pixel
-// do not shimmer; the matrix is applied to a row vector.
+// do not shimmer; the matrix is applied to a row vector. A batch of draws (uQuadBatch) brings each
+// vertex's own transform, the numbers the uniform would hold but for its third row, which a point with
+// z 0 never reads.
 const char* const kVertexShader150 = R"(
 
 #version 150
 in vec2 vertexPosition;
 in vec4 vertexColor;
 in vec2 vertexTextureUV;
+in vec4 vsBatchTransformRow0;
+in vec4 vsBatchTransformRow1;
+in vec4 vsBatchTransformRow3;
 uniform mat4 uObjectToProjection;
+uniform bool uQuadBatch;
 out vec4 fragmentColor;
 out vec2 fragmentUV;
 void main()
 {
-    gl_Position = vec4(floor(vertexPosition), 0.0, 1.0) * uObjectToProjection;
+    mat4 objectToProjection = uObjectToProjection;
+    if (uQuadBatch)
+    {
+        objectToProjection =
+            transpose(mat4(vsBatchTransformRow0, vsBatchTransformRow1, vec4(0.0), vsBatchTransformRow3));
+    }
+    gl_Position = vec4(floor(vertexPosition), 0.0, 1.0) * objectToProjection;
     fragmentColor = vec4(vertexColor.rgb * vertexColor.a, vertexColor.a);
     fragmentUV = vertexTextureUV;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Sources of the built-in 2D program: a GLSL 1.50 pair and a GLSL ES 1.00 pair with the
-// same contract (floored object-space positions, premultiplied vertex colour, colour matrix).
+// same contract (floored object-space positions, premultiplied vertex colour, colour matrix). The
+// 1.50 pair also draws batches, with a transform per vertex.
 
 namespace mvImplementation
 {

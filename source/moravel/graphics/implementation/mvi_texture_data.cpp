@@ -341,6 +341,8 @@ namespace
 // Null pixels give storage of undefined content.
 void CreateTextureObject(const uint8* pixels, TextureData& record)
 {
+    // It changes the texture binding.
+    Renderer::FlushQuadBatch();
     GLuint name = 0;
     glGenTextures(1, &name);
     record.openGLTexture = name;
@@ -395,6 +397,7 @@ void UnloadTexture(TextureData& record)
     }
     if (Renderer::HasGraphicsContext())
     {
+        Renderer::FlushQuadBatch();
         const GLuint name = record.openGLTexture;
         glDeleteTextures(1, &name);
     }

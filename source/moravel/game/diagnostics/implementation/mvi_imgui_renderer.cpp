@@ -487,6 +487,8 @@ void RenderFixedFunction(ImDrawData& drawData, const Frame& frame, const Texture
 
 void RenderDrawData(ImDrawData& drawData, const TextureHandle& fontTexture)
 {
+    // The 2D draws before it reach the screen first.
+    Renderer::FlushQuadBatch();
     Frame frame;
     frame.width = static_cast<int>(drawData.DisplaySize.x * drawData.FramebufferScale.x);
     frame.height = static_cast<int>(drawData.DisplaySize.y * drawData.FramebufferScale.y);

@@ -1,0 +1,438 @@
+#!/usr/bin/env python3
+"""The peer benchmark: our race and start-up next to SuperTuxKart's, in alternating rounds on one X server.
+Run by bench/peer_race.sh, which starts the X server; run by hand, never in CI.
+
+  peer_race.py BUILD ROUNDS OUTPUT_FOLDER [RACE_FRAMES]
+
+RACE_FRAMES 0 leaves the races out and measures the start-up alone.
+
+Each round runs, one after the other:
+  - SuperTuxKart's race on its lighthouse track with its default renderer (deferred, dynamic lights on) and
+    with its forward renderer (--disable-dynamic-lights), 1280x720, one kart driven by its own AI for 20 s
+    of race (--profile-time=20 --race-now); each run gets a fresh copy of its config folder;
+  - our race on track 1 with the shipped settings and with the lowest ones the settings screen offers
+    (shadows, particles, menu blur and vertical sync off; the window stays 1280x720, the size the peer runs
+    at): a fresh copy of a user folder whose player already has a name, the title's Race straight into track
+    1, then RACE_FRAMES frames (default 200) driven with the keys of track 1's keyboard recording;
+  - start-up: a bare GLX window's first frame, our first frame and our title (the maker's splash skipped by
+    a key as soon as it shows), and SuperTuxKart's time to its main menu.
+
+A warm-up round that is not counted goes first, so every program finds its shader cache (and SuperTuxKart
+its texture cache) filled, as on a player's second start; the caches live in the scratch folder.
+
+Measured per run:
+  - frames: for SuperTuxKart the window's damage reports (one per frame shown; the X server's DAMAGE
+    extension), from one second after its loading screen until it ends; for our race the frame lock's report
+    of each shown frame (scripts/checks/key_race.py: the game runs frame by frame, each frame 50 ms of game
+    time, so the keys land in the recorded frames and the car follows its line);
+  - processor time per frame: user + system time of the process (all its threads, the software renderer's
+    included) read from /proc at the first and the last measured frame, divided by the frames between;
+  - peak resident memory of the whole run (the kernel's maximum resident set size at exit);
+  - first frame: the first buffer swap, timed by a preload (swap_clock.so); the title and the menu: the
+    first frame whose sampled pixels show them.
+Every time counts from the moment the program is started. The results go to OUTPUT_FOLDER/results.json
+and, as a table, to standard output.
+"""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(HERE, "scripts", "checks"))
+import game_phases  # noqa: E402
+import game_player  # noqa: E402
+import game_window  # noqa: E402
+import key_race  # noqa: E402
+import play_game  # noqa: E402
+from game_player import Fail, near  # noqa: E402
+
+STK = "/usr/games/supertuxkart"
+STK_WINDOW = ["--windowed", "--screensize=1280x720", "--anisotropic=0"]
+STK_RACE = STK_WINDOW + ["--track=lighthouse", "--numkarts=1", "--kart=tux", "--profile-time=20", "--race-now"]
+# Three points of SuperTuxKart's main menu in its 1280 x 720 window: the bar along the bottom, its left end,
+# and the player's name box at the top right. The loading screen before it is grey.
+STK_MENU_POINTS = [((200, 690), (255, 207, 91)), ((60, 690), (214, 154, 71)), ((1100, 15), (229, 151, 61))]
+# Frames before this gap in SuperTuxKart's damage reports are its loading screen.
+STK_LOADING_GAP = 1.0
+KEYS_RECORDING = os.path.join(HERE, "tests", "fixtures", "replays", "demo_steady_state_driving_keys.rec")
+# The lowest settings the settings screen offers, at the peer's window size.
+LOWEST_SETTINGS = {"show_shadows": False, "show_particles": False, "blur_effect": False, "vertical_sync": False}
+SETTLE_FRAMES = 40
+SPLASH_SEEN = 0.1
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def log(text):
+    print("peer_race: " + text, flush=True)
+
+
+def process_cpu(pid):
+    """User + system seconds of a running process, all threads."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def percentile(samples, fraction):
+    ordered = sorted(samples)
+    return ordered[int(fraction * (len(ordered) - 1) + 0.5)]
+
+
+class Run:
+    """One program started with its own environment; reaped with wait4 for its peak resident memory."""
+
+    def __init__(self, command, env, cwd=None):
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.usage = None
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def poll(self):
+        if self.usage is None:
+            pid, status, usage = os.wait4(self.pid, os.WNOHANG)
+            if pid:
+                self.usage = usage
+                self.process.returncode = status
+        return self.usage is not None
+
+    def finish(self, timeout=60.0):
+        """Waits for the program to end; closes its window first when asked to."""
+        deadline = time.monotonic() + timeout
+        while not self.poll():
+            if time.monotonic() > deadline:
+                self.process.kill()
+                deadline = time.monotonic() + 10.0
+            time.sleep(0.05)
+        return self.usage.ru_maxrss / 1024.0
+
+    def close_window(self, timeout=60.0):
+        subprocess.run([sys.executable, os.path.join(HERE, "scripts", "checks", "game_window.py"), "close"],
+                       check=False)
+        return self.finish(timeout)
+
+
+def frame_figures(times, cpus):
+    """p50/p95/p99 of the frame intervals (ms) and processor time per frame (ms)."""
+    intervals = [(b - a) * 1000.0 for a, b in zip(times, times[1:])]
+    return {
+        "frames": len(intervals),
+        "p50": percentile(intervals, 0.5),
+        "p95": percentile(intervals, 0.95),
+        "p99": percentile(intervals, 0.99),
+        "cpu": (cpus[-1] - cpus[0]) * 1000.0 / len(intervals),
+    }
+
+
+class Bench:
+    def __init__(self, build, scratch):
+        self.build = build
+        self.scratch = scratch
+        self.game = os.path.join(build, "source", "vantorra")
+        self.frame_lock = os.path.join(build, "checks", "frame_lock.so")
+        self.swap_clock = os.path.join(build, "checks", "swap_clock.so")
+        self.bare = os.path.join(build, "bench", "bench_bare_glx_window")
+        self.cache = os.path.join(scratch, "cache")
+        self.timeline = key_race.key_timeline(key_race.read_recording(KEYS_RECORDING))
+        self.stk_base = os.path.join(scratch, "stk-base")
+        self.user_base = os.path.join(scratch, "user-base")
+        self.count = 0
+
+    def fresh_folder(self, name):
+        self.count += 1
+        path = os.path.join(self.scratch, "%03d-%s" % (self.count, name))
+        os.makedirs(path)
+        return path
+
+    def base_env(self, home):
+        env = dict(os.environ)
+        env.update(HOME=home, XDG_CACHE_HOME=self.cache, ALSOFT_DRIVERS="null")
+        env.pop("LD_PRELOAD", None)
+        return env
+
+    # SuperTuxKart.
+
+    def stk_env(self):
+        home = self.fresh_folder("stk")
+        shutil.copytree(os.path.join(self.stk_base, "config"), os.path.join(home, "config"))
+        env = self.base_env(home)
+        env.update(XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
+        return env
+
+    def prepare_stk(self):
+        """The config folder every run copies: written by one race of its own, with the first-start questions
+        (internet access, the tutorial) answered as a returning player has answered them."""
+        home = os.path.join(self.scratch, "stk-base")
+        env = self.base_env(home)
+        env.update(XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
+        run = Run([STK] + STK_RACE, env)
+        run.finish(600.0)
+        folder = os.path.join(home, "config", "supertuxkart", "config-0.10")
+        edits = {"config.xml": [('<enable_internet value="0" />', '<enable_internet value="2" />')],
+                 "players.xml": [('use-frequency="0"', 'use-frequency="1"'), ('first-time="true"', 'first-time="false"')]}
+        for name, replacements in edits.items():
+            path = os.path.join(folder, name)
+            text = open(path).read()
+            for old, new in replacements:
+                if old not in text:
+                    raise Fail("SuperTuxKart's %s has no %s" % (name, old))
+                text = text.replace(old, new)
+            open(path, "w").write(text)
+
+    def stk_race(self, renderer):
+        arguments = STK_RACE + (["--disable-dynamic-lights"] if renderer == "forward" else [])
+        run = Run([STK] + arguments, self.stk_env())
+        player = game_player.Player(timeout=120.0)
+        times, cpus = [], []
+        while not run.poll():
+            if player.poll():
+                try:
+                    cpus.append(process_cpu(run.pid))
+                    times.append(player.frames[-1])
+                except (OSError, IndexError):
+                    pass
+            time.sleep(0.0005)
+        peak = run.usage.ru_maxrss / 1024.0
+        player.close()
+        # The race starts after the last long gap (the loading screen); its first second is skipped.
+        start = 0
+        for index in range(1, len(times)):
+            if times[index] - times[index - 1] > STK_LOADING_GAP:
+                start = index
+        first = next(i for i in range(start, len(times)) if times[i] >= times[start] + 1.0)
+        figures = frame_figures(times[first:], cpus[first:])
+        figures["peak"] = peak
+        return figures
+
+    def stk_menu(self):
+        run = Run([STK] + STK_WINDOW, self.stk_env())
+        player = game_player.Player(timeout=120.0)
+
+        def shows_menu():
+            return all(near(player.pixel(*point), colour, 30) for point, colour in STK_MENU_POINTS)
+        player.wait_until(shows_menu, "SuperTuxKart's main menu", timeout=120.0)
+        menu = player.frames[-1] - run.started if player.frames else time.monotonic() - run.started
+        player.close()
+        run.close_window()
+        return {"menu": menu}
+
+    # Ours.
+
+    def user_env(self, home, preload, extra=None):
+        env = self.base_env(home)
+        env.update(XDG_CONFIG_HOME=os.path.join(home, "config"))
+        env["LD_PRELOAD"] = preload
+        env.update(extra or {})
+        return env
+
+    def our_folders(self, settings):
+        """A fresh copy of the prepared user folder and a working folder with the data and, for the lowest
+        settings, a settings file (a copy in the working folder wins over the user's own)."""
+        home = self.fresh_folder("vantorra")
+        shutil.copytree(os.path.join(self.user_base, "config"), os.path.join(home, "config"))
+        work = os.path.join(home, "run")
+        os.makedirs(work)
+        os.symlink(os.path.join(HERE, "data"), os.path.join(work, "data"))
+        if settings is not None:
+            with open(os.path.join(work, "user_settings.cfg"), "w") as file:
+                json.dump(settings, file)
+        return home, work
+
+    def prepare_user(self):
+        """The user folder every run copies: a player who has typed a name, so the title's Race opens track
+        1 at once."""
+        home = self.user_base
+        work = os.path.join(home, "run")
+        os.makedirs(work)
+        os.symlink(os.path.join(HERE, "data"), os.path.join(work, "data"))
+        run = Run([self.game], self.user_env(home, ""), cwd=work)
+        player = game_player.Player(timeout=300.0)
+        play_game.wait_for_title_picture(player, "the title", timeout=300.0)
+        shots = os.path.join(self.scratch, "shots")
+        os.makedirs(shots, exist_ok=True)
+        play_game.name_prompt(player, shots, "bench")
+        play_game.wait_for_race(player)
+        player.close()
+        run.close_window(120.0)
+
+    def skip_to_title(self, player, run):
+        """Waits for the title, skipping the maker's splash with Space as soon as it shows; gives the seconds
+        from the start to the first frame that shows the title."""
+        skipped = False
+        deadline = time.monotonic() + 300.0
+        while True:
+            player.next_frame(60.0)
+            cx, cy = player.width // 2, player.height // 2
+            # The points game_phases.py samples: a corner, the splash logo's centre and ball, the left side.
+            points = [(20, 20), (cx, cy), (cx, cy - 78), (200, 360)]
+            phase, strength = game_phases.classify(*[player.pixel(x, y) for x, y in points])
+            if phase == "title":
+                return player.frames[-1] - run.started
+            # Nearly black, the framework's logo fading out also passes for the splash: the key waits for a
+            # splash that is clearly there (a tenth of its strength, 0.1 s into its fade-in). A key pressed
+            # before the splash opened would not count.
+            if phase == "splash" and strength >= SPLASH_SEEN and not skipped:
+                # Held for a few frames: the game reads the keyboard once a frame, and a press and a release
+                # read in the same frame would not count as a release.
+                player.key("space", True)
+                player.wait_frames(3)
+                player.key("space", False)
+                skipped = True
+            if time.monotonic() > deadline:
+                raise Fail("no title")
+
+    def our_race(self, settings, frames):
+        home, work = self.our_folders(settings)
+        socket_path = os.path.join(home, "lock")
+        env = self.user_env(home, self.frame_lock, {"FRAME_LOCK_SOCKET": socket_path})
+        run = Run([self.game], env, cwd=work)
+        player = game_player.Player(timeout=300.0)
+        self.skip_to_title(player, run)
+        player.wait_frames(30)
+        player.tap("Return")
+        play_game.wait_for_race(player)
+        lock = key_race.FrameLock(socket_path, timeout=300.0)
+        lock.take()
+        for _ in range(SETTLE_FRAMES):
+            lock.grant()
+        times, cpus = [], []
+        for index in range(min(frames + 1, len(self.timeline))):
+            for name in key_race.KEYS:
+                key = play_game.DRIVING_KEYS[name]
+                if (key in player.held) != (name in self.timeline[index]):
+                    player.key(key, name in self.timeline[index])
+            lock.grant()
+            times.append(time.monotonic())
+            cpus.append(process_cpu(run.pid))
+        for key in list(player.held):
+            player.key(key, False)
+        lock.release()
+        player.close()
+        figures = frame_figures(times, cpus)
+        figures["peak"] = run.close_window(120.0)
+        return figures
+
+    def our_start(self):
+        home, work = self.our_folders(None)
+        clock = os.path.join(home, "swaps.txt")
+        run = Run([self.game], self.user_env(home, self.swap_clock, {"SWAP_CLOCK_FILE": clock}), cwd=work)
+        player = game_player.Player(timeout=300.0)
+        title = self.skip_to_title(player, run)
+        player.close()
+        run.close_window(120.0)
+        first = int(open(clock).readline()) / 1e9 - run.started
+        return {"first": first, "title": title}
+
+    def bare_start(self):
+        home = self.fresh_folder("bare")
+        clock = os.path.join(home, "swaps.txt")
+        run = Run([self.bare], self.user_env(home, self.swap_clock, {"SWAP_CLOCK_FILE": clock}))
+        deadline = time.monotonic() + 60.0
+        while not (os.path.exists(clock) and os.path.getsize(clock) > 0):
+            if time.monotonic() > deadline:
+                raise Fail("the bare GLX window showed no frame")
+            time.sleep(0.001)
+        first = int(open(clock).readline()) / 1e9 - run.started
+        run.close_window()
+        return {"first": first}
+
+
+def round_of(bench, frames):
+    results = {}
+    races = (("stk deferred", lambda: bench.stk_race("deferred")),
+             ("stk forward", lambda: bench.stk_race("forward")),
+             ("ours shipped", lambda: bench.our_race(None, frames)),
+             ("ours lowest", lambda: bench.our_race(LOWEST_SETTINGS, frames)))
+    starts = (("bare start", bench.bare_start), ("ours start", bench.our_start), ("stk start", bench.stk_menu))
+    for name, measure in (races if frames > 0 else ()) + starts:
+        started = time.monotonic()
+        results[name] = measure()
+        log("%s: %s (%.0f s, load %.1f)" % (name, ", ".join("%s %.3f" % item for item in results[name].items()),
+                                            time.monotonic() - started, os.getloadavg()[0]))
+    return results
+
+
+def median_of(rounds, run, figure):
+    return statistics.median(r[run][figure] for r in rounds)
+
+
+def report(rounds):
+    if "ours shipped" in rounds[0]:
+        report_races(rounds)
+    report_start(rounds)
+
+
+def report_races(rounds):
+    print()
+    print("Race, 1280x720 (median of %d rounds; per round in results.json)" % len(rounds))
+    print("%-34s %14s %9s %9s %9s %12s" % ("", "processor ms", "p50 ms", "p95 ms", "p99 ms", "peak MB"))
+    names = {"stk deferred": "SuperTuxKart deferred (default)", "stk forward": "SuperTuxKart forward",
+             "ours shipped": "Vantorra, shipped settings", "ours lowest": "Vantorra, lowest settings"}
+    for run, title in names.items():
+        print("%-34s %14.0f %9.0f %9.0f %9.0f %12.0f" % (title, median_of(rounds, run, "cpu"),
+                                                       median_of(rounds, run, "p50"), median_of(rounds, run, "p95"),
+                                                       median_of(rounds, run, "p99"), median_of(rounds, run, "peak")))
+    forward = median_of(rounds, "stk forward", "cpu")
+    deferred = median_of(rounds, "stk deferred", "cpu")
+    print("processor time ratios: shipped/forward %.2f (target 2.5), shipped/deferred %.2f (target 0.8), "
+          "lowest/forward %.2f (target 2)" % (median_of(rounds, "ours shipped", "cpu") / forward,
+                                              median_of(rounds, "ours shipped", "cpu") / deferred,
+                                              median_of(rounds, "ours lowest", "cpu") / forward))
+    print("peak memory: shipped/forward %.2f, lowest/forward %.2f (target 1)" %
+          (median_of(rounds, "ours shipped", "peak") / median_of(rounds, "stk forward", "peak"),
+           median_of(rounds, "ours lowest", "peak") / median_of(rounds, "stk forward", "peak")))
+
+
+def report_start(rounds):
+    print()
+    print("Start-up (s from launch; median; ratios of the medians)")
+    bare = median_of(rounds, "bare start", "first")
+    first = median_of(rounds, "ours start", "first")
+    title = median_of(rounds, "ours start", "title")
+    menu = median_of(rounds, "stk start", "menu")
+    print("bare GLX window first frame %.3f; ours %.3f: ratio %.1f (target 4)" % (bare, first, first / bare))
+    print("our title, splash skipped %.2f; SuperTuxKart's menu %.2f: ratio %.2f (target 1.2)" %
+          (title, menu, title / menu))
+
+
+def main():
+    if len(sys.argv) not in (4, 5):
+        print(__doc__, file=sys.stderr)
+        return 2
+    build, count, output = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    frames = int(sys.argv[4]) if len(sys.argv) == 5 else 200
+    os.makedirs(output, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="peer-race-")
+    try:
+        bench = Bench(build, scratch)
+        log("preparing SuperTuxKart's config folder and our user folder")
+        bench.prepare_stk()
+        bench.prepare_user()
+        log("warm-up round (not counted)")
+        round_of(bench, min(frames, 20))
+        rounds = []
+        for number in range(count):
+            log("round %d of %d" % (number + 1, count))
+            rounds.append(round_of(bench, frames))
+            with open(os.path.join(output, "results.json"), "w") as file:
+                json.dump({"date": time.strftime("%Y-%m-%d %H:%M"), "cores": os.cpu_count(), "rounds": rounds},
+                          file, indent=1)
+        report(rounds)
+    except Fail as failure:
+        print("peer_race: %s" % failure, file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
