@@ -8,9 +8,9 @@
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "scenes/race_result.h"
+#include "support/child_process.h"
 #include "support/data_fixtures.h"
 #include "support/environment_variable_scope.h"
-#include "support/faulty_folder.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 
