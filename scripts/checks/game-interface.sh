@@ -11,16 +11,12 @@
 #            stay out of reach
 #   information  the leaderboard tabs and rows; Right and Left switch the mode
 set -euo pipefail
-build="${1:?usage: game-interface.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "$build" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-export ALSOFT_DRIVERS=null
+source "$here/scripts/lib/check_start.sh"
+check_start "$@"
 
 shots="$build/screenshots/game-interface"
 mkdir -p "$shots"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 program="$build/examples/game_interface_example"
 source "$here/scripts/lib/driver_preload.sh"

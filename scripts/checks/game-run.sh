@@ -7,14 +7,9 @@
 # and closing lines and the settings, profile and pending leaderboard queue it saved. Last, "--test" must
 # write its results file and no log.
 set -euo pipefail
-build="${1:?usage: game-run.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "$build" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-export ALSOFT_DRIVERS=null
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/scripts/lib/check_start.sh"
+check_start "$@"
 
 game="$build/source/vantorra"
 source "$here/scripts/lib/driver_preload.sh"

@@ -5,14 +5,9 @@
 # checkbox must clear its green checkmark. Screenshots of the X display are checked pixel by
 # pixel. The window is then closed as a window manager would, and the example must end cleanly.
 set -euo pipefail
-build="${1:?usage: interface-example.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "$build" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-export ALSOFT_DRIVERS=null
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/scripts/lib/check_start.sh"
+check_start "$@"
 
 program="$build/examples/interface_example"
 source "$here/scripts/lib/driver_preload.sh"

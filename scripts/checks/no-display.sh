@@ -3,14 +3,9 @@
 # server answers): each must print one clear error naming the display, end by itself with a non-zero
 # status that is not a crash, and leave its working folder and home folder as empty as it found them.
 set -euo pipefail
-build="${1:?usage: no-display.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "$build" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-export ALSOFT_DRIVERS=null
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/scripts/lib/check_start.sh"
+check_start "$@"
 
 check() { # label program display-setting
   local label="$1" program="$2" display="$3" status=0 folder="$work/$1"

@@ -11,14 +11,9 @@
 #           as <name>.damaged, the temporary file goes, the previous log is kept, and new files are saved;
 #  window   settings that ask for a window of 100000x100000: it opens at the screen's size, which is saved.
 set -euo pipefail
-build="${1:?usage: player-files.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "$build" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-export ALSOFT_DRIVERS=null
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/scripts/lib/check_start.sh"
+check_start "$@"
 
 game="$build/source/vantorra"
 source "$here/scripts/lib/driver_preload.sh"

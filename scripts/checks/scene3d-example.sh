@@ -6,14 +6,9 @@
 # "gvn info: Reloading Shader Program:") and the new window must show the same picture. Finally the
 # window is closed with a WM_DELETE_WINDOW client message and the example must end by itself, status 0.
 set -euo pipefail
-build="${1:?usage: scene3d-example.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "$build" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-export ALSOFT_DRIVERS=null
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/scripts/lib/check_start.sh"
+check_start "$@"
 
 program="$build/examples/scene3d_example"
 source "$here/scripts/lib/driver_preload.sh"

@@ -17,14 +17,9 @@
 # window without shadows, for shorter frames.
 set -euo pipefail
 check_name=title-race
-build="${1:?usage: title-race.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$(cd "$build" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
-export ALSOFT_DRIVERS=null
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/scripts/lib/check_start.sh"
+check_start "$@"
 shots="$build/checks/title-race"
 rm -rf "$shots"
 mkdir -p "$shots"

@@ -36,6 +36,18 @@ protected:
         Driver().throttle = 0.0f;
         return object.IsExploded();
     }
+
+    // A race started at x with an object of the type placed there and resting after one step, and the car
+    // exactly the distance away from the object's centre along x, at the height of the centre.
+    ExplodableEntity& PlaceWithCarAway(const char* type, float x, float distance)
+    {
+        StartAt(CreateTranslationMatrix(x, 0.5f, 20.0f), 1);
+        ExplodableEntity& object = Place<ExplodableEntity>(type, CreateTranslationMatrix(x, 0, 0));
+        mRace->Step();
+        const Vector3 centre = object.GetPosition();
+        PutCarAt(Vector3(centre.x - distance, centre.y, centre.z));
+        return object;
+    }
 };
 
 TEST_F(Explodables, ABarrelSetsOffExplodablesCloserThan3_5UnitsHalfASecondLater)
@@ -84,12 +96,7 @@ TEST_F(Explodables, ABlastCostsAShellWithin4UnitsAndANuclearOneTakesThemAll)
     for (const auto& entry : cases)
     {
         x += 20.0f;
-        StartAt(CreateTranslationMatrix(x, 0.5f, 20.0f), 1);
-        ExplodableEntity& object = Place<ExplodableEntity>(entry.type, CreateTranslationMatrix(x, 0, 0));
-        mRace->Step();
-        // The car exactly the distance away along x, at the height of the object's centre.
-        const Vector3 centre = object.GetPosition();
-        PutCarAt(Vector3(centre.x - entry.distance, centre.y, centre.z));
+        ExplodableEntity& object = PlaceWithCarAway(entry.type, x, entry.distance);
         object.Explode();
         EXPECT_EQ(entry.shellsLeft, Car().mShells) << entry.type << " at " << entry.distance;
         object.Explode();
@@ -109,11 +116,7 @@ TEST_F(Explodables, ANuclearBlastWrecksAGuardedCarAtOnce)
     for (const auto& entry : cases)
     {
         x += 20.0f;
-        StartAt(CreateTranslationMatrix(x, 0.5f, 20.0f), 1);
-        ExplodableEntity& object = Place<ExplodableEntity>(entry.type, CreateTranslationMatrix(x, 0, 0));
-        mRace->Step();
-        const Vector3 centre = object.GetPosition();
-        PutCarAt(Vector3(centre.x - 2.0f, centre.y, centre.z));
+        ExplodableEntity& object = PlaceWithCarAway(entry.type, x, 2.0f);
         Car().TakeDamage();
         ASSERT_EQ(2, Car().mShells);
         ASSERT_FALSE(Car().GetDamageGuard().IsZero()) << "the guard runs";

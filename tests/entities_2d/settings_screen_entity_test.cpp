@@ -8,11 +8,11 @@
 #include "moravel/game/mv_entity_manager.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_text.h"
+#include "support/environment_variable_scope.h"
 #include "support/game_interface_fixture.h"
 #include "support/log_capture.h"
 #include "support/recording_scene_links.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -37,9 +37,6 @@ protected:
     void SetUp() override
     {
         GameInterfaceTest::SetUp();
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mPreviousConfigHome = configHome != nullptr ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
         mSettingsFile = mScratch.File("config/Quillmoss/VantorraDemo/user_settings.cfg");
         Vantorra::TrackManager::CreateTracks();
         Vantorra::LoadUserSettings();
@@ -60,14 +57,6 @@ protected:
         SettingsScreenEntity::SetHooks(Vantorra::SettingsScreenHooks());
         Vantorra::TrackManager::DestroyTracks();
         Vantorra::ResetUserSettingsToDefaults();
-        if (mPreviousConfigHome.empty())
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        else
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
         GameInterfaceTest::TearDown();
     }
 
@@ -102,7 +91,7 @@ protected:
     std::string SavedSettings() const { return VantorraTest::ReadTextFile(mSettingsFile); }
 
     VantorraTest::ScratchFolder mScratch;
-    std::string mPreviousConfigHome;
+    VantorraTest::EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME", mScratch.File("config")};
     std::string mSettingsFile;
     VantorraTest::RecordingSceneLinks links;
     std::vector<Moravel::Application::WindowProperties> windowChanges;

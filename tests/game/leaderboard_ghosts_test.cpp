@@ -1,8 +1,8 @@
 #include "game/leaderboard_ghosts.h"
 #include "game/user_folders.h"
+#include "support/environment_variable_scope.h"
 #include "support/log_capture.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -19,9 +19,7 @@ TEST(LeaderboardGhosts, OnlyAPlainFileNameIsTakenFromTheGhostsFolder)
         {"ghost\x7f.rec", false},
     };
     VantorraTest::ScratchFolder scratch;
-    const char* previous = std::getenv("XDG_CONFIG_HOME");
-    const std::string restore = nullptr != previous ? previous : "";
-    setenv("XDG_CONFIG_HOME", scratch.Path().c_str(), 1);
+    VantorraTest::EnvironmentVariableScope configHome("XDG_CONFIG_HOME", scratch.Path());
     for (const auto& name : names)
     {
         EXPECT_EQ(name.second, Vantorra::IsPlainGhostFileName(name.first)) << name.first;
@@ -30,14 +28,6 @@ TEST(LeaderboardGhosts, OnlyAPlainFileNameIsTakenFromTheGhostsFolder)
             << name.first;
     }
     EXPECT_EQ(scratch.Path() + "/Quillmoss/VantorraDemo/ghosts/rival.rec", Vantorra::GetLeaderboardGhostPath("rival.rec"));
-    if (nullptr != previous)
-    {
-        setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
-    }
-    else
-    {
-        unsetenv("XDG_CONFIG_HOME");
-    }
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "support/channel_level_scope.h"
+#include "support/environment_variable_scope.h"
 #include "support/log_capture.h"
 
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -22,11 +22,6 @@ class TrackTableTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = (nullptr != configHome);
-        mPreviousConfigHome = mHadConfigHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
-
         Vantorra::TrackManager::DestroyTracks();
         Fennick::PendingPosts::Reset();
         Fennick::PendingPosts::SetGhostsFolder(Vantorra::GetGhostsFolder());
@@ -39,14 +34,6 @@ protected:
         Vantorra::TrackManager::DestroyTracks();
         Fennick::PendingPosts::Reset();
         Fennick::PendingPosts::SetGhostsFolder("");
-        if (mHadConfigHome)
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
     }
 
     std::string ProfilePath() const { return mScratch.File("config/Quillmoss/VantorraDemo/saves/user.dat"); }
@@ -63,8 +50,7 @@ protected:
     ChannelLevelScope mGameplayLog{"Gameplay", 1};
 
 private:
-    bool mHadConfigHome = false;
-    std::string mPreviousConfigHome;
+    EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME", mScratch.File("config")};
 };
 
 } // namespace VantorraTest

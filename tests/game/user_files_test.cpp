@@ -3,10 +3,10 @@
 #include "game/user_folders.h"
 #include "support/channel_level_scope.h"
 #include "support/data_fixtures.h"
+#include "support/environment_variable_scope.h"
 #include "support/faulty_folder.h"
 #include "support/log_capture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -42,10 +42,6 @@ class UserFilesTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = nullptr != configHome;
-        mPreviousConfigHome = mHadConfigHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
         std::filesystem::create_directory(mScratch.File("work"));
         mPreviousDirectory = std::filesystem::current_path();
         std::filesystem::current_path(mScratch.File("work"));
@@ -57,14 +53,6 @@ protected:
     {
         Fennick::Leaderboards::SetLeaderboardFolder(mPreviousLeaderboardFolder);
         std::filesystem::current_path(mPreviousDirectory);
-        if (mHadConfigHome)
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
     }
 
     static std::string LogOf(const std::function<void()>& action)
@@ -78,8 +66,7 @@ protected:
     VantorraTest::ChannelLevelScope mGameplayLog{"Gameplay", 1};
 
 private:
-    bool mHadConfigHome = false;
-    std::string mPreviousConfigHome;
+    VantorraTest::EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME", mScratch.File("config")};
     std::filesystem::path mPreviousDirectory;
     std::string mPreviousLeaderboardFolder;
 };

@@ -1,7 +1,7 @@
 #include "game/user_folders.h"
+#include "support/environment_variable_scope.h"
 #include "support/log_capture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,34 +12,6 @@ namespace
 
 using VantorraTest::ScratchFolder;
 
-// Restores an environment variable to what it was.
-class SavedVariable
-{
-public:
-    explicit SavedVariable(const char* name) : mName(name)
-    {
-        const char* value = std::getenv(name);
-        mWasSet = (nullptr != value);
-        mValue = mWasSet ? value : "";
-    }
-    ~SavedVariable()
-    {
-        if (mWasSet)
-        {
-            setenv(mName, mValue.c_str(), 1);
-        }
-        else
-        {
-            unsetenv(mName);
-        }
-    }
-
-private:
-    const char* mName;
-    bool mWasSet;
-    std::string mValue;
-};
-
 class UserFoldersTest : public testing::Test
 {
 protected:
@@ -49,8 +21,8 @@ protected:
         return 0 == stat(path.c_str(), &status) && S_ISDIR(status.st_mode) && 0755 == (status.st_mode & 0777);
     }
 
-    SavedVariable mConfigHome{"XDG_CONFIG_HOME"};
-    SavedVariable mHome{"HOME"};
+    VantorraTest::EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME"};
+    VantorraTest::EnvironmentVariableScope mHome{"HOME"};
     ScratchFolder mScratch;
 };
 

@@ -2,11 +2,11 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
 #include "support/data_fixtures.h"
+#include "support/environment_variable_scope.h"
 #include "support/faulty_folder.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -85,10 +85,6 @@ class UserSettingsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = (nullptr != configHome);
-        mPreviousConfigHome = mHadConfigHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
         mUserDataFile = mScratch.File("config/Quillmoss/VantorraDemo/user_settings.cfg");
 
         std::filesystem::create_directory(mScratch.File("work"));
@@ -104,14 +100,6 @@ protected:
     {
         Moravel::Core::DebugLogger::Get().SetChannelLevel("Gameplay", mPreviousGameplayLevel);
         std::filesystem::current_path(mPreviousDirectory);
-        if (mHadConfigHome)
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
     }
 
     void WriteUserDataFile(const std::string& text)
@@ -133,8 +121,7 @@ protected:
     std::string mWorkingFile;
 
 private:
-    bool mHadConfigHome = false;
-    std::string mPreviousConfigHome;
+    VantorraTest::EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME", mScratch.File("config")};
     std::filesystem::path mPreviousDirectory;
     int mPreviousGameplayLevel = 0;
 };

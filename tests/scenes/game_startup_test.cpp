@@ -22,6 +22,7 @@
 #include "scenes/title_scene.h"
 #include "scenes/world_shaders.h"
 #include "support/channel_level_scope.h"
+#include "support/environment_variable_scope.h"
 #include "support/faulty_folder.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
@@ -169,23 +170,11 @@ class GameLogTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = nullptr != configHome;
-        mPreviousConfigHome = mHadConfigHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
         mFolder = Vantorra::GetDiagnosticsFolder();
     }
     void TearDown() override
     {
         Moravel::Core::DebugLogger::CloseLogFile();
-        if (mHadConfigHome)
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
     }
 
     // Opens the game's log, writes one line and closes it again, as one run of the game does.
@@ -205,8 +194,7 @@ protected:
     std::string mFolder;
 
 private:
-    bool mHadConfigHome = false;
-    std::string mPreviousConfigHome;
+    VantorraTest::EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME", mScratch.File("config")};
 };
 
 // A run that an error ended wrote its reason into its log; the next start keeps that log beside its own.

@@ -18,6 +18,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/world_shaders.h"
+#include "support/environment_variable_scope.h"
 #include "support/fake_joysticks.h"
 #include "support/log_capture.h"
 #include "support/sprite_drawing.h"
@@ -44,9 +45,6 @@ class GameplayInterfaceSceneTest : public VantorraTest::GameScenesTest
 protected:
     void SetUp() override
     {
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mPreviousConfigHome = nullptr != configHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
         Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
         Vantorra::TrackManager::DestroyTracks();
         Vantorra::ResetUserSettingsToDefaults();
@@ -66,14 +64,6 @@ protected:
         GameScenesTest::TearDown();
         Vantorra::TrackManager::DestroyTracks();
         Unstable::SetFocusedElement(nullptr);
-        if (mPreviousConfigHome.empty())
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-        else
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
     }
 
     // One frame as the owning race runs it: devices and actions are read, the scene updates (its interface
@@ -111,7 +101,7 @@ protected:
     }
 
     VantorraTest::ScratchFolder mScratch;
-    std::string mPreviousConfigHome;
+    VantorraTest::EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME", mScratch.File("config")};
     std::unique_ptr<GameplayInterfaceScene> mScene;
     // The scene that Frame updates.
     GameplayInterfaceScene* mShown = nullptr;

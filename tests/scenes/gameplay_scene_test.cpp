@@ -26,6 +26,7 @@
 #include "scenes/scene_fixture.h"
 #include "scenes/world_shaders.h"
 #include "support/data_fixtures.h"
+#include "support/environment_variable_scope.h"
 #include "support/fake_joysticks.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
@@ -124,10 +125,6 @@ class GameplaySceneTest : public VantorraTest::GameScenesTest
 protected:
     void SetUp() override
     {
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = nullptr != configHome;
-        mPreviousConfigHome = mHadConfigHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
         Vantorra::ResetUserSettingsToDefaults();
         Vantorra::TrackManager::DestroyTracks();
         Fennick::PendingPosts::Reset();
@@ -152,14 +149,6 @@ protected:
         Vantorra::TrackManager::DestroyTracks();
         Fennick::PendingPosts::Reset();
         Fennick::PendingPosts::SetGhostsFolder("");
-        if (mHadConfigHome)
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
     }
 
     void OpenRace(int track, bool perfectMode = false)
@@ -251,8 +240,7 @@ protected:
     GameplayScene* mScene = nullptr;
 
 private:
-    bool mHadConfigHome = false;
-    std::string mPreviousConfigHome;
+    VantorraTest::EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME", mScratch.File("config")};
 };
 
 // The race's title is centred at the top; in a 4:3 window the longest name would run into the trophy

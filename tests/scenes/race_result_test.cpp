@@ -8,13 +8,13 @@
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "scenes/race_result.h"
+#include "support/child_process.h"
 #include "support/data_fixtures.h"
-#include "support/faulty_folder.h"
+#include "support/environment_variable_scope.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,10 +37,6 @@ class RaceResultTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const char* configHome = std::getenv("XDG_CONFIG_HOME");
-        mHadConfigHome = nullptr != configHome;
-        mPreviousConfigHome = mHadConfigHome ? configHome : "";
-        setenv("XDG_CONFIG_HOME", mScratch.File("config").c_str(), 1);
         TrackManager::DestroyTracks();
         Fennick::PendingPosts::Reset();
         Fennick::PendingPosts::SetGhostsFolder(Vantorra::GetGhostsFolder());
@@ -53,14 +49,6 @@ protected:
         TrackManager::DestroyTracks();
         Fennick::PendingPosts::Reset();
         Fennick::PendingPosts::SetGhostsFolder("");
-        if (mHadConfigHome)
-        {
-            setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-        }
-        else
-        {
-            unsetenv("XDG_CONFIG_HOME");
-        }
     }
 
     // A recorded run of the given number of samples (one every fourth step), each at its own height.
@@ -122,8 +110,7 @@ protected:
     Vantorra::BestGhostPaths mPaths;
 
 private:
-    bool mHadConfigHome = false;
-    std::string mPreviousConfigHome;
+    VantorraTest::EnvironmentVariableScope mConfigHome{"XDG_CONFIG_HOME", mScratch.File("config")};
 };
 
 // Ghost staged, profile saved, ghost moved into place: while the profile is written the old best still has

@@ -20,11 +20,13 @@
 #include "game/user_settings.h"
 #include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
+#include "support/environment_variable_scope.h"
 #include "support/graphics_context_scope.h"
 #include "support/log_capture.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace VantorraTest
@@ -64,10 +66,7 @@ protected:
         mOwnsTracks = 0 == Vantorra::TrackManager::GetNumberOfTracks();
         if (mOwnsTracks)
         {
-            const char* configHome = std::getenv("XDG_CONFIG_HOME");
-            mHadConfigHome = nullptr != configHome;
-            mPreviousConfigHome = mHadConfigHome ? configHome : "";
-            setenv("XDG_CONFIG_HOME", mUserFolder.File("config").c_str(), 1);
+            mConfigHome.emplace("XDG_CONFIG_HOME", mUserFolder.File("config"));
             Vantorra::ResetUserSettingsToDefaults();
             Vantorra::TrackManager::CreateTracks();
         }
@@ -85,14 +84,7 @@ protected:
         if (mOwnsTracks)
         {
             Vantorra::TrackManager::DestroyTracks();
-            if (mHadConfigHome)
-            {
-                setenv("XDG_CONFIG_HOME", mPreviousConfigHome.c_str(), 1);
-            }
-            else
-            {
-                unsetenv("XDG_CONFIG_HOME");
-            }
+            mConfigHome.reset();
         }
         ClearInput();
     }
@@ -144,8 +136,7 @@ protected:
 
 private:
     bool mOwnsTracks = false;
-    bool mHadConfigHome = false;
-    std::string mPreviousConfigHome;
+    std::optional<EnvironmentVariableScope> mConfigHome;
 };
 
 } // namespace VantorraTest

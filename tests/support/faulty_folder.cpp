@@ -1,5 +1,7 @@
 #include "support/faulty_folder.h"
 
+#include "support/child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -146,39 +148,11 @@ void LimitFileSizesToNothing(const fs::path& folder)
     }
 }
 
-[[noreturn]] void ExitWithResult()
-{
-    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < result->total_part_count(); ++i)
-    {
-        const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-        if (part.failed())
-        {
-            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() != nullptr ? part.file_name() : "?",
-                         part.line_number(), part.message());
-        }
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-}
-
 } // namespace
 
 const char* FolderFaultName(FolderFault fault)
 {
     return fault == FolderFault::Full ? "full" : "read-only";
-}
-
-void RunInChildProcess(const std::function<void()>& body)
-{
-    EXPECT_EXIT(
-        {
-            alarm(60);
-            body();
-            ExitWithResult();
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 void RunWithFaultyFolder(const std::string& folder, FolderFault fault, const std::function<void()>& body)

@@ -18,10 +18,6 @@ enum class FolderFault
 
 const char* FolderFaultName(FolderFault fault);
 
-// Runs body in a child process of its own (a file-size limit or a mount set there ends with it). The child's
-// failed checks are printed to standard error and fail the test.
-void RunInChildProcess(const std::function<void()>& body);
-
 // Runs body in a child process of its own in which the folder and everything below it cannot take new data.
 // The files already there stay readable: they are copied onto a small tmpfs that the child mounts over the
 // folder in a mount namespace of its own (gone with the child), which is then filled up or made read-only.

@@ -5,11 +5,12 @@
 
 #include "support/x11_test_display.h"
 
+#include "support/child_process.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/prctl.h>
@@ -213,25 +214,6 @@ private:
     pid_t mPid;
 };
 
-// The child's failed checks are not reported by the parent; they are
-// written to standard error, which the parent shows when the child fails.
-void ExitWithChildResult()
-{
-    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (int i = 0; i < result->total_part_count(); ++i)
-    {
-        const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-        if (part.failed())
-        {
-            std::fprintf(stderr, "%s:%d: %s\n", part.file_name() != nullptr ? part.file_name() : "?",
-                         part.line_number(), part.message());
-        }
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-}
-
 void RunInOwnProcess(const std::function<void()>& body)
 {
     RunInOwnProcess(body, {});
@@ -239,21 +221,15 @@ void RunInOwnProcess(const std::function<void()>& body)
 
 void RunInOwnProcess(const std::function<void()>& body, const std::vector<std::string>& serverArguments)
 {
-    EXPECT_EXIT(
+    RunInChildProcess(
+        [&]
         {
-            // A hung window session ends by the alarm signal, which fails the test well before
-            // the test runner's time limit.
-            alarm(60);
+            PrivateXServer server(serverArguments);
+            if (!::testing::Test::HasFailure())
             {
-                PrivateXServer server(serverArguments);
-                if (!::testing::Test::HasFailure())
-                {
-                    body();
-                }
+                body();
             }
-            ExitWithChildResult();
-        },
-        ::testing::ExitedWithCode(0), "");
+        });
 }
 
 } // namespace VantorraTest

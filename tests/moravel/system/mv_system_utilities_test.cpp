@@ -1,10 +1,10 @@
 #include "moravel/system/implementation/mvi_process_launcher.h"
 #include "moravel/system/mv_system_utilities.h"
+#include "support/environment_variable_scope.h"
 #include "support/log_capture.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -15,55 +15,6 @@ namespace
 using namespace Moravel::System;
 using VantorraTest::ScratchFolder;
 using VantorraTest::StandardOutputCapture;
-
-// Sets or clears environment variables for one test and puts the old values back afterwards.
-class EnvironmentOverride
-{
-public:
-    ~EnvironmentOverride()
-    {
-        for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it)
-        {
-            if (it->wasSet)
-            {
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            }
-            else
-            {
-                unsetenv(it->name.c_str());
-            }
-        }
-    }
-
-    void Set(const char* name, const char* value)
-    {
-        Save(name);
-        if (nullptr == value)
-        {
-            unsetenv(name);
-        }
-        else
-        {
-            setenv(name, value, 1);
-        }
-    }
-
-private:
-    struct Saved
-    {
-        std::string name;
-        bool wasSet;
-        std::string value;
-    };
-
-    void Save(const char* name)
-    {
-        const char* value = std::getenv(name);
-        mSaved.push_back({name, nullptr != value, nullptr != value ? value : ""});
-    }
-
-    std::vector<Saved> mSaved;
-};
 
 // No child of this process is left over, finished or not.
 bool HasNoChildProcess()
@@ -108,9 +59,8 @@ TEST(UserConfigFolder, FollowsXdgConfigHomeThenHome)
     {
         SCOPED_TRACE(std::string(entry.configHome ? entry.configHome : "(unset)") + " / " +
                      (entry.home ? entry.home : "(unset)"));
-        EnvironmentOverride environment;
-        environment.Set("XDG_CONFIG_HOME", entry.configHome);
-        environment.Set("HOME", entry.home);
+        VantorraTest::EnvironmentVariableScope configHome("XDG_CONFIG_HOME", entry.configHome);
+        VantorraTest::EnvironmentVariableScope home("HOME", entry.home);
         EXPECT_EQ(entry.expected, GetUserConfigFolder());
     }
 }
@@ -153,11 +103,10 @@ TEST(OpenUrl, RefusedAddressStartsNothing)
 TEST(OpenUrl, WebAddressIsLoggedAndLeavesNoZombie)
 {
     // Whether or not an opener is installed, nothing may reach a real browser from a test.
-    EnvironmentOverride environment;
-    environment.Set("BROWSER", "true");
-    environment.Set("DISPLAY", nullptr);
-    environment.Set("WAYLAND_DISPLAY", nullptr);
-    environment.Set("XDG_CURRENT_DESKTOP", nullptr);
+    VantorraTest::EnvironmentVariableScope browser("BROWSER", "true");
+    VantorraTest::EnvironmentVariableScope display("DISPLAY", nullptr);
+    VantorraTest::EnvironmentVariableScope wayland("WAYLAND_DISPLAY", nullptr);
+    VantorraTest::EnvironmentVariableScope desktop("XDG_CURRENT_DESKTOP", nullptr);
 
     StandardOutputCapture capture;
     OpenURL("https://example.com/a?b=c");
