@@ -96,6 +96,17 @@ public:
     // Whether the node would be left out by the volumes now set.
     bool IsCulled(const Graphic& graphic) const;
 
+    // While set, a pass that draws the nodes with the bound program (useGraphicShaders clear) draws the
+    // opaque nodes that cannot be cut out with this program instead. The bound program discards fragments
+    // whose alpha (vertex colour x "uMaterialColor" x albedo texture) is below cutOutAlpha; the given one
+    // must compute what the bound one does for every fragment it keeps. Without a discard, a software
+    // rasteriser tests depth before it runs the fragment stage.
+    void SetSolidShader(const ShaderHandle& shader, float cutOutAlpha);
+    void ClearSolidShader() { mSolidShader = InvalidShaderHandle(); }
+    // True when no fragment of the mesh drawn with the material can have alpha below cutOutAlpha: the
+    // smallest vertex alpha times the tint's alpha times the albedo texture's smallest alpha reaches it.
+    static bool CannotBeCutOut(const MeshHandle& mesh, const MaterialHandle& material, float cutOutAlpha);
+
 private:
     // The merged mesh of the static nodes sharing one material and shader.
     struct StaticBatch
@@ -134,6 +145,7 @@ private:
     void BindInstancedBlock(unsigned program) const;
     void UnbindInstancedBlock() const;
     void DrawInstanced(const MeshHandle& mesh, const std::vector<Moravel::Math::Matrix4>& transforms);
+    bool DrawsWithSolidShader(const MeshHandle& mesh, const MaterialHandle& material) const;
 
     std::vector<Graphic*> mGraphics;
     int mInstancesPerGraphic;
@@ -150,6 +162,8 @@ private:
     // Six planes (a, b, c, d; inside where a x + b y + c z + d >= 0) per culling volume.
     float mCullingPlanes[kMaximumCullingVolumes][6][4];
     size_t mCullingVolumeCount;
+    ShaderHandle mSolidShader;
+    float mSolidCutOutAlpha;
 };
 
 RenderQueue& GetRenderQueue();
