@@ -224,7 +224,10 @@ void GameScene::RenderSceneGraphics()
     const Matrix4 worldToClip = Product(worldToView, Graphics::GetViewToProjection());
     Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
     queue.SetCullingVolumes(&worldToClip, 1);
+    // The sky behind everything goes last: the depth test leaves it out wherever the world covers it.
+    queue.SetBackgroundsLast(true);
     queue.Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    queue.SetBackgroundsLast(false);
     queue.ClearCullingVolumes();
     if (pipeline.particlesEnabled)
     {

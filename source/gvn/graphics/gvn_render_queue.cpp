@@ -71,7 +71,8 @@ bool RenderQueue::OrderedKey::operator<(const OrderedKey& other) const
 
 RenderQueue::RenderQueue()
     : useGraphicShaders(true), mInstancesPerGraphic(1), mIgnoreMaterials(false), mBatchingEnabled(true),
-      mInstancedBuffer(0), mIdentity(1), mCullingPlanes(), mCullingVolumeCount(0), mSolidShader(),
+      mInstancedBuffer(0), mIdentity(1), mCullingPlanes(), mCullingVolumeCount(0), mBackgroundsLast(false),
+      mSolidShader(),
       mSolidCutOutAlpha(0.0f)
 {
 }
@@ -295,6 +296,7 @@ void RenderQueue::Render(const Matrix4& worldToView, Moravel::Graphics::RenderTa
 void RenderQueue::GatherClusters()
 {
     mSingles.clear();
+    mBackgrounds.clear();
     // Clusters long unused go; the others keep their storage.
     for (auto entry = mClusters.begin(); entry != mClusters.end();)
     {
@@ -310,6 +312,11 @@ void RenderQueue::GatherClusters()
     }
     for (Graphic* graphic : mOpaque)
     {
+        if (mBackgroundsLast && graphic->IsBackground())
+        {
+            mBackgrounds.push_back(graphic);
+            continue;
+        }
         const ShaderHandle shader = graphic->GetRenderShader();
         const bool ownUniforms = shader.IsValid() && graphic->GetUniformCount() > 0 && useGraphicShaders;
         if (ownUniforms || graphic->GetAnimation() != InvalidAnimationHandle())
@@ -337,7 +344,17 @@ void RenderQueue::RenderOpaque()
 {
     if (!mBatchingEnabled)
     {
+        mBackgrounds.clear();
         for (Graphic* graphic : mOpaque)
+        {
+            if (mBackgroundsLast && graphic->IsBackground())
+            {
+                mBackgrounds.push_back(graphic);
+                continue;
+            }
+            RenderGraphic(*graphic);
+        }
+        for (Graphic* graphic : mBackgrounds)
         {
             RenderGraphic(*graphic);
         }
@@ -355,6 +372,10 @@ void RenderQueue::RenderOpaque()
         {
             RenderGraphicsCluster(entry.first.key, entry.second.transforms);
         }
+    }
+    for (Graphic* graphic : mBackgrounds)
+    {
+        RenderGraphic(*graphic);
     }
 }
 

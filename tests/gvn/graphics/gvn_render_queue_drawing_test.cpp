@@ -281,6 +281,72 @@ TEST_F(RenderQueueDrawingTest, NodesThatCannotBeCutOutDrawWithTheSolidProgram)
     theMeshManager.DestroyMeshReference(faint);
 }
 
+// A background node (here a red wall at the far end, listed first) goes after the other opaque nodes while the
+// pass says it tests depth: the picture is the same, and the depth test lets through only the wall's samples
+// that nothing covers. Without the switch (a pass without depth, as the environment faces are) the order is
+// kept.
+TEST_F(RenderQueueDrawingTest, BackgroundNodesGoLastWhereThePassTestsDepth)
+{
+    const Graphics::MaterialHandle red = TintedMaterial("queue background red", 0xFFFF0000, false);
+    const Graphics::MaterialHandle green = TintedMaterial("queue background green", 0xFF00FF00, false);
+    Graphic* wall = AddSquare(-1.0f, -1.0f, red);
+    Matrix4 far = Moravel::Math::CreateScaleMatrix(2.0f / kSide, 2.0f / kSide, 1.0f);
+    far.m[12] = -1.0f;
+    far.m[13] = -1.0f;
+    far.m[14] = 0.99f;
+    wall->SetTransform(far);
+    wall->SetBackground(true);
+    Graphic* square = AddSquare(0.0f, 0.0f, green);
+    square->SetTransform(Moravel::Math::CreateScaleMatrix(8.0f, 8.0f, 1.0f));
+    EXPECT_FALSE(square->IsBackground());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    const auto samplesOfPass = [&](bool backgroundsLast) {
+        mScope.ClearScreen();
+        mQueue.SetBackgroundsLast(backgroundsLast);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        RenderPass();
+        glEndQuery(GL_SAMPLES_PASSED);
+        mQueue.SetBackgroundsLast(false);
+        GLuint samples = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+        return samples;
+    };
+    const GLuint inOrder = samplesOfPass(false);
+    EXPECT_TRUE(mQueue.GetBackgroundList().empty());
+    const std::vector<std::uint8_t> picture = Context().ReadPixels();
+    const GLuint wallLast = samplesOfPass(true);
+    ASSERT_EQ(1u, mQueue.GetBackgroundList().size());
+    EXPECT_EQ(wall, mQueue.GetBackgroundList()[0]);
+    EXPECT_TRUE(picture == Context().ReadPixels()) << "the same picture";
+    EXPECT_TRUE(PixelIs(Context(), PixelX(kSide), PixelY(kSide), 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), PixelX(-0.5f), PixelY(-0.5f), 255, 0, 0));
+    // The square covers (8 x kSide)^2 of the screen's 4 square units.
+    const double squareShare = (8.0 * kSide) * (8.0 * kSide) / 4.0;
+    const double pixels = static_cast<double>(Context().Width()) * Context().Height();
+    EXPECT_NEAR(static_cast<double>(inOrder - wallLast), squareShare * pixels, 0.05 * squareShare * pixels)
+        << "in order " << inOrder << ", wall last " << wallLast;
+    mQueue.SetBatchingEnabled(false);
+    EXPECT_EQ(wallLast, samplesOfPass(true)) << "node by node as well";
+    mQueue.SetBatchingEnabled(true);
+    glDeleteQueries(1, &query);
+
+    // Without depth the order shows: the wall's cluster comes first and the square covers it; held back to
+    // the end, the wall covers the square.
+    glDisable(GL_DEPTH_TEST);
+    mScope.ClearScreen();
+    RenderPass();
+    EXPECT_TRUE(PixelIs(Context(), PixelX(kSide), PixelY(kSide), 0, 255, 0));
+    mScope.ClearScreen();
+    mQueue.SetBackgroundsLast(true);
+    RenderPass();
+    mQueue.SetBackgroundsLast(false);
+    EXPECT_TRUE(PixelIs(Context(), PixelX(kSide), PixelY(kSide), 255, 0, 0));
+}
+
 TEST_F(RenderQueueDrawingTest, ATransparentSquareBlendsOverTheOpaqueOnes)
 {
     // Culling on, as in the scene, so the back-face pass of a transparent square draws nothing here. The 2D
@@ -420,6 +486,7 @@ TEST_F(RenderQueueDrawingTest, TheSkyDrawsThroughTheQueueAsItsShaderDrawsIt)
     Graphics::GetRenderQueue().RemoveGraphic(&sky);
     ASSERT_TRUE(mQueue.AddGraphic(&sky));
     EXPECT_FALSE(sky.HasFlags(Graphics::CastsShadows));
+    EXPECT_TRUE(sky.IsBackground());
     EXPECT_TRUE(sky.HasFlags(Graphics::InEnvironmentMaps));
     RenderPass();
     for (size_t index = 0; index < 3; ++index)
