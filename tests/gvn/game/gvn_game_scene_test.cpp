@@ -275,7 +275,7 @@ TEST_F(GameSceneTest, AFrameWhoseFinalTargetNobodyReadsIsResolvedOntoTheWindow)
     square.SetMaterial(Galvanor::Graphics::AddOrReplaceMaterial("resolve test orange", orange));
     square.SetTransform(Moravel::Math::CreateScaleMatrix(4.0f, 4.0f, 4.0f));
     scene.OnUpdate(0.016f);
-    Moravel::Graphics::RenderTarget& final = *scene.GetPerspectiveSceneTarget();
+    Moravel::Graphics::RenderTarget& image = *scene.GetPerspectiveSceneTarget();
     const auto frame = [&]()
     {
         mScope.ClearScreen();
@@ -286,15 +286,15 @@ TEST_F(GameSceneTest, AFrameWhoseFinalTargetNobodyReadsIsResolvedOntoTheWindow)
     };
     const auto markFinalTarget = [&]()
     {
-        final.BindRenderTarget(0);
-        final.ClearRenderTarget(Moravel::Graphics::Color(0xFFFF00FFu));
-        final.UnbindRenderTarget();
+        image.BindRenderTarget(0);
+        image.ClearRenderTarget(Moravel::Graphics::Color(0xFFFF00FFu));
+        image.UnbindRenderTarget();
     };
     const auto finalTargetCentre = [&]()
     {
-        final.BindRenderTarget(0);
+        image.BindRenderTarget(0);
         const VantorraTest::Pixel pixel = mScope.Context().ReadPixel(width / 2, height / 2);
-        final.UnbindRenderTarget();
+        image.UnbindRenderTarget();
         return pixel;
     };
 
