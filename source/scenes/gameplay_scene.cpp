@@ -803,9 +803,14 @@ void GameplayScene::OnRenderPerspective()
     }
 }
 
+bool GameplayScene::IsFinalTargetRead()
+{
+    return mInterfaceScene->IsVisible() && GetUserSettings().blur_effect;
+}
+
 void GameplayScene::OnRenderFinal()
 {
-    if (mInterfaceScene->IsVisible() && GetUserSettings().blur_effect)
+    if (IsFinalTargetRead())
     {
         Moravel::Graphics::RenderTarget* picture = GetPerspectiveSceneTarget();
         if (nullptr != picture)

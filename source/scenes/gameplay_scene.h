@@ -138,6 +138,8 @@ public:
     void OnOpen() override;
     void OnClose() override;
     void OnRenderPerspective() override;
+    // Only the blur behind an overlay reads the race picture after the resolve.
+    bool IsFinalTargetRead() override;
     void OnRenderFinal() override;
 
     // For tests and tools.

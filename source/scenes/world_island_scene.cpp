@@ -254,9 +254,14 @@ void WorldIslandScene::OnRenderPerspective()
     mEntityManager.Render();
 }
 
+bool WorldIslandScene::IsFinalTargetRead()
+{
+    return GetUserSettings().blur_effect;
+}
+
 void WorldIslandScene::OnRenderFinal()
 {
-    if (GetUserSettings().blur_effect)
+    if (IsFinalTargetRead())
     {
         if (Moravel::Graphics::RenderTarget* picture = GetPerspectiveSceneTarget())
         {

@@ -74,6 +74,8 @@ public:
     void OnClose() override;
     void OnRenderPerspective() override;
     void OnRenderFinal() override;
+    // The island's picture is read after the resolve only to be blurred behind its menus.
+    bool IsFinalTargetRead() override;
 
     float GetOrbitTime() const { return mOrbitTime; }
     const RacetrackEntity& GetRacetrack() const { return mRacetrack; }

@@ -581,6 +581,8 @@ TEST_F(RaceOverlaysTest, ContinueRestartAndNextLevelActOnTheRace)
 }
 
 // In the race itself: while an overlay shows, the race's 3D picture is blurred before it reaches the window.
+// The picture is read from the final target, kept current for the test; without that, a frame in which
+// nothing blurs it leaves the final target alone (the picture goes straight onto the window).
 TEST_F(RaceOverlaysTest, TheRacePictureIsBlurredWhileAnOverlayShows)
 {
     Galvanor::Graphics::theShaderManager.CreateGraphicsContext();
@@ -592,6 +594,7 @@ TEST_F(RaceOverlaysTest, TheRacePictureIsBlurredWhileAnOverlayShows)
     GameplayInterfaceScene& overlays = race.GetInterfaceScene();
     Moravel::Graphics::RenderTarget* picture = race.GetPerspectiveSceneTarget();
     ASSERT_NE(nullptr, picture);
+    race.SetFinalTargetKept(true);
 
     // How many horizontal neighbours differ by more than 12 in green over the whole picture after one frame:
     // hard edges, which a blur smooths (the water's smooth shading leaves smaller steps in a blurred picture).
@@ -630,6 +633,17 @@ TEST_F(RaceOverlaysTest, TheRacePictureIsBlurredWhileAnOverlayShows)
     Vantorra::GetUserSettings().blur_effect = false;
     overlays.ShowPause();
     EXPECT_GT(detailOfFrame() * 2, sharp);
+
+    // Not kept, the final target is resolved into only while the blur reads it: with the blur off it keeps
+    // what it held, with the blur on the frame's picture arrives, blurred.
+    race.SetFinalTargetKept(false);
+    picture->BindRenderTarget(0);
+    picture->ClearRenderTarget(Moravel::Graphics::Color(0xFFFF00FFu));
+    picture->UnbindRenderTarget();
+    EXPECT_EQ(0, detailOfFrame()) << "left as it was cleared";
+    Vantorra::GetUserSettings().blur_effect = true;
+    EXPECT_LT(detailOfFrame() * 2, sharp);
+    EXPECT_GT(detailOfFrame(), 0);
 
     Galvanor::Graphics::DestroyMeshGraphicsContext();
     Galvanor::Graphics::theShaderManager.DestroyGraphicsContext();

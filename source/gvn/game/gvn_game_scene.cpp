@@ -42,12 +42,11 @@ GameScenePipeline::GameScenePipeline(const float& fieldOfView, bool createInterf
       sky(Graphics::SkySettings(), GetInternalShader(InternalShader::Sky), Graphics::GetUnitQuadMesh()),
       highDetailShader(Graphics::InvalidShaderHandle()), lowDetailShader(Graphics::InvalidShaderHandle()),
       skyShader(Graphics::InvalidShaderHandle()), camera(fieldOfView, nearPlane, farPlane),
-      viewOffset(Moravel::Math::Matrix4::Identity()),
-      savedViewToProjection(Moravel::Math::Matrix4::Identity()),
-      savedWorldToView(Moravel::Math::Matrix4::Identity()),
-      savedObjectToWorld(Moravel::Math::Matrix4::Identity()), perspectiveActive(false),
-      particlesEnabled(true), hdrEnabled(true), bloomEnabled(true), ambientOcclusionEnabled(true),
-      rebuildTargets(true), fpsTime(0.0f), fpsFrames(0), framesPerSecond(0), superSampling(1)
+      viewOffset(Moravel::Math::Matrix4::Identity()), savedViewToProjection(Moravel::Math::Matrix4::Identity()),
+      savedWorldToView(Moravel::Math::Matrix4::Identity()), savedObjectToWorld(Moravel::Math::Matrix4::Identity()),
+      perspectiveActive(false), particlesEnabled(true), hdrEnabled(true), bloomEnabled(true),
+      ambientOcclusionEnabled(true), rebuildTargets(true), resolvedOntoWindow(false), finalTargetKept(false),
+      fpsTime(0.0f), fpsFrames(0), framesPerSecond(0), superSampling(1)
 {
     environmentMapSettings[0].size = 256;
     environmentMapSettings[0].updateEveryFrame = true;

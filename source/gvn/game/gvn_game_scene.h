@@ -51,6 +51,11 @@ public:
     virtual void OnRenderInterface();
     // The default composes the 3D image and the interface on the window.
     virtual void OnRenderFinal();
+    // Whether this frame's drawing reads the final target after the resolve (the game blurs it behind its
+    // overlays). When nothing does and the target is the window's size, the resolve draws the image straight
+    // onto the window, as the composition would have drawn it, and the final target keeps the picture of
+    // the last frame that needed it. The default reads it every frame.
+    virtual bool IsFinalTargetRead();
 
     // The main 3D pass, for OnRenderPerspective.
     void RenderSceneGraphics();
@@ -90,8 +95,11 @@ public:
     const Graphics::Camera& GetCamera() const;
     Graphics::SceneLighting& GetLighting();
     const Graphics::SceneLighting& GetLighting() const;
-    // The tone-mapped 3D image of the last frame; null (with a report) before the first update.
+    // The tone-mapped 3D image of the last frame whose drawing read it (see IsFinalTargetRead) or of the last
+    // frame while it is kept; null (with a report) before the first update.
     Moravel::Graphics::RenderTarget* GetPerspectiveSceneTarget();
+    // Keeps the final target current every frame, for callers that read it between frames (tools, tests).
+    void SetFinalTargetKept(bool kept);
     Moravel::Core::uint32 GetFramesPerSecond() const;
     // Applied in view space after the camera (the game passes its camera shake).
     void SetViewOffsetTransform(const Moravel::Math::Matrix4& offset);
@@ -124,7 +132,7 @@ private:
     void RenderInterfaceTarget();
     void BeginPerspectiveRender();
     void EndPerspectiveRender();
-    void ResolveIntoFinalTarget();
+    void Resolve(bool ontoWindow);
 
     GameScenePipeline* mPipeline;
 };

@@ -62,6 +62,10 @@ struct GameScenePipeline
     bool bloomEnabled;
     bool ambientOcclusionEnabled;
     bool rebuildTargets;
+    // This frame's resolve drew onto the window: the composition leaves the 3D image as it is.
+    bool resolvedOntoWindow;
+    // The final target is resolved into every frame, read or not.
+    bool finalTargetKept;
     float fpsTime;
     Moravel::Core::uint32 fpsFrames;
     Moravel::Core::uint32 framesPerSecond;

@@ -165,7 +165,11 @@ void GameScene::EndPerspectiveRender()
     {
         pipeline.bloom->RenderChain(*pipeline.perspectiveTarget);
     }
-    ResolveIntoFinalTarget();
+    const RenderTarget& image = *pipeline.finalTarget;
+    pipeline.resolvedOntoWindow = !pipeline.finalTargetKept && !IsFinalTargetRead() &&
+                                  image.GetWidth() == Moravel::Graphics::ScreenWidth() &&
+                                  image.GetHeight() == Moravel::Graphics::ScreenHeight();
+    Resolve(pipeline.resolvedOntoWindow);
     glEnable(GL_DEPTH_TEST);
     Graphics::theShaderManager.BindShader(Graphics::InvalidShaderHandle());
     RestoreMatrices(pipeline);
@@ -174,12 +178,28 @@ void GameScene::EndPerspectiveRender()
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GameScene::ResolveIntoFinalTarget()
+bool GameScene::IsFinalTargetRead()
+{
+    return true;
+}
+
+// Onto the window (bound since the perspective target was unbound), the image goes over what the window
+// holds by its alpha, as the composition's premultiplying sprite puts it there; texel for texel, as the
+// window is the image's size.
+void GameScene::Resolve(bool ontoWindow)
 {
     GameScenePipeline& pipeline = *mPipeline;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    pipeline.finalTarget->BindRenderTarget(0);
+    if (ontoWindow)
+    {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    else
+    {
+        pipeline.finalTarget->BindRenderTarget(0);
+    }
     // Tone mapping with the sky's camera white and exposure for the float image, a plain copy otherwise.
     const Graphics::ShaderHandle& resolve =
         GetInternalShader(pipeline.hdrEnabled ? InternalShader::PostEffects : InternalShader::SimpleCopy);
@@ -202,7 +222,15 @@ void GameScene::ResolveIntoFinalTarget()
         theTextureManager.BindTexture(TextureHandle::InvalidHandle(), kBloomChainUnit);
     }
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
-    pipeline.finalTarget->UnbindRenderTarget();
+    if (ontoWindow)
+    {
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    else
+    {
+        pipeline.finalTarget->UnbindRenderTarget();
+    }
 }
 
 void GameScene::RenderSceneGraphics()
@@ -224,7 +252,10 @@ void GameScene::RenderSceneGraphics()
     const Matrix4 worldToClip = Product(worldToView, Graphics::GetViewToProjection());
     Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
     queue.SetCullingVolumes(&worldToClip, 1);
+    // The sky behind everything goes last: the depth test leaves it out wherever the world covers it.
+    queue.SetBackgroundsLast(true);
     queue.Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    queue.SetBackgroundsLast(false);
     queue.ClearCullingVolumes();
     if (pipeline.particlesEnabled)
     {
@@ -258,8 +289,11 @@ void GameScene::OnRenderFinal()
     Renderer::Begin2D();
     const float screenWidth = static_cast<float>(Moravel::Graphics::ScreenWidth());
     const float screenHeight = static_cast<float>(Moravel::Graphics::ScreenHeight());
-    DrawFlippedImage(pipeline.finalTarget->GetColorTexture(0), 0.0f, 0.0f, screenWidth, screenHeight, 0.0f, 1.0f,
-                     1.0f, 0.0f);
+    if (!pipeline.resolvedOntoWindow)
+    {
+        DrawFlippedImage(pipeline.finalTarget->GetColorTexture(0), 0.0f, 0.0f, screenWidth, screenHeight,
+                         0.0f, 1.0f, 1.0f, 0.0f);
+    }
     RenderTarget* interface = pipeline.interfaceTarget.get();
     if (interface == nullptr)
     {

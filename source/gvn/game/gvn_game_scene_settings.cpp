@@ -208,6 +208,11 @@ Moravel::Graphics::RenderTarget* GameScene::GetPerspectiveSceneTarget()
     return mPipeline->finalTarget.get();
 }
 
+void GameScene::SetFinalTargetKept(bool kept)
+{
+    mPipeline->finalTargetKept = kept;
+}
+
 Moravel::Core::uint32 GameScene::GetFramesPerSecond() const { return mPipeline->framesPerSecond; }
 
 void GameScene::SetViewOffsetTransform(const Moravel::Math::Matrix4& offset) { mPipeline->viewOffset = offset; }

@@ -43,6 +43,25 @@ const float kWholeNumbersOnly = 8388608.0f;
 
 const ShaderHandle& ShadowShader() { return gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Shadow); }
 
+// Casters that cannot be cut out are drawn with this one; the shadow program discards below this alpha.
+const ShaderHandle& SolidShadowShader()
+{
+    return gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::SolidShadow);
+}
+const float kCutOutAlpha = 0.25f;
+
+// The shadow programs' own uniforms go to both of them.
+void SetOnShadowShaders(std::string_view name, int value)
+{
+    for (const ShaderHandle* shader : {&ShadowShader(), &SolidShadowShader()})
+    {
+        if (shader->IsValid())
+        {
+            theShaderManager.SetShaderUniform(*shader, name, value);
+        }
+    }
+}
+
 float CeilUnlessHuge(float value) { return (std::abs(value) >= kWholeNumbersOnly) ? value : std::ceil(value); }
 
 Vector3 NormalizedOrZero(const Vector3& input)
@@ -262,10 +281,7 @@ void CascadedShadowMaps::Update(const ShadowSettings& settings, const Matrix4& c
         const Matrix4 crop = CropMatrix(settings, low, high);
         Moravel::Math::MultiplyMatrices(&mData->cascadeProjections[cascade], &projection, &crop);
     }
-    if (ShadowShader().IsValid())
-    {
-        theShaderManager.SetShaderUniform(ShadowShader(), "uTotalViewportCount", static_cast<int>(mData->viewportCount));
-    }
+    SetOnShadowShaders("uTotalViewportCount", static_cast<int>(mData->viewportCount));
 }
 
 void CascadedShadowMaps::Render(const ShadowSettings& settings)
@@ -280,8 +296,14 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     {
         Matrix4 matrix;
         Moravel::Math::MultiplyMatrices(&matrix, &mData->lightView, &mData->cascadeProjections[cascade]);
-        theShaderManager.SetShaderUniformMatrix(shadowShader, kShadowMatrixNames[cascade], matrix.GetData(),
-                                                true);
+        for (const ShaderHandle* shader : {&shadowShader, &SolidShadowShader()})
+        {
+            if (shader->IsValid())
+            {
+                theShaderManager.SetShaderUniformMatrix(*shader, kShadowMatrixNames[cascade],
+                                                        matrix.GetData(), true);
+            }
+        }
     }
     glCullFace(GL_FRONT);
     mData->viewportCount = 1;
@@ -290,6 +312,7 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     ShadowSettings atlasLayout = settings;
     atlasLayout.shadowMapSize = static_cast<uint16>(mData->shadowAtlas->GetWidth() / 2);
     RenderQueue& queue = GetRenderQueue();
+    queue.SetSolidShader(SolidShadowShader(), kCutOutAlpha);
     // A caster outside every cascade's volume would be clipped whole: it is not drawn. The single pass
     // draws each caster into all four quarters, so there it is kept when it meets any of them.
     Matrix4 cascadeClip[kCascadeCount];
@@ -302,7 +325,7 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     if (CanDrawCascadesInOnePass(settings))
     {
         mData->viewportCount = 4;
-        theShaderManager.SetShaderUniform(shadowShader, "uTotalViewportCount", 4);
+        SetOnShadowShaders("uTotalViewportCount", 4);
         for (int cascade = 0; cascade < kCascadeCount; ++cascade)
         {
             GetCascadeViewport(atlasLayout, cascade, viewport);
@@ -318,12 +341,12 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     }
     else
     {
-        theShaderManager.SetShaderUniform(shadowShader, "uTotalViewportCount", 1);
+        SetOnShadowShaders("uTotalViewportCount", 1);
         for (int cascade = 0; cascade < kCascadeCount; ++cascade)
         {
             GetCascadeViewport(atlasLayout, cascade, viewport);
             glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-            theShaderManager.SetShaderUniform(shadowShader, "uCurrentViewportIndex", cascade);
+            SetOnShadowShaders("uCurrentViewportIndex", cascade);
             queue.useGraphicShaders = false;
             queue.SetCullingVolumes(&cascadeClip[cascade], 1);
             queue.Render(mData->lightView, nullptr, CastsShadows, 1);
@@ -332,6 +355,7 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
         }
     }
 
+    queue.ClearSolidShader();
     glCullFace(GL_BACK);
     mData->shadowAtlas->UnbindRenderTarget();
     theShaderManager.PopShader();

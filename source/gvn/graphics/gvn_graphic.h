@@ -116,6 +116,11 @@ public:
     void SetCastsShadows(bool casts) { SetFlags(CastsShadows, casts); }
     void SetInEnvironmentMaps(bool included) { SetFlags(InEnvironmentMaps, included); }
 
+    // A background node lies behind everything else (the sky, drawn at the far plane): a pass that tests
+    // depth may draw it after the other opaque nodes, where the test leaves out every pixel they cover.
+    void SetBackground(bool background) { mBackground = background; }
+    bool IsBackground() const { return mBackground; }
+
     // There is no way back: a static node is drawn only through a static batch of the render queue.
     void MakeStatic() { mStatic = true; }
     bool IsStatic() const { return mStatic; }
@@ -151,6 +156,7 @@ private:
     uint32 mFlags;
     bool mVisible;
     bool mStatic;
+    bool mBackground;
     // Where the queue holds this node: the queue and the slot, so membership is checked at once.
     RenderQueue* mQueuedIn;
     size_t mQueueSlot;

@@ -63,7 +63,11 @@ void main()
 }
 )glsl";
 
-// A 13-texel binomial kernel folded into seven bilinear taps, along uBlurDirection at level uMipLevel.
+// A 13-texel binomial kernel folded into seven bilinear taps, along uBlurDirection at level uMipLevel. The
+// pass draws into the same level of a target of the same size, so every tap lies a fixed fraction between two
+// texels of the pixel's row or column: each tap's weight is split between those two as bilinear filtering
+// splits it, and the 13 texels are fetched whole, clamped to the edge as the sampler clamps. A software
+// rasteriser fetches a whole texel for a fraction of the cost of a filtered read of four.
 const char* const kBloomDownMain = R"glsl(
 uniform int uMipLevel;
 uniform vec2 uBlurDirection;
@@ -74,15 +78,26 @@ const float kWeights[7] = float[7](0.0148051948051948, 0.103636363636364, 0.2887
                                    0.185714285714286, 0.288701298701299, 0.103636363636364,
                                    0.0148051948051948);
 
+vec3 Texel(ivec2 texel, ivec2 last)
+{
+    return texelFetch(sAlbedoTexture, clamp(texel, ivec2(0), last), uMipLevel).rgb;
+}
+
 void main()
 {
-    float level = float(uMipLevel);
-    vec2 size = vec2(textureSize(sAlbedoTexture, uMipLevel));
-    vec3 sum = vec3(0.0);
-    for (int tap = 0; tap < 7; ++tap)
+    ivec2 last = textureSize(sAlbedoTexture, uMipLevel) - 1;
+    ivec2 centre = ivec2(gl_FragCoord.xy);
+    ivec2 step = ivec2(uBlurDirection);
+    vec3 sum = Texel(centre, last) * kWeights[3];
+    // The taps at -offset and +offset mirror each other: the same two weights on each side.
+    for (int tap = 4; tap < 7; ++tap)
     {
-        vec2 uv = screenUV + uBlurDirection * kOffsets[tap] / size;
-        sum += textureLod(sAlbedoTexture, uv, level).rgb * kWeights[tap];
+        int near = int(kOffsets[tap]);
+        float fraction = kOffsets[tap] - float(near);
+        float nearWeight = kWeights[tap] * (1.0 - fraction);
+        float farWeight = kWeights[tap] * fraction;
+        sum += (Texel(centre + step * near, last) + Texel(centre - step * near, last)) * nearWeight;
+        sum += (Texel(centre + step * (near + 1), last) + Texel(centre - step * (near + 1), last)) * farWeight;
     }
     finalFragColor = vec4(sum, 1.0);
 }
@@ -126,11 +141,12 @@ out vec4 finalFragColor;
 // part and level 1 every smaller level added up; adding both here, level 1 filtered at the pixel, takes the
 // place of the passes that would add level 1 onto level 0 and the result onto the scene. The chain is as
 // large as the image drawn here, so level 0 is read texel for texel. A share of 0 (no bloom) adds nothing.
+// The scene is as large as well and is read texel for texel too.
 uniform float uBloomFactor;
 
 void main()
 {
-    vec4 color = texture(sAlbedoTexture, screenUV);
+    vec4 color = texelFetch(sAlbedoTexture, ivec2(gl_FragCoord.xy), 0);
     if (uBloomFactor > 0.0)
     {
         vec3 bloom = texelFetch(sMetalnessTexture, ivec2(gl_FragCoord.xy), 0).rgb;

@@ -681,6 +681,17 @@ void main()
 }
 )glsl";
 
+// For casters whose every fragment has alpha of at least the cut-out threshold: what the shadow program
+// writes for them, without the texture read and the test that never discards.
+const char* const kSolidShadowFragment = R"glsl(
+out vec4 finalFragColor;
+
+void main()
+{
+    finalFragColor = vec4(1.0);
+}
+)glsl";
+
 const char* const kVisualizationVertex = R"glsl(
 uniform mat4 uObjectToProjection;
 
@@ -764,10 +775,17 @@ InternalShaderTexts MakeSceneShaderTexts(InternalShader which)
                     kAnimationVertexMain,
                 HighDetailFragment("Unstable/Test Animation Fragment Shader", "", kHighDetailFragmentMain)};
     case InternalShader::Shadow:
+    case InternalShader::SolidShadow:
     {
         // The single-pass cascade draw needs the viewport index in the vertex stage where the context has it.
+        // Both programs share the vertex stage, so they write the same depth.
         const char* extension =
             HasViewportIndexExtension() ? "#extension GL_AMD_vertex_shader_viewport_index : require\n" : "";
+        if (InternalShader::SolidShadow == which)
+        {
+            return {Header("Solid Shadow Vertex Shader") + extension + kShadowVertex,
+                    Header("Solid Shadow Fragment Shader") + kSolidShadowFragment};
+        }
         return {Header("Shadow Vertex Shader") + extension + kShadowVertex,
                 Header("Shadow Fragment Shader") + kShadowFragment};
     }

@@ -2,7 +2,8 @@
 
 // The engine's own shader programs: 21 GLSL 1.50 programs built from texts compiled into the program (sky,
 // grid, the lit surfaces at three levels of detail, bloom, decals, the final copies, skinning, shadows,
-// ambient occlusion, billboards, particles and debug lines). LoadInternalShaders builds them through the
+// ambient occlusion, billboards, particles and debug lines), and one more: the shadow pass for casters that
+// cannot be cut out. LoadInternalShaders builds them through the
 // shader manager, keeps one handle per program and gives every live shader a default for each uniform the
 // passes set later. Main thread only.
 
@@ -37,6 +38,9 @@ enum class InternalShader : int
     Billboard,
     Particle,
     Visualization,
+    // The shadow program without the cut-out test: the same depth, but with no texture read and no
+    // discard, so a software rasteriser tests depth before it runs the fragment stage.
+    SolidShadow,
     Count
 };
 
@@ -70,7 +74,7 @@ namespace Galvanor
 namespace Graphics
 {
 
-// Builds all 21 programs anew (earlier ones stay in the shader cache), then sets the default uniforms on
+// Builds all the programs anew (earlier ones stay in the shader cache), then sets the default uniforms on
 // every live shader. Declared with the shader manager, which calls it on a new graphics context while the Sky
 // program is missing: void LoadInternalShaders();
 

@@ -154,6 +154,17 @@ void VisualMesh::BuildBuffers(const Core::MeshData& mesh)
     mBuilt = true;
 }
 
+void VisualMesh::MeasureMesh(const Core::MeshData& mesh)
+{
+    mBoundingRadius = mesh.ComputeBoundingSphere(mBoundingCentre);
+    unsigned smallest = 255;
+    for (const MeshVertex& vertex : mesh.vertices)
+    {
+        smallest = std::min(smallest, static_cast<unsigned>(vertex.color >> 24));
+    }
+    mMinimumVertexAlpha = mesh.vertices.empty() ? 0.0f : static_cast<float>(smallest) / 255.0f;
+}
+
 void VisualMesh::DestroyBuffers()
 {
     if (mBuilt && Renderer::HasGraphicsContext())
@@ -234,7 +245,7 @@ void RegisterVisualMesh(const MeshHandle& meshHandle)
         return;
     }
     auto record = std::make_unique<VisualMesh>();
-    record->mBoundingRadius = mesh->ComputeBoundingSphere(record->mBoundingCentre);
+    record->MeasureMesh(*mesh);
     if (Renderer::HasGraphicsContext())
     {
         record->BuildBuffers(*mesh);
@@ -284,6 +295,7 @@ void RebuildVisualMesh(const MeshHandle& meshHandle)
     {
         return;
     }
+    found->second->MeasureMesh(*mesh);
     // The mesh gets a new vertex array: a bind of the same handle must not be skipped as a repeat.
     if (sLastBoundMesh == meshHandle)
     {
@@ -326,6 +338,13 @@ bool GetVisualMeshBounds(const MeshHandle& meshHandle, Moravel::Math::Vector3& c
     centre = found->second->GetBoundingCentre();
     radius = found->second->GetBoundingRadius();
     return true;
+}
+
+float GetVisualMeshMinimumVertexAlpha(const MeshHandle& meshHandle)
+{
+    const Registry& registry = TheRegistry();
+    const auto found = registry.find(meshHandle.GetIndex());
+    return (registry.end() == found) ? 0.0f : found->second->GetMinimumVertexAlpha();
 }
 
 void CreateMeshGraphicsContext()

@@ -55,10 +55,15 @@ public:
     // The bounding sphere of the mesh's vertices in mesh coordinates, kept from its registration.
     const Moravel::Math::Vector3& GetBoundingCentre() const { return mBoundingCentre; }
     float GetBoundingRadius() const { return mBoundingRadius; }
+    // The smallest vertex colour alpha, 0 to 1; interpolation never goes below it.
+    float GetMinimumVertexAlpha() const { return mMinimumVertexAlpha; }
 
 private:
     friend void RegisterVisualMesh(const MeshHandle& meshHandle);
     friend void UnregisterVisualMesh(const MeshHandle& meshHandle);
+    friend void RebuildVisualMesh(const MeshHandle& meshHandle);
+    // The bounding sphere and the smallest vertex alpha, from the mesh as it is now.
+    void MeasureMesh(const Core::MeshData& mesh);
 
     bool mBuilt = false;
     unsigned mVertexArray = 0;
@@ -72,6 +77,7 @@ private:
     int32 mRegistrationCount = 1;
     Moravel::Math::Vector3 mBoundingCentre;
     float mBoundingRadius = 0.0f;
+    float mMinimumVertexAlpha = 0.0f;
 };
 
 // A new registration builds the buffers at once when a graphics context exists (else when it is created).
@@ -86,6 +92,8 @@ void RebuildVisualMesh(const MeshHandle& meshHandle);
 VisualMesh* GetVisualMesh(const MeshHandle& meshHandle);
 // The registered mesh's bounding sphere in mesh coordinates; false, silently, for a mesh not registered.
 bool GetVisualMeshBounds(const MeshHandle& meshHandle, Moravel::Math::Vector3& centre, float& radius);
+// The smallest vertex colour alpha of a registered mesh, 0 to 1; 0 when the mesh is not registered.
+float GetVisualMeshMinimumVertexAlpha(const MeshHandle& meshHandle);
 
 void CreateMeshGraphicsContext();
 void DestroyMeshGraphicsContext();

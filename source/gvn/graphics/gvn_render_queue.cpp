@@ -5,6 +5,7 @@
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
 #include <algorithm>
@@ -70,7 +71,9 @@ bool RenderQueue::OrderedKey::operator<(const OrderedKey& other) const
 
 RenderQueue::RenderQueue()
     : useGraphicShaders(true), mInstancesPerGraphic(1), mIgnoreMaterials(false), mBatchingEnabled(true),
-      mInstancedBuffer(0), mIdentity(1), mCullingPlanes(), mCullingVolumeCount(0)
+      mInstancedBuffer(0), mIdentity(1), mCullingPlanes(), mCullingVolumeCount(0), mBackgroundsLast(false),
+      mSolidShader(),
+      mSolidCutOutAlpha(0.0f)
 {
 }
 
@@ -221,6 +224,29 @@ bool RenderQueue::IsCulled(const Graphic& graphic) const
     return true;
 }
 
+void RenderQueue::SetSolidShader(const ShaderHandle& shader, float cutOutAlpha)
+{
+    mSolidShader = shader;
+    mSolidCutOutAlpha = cutOutAlpha;
+}
+
+bool RenderQueue::CannotBeCutOut(const MeshHandle& mesh, const MaterialHandle& material, float cutOutAlpha)
+{
+    const Material& surface = GetMaterial(material);
+    const Moravel::Graphics::TextureHandle& albedo = surface.GetAlbedoTexture();
+    const float textureAlpha = Moravel::Graphics::theTextureManager.GetMinimumAlpha(
+        albedo.IsValid() ? albedo : Moravel::Graphics::kBlankTexture);
+    // A hair above the threshold: the shader's product of the three is rounded.
+    const float smallest =
+        GetVisualMeshMinimumVertexAlpha(mesh) * surface.GetTintColor().GetAlpha() * textureAlpha;
+    return smallest >= cutOutAlpha * 1.001f;
+}
+
+bool RenderQueue::DrawsWithSolidShader(const MeshHandle& mesh, const MaterialHandle& material) const
+{
+    return mSolidShader.IsValid() && !useGraphicShaders && CannotBeCutOut(mesh, material, mSolidCutOutAlpha);
+}
+
 void RenderQueue::SelectAndSort(const Matrix4& worldToView, uint32 requiredFlags)
 {
     mOpaque.clear();
@@ -270,6 +296,7 @@ void RenderQueue::Render(const Matrix4& worldToView, Moravel::Graphics::RenderTa
 void RenderQueue::GatherClusters()
 {
     mSingles.clear();
+    mBackgrounds.clear();
     // Clusters long unused go; the others keep their storage.
     for (auto entry = mClusters.begin(); entry != mClusters.end();)
     {
@@ -285,6 +312,11 @@ void RenderQueue::GatherClusters()
     }
     for (Graphic* graphic : mOpaque)
     {
+        if (mBackgroundsLast && graphic->IsBackground())
+        {
+            mBackgrounds.push_back(graphic);
+            continue;
+        }
         const ShaderHandle shader = graphic->GetRenderShader();
         const bool ownUniforms = shader.IsValid() && graphic->GetUniformCount() > 0 && useGraphicShaders;
         if (ownUniforms || graphic->GetAnimation() != InvalidAnimationHandle())
@@ -312,7 +344,17 @@ void RenderQueue::RenderOpaque()
 {
     if (!mBatchingEnabled)
     {
+        mBackgrounds.clear();
         for (Graphic* graphic : mOpaque)
+        {
+            if (mBackgroundsLast && graphic->IsBackground())
+            {
+                mBackgrounds.push_back(graphic);
+                continue;
+            }
+            RenderGraphic(*graphic);
+        }
+        for (Graphic* graphic : mBackgrounds)
         {
             RenderGraphic(*graphic);
         }
@@ -330,6 +372,10 @@ void RenderQueue::RenderOpaque()
         {
             RenderGraphicsCluster(entry.first.key, entry.second.transforms);
         }
+    }
+    for (Graphic* graphic : mBackgrounds)
+    {
+        RenderGraphic(*graphic);
     }
 }
 
@@ -413,6 +459,11 @@ void RenderQueue::RenderGraphic(Graphic& graphic)
 
     const AnimationHandle animation = graphic.GetAnimation();
     const bool animated = animation != InvalidAnimationHandle();
+    const bool solid = !pushed && !animated && DrawsWithSolidShader(mesh, graphic.GetMaterial());
+    if (solid)
+    {
+        theShaderManager.PushShader(mSolidShader);
+    }
     if (animated)
     {
         if (current != gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Animation))
@@ -446,7 +497,7 @@ void RenderQueue::RenderGraphic(Graphic& graphic)
     {
         glEnable(GL_CULL_FACE);
     }
-    if (pushed)
+    if (pushed || solid)
     {
         theShaderManager.PopShader();
     }
@@ -490,6 +541,11 @@ void RenderQueue::RenderGraphicsCluster(const RenderClusterKey& key, const std::
     }
     else
     {
+        const bool solid = DrawsWithSolidShader(mesh, MaterialHandle(key.material));
+        if (solid)
+        {
+            theShaderManager.PushShader(mSolidShader);
+        }
         const unsigned program = theShaderManager.GetBoundProgram();
         theShaderManager.SetShaderUniform("uInstancedRendering", 1);
         ApplyTransformUniforms(Matrix4());
@@ -497,6 +553,10 @@ void RenderQueue::RenderGraphicsCluster(const RenderClusterKey& key, const std::
         DrawInstanced(mesh, transforms);
         UnbindInstancedBlock();
         theShaderManager.SetShaderUniform("uInstancedRendering", 0);
+        if (solid)
+        {
+            theShaderManager.PopShader();
+        }
         Renderer::DebugMarker("gvn RenderGraphicsCluster() Instanced");
     }
 

@@ -76,6 +76,8 @@ public:
     const std::vector<Graphic*>& GetOpaqueList() const { return mOpaque; }
     const std::vector<Graphic*>& GetTransparentList() const { return mTransparent; }
     const std::vector<Graphic*>& GetSingleList() const { return mSingles; }
+    // The background nodes held back to the end of the opaque ones in the last pass.
+    const std::vector<Graphic*>& GetBackgroundList() const { return mBackgrounds; }
     // The transforms gathered for a cluster in the last pass; null when there is none.
     const std::vector<Moravel::Math::Matrix4>* FindCluster(const RenderClusterKey& key) const;
     // Clusters that received transforms in the last pass, in drawing order.
@@ -95,6 +97,24 @@ public:
     void ClearCullingVolumes() { mCullingVolumeCount = 0; }
     // Whether the node would be left out by the volumes now set.
     bool IsCulled(const Graphic& graphic) const;
+
+    // While set (by a pass that tests depth), opaque background nodes are drawn after all other opaque
+    // nodes: the depth test then leaves out every pixel that something nearer covers, before the fragment
+    // stage runs, and the picture is the one drawing them first gives. A pass without a depth buffer keeps
+    // the order: there what is drawn last covers.
+    void SetBackgroundsLast(bool last) { mBackgroundsLast = last; }
+    bool AreBackgroundsLast() const { return mBackgroundsLast; }
+
+    // While set, a pass that draws the nodes with the bound program (useGraphicShaders clear) draws the
+    // opaque nodes that cannot be cut out with this program instead. The bound program discards fragments
+    // whose alpha (vertex colour x "uMaterialColor" x albedo texture) is below cutOutAlpha; the given one
+    // must compute what the bound one does for every fragment it keeps. Without a discard, a software
+    // rasteriser tests depth before it runs the fragment stage.
+    void SetSolidShader(const ShaderHandle& shader, float cutOutAlpha);
+    void ClearSolidShader() { mSolidShader = InvalidShaderHandle(); }
+    // True when no fragment of the mesh drawn with the material can have alpha below cutOutAlpha: the
+    // smallest vertex alpha times the tint's alpha times the albedo texture's smallest alpha reaches it.
+    static bool CannotBeCutOut(const MeshHandle& mesh, const MaterialHandle& material, float cutOutAlpha);
 
 private:
     // The merged mesh of the static nodes sharing one material and shader.
@@ -134,6 +154,7 @@ private:
     void BindInstancedBlock(unsigned program) const;
     void UnbindInstancedBlock() const;
     void DrawInstanced(const MeshHandle& mesh, const std::vector<Moravel::Math::Matrix4>& transforms);
+    bool DrawsWithSolidShader(const MeshHandle& mesh, const MaterialHandle& material) const;
 
     std::vector<Graphic*> mGraphics;
     int mInstancesPerGraphic;
@@ -143,6 +164,7 @@ private:
     std::vector<Graphic*> mOpaque;
     std::vector<Graphic*> mTransparent;
     std::vector<Graphic*> mSingles;
+    std::vector<Graphic*> mBackgrounds;
     // The one identity transform a static batch is drawn with.
     const std::vector<Moravel::Math::Matrix4> mIdentity;
     ClusterTable mClusters;
@@ -150,6 +172,9 @@ private:
     // Six planes (a, b, c, d; inside where a x + b y + c z + d >= 0) per culling volume.
     float mCullingPlanes[kMaximumCullingVolumes][6][4];
     size_t mCullingVolumeCount;
+    bool mBackgroundsLast;
+    ShaderHandle mSolidShader;
+    float mSolidCutOutAlpha;
 };
 
 RenderQueue& GetRenderQueue();

@@ -59,6 +59,7 @@ Sky::Sky(const SkySettings& settings, const ShaderHandle& shader, const MeshHand
     SetMesh(mesh);
     SetTransform(Moravel::Math::Matrix4());
     SetCastsShadows(false);
+    SetBackground(true);
 }
 
 Sky::~Sky() {}

@@ -304,6 +304,11 @@ unsigned TextureManager::GetOpenGLTexture(const TextureHandle& handle) const
     return mCache.GetResource(handle).openGLTexture;
 }
 
+float TextureManager::GetMinimumAlpha(const TextureHandle& handle) const
+{
+    return handle.IsValid() ? mCache.GetResource(handle).minimumAlpha / 255.0f : 0.0f;
+}
+
 const TextureHandle& TextureManager::GetBoundTexture(const Core::uint8& textureUnit) const
 {
     static const TextureHandle kInvalid;

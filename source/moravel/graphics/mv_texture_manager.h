@@ -66,6 +66,9 @@ public:
     PixelSpace GetTextureWidth(const TextureHandle& handle) const;
     PixelSpace GetTextureHeight(const TextureHandle& handle) const;
     unsigned GetOpenGLTexture(const TextureHandle& handle) const;
+    // The smallest alpha any read of the texture can return, 0 to 1: 0 for the invalid handle and for
+    // textures whose content was drawn rather than uploaded.
+    float GetMinimumAlpha(const TextureHandle& handle) const;
     // The handle last bound on the unit through this manager.
     const TextureHandle& GetBoundTexture(const Core::uint8& textureUnit) const;
     Core::uint64 ComputeMemoryUsage() const;

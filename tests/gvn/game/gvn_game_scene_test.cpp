@@ -1,6 +1,9 @@
 #include "gvn/game/gvn_game_scene.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
+#include "gvn/graphics/gvn_graphic.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_material.h"
+#include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
@@ -10,8 +13,12 @@
 #include "support/report_recorder.h"
 
 #include <GL/glew.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,6 +248,99 @@ TEST_F(GameSceneTest, TheInterfaceIsScaledToTheWindowHeightAndCentred)
         }
         window.UnbindRenderTarget();
     }
+}
+
+// A scene that reads its final target after the resolve or not, drawing the sky and a lit square.
+class ResolvingScene : public EmptyScene
+{
+public:
+    bool IsFinalTargetRead() override { return read; }
+    bool read = true;
+};
+
+// A frame whose final target nobody reads is resolved straight onto the window: the window shows what the
+// composition of the final target shows, and the final target keeps what it held. Kept on request, or read,
+// it is resolved into again.
+TEST_F(GameSceneTest, AFrameWhoseFinalTargetNobodyReadsIsResolvedOntoTheWindow)
+{
+    const int width = mScope.Context().Width();
+    const int height = mScope.Context().Height();
+    mvImplementation::SetScreenSize(static_cast<Moravel::Graphics::PixelSpace>(width),
+                                    static_cast<Moravel::Graphics::PixelSpace>(height));
+    ResolvingScene scene;
+    scene.OnOpen();
+    Galvanor::Graphics::Material orange{Moravel::Graphics::Color(0xFFFF8020u), TextureHandle()};
+    Galvanor::Graphics::Graphic square;
+    square.SetMesh(Galvanor::Graphics::GetUnitQuadMesh());
+    square.SetMaterial(Galvanor::Graphics::AddOrReplaceMaterial("resolve test orange", orange));
+    square.SetTransform(Moravel::Math::CreateScaleMatrix(4.0f, 4.0f, 4.0f));
+    scene.OnUpdate(0.016f);
+    Moravel::Graphics::RenderTarget& image = *scene.GetPerspectiveSceneTarget();
+    const auto frame = [&]()
+    {
+        mScope.ClearScreen();
+        mvImplementation::Renderer::Begin2D();
+        scene.OnRender();
+        mvImplementation::Renderer::End2D();
+        return mScope.Context().ReadPixels();
+    };
+    const auto markFinalTarget = [&]()
+    {
+        image.BindRenderTarget(0);
+        image.ClearRenderTarget(Moravel::Graphics::Color(0xFFFF00FFu));
+        image.UnbindRenderTarget();
+    };
+    const auto finalTargetCentre = [&]()
+    {
+        image.BindRenderTarget(0);
+        const VantorraTest::Pixel pixel = mScope.Context().ReadPixel(width / 2, height / 2);
+        image.UnbindRenderTarget();
+        return pixel;
+    };
+
+    const std::vector<std::uint8_t> composed = frame();
+    markFinalTarget();
+    scene.read = false;
+    const std::vector<std::uint8_t> direct = frame();
+    ASSERT_EQ(composed.size(), direct.size());
+    int largest = 0;
+    std::set<std::uint32_t> colours;
+    for (size_t index = 0; index < composed.size(); index += 4)
+    {
+        for (size_t channel = 0; channel < 3; ++channel)
+        {
+            largest = std::max(largest, std::abs(composed[index + channel] - direct[index + channel]));
+        }
+        colours.insert(static_cast<std::uint32_t>(direct[index]) << 16 | direct[index + 1] << 8 |
+                       direct[index + 2]);
+    }
+    EXPECT_LE(largest, 1) << "the same picture, but for rounding";
+    EXPECT_GT(colours.size(), 20u) << "a picture with sky and a lit square";
+    const VantorraTest::Pixel marked = finalTargetCentre();
+    EXPECT_EQ(255, marked.red);
+    EXPECT_EQ(0, marked.green) << "the final target was left alone";
+
+    scene.SetFinalTargetKept(true);
+    frame();
+    EXPECT_NE(0, finalTargetCentre().green) << "kept current on request";
+    scene.SetFinalTargetKept(false);
+    markFinalTarget();
+    scene.read = true;
+    EXPECT_TRUE(composed == frame());
+    EXPECT_NE(0, finalTargetCentre().green) << "read, so resolved into";
+
+    // A window of another size than the image (super-sampling) is always composed from the final target.
+    scene.SetSuperSampling(2);
+    scene.OnUpdate(0.016f);
+    scene.read = false;
+    Moravel::Graphics::RenderTarget& larger = *scene.GetPerspectiveSceneTarget();
+    larger.BindRenderTarget(0);
+    larger.ClearRenderTarget(Moravel::Graphics::Color(0xFFFF00FFu));
+    larger.UnbindRenderTarget();
+    frame();
+    larger.BindRenderTarget(0);
+    EXPECT_NE(0, mScope.Context().ReadPixel(width, height).green);
+    larger.UnbindRenderTarget();
 }
 
 TEST_F(GameSceneTest, WorldToScreenAndTheFrameCounter)

@@ -254,6 +254,64 @@ TEST_P(ShadowDrawingTest, TheRoofShadowsTheFloorAwayFromTheSun)
     EXPECT_GT(lit, 150) << "the floor is lit";
 }
 
+// The atlas depth, row 0 first.
+std::vector<GLuint> ReadAtlasDepth(CascadedShadowMaps& shadows)
+{
+    Moravel::Graphics::RenderTarget& atlas = shadows.GetShadowAtlas();
+    std::vector<GLuint> depth(static_cast<size_t>(atlas.GetWidth()) * atlas.GetHeight());
+    atlas.BindRenderTarget(0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, atlas.GetWidth(), atlas.GetHeight(), GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 depth.data());
+    atlas.UnbindRenderTarget();
+    return depth;
+}
+
+// Casters that cannot be cut out go through the program without the cut-out test; they leave the atlas the
+// cut-out program leaves, texel for texel. The second time the casters' albedo is a texture whose content was
+// drawn (white), so its alpha is unknown and the cut-out program draws them.
+TEST_P(ShadowDrawingTest, SolidCastersLeaveTheAtlasTheCutOutProgramLeaves)
+{
+    mSettings.singlePass = GetParam();
+    CascadedShadowMaps shadows(mSettings);
+    Graphics::SceneLighting lighting;
+    lighting.sunDirection = Vector3(1.0f, 1.0f, 0.3f);
+    mCamera.LookAt(Vector3(0.0f, 0.0f, 0.0f), Vector3(6.0f, 8.0f, 10.0f), Vector3(0.0f, 1.0f, 0.0f));
+    shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    ASSERT_TRUE(Graphics::RenderQueue::CannotBeCutOut(mRoof, mMaterial, 0.25f));
+    shadows.Render(mSettings);
+    const std::vector<GLuint> solid = ReadAtlasDepth(shadows);
+
+    Moravel::Graphics::RenderTarget white(4, 4, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
+    white.BindRenderTarget(0);
+    white.ClearRenderTarget(Moravel::Graphics::Color(0xFFFFFFFFu));
+    white.UnbindRenderTarget();
+    Graphics::Material drawnGrey = Graphics::GetMaterial(mMaterial);
+    drawnGrey.SetAlbedoTexture(white.GetColorTexture(0));
+    const Graphics::MaterialHandle drawn =
+        Graphics::AddOrReplaceMaterial("shadow test drawn grey", drawnGrey);
+    ASSERT_FALSE(Graphics::RenderQueue::CannotBeCutOut(mRoof, drawn, 0.25f));
+    for (const auto& node : mNodes)
+    {
+        node->SetMaterial(drawn);
+    }
+    shadows.Render(mSettings);
+    const std::vector<GLuint> cutOut = ReadAtlasDepth(shadows);
+    glDisable(GL_DEPTH_TEST);
+
+    size_t drawnTexels = 0;
+    size_t differences = 0;
+    for (size_t texel = 0; texel < solid.size(); ++texel)
+    {
+        drawnTexels += (solid[texel] != 0xFFFFFFFFu) ? 1 : 0;
+        differences += (solid[texel] != cutOut[texel]) ? 1 : 0;
+    }
+    EXPECT_GT(drawnTexels, solid.size() / 8) << "the casters cover part of every cascade";
+    EXPECT_EQ(0u, differences);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, ShadowDrawingTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "SinglePass" : "FourPasses";

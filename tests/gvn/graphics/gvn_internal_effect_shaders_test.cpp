@@ -56,6 +56,7 @@ public:
     }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
+    GLuint Name() const { return mTexture; }
 
 private:
     GLuint mTexture = 0;
@@ -229,6 +230,109 @@ TEST_F(ScreenProgramTest, BloomDownBlursAlongItsDirectionWithWeightsThatSumToOne
     EXPECT_TRUE(RgbNear(along[static_cast<size_t>(6 * size + 8)], 1.0, 1.0, 1.0, 1e-4));
     theShaderManager.SetShaderUniformVector2(GetInternalShader(InternalShader::BloomDown), "uBlurDirection",
                                              0, 0);
+}
+
+// The blur at a mip level, edges included, is the seven bilinear taps of the kernel with the sampler clamping
+// to the edge: checked texel by texel against that sum worked out here, along both directions, at level 0 and
+// at level 1 of a two-level image (the pass draws into the level of the same size).
+TEST_F(ScreenProgramTest, BloomDownIsTheSumOfSevenBilinearTapsAtItsLevelUpToTheEdges)
+{
+    const int sizes[2][2] = {{21, 13}, {10, 6}};
+    std::vector<Texel> levels[2];
+    for (int level = 0; level < 2; ++level)
+    {
+        for (int texel = 0; texel < sizes[level][0] * sizes[level][1]; ++texel)
+        {
+            const float value = static_cast<float>((texel * 37 + level * 11) % 29) / 7.0f;
+            levels[level].push_back(Texel{value, 4.0f - value, value * value / 8.0f, 1.0f});
+        }
+    }
+    // On the second unit: the targets made below pass through the first.
+    GLuint texture = 0;
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kSecondInputUnit));
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (int level = 0; level < 2; ++level)
+    {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA32F, sizes[level][0], sizes[level][1], 0, GL_RGBA, GL_FLOAT,
+                     levels[level].data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
+
+    const ShaderHandle& blur = GetInternalShader(InternalShader::BloomDown);
+    theShaderManager.SetShaderUniform(blur, "sAlbedoTexture", kSecondInputUnit);
+    const double offsets[7] = {-5.21052631578947, -3.31578947368421, -1.42105263157895, 0.0,
+                               1.42105263157895,  3.31578947368421,  5.21052631578947};
+    const double weights[7] = {0.0148051948051948, 0.103636363636364, 0.288701298701299, 0.185714285714286,
+                               0.288701298701299,  0.103636363636364, 0.0148051948051948};
+    for (int level = 0; level < 2; ++level)
+    {
+        const int width = sizes[level][0];
+        const int height = sizes[level][1];
+        // The value at texel (x, y), clamped to the edge.
+        const auto at = [&](int x, int y, int channel)
+        {
+            x = std::clamp(x, 0, width - 1);
+            y = std::clamp(y, 0, height - 1);
+            return static_cast<double>(levels[level][static_cast<size_t>(y * width + x)][channel]);
+        };
+        for (int direction = 0; direction < 2; ++direction)
+        {
+            theShaderManager.SetShaderUniform(blur, "uMipLevel", level);
+            theShaderManager.SetShaderUniformVector2(blur, "uBlurDirection", 0 == direction ? 1.0f : 0.0f,
+                                                     0 == direction ? 0.0f : 1.0f);
+            const FloatImage target(width, height, std::vector<Texel>(static_cast<size_t>(width * height)));
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.Name(), 0);
+            glViewport(0, 0, width, height);
+            glDisable(GL_BLEND);
+            theShaderManager.PushShader(blur);
+            Galvanor::Graphics::ApplyTransformUniforms(Moravel::Math::Matrix4::Identity());
+            Galvanor::Graphics::RenderMesh(Galvanor::Graphics::GetUnitQuadMesh());
+            theShaderManager.PopShader();
+            std::vector<Texel> out(static_cast<size_t>(width * height));
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, out.data());
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &framebuffer);
+            glViewport(0, 0, Context().Width(), Context().Height());
+
+            int mismatches = 0;
+            for (int y = 0; y < height; ++y)
+            {
+                for (int x = 0; x < width; ++x)
+                {
+                    for (int channel = 0; channel < 3; ++channel)
+                    {
+                        double expected = 0.0;
+                        for (int tap = 0; tap < 7; ++tap)
+                        {
+                            // The tap's position in texels, measured from the first texel's centre.
+                            const double position = (0 == direction ? x : y) + offsets[tap];
+                            const int first = static_cast<int>(std::floor(position));
+                            const double fraction = position - first;
+                            const double a = 0 == direction ? at(first, y, channel) : at(x, first, channel);
+                            const double b =
+                                0 == direction ? at(first + 1, y, channel) : at(x, first + 1, channel);
+                            expected += weights[tap] * (a * (1.0 - fraction) + b * fraction);
+                        }
+                        const double actual = out[static_cast<size_t>(y * width + x)][channel];
+                        mismatches += std::fabs(actual - expected) > 2e-3 ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_EQ(0, mismatches) << "level " << level << " direction " << direction;
+        }
+    }
+    glDeleteTextures(1, &texture);
+    theShaderManager.SetShaderUniform(blur, "uMipLevel", 0);
+    theShaderManager.SetShaderUniformVector2(blur, "uBlurDirection", 0, 0);
 }
 
 double Aces(double x)

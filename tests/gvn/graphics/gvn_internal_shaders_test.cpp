@@ -90,7 +90,8 @@ TEST_F(InternalShaderTest, EverySourceNamesItselfOnItsSecondLine)
         {"Ambient Blur Vertex Shader", "Ambient Blur Fragment Shader"},
         {"Billboard Vertex Shader", "Billboard Fragment Shader"},
         {"Particle Vertex Shader", "Particle Fragment Shader"},
-        {"Visualization Vertex", "Visualization Fragment"}};
+        {"Visualization Vertex", "Visualization Fragment"},
+        {"Solid Shadow Vertex Shader", "Solid Shadow Fragment Shader"}};
     ASSERT_EQ(static_cast<size_t>(kInternalShaderCount), titles.size());
     for (int index = 0; index < kInternalShaderCount; ++index)
     {

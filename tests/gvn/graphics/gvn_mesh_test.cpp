@@ -7,6 +7,7 @@
 #include "support/shader_drawing.h"
 
 #include <GL/glew.h>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -166,6 +167,31 @@ TEST_F(VisualMeshTest, RegisteringAgainRebuildsFromTheCurrentDataOnlyForANewReco
     Graphics::UnregisterVisualMesh(held);
     Graphics::RegisterVisualMesh(held);
     EXPECT_EQ(-0.5f, firstUploadedX());
+}
+
+// The smallest vertex alpha, kept from the registration as the bounds are, follows a rebuild from changed
+// data; a mesh that is not registered has none to give.
+TEST_F(VisualMeshTest, TheSmallestVertexAlphaIsMeasuredAtRegistrationAndRebuild)
+{
+    VisualMeshHandle held(MakeSquareMesh());
+    theMeshManager.DestroyMeshReference(held);
+    EXPECT_FLOAT_EQ(1.0f, Graphics::GetVisualMeshMinimumVertexAlpha(held));
+
+    MeshData* data = theMeshManager.GetMesh(held);
+    data->vertices[2].color = 0x4000FF00u;
+    data->vertices[3].x = 3.0f;
+    EXPECT_FLOAT_EQ(1.0f, Graphics::GetVisualMeshMinimumVertexAlpha(held)) << "measured when registered";
+    Graphics::RebuildVisualMesh(held);
+    EXPECT_FLOAT_EQ(64.0f / 255.0f, Graphics::GetVisualMeshMinimumVertexAlpha(held));
+    // The bounding sphere follows the rebuild too: it reaches the moved corner.
+    Moravel::Math::Vector3 centre;
+    float radius = 0.0f;
+    ASSERT_TRUE(Graphics::GetVisualMeshBounds(held, centre, radius));
+    EXPECT_GE(radius + 1e-4f, std::hypot(3.0f - centre.x, 1.0f - centre.y));
+
+    const MeshHandle unregistered = MakeSquareMesh();
+    EXPECT_FLOAT_EQ(0.0f, Graphics::GetVisualMeshMinimumVertexAlpha(unregistered));
+    theMeshManager.DestroyMeshReference(unregistered);
 }
 
 TEST_F(VisualMeshTest, MisusedHandlesAreReportedAndTheInvalidHandleDrawsNothing)

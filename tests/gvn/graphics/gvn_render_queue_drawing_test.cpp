@@ -3,6 +3,7 @@
 #include "gvn/graphics/gvn_sky.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "gvn/graphics/gvn_visualization.h"
+#include "moravel/graphics/mv_texture_manager.h"
 #include "support/draw_call_counter.h"
 #include "support/instanced_colour_shader.h"
 #include "support/internal_shader_drawing.h"
@@ -182,6 +183,170 @@ TEST_F(RenderQueueDrawingTest, NodesWithTheirOwnShaderAreCulledOnlyUnderThePassS
     EXPECT_FALSE(mQueue.IsCulled(*outside));
 }
 
+// A pass with a discarding program of its own draws the opaque nodes that cannot be cut out with the solid
+// program: those whose smallest vertex alpha x tint alpha x texture alpha reaches the threshold. Here the
+// pass program shows the material colour and the solid one blue.
+TEST_F(RenderQueueDrawingTest, NodesThatCannotBeCutOutDrawWithTheSolidProgram)
+{
+    const Graphics::ShaderHandle solid = MakeShader("#version 150\nout vec4 finalFragColor;\nvoid main() { "
+                                                    "finalFragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n",
+                                                    VantorraTest::kInstancedColourVertexShader);
+    const Moravel::Core::uint32 halfTransparent[2] = {0xFFFFFFFFu, 0x00FFFFFFu};
+    const Moravel::Graphics::TextureHandle cutOut =
+        Moravel::Graphics::theTextureManager.CreateTextureFromPixelData(2, 1, Moravel::Graphics::ColorARGB8,
+                                                                        halfTransparent, false);
+    Graphics::Material textured{Moravel::Graphics::Color(0xFF00FF00u), cutOut};
+    const Galvanor::Core::MeshHandle faint = theMeshManager.CreateMeshFromData(
+        {VantorraTest::MakeVertex(0, 0, 0), VantorraTest::MakeVertex(kSide, 0, 0),
+         VantorraTest::MakeVertex(kSide, kSide, 0), VantorraTest::MakeVertex(0, kSide, 0)},
+        {0, 1, 2, 0, 2, 3}, 1);
+    for (Galvanor::Core::MeshVertex& vertex : theMeshManager.GetMesh(faint)->vertices)
+    {
+        vertex.color = 0x80FFFFFFu;
+    }
+    struct Case
+    {
+        const char* what;
+        Graphics::MaterialHandle material;
+        bool faintVertices;
+        bool solid;
+    };
+    const Case cases[] = {
+        {"opaque", TintedMaterial("solid opaque", 0xFF00FF00u, false), false, true},
+        {"tint alpha below the threshold", TintedMaterial("solid faint tint", 0x3000FF00u, false), false,
+         false},
+        {"a transparent texel", Graphics::AddOrReplaceMaterial("solid cut-out texture", textured), false,
+         false},
+        {"vertex and tint alpha just above", TintedMaterial("solid just above", 0x8000FF00u, false), true,
+         true},
+        {"vertex and tint alpha just below", TintedMaterial("solid just below", 0x7F00FF00u, false), true,
+         false},
+    };
+    std::vector<float> xs;
+    for (const Case& entry : cases)
+    {
+        xs.push_back(-0.9f + 0.3f * static_cast<float>(xs.size()));
+        Graphic* node = AddSquare(xs.back(), 0.0f, entry.material);
+        if (entry.faintVertices)
+        {
+            node->SetMesh(faint);
+        }
+        EXPECT_EQ(entry.solid, RenderQueue::CannotBeCutOut(node->GetMesh(), entry.material, 0.25f))
+            << entry.what;
+    }
+    // Drawn as clusters, then node by node; with the nodes' own shaders in use, or without the solid program,
+    // everything goes through the pass program.
+    const auto expectColours = [&](bool solidInUse, const char* pass)
+    {
+        for (size_t index = 0; index < xs.size(); ++index)
+        {
+            const VantorraTest::Pixel pixel =
+                Context().ReadPixel(PixelX(xs[index] + kSide / 2), PixelY(kSide / 2));
+            const bool blue = solidInUse && cases[index].solid;
+            EXPECT_EQ(blue ? 255 : 0, pixel.blue) << pass << ": " << cases[index].what;
+            EXPECT_EQ(blue, 0 == pixel.green) << pass << ": " << cases[index].what;
+        }
+    };
+    mQueue.SetSolidShader(solid, 0.25f);
+    mQueue.useGraphicShaders = false;
+    RenderPass();
+    expectColours(true, "clusters");
+    mScope.ClearScreen();
+    mQueue.SetBatchingEnabled(false);
+    RenderPass();
+    expectColours(true, "node by node");
+    mQueue.SetBatchingEnabled(true);
+    mScope.ClearScreen();
+    mQueue.useGraphicShaders = true;
+    RenderPass();
+    expectColours(false, "the nodes' own shaders");
+    mScope.ClearScreen();
+    mQueue.useGraphicShaders = false;
+    mQueue.ClearSolidShader();
+    RenderPass();
+    expectColours(false, "no solid program");
+    mQueue.useGraphicShaders = true;
+
+    // Unknown content counts as possibly cut out: a texture drawn into, a mesh that is not registered.
+    Graphics::Material drawn{
+        Moravel::Graphics::Color(0xFFFFFFFFu),
+        Moravel::Graphics::theTextureManager.CreateRenderTexture(2, 2, Moravel::Graphics::ColorARGB8)};
+    EXPECT_FALSE(
+        RenderQueue::CannotBeCutOut(faint, Graphics::AddOrReplaceMaterial("solid drawn", drawn), 0.1f));
+    EXPECT_TRUE(RenderQueue::CannotBeCutOut(mSquare, Graphics::InvalidMaterialHandle(), 0.25f));
+    mNodes.clear();
+    EXPECT_FALSE(RenderQueue::CannotBeCutOut(mSquare, Graphics::InvalidMaterialHandle(), 0.25f));
+    Moravel::Graphics::theTextureManager.DestroyTexture(drawn.GetAlbedoTexture());
+    Moravel::Graphics::theTextureManager.DestroyTexture(cutOut);
+    theMeshManager.DestroyMeshReference(faint);
+}
+
+// A background node (here a red wall at the far end, listed first) goes after the other opaque nodes while the
+// pass says it tests depth: the picture is the same, and the depth test lets through only the wall's samples
+// that nothing covers. Without the switch (a pass without depth, as the environment faces are) the order is
+// kept.
+TEST_F(RenderQueueDrawingTest, BackgroundNodesGoLastWhereThePassTestsDepth)
+{
+    const Graphics::MaterialHandle red = TintedMaterial("queue background red", 0xFFFF0000, false);
+    const Graphics::MaterialHandle green = TintedMaterial("queue background green", 0xFF00FF00, false);
+    Graphic* wall = AddSquare(-1.0f, -1.0f, red);
+    Matrix4 far = Moravel::Math::CreateScaleMatrix(2.0f / kSide, 2.0f / kSide, 1.0f);
+    far.m[12] = -1.0f;
+    far.m[13] = -1.0f;
+    far.m[14] = 0.99f;
+    wall->SetTransform(far);
+    wall->SetBackground(true);
+    Graphic* square = AddSquare(0.0f, 0.0f, green);
+    square->SetTransform(Moravel::Math::CreateScaleMatrix(8.0f, 8.0f, 1.0f));
+    EXPECT_FALSE(square->IsBackground());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    const auto samplesOfPass = [&](bool backgroundsLast) {
+        mScope.ClearScreen();
+        mQueue.SetBackgroundsLast(backgroundsLast);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        RenderPass();
+        glEndQuery(GL_SAMPLES_PASSED);
+        mQueue.SetBackgroundsLast(false);
+        GLuint samples = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+        return samples;
+    };
+    const GLuint inOrder = samplesOfPass(false);
+    EXPECT_TRUE(mQueue.GetBackgroundList().empty());
+    const std::vector<std::uint8_t> picture = Context().ReadPixels();
+    const GLuint wallLast = samplesOfPass(true);
+    ASSERT_EQ(1u, mQueue.GetBackgroundList().size());
+    EXPECT_EQ(wall, mQueue.GetBackgroundList()[0]);
+    EXPECT_TRUE(picture == Context().ReadPixels()) << "the same picture";
+    EXPECT_TRUE(PixelIs(Context(), PixelX(kSide), PixelY(kSide), 0, 255, 0));
+    EXPECT_TRUE(PixelIs(Context(), PixelX(-0.5f), PixelY(-0.5f), 255, 0, 0));
+    // The square covers (8 x kSide)^2 of the screen's 4 square units.
+    const double squareShare = (8.0 * kSide) * (8.0 * kSide) / 4.0;
+    const double pixels = static_cast<double>(Context().Width()) * Context().Height();
+    EXPECT_NEAR(static_cast<double>(inOrder - wallLast), squareShare * pixels, 0.05 * squareShare * pixels)
+        << "in order " << inOrder << ", wall last " << wallLast;
+    mQueue.SetBatchingEnabled(false);
+    EXPECT_EQ(wallLast, samplesOfPass(true)) << "node by node as well";
+    mQueue.SetBatchingEnabled(true);
+    glDeleteQueries(1, &query);
+
+    // Without depth the order shows: the wall's cluster comes first and the square covers it; held back to
+    // the end, the wall covers the square.
+    glDisable(GL_DEPTH_TEST);
+    mScope.ClearScreen();
+    RenderPass();
+    EXPECT_TRUE(PixelIs(Context(), PixelX(kSide), PixelY(kSide), 0, 255, 0));
+    mScope.ClearScreen();
+    mQueue.SetBackgroundsLast(true);
+    RenderPass();
+    mQueue.SetBackgroundsLast(false);
+    EXPECT_TRUE(PixelIs(Context(), PixelX(kSide), PixelY(kSide), 255, 0, 0));
+}
+
 TEST_F(RenderQueueDrawingTest, ATransparentSquareBlendsOverTheOpaqueOnes)
 {
     // Culling on, as in the scene, so the back-face pass of a transparent square draws nothing here. The 2D
@@ -321,6 +486,7 @@ TEST_F(RenderQueueDrawingTest, TheSkyDrawsThroughTheQueueAsItsShaderDrawsIt)
     Graphics::GetRenderQueue().RemoveGraphic(&sky);
     ASSERT_TRUE(mQueue.AddGraphic(&sky));
     EXPECT_FALSE(sky.HasFlags(Graphics::CastsShadows));
+    EXPECT_TRUE(sky.IsBackground());
     EXPECT_TRUE(sky.HasFlags(Graphics::InEnvironmentMaps));
     RenderPass();
     for (size_t index = 0; index < 3; ++index)

@@ -264,6 +264,50 @@ TEST_F(TextureManagerTest, ContextLossKeepsHandlesAndRestoresFileContents)
     theTextureManager.DestroyTexture(fromPixels);
 }
 
+// The smallest alpha a read of the texture can give: that of the uploaded texels, followed through a hot
+// reload and a new context; unknown (0) for storage that is drawn into and for the invalid handle.
+TEST_F(TextureManagerTest, TheSmallestAlphaOfTheUploadedTexelsIsKept)
+{
+    const std::string path = mFolder.File("alpha.png");
+    Rgba translucent(4 * 2 * 4, 255);
+    translucent[5 * 4 + 3] = 200;
+    WritePng(path, 4, 2, translucent);
+    const TextureHandle file = theTextureManager.CreateTextureFromFile(path, true);
+    EXPECT_FLOAT_EQ(200.0f / 255.0f, theTextureManager.GetMinimumAlpha(file));
+
+    struct PixelCase
+    {
+        Core::uint32 pixel;
+        float expected;
+    };
+    const PixelCase cases[] = {{0xFF123456u, 1.0f}, {0x40FFFFFFu, 64.0f / 255.0f}, {0x00FFFFFFu, 0.0f}};
+    for (const PixelCase& entry : cases)
+    {
+        const Core::uint32 pixels[2] = {0xFFFFFFFFu, entry.pixel};
+        const TextureHandle data =
+            theTextureManager.CreateTextureFromPixelData(2, 1, ColorARGB8, pixels, false);
+        EXPECT_FLOAT_EQ(entry.expected, theTextureManager.GetMinimumAlpha(data)) << std::hex << entry.pixel;
+        theTextureManager.DestroyTexture(data);
+    }
+    EXPECT_FLOAT_EQ(1.0f, theTextureManager.GetMinimumAlpha(kBlankTexture));
+    EXPECT_FLOAT_EQ(1.0f, theTextureManager.GetMinimumAlpha(kFlatNormalTexture));
+    const TextureHandle drawn = theTextureManager.CreateRenderTexture(4, 4, ColorARGB8);
+    EXPECT_FLOAT_EQ(0.0f, theTextureManager.GetMinimumAlpha(drawn));
+    EXPECT_FLOAT_EQ(0.0f, theTextureManager.GetMinimumAlpha(TextureHandle::InvalidHandle()));
+
+    // A reload with a fully transparent texel, then an opaque file while the context is gone.
+    translucent[3] = 0;
+    WritePng(path, 4, 2, translucent);
+    theTextureManager.ReloadModifiedTextures();
+    EXPECT_FLOAT_EQ(0.0f, theTextureManager.GetMinimumAlpha(file));
+    theTextureManager.DestroyGraphicsContext();
+    WritePng(path, 4, 2, Rgba(4 * 2 * 4, 255));
+    theTextureManager.CreateGraphicsContext();
+    EXPECT_FLOAT_EQ(1.0f, theTextureManager.GetMinimumAlpha(file));
+    theTextureManager.DestroyTexture(drawn);
+    theTextureManager.DestroyTexture(file);
+}
+
 TEST_F(TextureManagerTest, HotReloadReplacesPixelsAndKeepsOldOnBrokenFile)
 {
     const std::string path = mFolder.File("hot.png");

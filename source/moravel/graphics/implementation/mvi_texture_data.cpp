@@ -338,9 +338,34 @@ PixelBuffer CopyPixelData(const void* pixelData, const PixelSpace& width, const 
 namespace
 {
 
+// Stops at the first fully transparent texel: nothing lies below it.
+uint8 SmallestAlpha(const uint8* pixels, const TextureData& record)
+{
+    if (nullptr == pixels)
+    {
+        return 0;
+    }
+    if (ColorR11G11B10F == record.format)
+    {
+        return 255;
+    }
+    if (ColorARGB8 != record.format)
+    {
+        return 0;
+    }
+    const std::size_t texels = static_cast<std::size_t>(record.width) * record.height;
+    uint8 smallest = 255;
+    for (std::size_t texel = 0; texel < texels && smallest > 0; ++texel)
+    {
+        smallest = std::min(smallest, pixels[texel * 4 + 3]);
+    }
+    return smallest;
+}
+
 // Null pixels give storage of undefined content.
 void CreateTextureObject(const uint8* pixels, TextureData& record)
 {
+    record.minimumAlpha = SmallestAlpha(pixels, record);
     // It changes the texture binding.
     Renderer::FlushQuadBatch();
     GLuint name = 0;

@@ -28,6 +28,10 @@ struct TextureData
     PixelSpace height = 0;
     TextureFormat format = Moravel::Graphics::ColorARGB8;
     bool mipmaps = false;
+    // The smallest alpha byte of the uploaded texels (255 for a format without alpha); 0 for storage without
+    // content, whose alpha is unknown. Filtering never reads below it, so a draw can tell that no texel of
+    // the texture is (partly) transparent.
+    uint8 minimumAlpha = 0;
     // The sampling set through the manager, given again to every GL texture rebuilt for the record.
     Moravel::Graphics::TextureSampling sampling;
 };

@@ -2,8 +2,9 @@
 // with cascaded shadows, the environment map drawn every frame, ambient occlusion, bloom, tone mapping, the
 // sky, and a line of text in the interface target) runs through the engine's application loop in a window
 // under Xvfb; once it has warmed up, this binary's replaced operator new counts what the frames allocate on
-// the thread that draws them. (Particles spawn into a pool whose size follows the frame time; their steady
-// state has a test of its own.)
+// the thread that draws them. Every other frame nothing reads the final target, so both ways of the resolve
+// (into the final target, onto the window) are counted. (Particles spawn into a pool whose size follows the
+// frame time; their steady state has a test of its own.)
 
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
@@ -80,6 +81,21 @@ private:
     int mFrames = 0;
 };
 
+// The example's scene, its final target read every other frame: the resolve goes into the final target,
+// composed onto the window, and straight onto the window by turns.
+class AlternatingResolveScene : public VantorraExample::ExampleScene3D
+{
+public:
+    bool IsFinalTargetRead() override
+    {
+        mRead = !mRead;
+        return mRead;
+    }
+
+private:
+    bool mRead = false;
+};
+
 TEST(SteadyFrameAllocationTest, TheWhole3DPipelineDrawsSteadyFramesWithoutAllocating)
 {
     VantorraTest::RunInOwnProcess(
@@ -90,7 +106,7 @@ TEST(SteadyFrameAllocationTest, TheWhole3DPipelineDrawsSteadyFramesWithoutAlloca
             properties.height = 180;
             Galvanor::Game::GameApplication application(properties, false, nullptr);
             Galvanor::Graphics::LoadInternalShaders();
-            VantorraExample::ExampleScene3D scene;
+            AlternatingResolveScene scene;
             CountingDriver driver(scene);
             gvnImplementation::GetEngineApplicationHandler().AttachHandler(&driver);
             application.RunGame(scene);
