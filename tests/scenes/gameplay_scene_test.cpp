@@ -969,6 +969,15 @@ protected:
         // The shake is the program's: one left running by an earlier test's explosion would move the view
         // from frame to frame.
         Vantorra::theCameraShake.Shake(0, -1.0f);
+        // The pictures are read from the scene's final target, which a race frame without an overlay
+        // otherwise leaves alone (it resolves straight onto the window).
+        mScene->SetFinalTargetKept(true);
+    }
+
+    void TearDown() override
+    {
+        mScene->SetFinalTargetKept(false);
+        GameplaySceneTest::TearDown();
     }
 
     // One frame of the realtime loop: the fixed steps its time holds, the update and the drawing.
