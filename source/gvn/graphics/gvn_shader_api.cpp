@@ -95,8 +95,8 @@ vec4[4] PrepareShadowCoordinates(in vec3 positionWorld, in vec3 normalWorld, in 
 )glsl";
 
 const char* const kFragmentShaderApi = R"glsl(
-// The shadow lookup takes its sample count from the uniform unless a build fixes it on this line.
 
+// The shadow lookup takes its sample count from the uniform unless a build fixes it on this line.
 // Surface, light and camera inputs set by the engine.
 uniform sampler2D sAlbedoTexture;
 uniform vec4 uAmbientLightColor;
