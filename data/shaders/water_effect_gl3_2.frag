@@ -1,23 +1,29 @@
 #version 150
 // Water: travelling waves shade the flat sea plane pixel by pixel. Deep and shallow blues mix by the view
 // angle, the sky's reflection comes in by Fresnel, a sun highlight that shadows cut off, and a share of the
-// material's texture. uWaterSettings = (time in seconds, level, clarity, texture share); each column of
-// uNoiseSettings is one wave: (height, wave number, speed, direction as a fraction of a turn).
+// material's texture. uWaterSettings = (time in seconds, level, clarity, texture share); the waves' settings
+// ("uNoiseSettings") are turned into per-wave terms by the vertex program.
 #include "gvn_shader_api.frag"
 
 uniform vec4 uWaterSettings;
-uniform mat4 uNoiseSettings;
 
 in vec3 worldPosition;
 in vec3 toCameraWorld;
 in vec4 shadowCoordinates[4];
+// Per wave i (component i): direction, wave number, the phase the time has moved it, height x wave number;
+// and the direction towards the sun. Worked out by the vertex program, the same for the whole plane.
+flat in vec4 waveDirectionX;
+flat in vec4 waveDirectionY;
+flat in vec4 waveNumber;
+flat in vec4 waveTimePhase;
+flat in vec4 waveStrength;
+flat in vec3 sunDirection;
 
 out vec4 finalFragColor;
 out vec4 finalAmbientColor;
 
 const vec3 kDeep = vec3(0.02, 0.12, 0.22);
 const vec3 kShallow = vec3(0.05, 0.38, 0.46);
-const float kTau = 6.28318530718;
 // The texture repeats this many times across a grid cell of the default plane (3.90625 units).
 const float kTexturePerUnit = 8.0 / 3.90625;
 
@@ -34,13 +40,11 @@ vec2 WaveSlope(vec2 position, out float kept)
     kept = 0.0;
     for (int i = 0; i < 4; ++i)
     {
-        vec4 wave = uNoiseSettings[i];
-        float amplitude = wave.x * 0.25;
-        float number = wave.y * 25.0;
-        vec2 direction = vec2(cos(wave.w * kTau), sin(wave.w * kTau));
-        float phase = dot(direction, position) * number + uWaterSettings.x * wave.z * 1.5;
+        vec2 direction = vec2(waveDirectionX[i], waveDirectionY[i]);
+        float number = waveNumber[i];
+        float phase = dot(direction, position) * number + waveTimePhase[i];
         float spread = number * max(abs(dot(direction, acrossX)), abs(dot(direction, acrossY)));
-        float strength = amplitude * number;
+        float strength = waveStrength[i];
         float filtered = strength * exp(-0.5 * spread * spread);
         slope += filtered * cos(phase) * direction;
         total += abs(strength);
@@ -69,7 +73,7 @@ void main()
     vec2 slope = WaveSlope(worldPosition.xz, kept);
     vec3 N = normalize(vec3(-slope.x, 1.0, -slope.y));
     vec3 V = normalize(toCameraWorld);
-    vec3 L = normalize(uSunLightDirection.xyz);
+    vec3 L = sunDirection;
     float ndv = max(dot(N, V), 0.0);
     float shadow = SampleShadowMapViewports(shadowCoordinates);
 

@@ -5,6 +5,7 @@
 #include "gvn_shader_api.vert"
 
 uniform vec4 uWaterSettings;
+uniform mat4 uNoiseSettings;
 
 in vec3 vsPosition;
 in vec3 vsNormal;
@@ -13,6 +14,16 @@ in vec2 vsTextureUV;
 out vec3 worldPosition;
 out vec3 toCameraWorld;
 out vec4 shadowCoordinates[4];
+// What the fragment program's waves and light need that does not change across the plane, worked out once
+// per vertex instead of for every pixel; component i belongs to wave i.
+flat out vec4 waveDirectionX;
+flat out vec4 waveDirectionY;
+flat out vec4 waveNumber;
+flat out vec4 waveTimePhase;
+flat out vec4 waveStrength;
+flat out vec3 sunDirection;
+
+const float kTau = 6.28318530718;
 
 void main()
 {
@@ -29,4 +40,18 @@ void main()
     gl_Position = vec4(world, 1.0) * uWorldToView * uViewToProjection;
     // Handed over as a world position, so the plane's own transform is not applied twice.
     shadowCoordinates = PrepareShadowCoordinates(world, vec3(0.0, 1.0, 0.0), mat4(1.0));
+
+    // Each column of uNoiseSettings is one wave: (height, wave number, speed, direction as a fraction of a turn).
+    for (int i = 0; i < 4; ++i)
+    {
+        vec4 wave = uNoiseSettings[i];
+        float amplitude = wave.x * 0.25;
+        float number = wave.y * 25.0;
+        waveDirectionX[i] = cos(wave.w * kTau);
+        waveDirectionY[i] = sin(wave.w * kTau);
+        waveNumber[i] = number;
+        waveTimePhase[i] = uWaterSettings.x * wave.z * 1.5;
+        waveStrength[i] = amplitude * number;
+    }
+    sunDirection = normalize(uSunLightDirection.xyz);
 }

@@ -53,6 +53,10 @@ WaterEntity::WaterEntity()
     mGraphic.SetMesh(kMeshFile);
     mGraphic.SetMaterial(kMaterialFile);
     mGraphic.SetShader(theWaterEffectShader);
+    // The sea is opaque and lies below everything that shows: its shadow could only fall on what it hides
+    // (itself included: its own lookup is biased past its depth), so drawing it into the shadow atlas, four
+    // quarters of a plane wider than the view, is work for no pixel.
+    mGraphic.SetCastsShadows(false);
     // A program that did not build has been reported when it was created; there is nothing to feed.
     if (theWaterEffectShader.IsValid())
     {

@@ -23,6 +23,8 @@ inline void RestoreSceneUniformDefaults()
     theShaderManager.SetShaderUniform("uSunCameraView", identity.GetData(), 16);
     theShaderManager.SetShaderUniform("sShadowTexture", 4);
     theShaderManager.SetShaderUniform("uShadowPoissonSamples", 8);
+    // A pass that bound a shadow map (or none) fixed the lookup's build; later tests set the count above.
+    theShaderManager.ResetShadowLookup();
     const float scales[4] = {1500.0f, 2000.0f, 2250.0f, 2500.0f};
     const float offsets[4] = {0.05f, 0.05f, 0.05f, 0.05f};
     const float bias[4] = {0.000137f, 0.000074f, 0.000305f, 0.001905f};

@@ -366,6 +366,8 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
 
 void CascadedShadowMaps::BindShadowMap(uint8 textureUnit, const ShadowSettings& settings)
 {
+    // The lookup's taps are fixed at compile time; the programs are switched only when this changes.
+    theShaderManager.SetShadowLookup(true, static_cast<int>(settings.poissonSamples));
     SetLookupUniforms(textureUnit, settings, mData->lightView, mData->cascadeProjections);
     theTextureManager.BindTexture(mData->shadowAtlas->GetDepthTexture(), textureUnit);
 }
@@ -389,6 +391,8 @@ RenderTarget& CascadedShadowMaps::GetShadowAtlas() { return *mData->shadowAtlas;
 void BindNoShadowMap(uint8 textureUnit, const ShadowSettings& settings)
 {
     const Matrix4 identities[kCascadeCount];
+    // Without a map the programs' lookup returns "lit" without searching the cascades or sampling.
+    theShaderManager.SetShadowLookup(false, 0);
     SetLookupUniforms(textureUnit, settings, Matrix4(), identities);
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), textureUnit);
 }

@@ -96,7 +96,7 @@ vec4[4] PrepareShadowCoordinates(in vec3 positionWorld, in vec3 normalWorld, in 
 
 const char* const kFragmentShaderApi = R"glsl(
 
-
+// The shadow lookup takes its sample count from the uniform unless a build fixes it on this line.
 // Surface, light and camera inputs set by the engine.
 uniform sampler2D sAlbedoTexture;
 uniform vec4 uAmbientLightColor;
@@ -206,6 +206,15 @@ vec4 MakeFinalOutputColor(vec3 color, float alpha)
 // inside the search would be taken for every cascade that any pixel of the block uses.
 float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
 {
+#ifndef SHADOW_LOOKUP_SAMPLES
+#define SHADOW_LOOKUP_TAPS
+#elif SHADOW_LOOKUP_SAMPLES > 0
+#define SHADOW_LOOKUP_TAPS
+#endif
+#ifndef SHADOW_LOOKUP_TAPS
+    // Built for scenes without a shadow map: everything is lit.
+    return 1.0;
+#else
     int cascade = -1;
     vec4 c = vec4(0.0);
     for (int i = 0; i < 4; ++i)
@@ -231,15 +240,50 @@ float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
     vec4 cropped = c * crop;
     float scale = uShadowPoissonScales[cascade];
     float sum = 0.0;
-    for (int j = 0; j < uShadowPoissonSamples; ++j)
+#ifdef SHADOW_LOOKUP_SAMPLES
+    // A fixed count: the compiler unrolls the taps, and a software rasteriser runs no loop control per tap.
+    const int samples = SHADOW_LOOKUP_SAMPLES;
+#else
+    int samples = uShadowPoissonSamples;
+#endif
+    for (int j = 0; j < samples; ++j)
     {
         sum += textureProj(sShadowTexture, cropped + vec4(kPoissonDisk[j], 0.0, 0.0) / scale);
     }
-    return sum / float(uShadowPoissonSamples);
+    return sum / float(samples);
+#endif
 }
 )glsl";
 
+const char* const kSampleCountLine =
+    "// The shadow lookup takes its sample count from the uniform unless a build fixes it on this line.";
+const char* const kLookupName = "SampleShadowMapViewports(";
+
 } // namespace
+
+bool UsesShadowLookup(const std::string& fragmentText)
+{
+    if (std::string::npos == fragmentText.find(kSampleCountLine))
+    {
+        return false;
+    }
+    // The definition and at least one call.
+    const size_t definition = fragmentText.find(kLookupName);
+    return std::string::npos != definition && std::string::npos != fragmentText.find(kLookupName, definition + 1);
+}
+
+std::string FixShadowLookupSamples(const std::string& fragmentText, int samples)
+{
+    std::string text = fragmentText;
+    const size_t line = text.find(kSampleCountLine);
+    if (std::string::npos != line)
+    {
+        // One line for one: compiler messages keep their line numbers.
+        text.replace(line, std::char_traits<char>::length(kSampleCountLine),
+                     "#define SHADOW_LOOKUP_SAMPLES " + std::to_string(samples));
+    }
+    return text;
+}
 
 const std::string& GetVertexShaderApiText()
 {

@@ -8,6 +8,7 @@
 #include "moravel/math/mv_casts.h"
 
 #include <GL/glew.h>
+#include <utility>
 #include <vector>
 
 namespace gvnImplementation
@@ -172,19 +173,31 @@ bool ShaderData::CompileAndLinkSources(const std::string& vertexSource, const st
     return true;
 }
 
+std::string ShaderData::ChooseShadowLookup(const std::string& fragmentSource)
+{
+    usesShadowLookup = UsesShadowLookup(fragmentSource);
+    if (!usesShadowLookup || kShadowLookupFromUniform == shadowLookup)
+    {
+        return fragmentSource;
+    }
+    return FixShadowLookupSamples(fragmentSource, shadowLookup);
+}
+
 bool ShaderData::CompileAndLink()
 {
     if (isDataShader)
     {
-        return CompileAndLinkSources(vertex, fragment, geometry);
+        return CompileAndLinkSources(vertex, ChooseShadowLookup(fragment), geometry);
     }
     const std::string geometrySource = geometry.empty() ? std::string() : ReadStageFile(geometry);
     const std::string vertexSource = ReadStageFile(vertex);
-    const std::string fragmentSource = ReadStageFile(fragment);
-    return CompileAndLinkSources(vertexSource, fragmentSource, geometrySource);
+    return CompileAndLinkSources(vertexSource, ChooseShadowLookup(ReadStageFile(fragment)), geometrySource);
 }
 
-void ShaderData::DestroyProgram()
+namespace
+{
+
+void DestroyObjects(unsigned& program, unsigned& geometryShader, unsigned& vertexShader, unsigned& fragmentShader)
 {
     const unsigned stages[3] = {fragmentShader, vertexShader, geometryShader};
     if (0 != program)
@@ -211,14 +224,74 @@ void ShaderData::DestroyProgram()
     program = geometryShader = vertexShader = fragmentShader = 0;
 }
 
+} // namespace
+
+void ShaderData::DestroyProgram()
+{
+    DestroyObjects(program, geometryShader, vertexShader, fragmentShader);
+    for (ParkedProgram& parked : parkedPrograms)
+    {
+        DestroyObjects(parked.program, parked.geometryShader, parked.vertexShader, parked.fragmentShader);
+    }
+    parkedPrograms.clear();
+}
+
+bool ShaderData::UnparkShadowLookup(int lookup)
+{
+    for (ParkedProgram& parked : parkedPrograms)
+    {
+        if (parked.shadowLookup == lookup)
+        {
+            std::swap(parked.shadowLookup, shadowLookup);
+            std::swap(parked.program, program);
+            std::swap(parked.geometryShader, geometryShader);
+            std::swap(parked.vertexShader, vertexShader);
+            std::swap(parked.fragmentShader, fragmentShader);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ShaderData::TakeShadowLookupBuild(ShaderData& fresh)
+{
+    ParkedProgram current;
+    current.shadowLookup = shadowLookup;
+    current.program = program;
+    current.geometryShader = geometryShader;
+    current.vertexShader = vertexShader;
+    current.fragmentShader = fragmentShader;
+    parkedPrograms.push_back(current);
+    shadowLookup = fresh.shadowLookup;
+    program = fresh.program;
+    geometryShader = fresh.geometryShader;
+    vertexShader = fresh.vertexShader;
+    fragmentShader = fresh.fragmentShader;
+    fresh.program = fresh.geometryShader = fresh.vertexShader = fresh.fragmentShader = 0;
+    for (const auto& entry : fresh.activeUniforms)
+    {
+        if (activeUniforms.count(entry.first) > 0)
+        {
+            continue;
+        }
+        UniformInfo info = entry.second;
+        info.setByCode = nullptr != uniformTable && nullptr != uniformTable->Find(info.name);
+        if (info.setByCode)
+        {
+            info.location = glGetUniformLocation(program, info.name.c_str());
+        }
+        else if (info.required)
+        {
+            ++unsetRequiredCount;
+        }
+        activeUniforms.emplace(entry.first, info);
+    }
+}
+
 int32 ShaderData::LookupUniformLocation(std::string_view name)
 {
     const std::string terminated(name);
     const int32 location = glGetUniformLocation(program, terminated.c_str());
-    if (-1 == location)
-    {
-        return -1;
-    }
     // GL lists an array under its element 0, so any element marks the array's entry.
     std::string key = terminated;
     const size_t bracket = key.find('[');
@@ -229,16 +302,22 @@ int32 ShaderData::LookupUniformLocation(std::string_view name)
     const auto found = activeUniforms.find(key);
     if (activeUniforms.end() == found)
     {
+        if (-1 == location)
+        {
+            return -1;
+        }
         ReportError(__FILE__, __LINE__,
                     "gvnInteralError: Expected to find the uniform named: %s in shader %s", key.c_str(),
                     MakeShaderDescription(geometry, vertex, fragment).c_str());
         return location;
     }
+    // A uniform another build of the lookup uses counts as set although the program in use lacks it.
     UniformInfo& info = found->second;
-    if (-1 == info.location && info.required && unsetRequiredCount > 0)
+    if (!info.setByCode && info.required && unsetRequiredCount > 0)
     {
         --unsetRequiredCount;
     }
+    info.setByCode = true;
     info.location = location;
     return location;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gvnImplementation
 {
@@ -25,7 +26,8 @@ enum ShaderStage : int
 };
 
 // One active uniform as GL listed it at the last link. The location stays -1 until code sets the uniform
-// through the manager: that is the mark the "initialized by code" check reads.
+// through the manager, which also marks it set by code: that is the mark the "initialized by code" check
+// reads.
 struct UniformInfo
 {
     std::string name;
@@ -33,8 +35,25 @@ struct UniformInfo
     uint64 size = 0;
     uint32 type = 0;
     bool unused = false;
+    // Set through the manager at least once (also while the program in use left it out).
+    bool setByCode = false;
     // Plain (no structure member, no array) and not written by the 2D renderer: code must set it.
     bool required = false;
+};
+
+// Which build of the shadow lookup a program carries: the sample count taken from the uniform, or fixed at
+// compile time (1 to 16 taps, 0 for scenes without a shadow map).
+const int kShadowLookupFromUniform = -1;
+const int kMostShadowLookupSamples = 16;
+
+// GL objects of a build of the record's texts that is not in use.
+struct ParkedProgram
+{
+    int shadowLookup = kShadowLookupFromUniform;
+    unsigned program = 0;
+    unsigned geometryShader = 0;
+    unsigned vertexShader = 0;
+    unsigned fragmentShader = 0;
 };
 
 struct ShaderData
@@ -46,20 +65,34 @@ struct ShaderData
     bool isDataShader = false;
     std::shared_ptr<ShaderUniformTable> uniformTable;
     std::map<std::string, UniformInfo> activeUniforms;
-    // Required active uniforms whose location is still -1.
+    // Required active uniforms not yet set by code.
     uint32 unsetRequiredCount = 0;
     unsigned program = 0;
     unsigned geometryShader = 0;
     unsigned vertexShader = 0;
     unsigned fragmentShader = 0;
+    // The shadow lookup the objects above were built with; only texts that call the lookup are built for
+    // anything but the uniform. Builds for other lookups stay parked until the scene switches back.
+    int shadowLookup = kShadowLookupFromUniform;
+    bool usesShadowLookup = false;
+    std::vector<ParkedProgram> parkedPrograms;
 
     // Reads and include-processes the files, or takes the stored texts of a data shader, then compiles and
     // links. False when a vertex or fragment text is empty.
     bool CompileAndLink();
+    // The fragment text for the record's shadow lookup; notes whether the text calls the lookup at all.
+    std::string ChooseShadowLookup(const std::string& fragmentSource);
     bool CompileAndLinkSources(const std::string& vertexSource, const std::string& fragmentSource,
                                const std::string& geometrySource);
-    // Detaches and deletes whatever GL objects the record holds, also after a build that stopped halfway.
+    // Detaches and deletes whatever GL objects the record holds (parked builds too), also after a build that
+    // stopped halfway.
     void DestroyProgram();
+    // Swaps the parked build for this shadow lookup into use, parking the current one; false when none is
+    // parked.
+    bool UnparkShadowLookup(int lookup);
+    // Parks the objects in use and takes those of the fresh build (which is left empty); its active uniforms
+    // join the record's list, those code has set already marked as set.
+    void TakeShadowLookupBuild(ShaderData& fresh);
     // GL's location of the name; marks the matching active uniform as set by code.
     int32 LookupUniformLocation(std::string_view name);
 };

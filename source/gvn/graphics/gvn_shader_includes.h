@@ -24,4 +24,11 @@ size_t CountLines(const std::string& text);
 const std::string& GetVertexShaderApiText();
 const std::string& GetFragmentShaderApiText();
 
+// True for a fragment text (includes expanded) that includes the fragment shader API and calls its shadow
+// lookup.
+bool UsesShadowLookup(const std::string& fragmentText);
+// The text with the shadow lookup's sample count fixed at compile time (0: built for scenes without a shadow
+// map, the lookup returns "lit"); texts without the fragment shader API come back unchanged.
+std::string FixShadowLookupSamples(const std::string& fragmentText, int samples);
+
 } // namespace gvnImplementation

@@ -87,7 +87,8 @@ ShaderHandle InvalidShaderHandle()
 }
 
 ShaderManager::ShaderManager()
-    : mInitialProgram(0), mInitialProgramRead(false), mContextCount(0), mDataShaderCounter(0)
+    : mInitialProgram(0), mInitialProgramRead(false), mContextCount(0), mDataShaderCounter(0),
+      mShadowLookup(gvnImplementation::kShadowLookupFromUniform)
 {
 }
 
@@ -109,6 +110,7 @@ ShaderHandle ShaderManager::CreateShaderFromFiles(const std::string& vertexFile,
     mFileWatcher.WatchFile(vertexFile);
     mFileWatcher.WatchFile(fragmentFile);
     ShaderData record = MakeRecord(geometryFile, vertexFile, fragmentFile, false);
+    record.shadowLookup = mShadowLookup;
     record.uniformTable = std::make_shared<gvnImplementation::ShaderUniformTable>();
     BuildReleasingOnThrow(record);
     const ShaderHandle handle = mCache.CreateResource(record, name);
@@ -126,6 +128,7 @@ ShaderHandle ShaderManager::CreateShaderFromData(const std::string& vertexSource
     const std::string vertex = gvnImplementation::ProcessIncludes(vertexSource);
     const std::string fragment = gvnImplementation::ProcessIncludes(fragmentSource);
     ShaderData record = MakeRecord(geometry, vertex, fragment, true);
+    record.shadowLookup = mShadowLookup;
     record.uniformTable = std::make_shared<gvnImplementation::ShaderUniformTable>();
     BuildReleasingOnThrow(record);
     ++mDataShaderCounter;
@@ -270,10 +273,14 @@ void ShaderManager::PopShader()
 void ShaderManager::CreateGraphicsContext()
 {
     ++mContextCount;
+    const int lookup = mShadowLookup;
     mCache.ForEachResource(
-        [](ShaderData& record, const ShaderHandle&)
+        [lookup](ShaderData& record, const ShaderHandle&)
         {
             record.program = record.geometryShader = record.vertexShader = record.fragmentShader = 0;
+            // Parked builds belonged to the old context; the choice in force is built.
+            record.parkedPrograms.clear();
+            record.shadowLookup = lookup;
             BuildReleasingOnThrow(record);
             LogReload(record);
             record.uniformTable->RefreshLocations(record.program);
@@ -327,6 +334,7 @@ void ShaderManager::ReloadShadersUsingFile(const std::string& file)
 bool ShaderManager::RebuildFromFiles(ShaderData& record)
 {
     ShaderData fresh = MakeRecord(record.geometry, record.vertex, record.fragment, false);
+    fresh.shadowLookup = mShadowLookup;
     const bool wasThrowing = Error::IsThrowOnErrorEnabled();
     Error::EnableThrowOnError();
     bool built = false;
@@ -348,12 +356,63 @@ bool ShaderManager::RebuildFromFiles(ShaderData& record)
         fresh.DestroyProgram();
         return false;
     }
+    // Parked builds of the old texts go with the old program.
     record.DestroyProgram();
+    record.shadowLookup = fresh.shadowLookup;
+    record.usesShadowLookup = fresh.usesShadowLookup;
     record.program = fresh.program;
     record.geometryShader = fresh.geometryShader;
     record.vertexShader = fresh.vertexShader;
     record.fragmentShader = fresh.fragmentShader;
     return true;
+}
+
+void ShaderManager::SetShadowLookup(bool hasShadowMap, int samples)
+{
+    int lookup = gvnImplementation::kShadowLookupFromUniform;
+    if (!hasShadowMap)
+    {
+        lookup = 0;
+    }
+    else if (samples > 0 && samples <= gvnImplementation::kMostShadowLookupSamples)
+    {
+        lookup = samples;
+    }
+    if (lookup == mShadowLookup)
+    {
+        return;
+    }
+    mShadowLookup = lookup;
+    if (!Renderer::HasGraphicsContext())
+    {
+        // The next context builds the choice.
+        return;
+    }
+    const ShaderHandle remembered = mBoundShader;
+    BindShader(InvalidShaderHandle());
+    mCache.ForEachResource(
+        [lookup](ShaderData& record, const ShaderHandle&)
+        {
+            if (!record.usesShadowLookup || 0 == record.program || lookup == record.shadowLookup)
+            {
+                return;
+            }
+            if (!record.UnparkShadowLookup(lookup))
+            {
+                ShaderData fresh = MakeRecord(record.geometry, record.vertex, record.fragment, record.isDataShader);
+                fresh.shadowLookup = lookup;
+                if (!BuildReleasingOnThrow(fresh) || 0 == fresh.program)
+                {
+                    // Reported by the build; the program in use stays.
+                    fresh.DestroyProgram();
+                    return;
+                }
+                record.TakeShadowLookupBuild(fresh);
+            }
+            // The values live in the table: all of them go to the program now in use at its next draw.
+            record.uniformTable->RefreshLocations(record.program);
+        });
+    BindShader(remembered);
 }
 
 void ShaderManager::SetShaderAttribute(const ShaderHandle& handle, const std::string& name, float value)

@@ -115,6 +115,17 @@ public:
     // program) and sets the other transform uniforms on every live shader.
     void ApplyTransformUniforms(const Moravel::Math::Matrix4& objectToWorld);
 
+    // The shadow lookup the programs that call it are built for: with a shadow map of 1 to 16 samples, that
+    // count fixed at compile time; without a shadow map, a lookup that returns "lit" without sampling; any
+    // other count, the count from "uShadowPoissonSamples" (also the choice before the first call). Called by
+    // whoever binds the shadow map; only a change of the choice switches programs (each build is made once
+    // and kept, also across context rebuilds and reloads, which build the choice in force).
+    void SetShadowLookup(bool hasShadowMap, int samples);
+    // Back to the count from the uniform (for code that sets the lookup's uniforms itself).
+    void ResetShadowLookup() { SetShadowLookup(true, 0); }
+    // kShadowLookupFromUniform, or the fixed sample count in force (0 without a shadow map).
+    int GetShadowLookup() const { return mShadowLookup; }
+
     // How many times CreateGraphicsContext has run on this manager.
     uint32 GetGraphicsContextCount() const { return mContextCount; }
     // The shader's uniform cache; null for handles of free or out-of-range slots.
@@ -146,6 +157,7 @@ private:
     bool mInitialProgramRead;
     uint32 mContextCount;
     uint32 mDataShaderCounter;
+    int mShadowLookup;
     Moravel::System::FileWatcher mFileWatcher;
 };
 

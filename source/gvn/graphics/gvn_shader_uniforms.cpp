@@ -176,7 +176,7 @@ void ShaderManager::ReportUnsetUniform(const ShaderData& record)
     for (const auto& entry : record.activeUniforms)
     {
         const gvnImplementation::UniformInfo& info = entry.second;
-        if (info.required && -1 == info.location)
+        if (info.required && !info.setByCode)
         {
             ReportError(__FILE__, __LINE__,
                         "gvnError: Expected uniform \"%s\" to be initialized by code and it is not. %s",

@@ -11,7 +11,10 @@
 #include "support/scene_uniform_defaults.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -167,7 +170,8 @@ protected:
     }
 
     // Shadow update and render, then the main pass with the High Detail program, as the scene orders them.
-    void RenderFrame(CascadedShadowMaps& shadows, const Vector3& sun)
+    // With `fromUniform` the lookup's count is read from the uniform instead of the build the map chose.
+    void RenderFrame(CascadedShadowMaps& shadows, const Vector3& sun, bool fromUniform = false)
     {
         Graphics::SceneLighting lighting;
         lighting.sunDirection = sun;
@@ -181,9 +185,34 @@ protected:
         glEnable(GL_DEPTH_TEST);
         theShaderManager.BindShader(gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail));
         shadows.BindShadowMap(4, mSettings);
+        if (fromUniform)
+        {
+            theShaderManager.ResetShadowLookup();
+        }
         Graphics::SetViewToProjection(mCamera.GetViewToProjection());
         Graphics::GetRenderQueue().Render(mCamera.GetWorldToView(), nullptr, 0, 1);
         shadows.UnbindShadowMap(4);
+        theShaderManager.BindShader(Graphics::InvalidShaderHandle());
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // The main pass of a scene without shadow maps, still with the High Detail program.
+    void RenderFrameWithoutShadowMap(const Vector3& sun, bool fromUniform = false)
+    {
+        Graphics::SceneLighting lighting;
+        lighting.sunDirection = sun;
+        lighting.Apply();
+        ClearDrawing();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        theShaderManager.BindShader(gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail));
+        Graphics::BindNoShadowMap(4, mSettings);
+        if (fromUniform)
+        {
+            theShaderManager.ResetShadowLookup();
+        }
+        Graphics::SetViewToProjection(mCamera.GetViewToProjection());
+        Graphics::GetRenderQueue().Render(mCamera.GetWorldToView(), nullptr, 0, 1);
         theShaderManager.BindShader(Graphics::InvalidShaderHandle());
         glDisable(GL_DEPTH_TEST);
     }
@@ -358,9 +387,86 @@ TEST_F(ShadowSceneTest, StabilisedCascadesMoveInWholeTexelsAndScaleInSixtyFourth
     EXPECT_GT(std::abs(std::round(steps) - steps), 1e-4f) << "an unsnapped scale is no whole step";
 }
 
+// The largest difference of any channel of two pictures of the same size.
+int LargestDifference(const std::vector<std::uint8_t>& left, const std::vector<std::uint8_t>& right)
+{
+    int largest = 0;
+    for (size_t index = 0; index < left.size() && index < right.size(); ++index)
+    {
+        largest = std::max(largest, std::abs(static_cast<int>(left[index]) - static_cast<int>(right[index])));
+    }
+    return largest;
+}
+
+TEST_F(ShadowSceneTest, TheLookupBuiltForTheSampleCountShadesAsTheCountFromTheUniform)
+{
+    CascadedShadowMaps shadows(mSettings);
+    const Vector3 sun(1.0f, 1.0f, 0.0f);
+    const Graphics::ShaderHandle& shader =
+        gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail);
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (const uint8_t samples : {8, 3, 16})
+    {
+        mSettings.poissonSamples = samples;
+        RenderFrame(shadows, sun);
+        EXPECT_EQ(samples, theShaderManager.GetShadowLookup());
+        const unsigned fixedProgram = theShaderManager.GetShaderProgram(shader);
+        const std::vector<std::uint8_t> fixed = Context().ReadPixels();
+        EXPECT_LT(FloorBrightness(-2.0f, 0.0f) * 2, FloorBrightness(2.0f, 0.0f)) << "a shadow to compare";
+
+        RenderFrame(shadows, sun, true);
+        EXPECT_NE(fixedProgram, theShaderManager.GetShaderProgram(shader));
+        ASSERT_EQ(fixed.size(), Context().ReadPixels().size());
+        EXPECT_EQ(0, LargestDifference(fixed, Context().ReadPixels())) << static_cast<int>(samples) << " samples";
+        pictures.push_back(fixed);
+    }
+    // The counts shade the shadow's edge differently, so the comparison above tells the counts apart.
+    EXPECT_GT(LargestDifference(pictures[1], pictures[2]), 8);
+}
+
+TEST_F(ShadowSceneTest, TurningShadowsOffAndOnPicksTheLookupsBuildAndANewContextKeepsIt)
+{
+    CascadedShadowMaps shadows(mSettings);
+    const Vector3 sun(1.0f, 1.0f, 0.0f);
+    const Graphics::ShaderHandle& shader =
+        gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail);
+    RenderFrame(shadows, sun);
+    const unsigned withMap = theShaderManager.GetShaderProgram(shader);
+    const std::vector<std::uint8_t> shadowed = Context().ReadPixels();
+
+    // Without a map everything is lit, also the floor by the origin, where the identity lookup matrices put
+    // the points inside the first cascade.
+    RenderFrameWithoutShadowMap(sun);
+    EXPECT_EQ(0, theShaderManager.GetShadowLookup());
+    EXPECT_NE(withMap, theShaderManager.GetShaderProgram(shader));
+    const int farFromTheOrigin = FloorBrightness(4.5f, 4.0f);
+    EXPECT_GT(farFromTheOrigin, 150);
+    EXPECT_NEAR(farFromTheOrigin, FloorBrightness(-2.0f, 0.0f), 40);
+    EXPECT_NEAR(farFromTheOrigin, FloorBrightness(0.5f, 4.0f), 40);
+
+    // Back on: the build kept from before, the same picture.
+    RenderFrame(shadows, sun);
+    EXPECT_EQ(withMap, theShaderManager.GetShaderProgram(shader));
+    EXPECT_EQ(0, LargestDifference(shadowed, Context().ReadPixels()));
+
+    // Off again, then the programs are built afresh for a new context: the choice holds.
+    RenderFrameWithoutShadowMap(sun);
+    theShaderManager.DestroyGraphicsContext();
+    theShaderManager.CreateGraphicsContext();
+    EXPECT_EQ(0, theShaderManager.GetShadowLookup());
+    RenderFrameWithoutShadowMap(sun);
+    EXPECT_NEAR(farFromTheOrigin, FloorBrightness(-2.0f, 0.0f), 40);
+    RenderFrame(shadows, sun);
+    EXPECT_EQ(8, theShaderManager.GetShadowLookup());
+    EXPECT_EQ(0, LargestDifference(shadowed, Context().ReadPixels()));
+}
+
 TEST_F(ShadowSceneTest, WithoutShadowMapsTheLookupUniformsAreIdentities)
 {
     Graphics::BindNoShadowMap(4, mSettings);
+    EXPECT_EQ(0, theShaderManager.GetShadowLookup()) << "the programs are built without the lookup";
+    // The lookup built for no map reads none of these: what a program with the full lookup receives is read.
+    theShaderManager.ResetShadowLookup();
     const Graphics::ShaderHandle& shader =
         gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail);
     theShaderManager.BindShader(shader);

@@ -304,4 +304,130 @@ TEST_F(ShaderManagerTest, ChangedFilesAreReloadedAndABrokenEditKeepsTheOldProgra
     Manager().DestroyShader(b);
 }
 
+// The shadow lookup at a point in the middle of cascade 0, shown as grey (0 shadowed, 1 lit); green is 1 in
+// the second text, so a build of it is told from a build of the first.
+std::string ShadowLookupFragment(const char* green)
+{
+    return std::string("#version 150\n#include \"gvn_shader_api.frag\"\nout vec4 finalFragColor;\n"
+                       "void main()\n{\n    vec4 c[4];\n"
+                       "    for (int i = 0; i < 4; ++i) { c[i] = vec4(0.25, 0.25, 0.5, 1.0); }\n"
+                       "    float s = SampleShadowMapViewports(c);\n"
+                       "    finalFragColor = vec4(s, ") +
+           green + ", s, 1.0);\n}\n";
+}
+
+// A 1 x 1 depth texture at depth 0 with depth comparison on a texture unit: every tap of the lookup at a
+// depth above 0 reads "shadowed".
+class NearestDepthTexture
+{
+public:
+    explicit NearestDepthTexture(unsigned unit) : mUnit(unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + mUnit);
+        glGenTextures(1, &mTexture);
+        glBindTexture(GL_TEXTURE_2D, mTexture);
+        const float depth = 0.0f;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    ~NearestDepthTexture()
+    {
+        glActiveTexture(GL_TEXTURE0 + mUnit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glDeleteTextures(1, &mTexture);
+    }
+    NearestDepthTexture(const NearestDepthTexture&) = delete;
+    NearestDepthTexture& operator=(const NearestDepthTexture&) = delete;
+
+private:
+    unsigned mUnit;
+    GLuint mTexture = 0;
+};
+
+TEST_F(ShaderManagerTest, TheShadowLookupIsBuiltForTheSceneAndKeptAcrossReloadsAndNewContexts)
+{
+    const NearestDepthTexture depth(4);
+    const ShaderHandle lookup = MakeShader(ShadowLookupFragment("0.0"));
+    const ShaderHandle plain = MakeShader(FixedColorFragment("0.0, 0.0, 1.0"));
+    Manager().SetShaderUniform(lookup, "sShadowTexture", 4);
+    Manager().SetShaderUniform(lookup, "uShadowPoissonSamples", 8);
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Manager().SetShaderUniformFloats(lookup, "uShadowPoissonScales", ones, 4);
+    Manager().SetShaderUniformFloats(lookup, "uShadowBias", zeros, 4);
+    SetWhite(plain);
+    const auto drawn = [this](const ShaderHandle& shader) {
+        DrawWith(shader, 0, 0, 20, 20);
+        return Context().ReadPixel(10, 10);
+    };
+    const auto grey = [](const VantorraTest::Pixel& pixel) { return pixel.red; };
+
+    // Until a scene chooses, the count comes from the uniform.
+    EXPECT_EQ(gvnImplementation::kShadowLookupFromUniform, Manager().GetShadowLookup());
+    const unsigned fromUniform = Manager().GetShaderProgram(lookup);
+    const unsigned plainProgram = Manager().GetShaderProgram(plain);
+    EXPECT_EQ(0, grey(drawn(lookup))) << "every tap reads shadowed";
+
+    // With a shadow map of 8 samples the program is built with the count fixed, and shades alike.
+    Manager().BindShader(lookup);
+    Manager().SetShadowLookup(true, 8);
+    EXPECT_EQ(8, Manager().GetShadowLookup());
+    const unsigned eight = Manager().GetShaderProgram(lookup);
+    EXPECT_NE(fromUniform, eight);
+    EXPECT_EQ(eight, CurrentProgram()) << "the bound shader's new program is current";
+    EXPECT_EQ(plainProgram, Manager().GetShaderProgram(plain)) << "a program without the lookup stays";
+    EXPECT_EQ(0, grey(drawn(lookup)));
+    EXPECT_TRUE(PixelIs(Context(), 30, 10, 0, 0, 0)) << "nothing else drawn";
+
+    // Without a shadow map the lookup reads "lit" without sampling; switching back takes the kept build.
+    Manager().SetShadowLookup(false, 8);
+    EXPECT_EQ(0, Manager().GetShadowLookup());
+    const unsigned none = Manager().GetShaderProgram(lookup);
+    EXPECT_NE(eight, none);
+    EXPECT_EQ(255, grey(drawn(lookup)));
+    Manager().SetShadowLookup(true, 8);
+    EXPECT_EQ(eight, Manager().GetShaderProgram(lookup));
+    EXPECT_EQ(0, grey(drawn(lookup))) << "the uniform values reached the program taken back";
+    DrawWith(plain, 30, 0, 50, 20);
+    EXPECT_TRUE(PixelIs(Context(), 40, 10, 0, 0, 255));
+
+    // Counts a fixed build cannot take (no taps, more than the disk holds) read the uniform again.
+    for (const int samples : {0, 17, -3})
+    {
+        Manager().SetShadowLookup(true, samples);
+        EXPECT_EQ(gvnImplementation::kShadowLookupFromUniform, Manager().GetShadowLookup()) << samples;
+        EXPECT_EQ(fromUniform, Manager().GetShaderProgram(lookup)) << samples;
+    }
+    EXPECT_EQ(0, grey(drawn(lookup)));
+
+    // A new graphics context builds the choice in force.
+    Manager().SetShadowLookup(false, 0);
+    Manager().DestroyGraphicsContext();
+    Manager().CreateGraphicsContext();
+    EXPECT_EQ(0, Manager().GetShadowLookup());
+    EXPECT_EQ(255, grey(drawn(lookup)));
+    Manager().SetShadowLookup(true, 8);
+    EXPECT_EQ(0, grey(drawn(lookup)));
+
+    // So does a reload; builds of the old text are dropped, not taken back.
+    Manager().SetShadowLookup(false, 0);
+    mFiles.Write("shader0.frag", ShadowLookupFragment("1.0"));
+    Manager().ReloadModifiedShaders();
+    const VantorraTest::Pixel lit = drawn(lookup);
+    EXPECT_EQ(255, lit.red);
+    EXPECT_EQ(255, lit.green);
+    Manager().SetShadowLookup(true, 8);
+    const VantorraTest::Pixel shadowed = drawn(lookup);
+    EXPECT_EQ(0, shadowed.red);
+    EXPECT_EQ(255, shadowed.green) << "the new text";
+    Manager().BindShader(InvalidShaderHandle());
+}
+
 } // namespace
