@@ -17,14 +17,9 @@
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
-#include "gvn/graphics/gvn_particle_manager.h"
-#include "gvn/graphics/gvn_shader_manager.h"
-#include "moravel/audio/mv_audio_manager.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
-#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
-#include "moravel/graphics/mv_sprite_manager.h"
 #include "scene3d/example_scene_3d.h"
 #include "scenes/game_startup.h"
 #include "scenes/gameplay_scene.h"
@@ -39,7 +34,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace
@@ -60,14 +54,6 @@ struct Result
     double p99;
     double processor;
 };
-
-double ProcessorMilliseconds()
-{
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
 
 // The samples of one scene, gathered over all its rounds.
 struct SceneSamples
@@ -104,7 +90,7 @@ public:
         glFinish();
         const auto now = std::chrono::steady_clock::now();
         const double milliseconds = std::chrono::duration<double, std::milli>(now - mLast).count();
-        const double processor = ProcessorMilliseconds();
+        const double processor = VantorraBench::ProcessorMilliseconds();
         const double processorMilliseconds = processor - mLastProcessor;
         mLast = now;
         mLastProcessor = processor;
@@ -184,20 +170,8 @@ private:
     SceneSamples mExampleSamples{"3D example, every effect on", {}, {}};
     SceneSamples mRaceSamples{"race on track 1", {}, {}};
     std::chrono::steady_clock::time_point mLast = std::chrono::steady_clock::now();
-    double mLastProcessor = ProcessorMilliseconds();
+    double mLastProcessor = VantorraBench::ProcessorMilliseconds();
 };
-
-// What start-up loads before it builds the scenes.
-void LoadSharedContent()
-{
-    Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
-    for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
-    {
-        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet, std::string("data/interface/") + sheet + ".json");
-    }
-    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
-    Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
-}
 
 } // namespace
 
@@ -227,9 +201,8 @@ int main(int argc, char** argv)
     {
         Galvanor::Game::GameApplication application(properties, false, nullptr);
         Vantorra::theGameApplication = &application;
-        Vantorra::CreateWorldShaders();
-        Galvanor::Graphics::LoadInternalShaders();
-        LoadSharedContent();
+        // The content start-up loads during the logo, all at once.
+        Vantorra::StartupLoader().FinishContent();
         Vantorra::SceneManager::Create();
         Vantorra::GameplayScene* race = Vantorra::SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
         race->SetTrackNumber(1);

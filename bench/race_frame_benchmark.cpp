@@ -22,14 +22,9 @@
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
-#include "gvn/graphics/gvn_particle_manager.h"
-#include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/application/mv_input.h"
-#include "moravel/audio/mv_audio_manager.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_scene.h"
-#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
-#include "moravel/graphics/mv_sprite_manager.h"
 #include "scenes/game_startup.h"
 #include "entities/racecar_entity.h"
 #include "scenes/gameplay_scene.h"
@@ -124,26 +119,6 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return options.frames > 0 && options.warmUp >= 0 && options.stepMs > 0;
 }
 
-// What start-up loads before it builds the scenes.
-void LoadSharedContent()
-{
-    Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
-    for (const char* sheet : {"interface_sheet", "level_select_sheet", "game_icons_sheet"})
-    {
-        Moravel::Graphics::SpriteManager::LoadSpriteSheet(sheet, std::string("data/interface/") + sheet + ".json");
-    }
-    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
-    Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
-}
-
-double CpuMilliseconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
-
 // The window's back buffer as drawn, rows top first.
 void WriteScreenshot(const std::string& folder, int frame)
 {
@@ -206,9 +181,8 @@ int main(int argc, char** argv)
     {
         Galvanor::Game::GameApplication application(properties, false, nullptr);
         Vantorra::theGameApplication = &application;
-        Vantorra::CreateWorldShaders();
-        Galvanor::Graphics::LoadInternalShaders();
-        LoadSharedContent();
+        // The content start-up loads during the logo, all at once.
+        Vantorra::StartupLoader().FinishContent();
         Vantorra::SceneManager::Create();
         Vantorra::GameplayScene* race =
             Vantorra::SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
@@ -234,8 +208,8 @@ int main(int argc, char** argv)
         {
             if (frame == options.warmUp + 1)
             {
-                startAll = CpuMilliseconds(RUSAGE_SELF);
-                startMain = CpuMilliseconds(RUSAGE_THREAD);
+                startAll = VantorraBench::ProcessorMilliseconds(RUSAGE_SELF);
+                startMain = VantorraBench::ProcessorMilliseconds(RUSAGE_THREAD);
                 last = std::chrono::steady_clock::now();
             }
             if (frame == options.pauseAt)
@@ -256,8 +230,8 @@ int main(int argc, char** argv)
                 last = now;
             }
         }
-        cpuAll = CpuMilliseconds(RUSAGE_SELF) - startAll;
-        cpuMain = CpuMilliseconds(RUSAGE_THREAD) - startMain;
+        cpuAll = VantorraBench::ProcessorMilliseconds(RUSAGE_SELF) - startAll;
+        cpuMain = VantorraBench::ProcessorMilliseconds(RUSAGE_THREAD) - startMain;
         finished = race->HasRacecar() && race->GetRacecar().mIsFinished;
 
         Vantorra::SceneManager::Destroy();
