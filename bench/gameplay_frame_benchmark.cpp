@@ -8,16 +8,13 @@
 // folder. Run it from the repository root under Xvfb:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_gameplay_frame [rounds]
 
+#include "bench_new_player.h"
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
 #include "entities/racecar_entity.h"
-#include "fennick/pending_posts.h"
 #include "game/track_manager.h"
-#include "game/user_folders.h"
-#include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
-#include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scene3d/example_scene_3d.h"
@@ -178,18 +175,12 @@ private:
 int main(int argc, char** argv)
 {
     const int rounds = (argc > 1) ? std::max(1, std::atoi(argv[1])) : kDefaultRounds;
-    // The player's folders in a scratch folder: no profile, default settings.
-    char scratch[] = "/tmp/vantorra-bench-XXXXXX";
-    if (nullptr == mkdtemp(scratch))
+    const std::string scratch = VantorraBench::UseScratchPlayerFolder();
+    if (scratch.empty())
     {
-        std::perror("mkdtemp");
         return 1;
     }
-    setenv("XDG_CONFIG_HOME", scratch, 1);
-    Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(std::string(scratch) + "/diagnostic_settings.txt");
-    Vantorra::ResetUserSettingsToDefaults();
-    Fennick::PendingPosts::SetGhostsFolder(Vantorra::GetGhostsFolder());
-    Vantorra::TrackManager::CreateTracks();
+    VantorraBench::CreateTrackTable();
 
     Moravel::Application::WindowProperties properties;
     properties.width = 1280;

@@ -15,15 +15,13 @@
 //   --shot-frames L   comma-separated frame numbers (default 10,40,80,120)
 //   --pause-at N      open the pause overlay at frame N (the blurred picture behind the menu)
 
+#include "bench_new_player.h"
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
-#include "fennick/pending_posts.h"
 #include "game/track_manager.h"
-#include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
 #include "moravel/application/mv_input.h"
-#include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scenes/game_startup.h"
 #include "entities/racecar_entity.h"
@@ -37,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -149,16 +148,11 @@ int main(int argc, char** argv)
     {
         return 2;
     }
-    // The player's folders in a scratch folder: no profile, no ghost.
-    char scratch[] = "/tmp/vantorra-race-bench-XXXXXX";
-    if (nullptr == mkdtemp(scratch))
+    const std::string scratch = VantorraBench::UseScratchPlayerFolder();
+    if (scratch.empty())
     {
-        std::perror("mkdtemp");
         return 1;
     }
-    setenv("XDG_CONFIG_HOME", scratch, 1);
-    Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(std::string(scratch) + "/diagnostic_settings.txt");
-    Vantorra::ResetUserSettingsToDefaults();
     if (options.lowest)
     {
         Vantorra::UserSettings& settings = Vantorra::GetUserSettings();
@@ -166,8 +160,7 @@ int main(int argc, char** argv)
         settings.show_particles = false;
         settings.blur_effect = false;
     }
-    Fennick::PendingPosts::SetGhostsFolder(Vantorra::GetGhostsFolder());
-    Vantorra::TrackManager::CreateTracks();
+    VantorraBench::CreateTrackTable();
 
     Moravel::Application::WindowProperties properties;
     properties.width = kWidth;
@@ -248,5 +241,6 @@ int main(int argc, char** argv)
     std::printf("cpu_ms_per_frame_main_thread %.1f\n", cpuMain / frames);
     std::printf("frame_ms p50 %.1f p95 %.1f p99 %.1f\n", VantorraBench::Percentile(frameMs, 0.5),
                 VantorraBench::Percentile(frameMs, 0.95), VantorraBench::Percentile(frameMs, 0.99));
+    std::filesystem::remove_all(scratch);
     return 0;
 }
