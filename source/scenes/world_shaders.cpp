@@ -49,6 +49,8 @@ void Release(Galvanor::Graphics::ShaderHandle& handle)
 
 void CreateWorldShaders()
 {
+    // The fade is on or off for a whole scene: the lit programs are built for its value.
+    theShaderManager.AddSwitchUniform("uUseOcclusionFade");
     theHighDetailShader = CreateFromFiles("high_detail");
     if (theHighDetailShader.IsValid())
     {
