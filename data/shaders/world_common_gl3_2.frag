@@ -8,6 +8,8 @@ uniform float uFarPlane;
 uniform vec3 uPlayerPositionWS;
 uniform int uFrameCounterBeat;
 uniform int uUseOcclusionFade;
+// 1 where the scene binds its colour table; 0 where it may not, and the table is probed for.
+uniform int uColorTableBound;
 
 // The table's grade of a colour in 0..1, blended between the two nearest blue slices.
 vec3 GradeColor(vec3 color)
@@ -25,6 +27,10 @@ vec3 GradeColor(vec3 color)
 // A table that was never bound reads black; the colour is then left as it is.
 vec3 GradeColorIfPresent(vec3 color)
 {
+    if (1 == uColorTableBound)
+    {
+        return GradeColor(color);
+    }
     vec3 probe = texture(sColorTableTexture, vec2(255.5 / 256.0, 15.5 / 16.0)).rgb;
     return probe.r + probe.g + probe.b > 0.0 ? GradeColor(color) : color;
 }

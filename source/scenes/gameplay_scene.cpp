@@ -688,6 +688,7 @@ void GameplayScene::UpdateWorldShaderUniforms()
             continue;
         }
         shaders.SetShaderUniform(shader, "sColorTableTexture", kColorTableUnit);
+        shaders.SetShaderUniform(shader, "uColorTableBound", theColorTableTexture.IsValid() ? 1 : 0);
         shaders.SetShaderUniform(shader, "uFrameCounterBeat", theFrameCounter % 4);
         shaders.SetShaderUniformFloat(shader, "uNearPlane", GetCamera().GetNearPlane());
         shaders.SetShaderUniformFloat(shader, "uFarPlane", GetCamera().GetFarPlane());

@@ -240,6 +240,7 @@ void WorldIslandScene::SetFrameUniforms()
             continue;
         }
         theShaderManager.SetShaderUniform(*shader, "sColorTableTexture", static_cast<int>(kColorTableUnit));
+        theShaderManager.SetShaderUniform(*shader, "uColorTableBound", sColorTable.IsValid() ? 1 : 0);
         theShaderManager.SetShaderUniform(*shader, "uFrameCounterBeat", 0);
         theShaderManager.SetShaderUniformFloat(*shader, "uNearPlane", camera.GetNearPlane());
         theShaderManager.SetShaderUniformFloat(*shader, "uFarPlane", camera.GetFarPlane());

@@ -21,9 +21,9 @@ Galvanor::Graphics::ShaderHandle CreateFromFiles(const char* name)
     return theShaderManager.CreateShaderFromFiles(base + ".vert", base + ".frag", "");
 }
 
-// The per-frame values of the two lit programs get a start value, so that nothing drawn before a scene's first
-// frame meets them unset: colour table on unit 9 (an empty unit leaves colours ungraded), no haze, the car at
-// the origin.
+// The per-frame values of the two lit programs get a start value, so that nothing drawn before a scene's
+// first frame meets them unset: colour table on unit 9, probed for (an empty unit leaves colours ungraded),
+// no haze, the car at the origin.
 void SetFrameDefaults(const Galvanor::Graphics::ShaderHandle& handle)
 {
     if (!handle.IsValid())
@@ -31,6 +31,7 @@ void SetFrameDefaults(const Galvanor::Graphics::ShaderHandle& handle)
         return;
     }
     theShaderManager.SetShaderUniform(handle, "sColorTableTexture", 9);
+    theShaderManager.SetShaderUniform(handle, "uColorTableBound", 0);
     theShaderManager.SetShaderUniformFloat(handle, "uNearPlane", 0.1f);
     theShaderManager.SetShaderUniformFloat(handle, "uFarPlane", 1.0e6f);
     theShaderManager.SetShaderUniformVector3(handle, "uPlayerPositionWS", 0.0f, 0.0f, 0.0f);
@@ -49,6 +50,9 @@ void Release(Galvanor::Graphics::ShaderHandle& handle)
 
 void CreateWorldShaders()
 {
+    // The fade and the colour table are there or not for a whole scene: the lit programs are built for them.
+    theShaderManager.AddSwitchUniform("uUseOcclusionFade");
+    theShaderManager.AddSwitchUniform("uColorTableBound");
     theHighDetailShader = CreateFromFiles("high_detail");
     if (theHighDetailShader.IsValid())
     {

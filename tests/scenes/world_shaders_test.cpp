@@ -166,19 +166,53 @@ TEST_F(WorldShadersTest, TheColourTableGradesSurfaceColours)
 {
     const VantorraTest::EnvironmentCube environment([](int) { return 0; });
     SphereInputs();
-    // A table that grades every colour to pure green.
-    Moravel::Graphics::theTextureManager.BindTexture(Texture(256, 16, 0xFF00FF00u), 9);
+    // A table that grades every colour to pure green but for its last column, where the programs probe for a
+    // bound table: probed, it reads as none; declared bound, it grades without the probe.
+    mTextures.push_back(
+        VantorraTest::MakeTexture(256, 16, [](int x, int) { return 255 == x ? 0xFF000000u : 0xFF00FF00u; }));
+    Moravel::Graphics::theTextureManager.BindTexture(mTextures.back(), 9);
     for (const Galvanor::Graphics::ShaderHandle& shader : {Vantorra::theHighDetailShader, Vantorra::theLowDetailShader})
     {
+        const char* name = shader == Vantorra::theHighDetailShader ? "high" : "low";
         // No metal and a black environment: only the graded diffuse colour is left to show.
         Galvanor::Graphics::Material material = SphereMaterial();
         material.SetMetalness(0.0f);
+        theShaderManager.SetShaderUniform(shader, "uColorTableBound", 1);
         ClearDrawing();
         DrawSphere(shader, material);
-        const VantorraTest::Pixel lit = Context().ReadPixel(96, 84);
-        EXPECT_GT(lit.green, 40) << (shader == Vantorra::theHighDetailShader ? "high" : "low");
-        EXPECT_LT(lit.red, 8);
-        EXPECT_LT(lit.blue, 8);
+        const VantorraTest::Pixel graded = Context().ReadPixel(96, 84);
+        EXPECT_GT(graded.green, 40) << name;
+        EXPECT_LT(graded.red, 8) << name;
+        EXPECT_LT(graded.blue, 8) << name;
+        EXPECT_EQ(-1, glGetUniformLocation(theShaderManager.GetShaderProgram(shader), "uColorTableBound"))
+            << name << ": built for the bound table";
+
+        theShaderManager.SetShaderUniform(shader, "uColorTableBound", 0);
+        ClearDrawing();
+        DrawSphere(shader, material);
+        const VantorraTest::Pixel probed = Context().ReadPixel(96, 84);
+        EXPECT_GT(probed.red, probed.green + 20) << name << ": the orange is left as it is";
+    }
+    // A full table graded the same through the probe as declared bound.
+    Moravel::Graphics::theTextureManager.BindTexture(Texture(256, 16, 0xFF00FF00u), 9);
+    for (const Galvanor::Graphics::ShaderHandle& shader :
+         {Vantorra::theHighDetailShader, Vantorra::theLowDetailShader})
+    {
+        Galvanor::Graphics::Material material = SphereMaterial();
+        material.SetMetalness(0.0f);
+        std::array<VantorraTest::Pixel, 2> pixels;
+        for (const int bound : {0, 1})
+        {
+            theShaderManager.SetShaderUniform(shader, "uColorTableBound", bound);
+            ClearDrawing();
+            DrawSphere(shader, material);
+            pixels[static_cast<size_t>(bound)] = Context().ReadPixel(96, 84);
+        }
+        EXPECT_EQ(pixels[0].red, pixels[1].red);
+        EXPECT_EQ(pixels[0].green, pixels[1].green);
+        EXPECT_EQ(pixels[0].blue, pixels[1].blue);
+        EXPECT_GT(pixels[1].green, 40);
+        theShaderManager.SetShaderUniform(shader, "uColorTableBound", 0);
     }
     Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle(), 9);
     glActiveTexture(GL_TEXTURE9);

@@ -183,15 +183,69 @@ std::string ShaderData::ChooseShadowLookup(const std::string& fragmentSource)
     return FixShadowLookupSamples(fragmentSource, shadowLookup);
 }
 
+std::string FixSwitchUniforms(const std::string& text, const FixedSwitches& switches)
+{
+    std::string fixed = text;
+    for (const FixedSwitch& entry : switches)
+    {
+        const std::string forms[2][2] = {
+            {"uniform bool " + entry.name + ";",
+             "const bool " + entry.name + " = " + (0 != entry.value ? "true;" : "false;")},
+            {"uniform int " + entry.name + ";",
+             "const int " + entry.name + " = " + std::to_string(entry.value) + ";"}};
+        for (const auto& form : forms)
+        {
+            // Whole declarations only: the name must not be the tail of a longer one.
+            for (size_t at = fixed.find(form[0]); std::string::npos != at; at = fixed.find(form[0], at + 1))
+            {
+                if (0 == at || '\n' == fixed[at - 1] || ' ' == fixed[at - 1] || '\t' == fixed[at - 1])
+                {
+                    fixed.replace(at, form[0].size(), form[1]);
+                }
+            }
+        }
+    }
+    return fixed;
+}
+
+void CopyUniformBlockBindings(unsigned from, unsigned to)
+{
+    if (0 == from || 0 == to)
+    {
+        return;
+    }
+    GLint blocks = 0;
+    GLint longest = 0;
+    glGetProgramiv(from, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
+    glGetProgramiv(from, GL_ACTIVE_UNIFORM_BLOCK_MAX_NAME_LENGTH, &longest);
+    std::vector<char> name(static_cast<size_t>(longest > 0 ? longest : 0) + 1, '\0');
+    for (GLint block = 0; block < blocks; ++block)
+    {
+        GLint binding = 0;
+        glGetActiveUniformBlockiv(from, static_cast<GLuint>(block), GL_UNIFORM_BLOCK_BINDING, &binding);
+        glGetActiveUniformBlockName(from, static_cast<GLuint>(block), static_cast<GLsizei>(name.size()),
+                                    nullptr, name.data());
+        const GLuint index = glGetUniformBlockIndex(to, name.data());
+        if (GL_INVALID_INDEX != index)
+        {
+            glUniformBlockBinding(to, index, static_cast<GLuint>(binding));
+        }
+    }
+}
+
 bool ShaderData::CompileAndLink()
 {
     if (isDataShader)
     {
-        return CompileAndLinkSources(vertex, ChooseShadowLookup(fragment), geometry);
+        return CompileAndLinkSources(FixSwitchUniforms(vertex, switches),
+                                     FixSwitchUniforms(ChooseShadowLookup(fragment), switches),
+                                     FixSwitchUniforms(geometry, switches));
     }
     const std::string geometrySource = geometry.empty() ? std::string() : ReadStageFile(geometry);
     const std::string vertexSource = ReadStageFile(vertex);
-    return CompileAndLinkSources(vertexSource, ChooseShadowLookup(ReadStageFile(fragment)), geometrySource);
+    return CompileAndLinkSources(FixSwitchUniforms(vertexSource, switches),
+                                 FixSwitchUniforms(ChooseShadowLookup(ReadStageFile(fragment)), switches),
+                                 FixSwitchUniforms(geometrySource, switches));
 }
 
 namespace
@@ -236,13 +290,14 @@ void ShaderData::DestroyProgram()
     parkedPrograms.clear();
 }
 
-bool ShaderData::UnparkShadowLookup(int lookup)
+bool ShaderData::UnparkBuild(int lookup, const FixedSwitches& fixed)
 {
     for (ParkedProgram& parked : parkedPrograms)
     {
-        if (parked.shadowLookup == lookup)
+        if (parked.shadowLookup == lookup && parked.switches == fixed)
         {
             std::swap(parked.shadowLookup, shadowLookup);
+            std::swap(parked.switches, switches);
             std::swap(parked.program, program);
             std::swap(parked.geometryShader, geometryShader);
             std::swap(parked.vertexShader, vertexShader);
@@ -253,10 +308,12 @@ bool ShaderData::UnparkShadowLookup(int lookup)
     return false;
 }
 
-void ShaderData::TakeShadowLookupBuild(ShaderData& fresh)
+void ShaderData::TakeBuild(ShaderData& fresh)
 {
     ParkedProgram current;
     current.shadowLookup = shadowLookup;
+    current.switches = std::move(switches);
+    switches = fresh.switches;
     current.program = program;
     current.geometryShader = geometryShader;
     current.vertexShader = vertexShader;

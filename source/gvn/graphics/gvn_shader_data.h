@@ -46,10 +46,30 @@ struct UniformInfo
 const int kShadowLookupFromUniform = -1;
 const int kMostShadowLookupSamples = 16;
 
+// A switch uniform a build fixes: its declaration ("uniform bool NAME;" or "uniform int NAME;") becomes a
+// constant of this value, so the compiler drops the branches it decides. A software rasteriser runs both
+// sides of a branch on a uniform; on a constant it runs one.
+struct FixedSwitch
+{
+    std::string name;
+    int value = 0;
+    bool operator==(const FixedSwitch& other) const { return name == other.name && value == other.value; }
+};
+using FixedSwitches = std::vector<FixedSwitch>;
+
+// The text with the declarations of the fixed switches replaced by constants, one line for one (compiler
+// messages keep their line numbers); names the text does not declare in those forms are left alone.
+std::string FixSwitchUniforms(const std::string& text, const FixedSwitches& switches);
+
+// Gives the second program's uniform blocks the binding points of the first's blocks of the same names: code
+// binds blocks on the program in use, which a switch of builds replaces.
+void CopyUniformBlockBindings(unsigned from, unsigned to);
+
 // GL objects of a build of the record's texts that is not in use.
 struct ParkedProgram
 {
     int shadowLookup = kShadowLookupFromUniform;
+    FixedSwitches switches;
     unsigned program = 0;
     unsigned geometryShader = 0;
     unsigned vertexShader = 0;
@@ -75,6 +95,12 @@ struct ShaderData
     // anything but the uniform. Builds for other lookups stay parked until the scene switches back.
     int shadowLookup = kShadowLookupFromUniform;
     bool usesShadowLookup = false;
+    // The switch values the objects above were built with (empty: every switch read from its uniform), the
+    // manager's switch uniforms the uniform build of the texts uses, and whether code set one of them to a
+    // value the build in use does not have (the next commit switches builds).
+    FixedSwitches switches;
+    std::vector<std::string> switchNames;
+    bool switchesChanged = false;
     std::vector<ParkedProgram> parkedPrograms;
 
     // Reads and include-processes the files, or takes the stored texts of a data shader, then compiles and
@@ -87,12 +113,12 @@ struct ShaderData
     // Detaches and deletes whatever GL objects the record holds (parked builds too), also after a build that
     // stopped halfway.
     void DestroyProgram();
-    // Swaps the parked build for this shadow lookup into use, parking the current one; false when none is
-    // parked.
-    bool UnparkShadowLookup(int lookup);
+    // Swaps the parked build for this shadow lookup and these switches into use, parking the current one;
+    // false when none is parked.
+    bool UnparkBuild(int lookup, const FixedSwitches& fixed);
     // Parks the objects in use and takes those of the fresh build (which is left empty); its active uniforms
     // join the record's list, those code has set already marked as set.
-    void TakeShadowLookupBuild(ShaderData& fresh);
+    void TakeBuild(ShaderData& fresh);
     // GL's location of the name; marks the matching active uniform as set by code.
     int32 LookupUniformLocation(std::string_view name);
 };

@@ -6,6 +6,7 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 
 namespace gvnImplementation
 {
@@ -88,7 +89,8 @@ ShaderHandle InvalidShaderHandle()
 
 ShaderManager::ShaderManager()
     : mInitialProgram(0), mInitialProgramRead(false), mContextCount(0), mDataShaderCounter(0),
-      mShadowLookup(gvnImplementation::kShadowLookupFromUniform)
+      mShadowLookup(gvnImplementation::kShadowLookupFromUniform),
+      mSwitchUniforms({"uIsHighDynamicRange", "uIsAmbientOcclusionEnabled"})
 {
 }
 
@@ -113,6 +115,7 @@ ShaderHandle ShaderManager::CreateShaderFromFiles(const std::string& vertexFile,
     record.shadowLookup = mShadowLookup;
     record.uniformTable = std::make_shared<gvnImplementation::ShaderUniformTable>();
     BuildReleasingOnThrow(record);
+    NoteSwitchUniforms(record, record.activeUniforms);
     const ShaderHandle handle = mCache.CreateResource(record, name);
     LogInternal(
         3, "gvn info: Loaded Shader Program:\n\tGeometry: \"%s\"\n\tVertex: \"%s\"\n\tFragment: \"%s\".\n",
@@ -131,6 +134,7 @@ ShaderHandle ShaderManager::CreateShaderFromData(const std::string& vertexSource
     record.shadowLookup = mShadowLookup;
     record.uniformTable = std::make_shared<gvnImplementation::ShaderUniformTable>();
     BuildReleasingOnThrow(record);
+    NoteSwitchUniforms(record, record.activeUniforms);
     ++mDataShaderCounter;
     return mCache.CreateResource(record, "ShaderFromData" + std::to_string(mDataShaderCounter));
 }
@@ -333,6 +337,8 @@ void ShaderManager::ReloadShadersUsingFile(const std::string& file)
 
 bool ShaderManager::RebuildFromFiles(ShaderData& record)
 {
+    // The uniform build of the new texts: the switches they use are noted from it, and the next draw
+    // builds the values code has set.
     ShaderData fresh = MakeRecord(record.geometry, record.vertex, record.fragment, false);
     fresh.shadowLookup = mShadowLookup;
     const bool wasThrowing = Error::IsThrowOnErrorEnabled();
@@ -364,7 +370,77 @@ bool ShaderManager::RebuildFromFiles(ShaderData& record)
     record.geometryShader = fresh.geometryShader;
     record.vertexShader = fresh.vertexShader;
     record.fragmentShader = fresh.fragmentShader;
+    record.switches.clear();
+    record.switchNames.clear();
+    NoteSwitchUniforms(record, fresh.activeUniforms);
     return true;
+}
+
+void ShaderManager::NoteSwitchUniforms(ShaderData& record,
+                                       const std::map<std::string, gvnImplementation::UniformInfo>& active)
+{
+    for (const std::string& name : mSwitchUniforms)
+    {
+        const bool noted =
+            std::find(record.switchNames.begin(), record.switchNames.end(), name) != record.switchNames.end();
+        if (noted || 0 == active.count(name))
+        {
+            continue;
+        }
+        record.switchNames.push_back(name);
+        const gvnImplementation::UniformObject* object = record.uniformTable->Find(name);
+        if (nullptr != object && 0 == object->GetCount())
+        {
+            record.switchesChanged = true;
+        }
+    }
+}
+
+void ShaderManager::AddSwitchUniform(const std::string& name)
+{
+    if (std::find(mSwitchUniforms.begin(), mSwitchUniforms.end(), name) != mSwitchUniforms.end())
+    {
+        return;
+    }
+    mSwitchUniforms.push_back(name);
+    mCache.ForEachResource([this](ShaderData& record, const ShaderHandle&)
+                           { NoteSwitchUniforms(record, record.activeUniforms); });
+}
+
+void ShaderManager::ApplySwitches(ShaderData& record)
+{
+    record.switchesChanged = false;
+    gvnImplementation::FixedSwitches wanted;
+    for (const std::string& name : record.switchNames)
+    {
+        const gvnImplementation::UniformObject* object = record.uniformTable->Find(name);
+        if (nullptr != object && 0 == object->GetCount())
+        {
+            wanted.push_back({name, object->GetIntegerValue()});
+        }
+    }
+    if (wanted == record.switches || 0 == record.program)
+    {
+        return;
+    }
+    const unsigned previous = record.program;
+    if (!record.UnparkBuild(record.shadowLookup, wanted))
+    {
+        ShaderData fresh = MakeRecord(record.geometry, record.vertex, record.fragment, record.isDataShader);
+        fresh.shadowLookup = record.shadowLookup;
+        fresh.switches = wanted;
+        if (!BuildReleasingOnThrow(fresh) || 0 == fresh.program)
+        {
+            // Reported by the build; the program in use stays.
+            fresh.DestroyProgram();
+            return;
+        }
+        record.TakeBuild(fresh);
+    }
+    gvnImplementation::CopyUniformBlockBindings(previous, record.program);
+    MakeProgramCurrent(record.program);
+    // The values live in the table: all of them go to the program now in use.
+    record.uniformTable->RefreshLocations(record.program);
 }
 
 void ShaderManager::SetShadowLookup(bool hasShadowMap, int samples)
@@ -397,18 +473,21 @@ void ShaderManager::SetShadowLookup(bool hasShadowMap, int samples)
             {
                 return;
             }
-            if (!record.UnparkShadowLookup(lookup))
+            const unsigned previous = record.program;
+            if (!record.UnparkBuild(lookup, record.switches))
             {
                 ShaderData fresh = MakeRecord(record.geometry, record.vertex, record.fragment, record.isDataShader);
                 fresh.shadowLookup = lookup;
+                fresh.switches = record.switches;
                 if (!BuildReleasingOnThrow(fresh) || 0 == fresh.program)
                 {
                     // Reported by the build; the program in use stays.
                     fresh.DestroyProgram();
                     return;
                 }
-                record.TakeShadowLookupBuild(fresh);
+                record.TakeBuild(fresh);
             }
+            gvnImplementation::CopyUniformBlockBindings(previous, record.program);
             // The values live in the table: all of them go to the program now in use at its next draw.
             record.uniformTable->RefreshLocations(record.program);
         });

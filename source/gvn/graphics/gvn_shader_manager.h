@@ -126,6 +126,13 @@ public:
     // kShadowLookupFromUniform, or the fixed sample count in force (0 without a shadow map).
     int GetShadowLookup() const { return mShadowLookup; }
 
+    // Switch uniforms: ints or bools that choose what a program does ("uIsHighDynamicRange" and
+    // "uIsAmbientOcclusionEnabled" from the start). A program whose uniform build uses one is built again,
+    // at its first draw after code sets the switch to a value its build in use lacks, with the switches'
+    // values (all that code has set on it) fixed at compile time; every build is kept for switching back. A
+    // switch never set keeps reading its uniform. Adding a name already added changes nothing.
+    void AddSwitchUniform(const std::string& name);
+
     // How many times CreateGraphicsContext has run on this manager.
     uint32 GetGraphicsContextCount() const { return mContextCount; }
     // The shader's uniform cache; null for handles of free or out-of-range slots.
@@ -148,6 +155,12 @@ private:
     void SetUniformIntegerOn(gvnImplementation::ShaderData& record, std::string_view name, int value);
     void ReportUnsetUniform(const gvnImplementation::ShaderData& record);
     bool RebuildFromFiles(gvnImplementation::ShaderData& record);
+    // Notes which switch uniforms a uniform build of the record's texts uses (its active uniforms); marks the
+    // record for a switch build when code has set one of them already.
+    void NoteSwitchUniforms(gvnImplementation::ShaderData& record,
+                            const std::map<std::string, gvnImplementation::UniformInfo>& active);
+    // Takes the build for the switch values code has set into use (kept, or built now) and makes it current.
+    void ApplySwitches(gvnImplementation::ShaderData& record);
 
     Cache mCache;
     ShaderHandle mBoundShader;
@@ -158,6 +171,7 @@ private:
     uint32 mContextCount;
     uint32 mDataShaderCounter;
     int mShadowLookup;
+    std::vector<std::string> mSwitchUniforms;
     Moravel::System::FileWatcher mFileWatcher;
 };
 

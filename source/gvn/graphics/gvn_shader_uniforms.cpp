@@ -29,6 +29,28 @@ int32_t LocationForNewObject(ShaderData& record, std::string_view name)
     return gvnImplementation::IsRendererOwnedUniform(name) ? -1 : location;
 }
 
+// A switch set to a value the build in use lacks: the next commit switches builds.
+void NoteSwitchValue(ShaderData& record, std::string_view name, int value)
+{
+    for (const std::string& switchName : record.switchNames)
+    {
+        if (switchName != name)
+        {
+            continue;
+        }
+        for (const gvnImplementation::FixedSwitch& fixed : record.switches)
+        {
+            if (fixed.name == name)
+            {
+                record.switchesChanged = record.switchesChanged || fixed.value != value;
+                return;
+            }
+        }
+        record.switchesChanged = true;
+        return;
+    }
+}
+
 } // namespace
 
 void ShaderManager::SetUniformFloatsOn(ShaderData& record, std::string_view name, const float* values,
@@ -66,12 +88,14 @@ void ShaderManager::SetUniformIntegerOn(ShaderData& record, std::string_view nam
             ReportSizeMismatch();
         }
         object->SetInteger(value);
+        NoteSwitchValue(record, name, value);
         return;
     }
     const int32_t location = LocationForNewObject(record, name);
     auto object = std::make_unique<UniformObject>(std::string(name), &table, location, 0);
     object->SetInteger(value);
     table.Add(std::move(object));
+    NoteSwitchValue(record, name, value);
 }
 
 void ShaderManager::SetShaderUniformFloats(const ShaderHandle& handle, std::string_view name,
@@ -161,6 +185,10 @@ void ShaderManager::CommitUniforms()
         return;
     }
     ShaderData& record = *found;
+    if (record.switchesChanged)
+    {
+        ApplySwitches(record);
+    }
     record.uniformTable->CleanDirtyObjects();
     // A re-link on a later context forgets which uniforms code had set, so the check holds on the first only.
     if (1 == mContextCount && record.unsetRequiredCount > 0)

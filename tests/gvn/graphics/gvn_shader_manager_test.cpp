@@ -430,4 +430,131 @@ TEST_F(ShaderManagerTest, TheShadowLookupIsBuiltForTheSceneAndKeptAcrossReloadsA
     Manager().BindShader(InvalidShaderHandle());
 }
 
+TEST(FixSwitchUniformsTest, OnlyWholeDeclarationsOfTheFixedNamesBecomeConstantsLineForLine)
+{
+    using gvnImplementation::FixSwitchUniforms;
+    const gvnImplementation::FixedSwitches fixed = {{"uMode", 3}, {"uFlag", 0}, {"uOn", 1}};
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"uniform int uMode;\n", "const int uMode = 3;\n"},
+        {"uniform bool uFlag;\n", "const bool uFlag = false;\n"},
+        {"  uniform bool uOn;\n", "  const bool uOn = true;\n"},
+        {"uniform int uModeB;\nuniform int uModes;\n", "uniform int uModeB;\nuniform int uModes;\n"},
+        {"xuniform int uMode;\n", "xuniform int uMode;\n"},
+        {"uniform float uMode;\nuniform int uOther;\n", "uniform float uMode;\nuniform int uOther;\n"},
+        {"uniform int uMode;\nvoid f() { int m = uMode; }\nuniform bool uFlag;\n",
+         "const int uMode = 3;\nvoid f() { int m = uMode; }\nconst bool uFlag = false;\n"},
+    };
+    for (const auto& entry : cases)
+    {
+        EXPECT_EQ(entry.expected, FixSwitchUniforms(entry.text, fixed)) << entry.text;
+    }
+    EXPECT_EQ("uniform int uMode;\n", FixSwitchUniforms("uniform int uMode;\n", {}));
+}
+
+// Red from an int switch, green from a bool switch, blue a plain uniform.
+std::string SwitchFragment(const char* redWhenOn)
+{
+    return std::string("#version 150\nuniform int uMode;\nuniform bool uIsHighDynamicRange;\n"
+                       "uniform float uBlue;\nout vec4 finalFragColor;\nvoid main()\n{\n"
+                       "    finalFragColor = vec4(uMode == 2 ? ") +
+           redWhenOn + " : 0.0, uIsHighDynamicRange ? 1.0 : 0.0, uBlue, 1.0);\n}\n";
+}
+
+TEST_F(ShaderManagerTest, SwitchUniformsAreFixedAtCompileTimeOnceSetAndEveryBuildIsKept)
+{
+    const ShaderHandle switched = MakeShader(SwitchFragment("1.0"));
+    const ShaderHandle plain = MakeShader(FixedColorFragment("0.0, 0.0, 1.0"));
+    SetWhite(plain);
+    Manager().SetShaderUniformFloat(switched, "uBlue", 1.0f);
+    const auto drawn = [this](const ShaderHandle& shader)
+    {
+        DrawWith(shader, 0, 0, 20, 20);
+        return Context().ReadPixel(10, 10);
+    };
+    const auto isUniform = [this](const ShaderHandle& shader, const char* name)
+    { return -1 != glGetUniformLocation(Manager().GetShaderProgram(shader), name); };
+    const unsigned plainProgram = Manager().GetShaderProgram(plain);
+
+    // An engine switch is built in at the next draw; a name not (yet) a switch stays a uniform.
+    const unsigned fromUniforms = Manager().GetShaderProgram(switched);
+    EXPECT_TRUE(isUniform(switched, "uIsHighDynamicRange"));
+    Manager().SetShaderUniform(switched, "uMode", 2);
+    Manager().SetShaderUniform(switched, "uIsHighDynamicRange", 0);
+    EXPECT_EQ(fromUniforms, Manager().GetShaderProgram(switched)) << "not before the draw";
+    VantorraTest::Pixel pixel = drawn(switched);
+    const unsigned rangeOff = Manager().GetShaderProgram(switched);
+    EXPECT_NE(fromUniforms, rangeOff);
+    EXPECT_EQ(rangeOff, CurrentProgram());
+    EXPECT_FALSE(isUniform(switched, "uIsHighDynamicRange"));
+    EXPECT_TRUE(isUniform(switched, "uMode"));
+    EXPECT_EQ(255, pixel.red);
+    EXPECT_EQ(0, pixel.green);
+
+    // Registered after its value was set: the next draw builds the value in.
+    Manager().AddSwitchUniform("uMode");
+    Manager().AddSwitchUniform("uMode");
+    pixel = drawn(switched);
+    const unsigned modeTwo = Manager().GetShaderProgram(switched);
+    EXPECT_NE(rangeOff, modeTwo);
+    EXPECT_FALSE(isUniform(switched, "uMode"));
+    EXPECT_FALSE(isUniform(switched, "uIsHighDynamicRange"));
+    EXPECT_EQ(255, pixel.red);
+    EXPECT_EQ(0, pixel.green);
+    EXPECT_EQ(255, pixel.blue) << "the plain uniforms reached the new build";
+
+    // An engine switch set on every shader; the plain program has none and stays.
+    Manager().SetShaderUniform("uIsHighDynamicRange", 1);
+    pixel = drawn(switched);
+    const unsigned bothSet = Manager().GetShaderProgram(switched);
+    EXPECT_NE(modeTwo, bothSet);
+    EXPECT_FALSE(isUniform(switched, "uIsHighDynamicRange"));
+    EXPECT_EQ(255, pixel.green);
+    EXPECT_EQ(plainProgram, Manager().GetShaderProgram(plain));
+    DrawWith(plain, 30, 0, 50, 20);
+    EXPECT_TRUE(PixelIs(Context(), 40, 10, 0, 0, 255));
+
+    // Another value builds another program; going back takes the kept build; the same value again changes
+    // nothing.
+    Manager().SetShaderUniform(switched, "uMode", 0);
+    pixel = drawn(switched);
+    const unsigned modeZero = Manager().GetShaderProgram(switched);
+    EXPECT_NE(bothSet, modeZero);
+    EXPECT_EQ(0, pixel.red);
+    Manager().SetShaderUniform(switched, "uMode", 2);
+    pixel = drawn(switched);
+    EXPECT_EQ(bothSet, Manager().GetShaderProgram(switched));
+    EXPECT_EQ(255, pixel.red);
+    EXPECT_EQ(255, pixel.blue);
+    Manager().SetShaderUniform(switched, "uMode", 2);
+    drawn(switched);
+    EXPECT_EQ(bothSet, Manager().GetShaderProgram(switched));
+
+    // The shadow state switches builds without losing the switches (this text has no lookup: it stays).
+    Manager().SetShadowLookup(false, 0);
+    EXPECT_EQ(bothSet, Manager().GetShaderProgram(switched));
+
+    // A new graphics context builds the values in force.
+    Manager().DestroyGraphicsContext();
+    Manager().CreateGraphicsContext();
+    pixel = drawn(switched);
+    EXPECT_FALSE(isUniform(switched, "uMode"));
+    EXPECT_FALSE(isUniform(switched, "uIsHighDynamicRange"));
+    EXPECT_EQ(255, pixel.red);
+    EXPECT_EQ(255, pixel.green);
+    EXPECT_EQ(255, pixel.blue);
+
+    // So does a reload of a changed text, at its first draw.
+    mFiles.Write("shader0.frag", SwitchFragment("0.5"));
+    Manager().ReloadModifiedShaders();
+    pixel = drawn(switched);
+    EXPECT_FALSE(isUniform(switched, "uMode"));
+    EXPECT_NEAR(128, pixel.red, 1);
+    EXPECT_EQ(255, pixel.green);
+    Manager().BindShader(InvalidShaderHandle());
+}
+
 } // namespace
