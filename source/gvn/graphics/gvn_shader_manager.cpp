@@ -423,24 +423,32 @@ void ShaderManager::ApplySwitches(ShaderData& record)
     {
         return;
     }
+    if (UseBuild(record, record.shadowLookup, wanted))
+    {
+        MakeProgramCurrent(record.program);
+    }
+}
+
+bool ShaderManager::UseBuild(ShaderData& record, int lookup, const gvnImplementation::FixedSwitches& switches)
+{
     const unsigned previous = record.program;
-    if (!record.UnparkBuild(record.shadowLookup, wanted))
+    if (!record.UnparkBuild(lookup, switches))
     {
         ShaderData fresh = MakeRecord(record.geometry, record.vertex, record.fragment, record.isDataShader);
-        fresh.shadowLookup = record.shadowLookup;
-        fresh.switches = wanted;
+        fresh.shadowLookup = lookup;
+        fresh.switches = switches;
         if (!BuildReleasingOnThrow(fresh) || 0 == fresh.program)
         {
             // Reported by the build; the program in use stays.
             fresh.DestroyProgram();
-            return;
+            return false;
         }
         record.TakeBuild(fresh);
     }
     gvnImplementation::CopyUniformBlockBindings(previous, record.program);
-    MakeProgramCurrent(record.program);
-    // The values live in the table: all of them go to the program now in use.
+    // The values live in the table: all of them go to the program now in use at its next upload.
     record.uniformTable->RefreshLocations(record.program);
+    return true;
 }
 
 void ShaderManager::SetShadowLookup(bool hasShadowMap, int samples)
@@ -467,29 +475,12 @@ void ShaderManager::SetShadowLookup(bool hasShadowMap, int samples)
     const ShaderHandle remembered = mBoundShader;
     BindShader(InvalidShaderHandle());
     mCache.ForEachResource(
-        [lookup](ShaderData& record, const ShaderHandle&)
+        [this, lookup](ShaderData& record, const ShaderHandle&)
         {
-            if (!record.usesShadowLookup || 0 == record.program || lookup == record.shadowLookup)
+            if (record.usesShadowLookup && 0 != record.program && lookup != record.shadowLookup)
             {
-                return;
+                UseBuild(record, lookup, record.switches);
             }
-            const unsigned previous = record.program;
-            if (!record.UnparkBuild(lookup, record.switches))
-            {
-                ShaderData fresh = MakeRecord(record.geometry, record.vertex, record.fragment, record.isDataShader);
-                fresh.shadowLookup = lookup;
-                fresh.switches = record.switches;
-                if (!BuildReleasingOnThrow(fresh) || 0 == fresh.program)
-                {
-                    // Reported by the build; the program in use stays.
-                    fresh.DestroyProgram();
-                    return;
-                }
-                record.TakeBuild(fresh);
-            }
-            gvnImplementation::CopyUniformBlockBindings(previous, record.program);
-            // The values live in the table: all of them go to the program now in use at its next draw.
-            record.uniformTable->RefreshLocations(record.program);
         });
     BindShader(remembered);
 }

@@ -161,6 +161,10 @@ private:
                             const std::map<std::string, gvnImplementation::UniformInfo>& active);
     // Takes the build for the switch values code has set into use (kept, or built now) and makes it current.
     void ApplySwitches(gvnImplementation::ShaderData& record);
+    // Takes the build of the record's texts for this shadow lookup and these switch values into use: a kept
+    // one, or one built now. False when it cannot be built (reported by the build; the program in use stays).
+    bool UseBuild(gvnImplementation::ShaderData& record, int lookup,
+                  const gvnImplementation::FixedSwitches& switches);
 
     Cache mCache;
     ShaderHandle mBoundShader;
