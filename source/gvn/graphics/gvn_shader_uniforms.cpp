@@ -4,6 +4,7 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Galvanor
@@ -32,23 +33,15 @@ int32_t LocationForNewObject(ShaderData& record, std::string_view name)
 // A switch set to a value the build in use lacks: the next commit switches builds.
 void NoteSwitchValue(ShaderData& record, std::string_view name, int value)
 {
-    for (const std::string& switchName : record.switchNames)
+    if (std::find(record.switchNames.begin(), record.switchNames.end(), name) == record.switchNames.end())
     {
-        if (switchName != name)
-        {
-            continue;
-        }
-        for (const gvnImplementation::FixedSwitch& fixed : record.switches)
-        {
-            if (fixed.name == name)
-            {
-                record.switchesChanged = record.switchesChanged || fixed.value != value;
-                return;
-            }
-        }
-        record.switchesChanged = true;
         return;
     }
+    const auto fixed =
+        std::find_if(record.switches.begin(), record.switches.end(),
+                     [name](const gvnImplementation::FixedSwitch& entry) { return entry.name == name; });
+    record.switchesChanged =
+        record.switchesChanged || record.switches.end() == fixed || fixed->value != value;
 }
 
 } // namespace
