@@ -20,7 +20,7 @@ stage "configure" cmake -S . -B "$build" $(generator_options "$build") -DCMAKE_B
 stage "build" cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+source scripts/lib/sanitizer_env.sh
 
 # One test per core: the tests are mostly busy (software OpenGL, sanitizers), and the ones that wait
 # for windows, timers or servers have deadlines that more tests per core would threaten.
@@ -28,7 +28,7 @@ run_test_suites() {
   local log="$build/ctest-output.txt"
   if ! xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"; then
-    rerun_sanitizer_crashes "$log" || return 1
+    return 1
   fi
   # A test that skips itself (no display, no GL context) has not shown anything: count it as a failure.
   if grep -q "(Skipped)" "$log"; then
@@ -36,19 +36,6 @@ run_test_suites() {
     grep "(Skipped)" "$log"
     return 1
   fi
-}
-# LeakSanitizer's leak scan at exit sometimes crashes in its own thread-stopping tracer ("Tracer caught
-# signal 11") while the software renderer's threads wind down: the test had passed, the scan never ran. When
-# every failure is such a crash, the failed tests run once more; any other failure fails the run as it is.
-rerun_sanitizer_crashes() {
-  local log="$1" failed crashed failure='Test +#[0-9]+: .*\*\*\*'
-  failed=$(grep -cE "$failure" "$log" || true)
-  crashed=$(grep -c -- 'LeakSanitizer has encountered a fatal error' "$log" || true)
-  [ "$failed" -gt 0 ] && [ "$failed" = "$crashed" ] || return 1
-  echo "The leak scan crashed in $crashed test(s) that had passed; running them once more:"
-  grep -E "$failure" "$log"
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$build" --output-on-failure --rerun-failed 2>&1 | tee -a "$log"
 }
 stage "tests" run_test_suites
 

@@ -7,7 +7,7 @@ set -euo pipefail
 build="${1:?usage: contact-sheet.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "$build" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+source "$here/scripts/lib/sanitizer_env.sh"
 export ALSOFT_DRIVERS=null
 
 program="$build/source/contact_sheet"

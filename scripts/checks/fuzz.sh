@@ -55,7 +55,7 @@ artifacts="$PWD/$build/artifacts"
 mkdir -p "$artifacts"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+source scripts/lib/sanitizer_env.sh
 
 # The fuzzers run side by side, as many at once as there are cores; each reports when all are done.
 running=0

@@ -4,7 +4,7 @@
 set -euo pipefail
 build="${1:?usage: window-example.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
-export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+source "$here/scripts/lib/sanitizer_env.sh"
 program="$build/examples/window_example"
 source "$here/scripts/lib/driver_preload.sh"
 preload="$(driver_preload "$program")"
