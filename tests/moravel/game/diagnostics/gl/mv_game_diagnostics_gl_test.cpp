@@ -11,11 +11,10 @@
 #include <gtest/gtest.h>
 
 // The software GL driver's compiled shader code allocates blocks the leak checker cannot
-// trace to any library, and the checker's exit-time walk of the driver's thread-local blocks
-// fails on this system's C library; address checking stays on for these tests.
+// trace to any library (no suppression can name them); address checking stays on for these tests.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=0";
+    return "detect_leaks=0:intercept_tls_get_addr=0";
 }
 
 #include <cstdint>
