@@ -26,10 +26,8 @@ source scripts/lib/sanitizer_env.sh
 # for windows, timers or servers have deadlines that more tests per core would threaten.
 run_test_suites() {
   local log="$build/ctest-output.txt"
-  if ! xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"; then
-    return 1
-  fi
+  xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log" || return 1
   # A test that skips itself (no display, no GL context) has not shown anything: count it as a failure.
   if grep -q "(Skipped)" "$log"; then
     echo "Some tests were skipped; every test must run here:"
