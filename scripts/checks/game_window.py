@@ -5,6 +5,9 @@
                          WM_DELETE_WINDOW (exit status 1 while there is none)
   game_window.py close   sends that window a WM_PROTOCOLS client message with WM_DELETE_WINDOW
   game_window.py title   prints that window's title (WM_NAME)
+  game_window.py named TITLE
+                         prints "x y width height" of the mapped top-level window whose title is TITLE
+                         (a message window of the game; exit status 1 while there is none)
 
 Plain Xlib through ctypes, so nothing beyond python3 and libX11 is needed.
 """
@@ -98,8 +101,39 @@ def find_game_window(display):
     return None
 
 
+def window_name(display, window):
+    name = ctypes.c_char_p()
+    if not xlib.XFetchName(display, window, ctypes.byref(name)) or name.value is None:
+        return None
+    return name.value.decode("utf-8", "replace")
+
+
+def find_named_window(display, title):
+    root = xlib.XDefaultRootWindow(display)
+    root_return, parent_return = Window(), Window()
+    children = ctypes.POINTER(Window)()
+    count = ctypes.c_uint()
+    if not xlib.XQueryTree(display, root, ctypes.byref(root_return), ctypes.byref(parent_return),
+                           ctypes.byref(children), ctypes.byref(count)):
+        return None
+    candidates = [children[i] for i in range(count.value)]
+    if children:
+        xlib.XFree(children)
+    for window in candidates:
+        attributes = XWindowAttributes()
+        if not xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+            continue
+        if attributes.map_state == IS_VIEWABLE and window_name(display, window) == title:
+            x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+            xlib.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                       ctypes.byref(child))
+            return x.value, y.value, attributes.width, attributes.height
+    return None
+
+
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in ("find", "close", "title"):
+    named = len(sys.argv) == 3 and sys.argv[1] == "named"
+    if not named and (len(sys.argv) != 2 or sys.argv[1] not in ("find", "close", "title")):
         print(__doc__, file=sys.stderr)
         return 2
     display = xlib.XOpenDisplay(None)
@@ -107,6 +141,12 @@ def main():
         print("game_window.py: cannot open the X display", file=sys.stderr)
         return 2
     try:
+        if named:
+            geometry = find_named_window(display, sys.argv[2])
+            if geometry is None:
+                return 1
+            print(*geometry)
+            return 0
         found = find_game_window(display)
         if found is None:
             return 1

@@ -9,7 +9,15 @@
 #  damaged  a profile with a flipped bit in a track's path and one in a best time, settings that are not
 #           JSON, a temporary file of a killed save and the previous run's log: the damaged files are kept
 #           as <name>.damaged, the temporary file goes, the previous log is kept, and new files are saved;
-#  window   settings that ask for a window of 100000x100000: it opens at the screen's size, which is saved.
+#  window   settings that ask for a window of 100000x100000: it opens at the screen's size, which is saved;
+#           settings that place the window off every screen (5000,3000; a negative place that wraps): it
+#           opens centred on the screen, which is saved.
+# And the starts that must end at once, each with a message on standard error and in a message window that
+# the check finds on screen, sees text in (screenshot) and closes with Enter, then status 1:
+#  second copy  a second start on the same data folder while the first runs: nothing written, the first
+#               copy's log not rotated, and the first copy still ends cleanly;
+#  wrong folder a start from a folder without data/: nothing written, not even the data folder;
+#  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -169,6 +177,117 @@ settings = json.load(open(sys.argv[1]))
 sys.exit(0 if (settings["window_width"], settings["window_height"]) == (1024, 768) else 1)
 PY
 echo "player-files: window: 100000x100000 opened and saved as 1024x768"
+
+# ---- window off every screen: it opens centred on the screen, and that is saved ----
+# Negative places keep their low 16 bits: -50000 and 70000 are read as 15536 and 4464.
+for place in "5000 3000" "-50000 70000"; do
+  read -r x y <<< "$place"
+  away="$work/away$x"
+  mkdir -p "$(user "$away")"
+  printf '{"window_width": 640, "window_height": 360, "window_position_x": %s, "window_position_y": %s}\n' "$x" "$y" \
+    > "$(user "$away")/user_settings.cfg"
+  status="$(play "$away")"
+  [ "$status" = 0 ] || fail "away $place: the game ended with status $status"
+  read -r wx wy width height < "$work/window.txt"
+  [ "$wx $wy $width $height" = "192 204 640 360" ] || fail "away $place: opened at $wx,$wy ${width}x${height}, not centred"
+  python3 - "$(user "$away")/user_settings.cfg" <<'PY' || fail "away $place: the saved place is not the centred one"
+import json, sys
+settings = json.load(open(sys.argv[1]))
+sys.exit(0 if (settings["window_position_x"], settings["window_position_y"]) == (192, 204) else 1)
+PY
+  echo "player-files: window at $place: opened and saved centred at 192,204"
+done
+
+# ---- starts that must end at once with a message ----
+# wait_for COMMAND...: runs the command until it succeeds, with one generous bound (the machine may be slow
+# and busy); the status says whether it did.
+wait_for() {
+  local deadline=$((SECONDS + 90))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# answer_message TITLE CASE: finds the game's message window titled TITLE, takes a screenshot and requires
+# text in the window (dark pixels on its white), then presses Enter as the player would.
+answer_message() {
+  local title="$1" name="$2" x y width height text
+  wait_for python3 "$here/scripts/checks/game_window.py" named "$title" > "$work/message.txt" ||
+    fail "$name: no message window titled \"$title\" came"
+  read -r x y width height < "$work/message.txt"
+  import -window root "$work/$name.ppm"
+  if [ -n "${PLAYER_FILES_SHOTS:-}" ]; then convert "$work/$name.ppm" "$PLAYER_FILES_SHOTS/$name.png"; fi
+  text="$(python3 "$here/scripts/checks/screen_pixels.py" "$work/$name.ppm" "$x" "$y" --differ "0,0,$width,$((height - 60))" 255,255,255)"
+  [ "$text" -gt 100 ] || fail "$name: the message window shows no text ($text dark pixels)"
+  python3 "$here/scripts/checks/xtest_input.py" key Return down key Return up
+}
+
+# ended PID CASE: waits for the game to end after the message was closed and gives its status.
+ended() {
+  local status=0
+  wait_for is_gone "$1" || { kill "$1"; fail "$2: the game did not end after its message was closed"; }
+  wait "$1" || status=$?
+  echo "$status"
+}
+
+start() {
+  local folder="$1" config="$2" output="$3"
+  (cd "$folder" && exec env LD_PRELOAD="$preload" XDG_CONFIG_HOME="$config" "$game") > "$output" 2>&1 &
+}
+
+# ---- second copy: a second start on the same data folder writes nothing and ends with status 1 ----
+second="$work/second"
+folder="$(user "$second")"
+start "$work/run" "$second" "$work/first.txt"
+first=$!
+wait_for python3 "$here/scripts/checks/game_window.py" find > "$work/window.txt" || fail "second copy: the first copy's window did not come"
+find "$folder" -type f ! -name debug_log.txt -exec md5sum {} + | sort > "$work/files-before.txt"
+start "$work/run" "$second" "$work/second.txt"
+copy=$!
+answer_message Vantorra second-copy
+status="$(ended "$copy" "second copy")"
+[ "$status" = 1 ] || fail "second copy: it ended with status $status"
+grep -qx "Vantorra is already running. Close the other copy first." "$work/second.txt" || fail "second copy: no message on standard error"
+find "$folder" -type f ! -name debug_log.txt -exec md5sum {} + | sort > "$work/files-after.txt"
+cmp -s "$work/files-before.txt" "$work/files-after.txt" || fail "second copy: it changed the data folder"
+[ ! -e "$folder/diagnostics/debug_log.previous.txt" ] || fail "second copy: it rotated the first copy's log"
+grep -q "Started: " "$folder/diagnostics/debug_log.txt" || fail "second copy: the first copy's log is gone"
+python3 "$here/scripts/checks/game_window.py" close || fail "second copy: the first copy's window is gone"
+status="$(ended "$first" "second copy (first)")"
+[ "$status" = 0 ] || fail "second copy: the first copy ended with status $status"
+tail -n 1 "$folder/diagnostics/debug_log.txt" | grep -qx "Clean shutdown." || fail "second copy: the first copy did not shut down cleanly"
+echo "player-files: second copy: message shown, status 1, nothing written; the first copy ended cleanly"
+
+# ---- wrong folder: a start from a folder without data/ says where to start from ----
+mkdir -p "$work/elsewhere"
+start "$work/elsewhere" "$work/elsewhere-config" "$work/out.txt"
+pid=$!
+answer_message Vantorra wrong-folder
+status="$(ended "$pid" "wrong folder")"
+[ "$status" = 1 ] || fail "wrong folder: the game ended with status $status"
+grep -qF "Vantorra must be started from the folder that holds its data/ folder (as scripts/run-game.sh does). Working folder: $work/elsewhere/" \
+  "$work/out.txt" || fail "wrong folder: no message on standard error"
+[ ! -e "$work/elsewhere-config" ] || fail "wrong folder: it wrote into the data folder"
+echo "player-files: wrong folder: message shown, status 1, nothing written"
+
+# ---- bad data: a missing sprite sheet ends the game with its error shown, and nothing is saved ----
+broken="$work/broken"
+mkdir -p "$broken/data/interface"
+for entry in "$here"/data/*; do [ "$(basename "$entry")" = interface ] || ln -s "$entry" "$broken/data/"; done
+for entry in "$here"/data/interface/*; do
+  [ "$(basename "$entry")" = level_select_sheet.json ] || ln -s "$entry" "$broken/data/interface/"
+done
+start "$broken" "$work/broken-config" "$work/out.txt"
+pid=$!
+answer_message "Error Condition Triggered" missing-sheet
+status="$(ended "$pid" "bad data")"
+[ "$status" = 1 ] || fail "bad data: the game ended with status $status, not 1"
+grep -q "^Error Condition Triggered$" "$work/out.txt" || fail "bad data: no error on standard error"
+grep -q "Sheet: level_select_sheet" "$(user "$work/broken-config")/diagnostics/debug_log.txt" || fail "bad data: the log lacks the error"
+[ ! -e "$(user "$work/broken-config")/user_settings.cfg" ] || fail "bad data: settings were saved after the error"
+echo "player-files: bad data: the missing sprite sheet's error shown, status 1, nothing saved"
 INSIDE
 
-timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"
+timeout 900 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

@@ -39,8 +39,8 @@ template <typename Visitor> void VisitSettings(Visitor& visit, Vantorra::UserSet
 {
     visit.Integer("window_position_x", s.window_position_x, kNoClampMinimum, kNoClampMaximum);
     visit.Integer("window_position_y", s.window_position_y, kNoClampMinimum, kNoClampMaximum);
-    visit.Integer("window_width", s.window_width, 128, 11520);
-    visit.Integer("window_height", s.window_height, 128, 2160);
+    visit.WindowSize("window_width", s.window_width, 128, 11520);
+    visit.WindowSize("window_height", s.window_height, 128, 2160);
     visit.Switch("fullscreen", s.fullscreen);
     visit.Switch("vertical_sync", s.vertical_sync);
     visit.Integer("super_sampling", s.super_sampling, 1, 4);
@@ -120,6 +120,18 @@ public:
         field = Clamped(Moravel::Core::UnsignedCast<uint16>(value), minimum, maximum);
     }
 
+    // A size of 0 is no size at all (not the smallest window): the field keeps its default.
+    void WindowSize(const char* key, uint16& field, uint16 minimum, uint16 maximum)
+    {
+        if (mFile.GetMember(key).GetIntegerWithDefault(field, true) == 0)
+        {
+            LogGameplay(std::string(key) + " 0 in " + Vantorra::kUserSettingsFileName + " is no size; kept " +
+                        std::to_string(field) + ".");
+            return;
+        }
+        Integer(key, field, minimum, maximum);
+    }
+
     void Float(const char* key, float& field, float minimum, float maximum, MissingValue missing)
     {
         const float fallback = (MissingValue::GivesZero == missing) ? 0.0f : field;
@@ -171,6 +183,10 @@ public:
     void Integer(const char* key, const uint16& field, uint16, uint16)
     {
         mFile.AddMember(key, DynamicStructure(static_cast<Moravel::Core::int32>(field)));
+    }
+    void WindowSize(const char* key, const uint16& field, uint16 minimum, uint16 maximum)
+    {
+        Integer(key, field, minimum, maximum);
     }
     void Float(const char* key, const float& field, float, float, MissingValue)
     {

@@ -8,6 +8,7 @@
 #include "game/game_version.h"
 #include "game/menu_navigation.h"
 #include "game/player_profile.h"
+#include "game/start_conditions.h"
 #include "game/track_manager.h"
 #include "game/user_files.h"
 #include "game/user_folders.h"
@@ -15,7 +16,9 @@
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/application/mv_message_window.h"
 #include "moravel/application/mv_realtime_application.h"
+#include "moravel/application/mv_window_placement.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
@@ -57,14 +60,15 @@ Physics::BulletVisualizer& ThePhysicsVisualizer()
     return visualizer;
 }
 
-// A window that does not fit the screen opens at the screen's size; that size, not the one asked for, is
-// the one to keep, or every later start would ask for it again.
-void NoteWindowSizeAsOpened()
+// The window opens fitted to its screen (a size or a place from another screen, or no size at all); the
+// fitted geometry, not the one asked for, is the one to keep, or every later start would ask for it again.
+void NoteWindowAsOpened(const Moravel::Application::RealtimeApplication& application)
 {
-    if (0 == theRequestedWindow.windowMode)
+    if (application.IsOpen())
     {
-        theRequestedWindow.width = Moravel::Graphics::ScreenWidth();
-        theRequestedWindow.height = Moravel::Graphics::ScreenHeight();
+        const Moravel::Application::WindowProperties screen = application.GetResolutionOfPrimaryMonitor();
+        theRequestedWindow =
+            Moravel::Application::FitWindowToScreen(theRequestedWindow, screen.width, screen.height);
     }
 }
 
@@ -159,13 +163,6 @@ void SaveOnShutdown(bool saved, const char* what)
     }
 }
 
-void SaveWindowGeometry()
-{
-    UserSettings settings = GetUserSettings();
-    WriteWindowGeometry(theRequestedWindow, settings);
-    GetUserSettings() = settings;
-    SaveOnShutdown(SaveUserSettings(), "user settings");
-}
 
 // What the settings screen reaches when the player applies it: the window, rebuilt through the running
 // application, and the camera-shake strength.
@@ -178,7 +175,7 @@ void InstallSettingsScreenHooks()
         {
             theRequestedWindow = properties;
             theGameApplication->SetWindowProperties(properties);
-            NoteWindowSizeAsOpened();
+            NoteWindowAsOpened(*theGameApplication);
         }
     };
     hooks.setShakeIntensity = [](float intensity) { theCameraShake.SetShakeIntensity(intensity); };
@@ -285,6 +282,25 @@ void WriteWindowGeometry(const Moravel::Application::WindowProperties& window, U
     settings.window_position_y = static_cast<Moravel::Core::uint16>(window.positionY);
 }
 
+std::unique_ptr<Galvanor::Game::GameApplication> OpenGameWindow(const UserSettings& settings)
+{
+    theRequestedWindow = MakeWindowProperties(settings);
+    std::unique_ptr<Galvanor::Game::GameApplication> application =
+        std::make_unique<Galvanor::Game::GameApplication>(theRequestedWindow, true, nullptr);
+    NoteWindowAsOpened(*application);
+    return application;
+}
+
+bool SaveWindowGeometry()
+{
+    UserSettings settings = GetUserSettings();
+    WriteWindowGeometry(theRequestedWindow, settings);
+    GetUserSettings() = settings;
+    const bool saved = SaveUserSettings();
+    SaveOnShutdown(saved, "user settings");
+    return saved;
+}
+
 void ApplyVolumeSettings(const UserSettings& settings)
 {
     Moravel::Audio::theAudioManager.SetMusicVolume(settings.music_volume * settings.music_volume);
@@ -308,10 +324,7 @@ int RunGame(int argc, char** argv)
     StartServices();
 
     const UserSettings settings = GetUserSettings();
-    theRequestedWindow = MakeWindowProperties(settings);
-    std::unique_ptr<Galvanor::Game::GameApplication> application =
-        std::make_unique<Galvanor::Game::GameApplication>(theRequestedWindow, true, nullptr);
-    NoteWindowSizeAsOpened();
+    std::unique_ptr<Galvanor::Game::GameApplication> application = OpenGameWindow(settings);
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplay("Running from: " + programPath);
@@ -375,8 +388,21 @@ int RunLoggedGame(int argc, char** argv)
     {
         return 1;
     }
+    // From here on, what ends the game is shown to the player, not only written to the log.
+    Moravel::Application::EnableMessageWindows(true);
+    // Held until the game has saved and closed; a second copy stops here, before it rotates the log.
+    UserFolderLock lock;
+    if (!MayStart(Moravel::System::GetWorkingDirectory(), lock))
+    {
+        return 1;
+    }
     IgnoreFileSizeLimitSignal();
     OpenGameLog();
+    if (!lock.Problem().empty())
+    {
+        LogGameplay("The user-data folder is not locked (" + lock.Problem() +
+                    "); a second copy of the game started on it would not be stopped.");
+    }
     const int result = RunGame(argc, argv);
     {
         Moravel::Core::ScopedLogEntry entry;

@@ -9,6 +9,7 @@
 #include "gvn/game/gvn_game_application.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace Vantorra
 {
@@ -30,6 +31,14 @@ Moravel::Application::WindowProperties MakeWindowProperties(const UserSettings& 
 // The window's size and position into the settings (the reverse of MakeWindowProperties); full screen and
 // vertical sync are left as they are.
 void WriteWindowGeometry(const Moravel::Application::WindowProperties& window, UserSettings& settings);
+
+// Opens the game's window from the settings. The window opens fitted to its screen (a size or a place from
+// another screen, a size of 0, one larger than the screen: mv_window_placement.h); that fitted geometry is
+// the one SaveWindowGeometry keeps.
+std::unique_ptr<Galvanor::Game::GameApplication> OpenGameWindow(const UserSettings& settings);
+// The window's geometry as it opened (or as the settings screen rebuilt it) into the settings, saved; false
+// when the save failed (logged).
+bool SaveWindowGeometry();
 
 // Music and effect volumes, each setting squared.
 void ApplyVolumeSettings(const UserSettings& settings);
@@ -77,8 +86,10 @@ void IgnoreFileSizeLimitSignal();
 // "debug_log.previous.txt". A log that cannot be opened leaves the game logging to standard output alone.
 void OpenGameLog();
 
-// The game mode of the program entry: opens the log in the diagnostics folder, runs the game and closes the
-// log.
+// The game mode of the program entry: checks that the game may start (a display, the content folder in the
+// working folder, no other copy on the user-data folder; else status 1 before anything is written), opens
+// the log in the diagnostics folder, runs the game and closes the log. From its start, an error that ends
+// the game is also shown in a message window.
 int RunLoggedGame(int argc, char** argv);
 
 } // namespace Vantorra

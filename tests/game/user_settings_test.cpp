@@ -274,6 +274,9 @@ TEST_F(UserSettingsTest, ValuesAreClampedAndConverted)
         {R"("super_sampling": 9)", superSampling, 4.0},
         {R"("super_sampling": 2.9)", superSampling, 2.0},
         {R"("window_width": 100)", width, 128.0},
+        // No size at all is not the smallest window: the default stands.
+        {R"("window_width": 0)", width, 1280.0},
+        {R"("window_height": 0)", height, 720.0},
         {R"("window_width": 20000)", width, 11520.0},
         // Only the low 16 bits are kept, and 70000 keeps 4464, which lies within the range.
         {R"("window_width": 70000)", width, 4464.0},

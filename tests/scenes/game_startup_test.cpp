@@ -4,6 +4,7 @@
 #include "core/collision_mesh.h"
 #include "fennick/online_services.h"
 #include "game/menu_navigation.h"
+#include "game/start_conditions.h"
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
@@ -13,6 +14,7 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_sprite_manager.h"
+#include "moravel/system/mv_file_utilities.h"
 #include "physics/bullet_visualizer.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_world.h"
@@ -25,6 +27,7 @@
 #include "support/environment_variable_scope.h"
 #include "support/faulty_folder.h"
 #include "support/log_capture.h"
+#include "support/message_window_player.h"
 #include "support/report_recorder.h"
 #include "support/x11_test_display.h"
 
@@ -32,9 +35,12 @@
 #include <GL/glew.h>
 #include <array>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -376,6 +382,179 @@ TEST(GameStartup, ContentLoadsDuringTheFirstFramesAndScenesBuiltLaterFollowWindo
             }
             Vantorra::TrackManager::DestroyTracks();
         });
+}
+
+// Standard error of this process into a file, from construction until Finish.
+class StandardErrorCapture
+{
+public:
+    explicit StandardErrorCapture(const std::string& path) : mPath(path), mSaved(dup(2))
+    {
+        std::fflush(stderr);
+        const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(file, 2);
+        close(file);
+    }
+    std::string Finish()
+    {
+        std::fflush(stderr);
+        dup2(mSaved, 2);
+        close(mSaved);
+        return VantorraTest::ReadTextFile(mPath);
+    }
+
+private:
+    std::string mPath;
+    int mSaved;
+};
+
+// Every file below the folder with its contents, to see that a run wrote nothing.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    std::vector<std::string> entries;
+    Moravel::System::ListDirectory(folder, entries);
+    for (const std::string& path : entries)
+    {
+        if (Moravel::System::IsDirectory(path))
+        {
+            for (const auto& file : FilesBelow(path + "/"))
+            {
+                files[file.first] = file.second;
+            }
+        }
+        else
+        {
+            files[path] = VantorraTest::ReadTextFile(path);
+        }
+    }
+    return files;
+}
+
+// The game as a player starts it, through the program entry, in a process and an X server of its own: the
+// message it ends with goes to standard error and into a window titled "Vantorra", which a player closes.
+std::string RunRefusedGame()
+{
+    VantorraTest::ScratchFolder output;
+    const pid_t player =
+        VantorraTest::StartMessageWindowPlayer("Vantorra", VantorraTest::MessageWindowAnswer::Return);
+    StandardErrorCapture errors(output.File("stderr.txt"));
+    char program[] = "vantorra";
+    char* arguments[] = {program, nullptr};
+    const int status = Vantorra::RunLoggedGame(1, arguments);
+    const std::string text = errors.Finish();
+    EXPECT_EQ(1, status);
+    EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the message's window";
+    return text;
+}
+
+// A second copy started on the same user-data folder (a double click on the launcher) while the first runs:
+// it says so and ends with status 1 before it writes anything, so neither the first copy's log nor the
+// progress that copy saves later is touched.
+TEST(GameStartup, ASecondCopyOnTheSameUserFolderSaysSoAndWritesNothing)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            VantorraTest::ScratchFolder scratch;
+            ASSERT_EQ(0, mkdir(scratch.File("data").c_str(), 0755));
+            ASSERT_EQ(0, chdir(scratch.Path().c_str()));
+            setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
+            const std::string diagnostics = Vantorra::GetDiagnosticsFolder();
+            std::ofstream(diagnostics + Vantorra::kLogFileName) << "the running copy's log\n";
+            std::ofstream(Vantorra::GetSavesFolder() + "user.dat") << "the running copy's profile";
+            const std::string user = Vantorra::GetUserDataFolder();
+            Vantorra::UserFolderLock runningCopy;
+            ASSERT_EQ(Vantorra::UserFolderLock::Result::Taken, runningCopy.Take(user));
+            const std::map<std::string, std::string> before = FilesBelow(user);
+
+            const std::string errors = RunRefusedGame();
+            EXPECT_NE(std::string::npos, errors.find(Vantorra::kAlreadyRunningMessage)) << errors;
+            EXPECT_EQ(before, FilesBelow(user));
+        });
+}
+
+// Started from another folder than the one that holds data/: one clear message before the window opens, and
+// nothing written, not even the user-data folder.
+TEST(GameStartup, AStartFromAFolderWithoutTheContentSaysWhereToStartFrom)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            VantorraTest::ScratchFolder scratch;
+            ASSERT_EQ(0, chdir(scratch.Path().c_str()));
+            setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
+
+            const std::string errors = RunRefusedGame();
+            EXPECT_NE(std::string::npos,
+                      errors.find("Vantorra must be started from the folder that holds its data/ folder (as "
+                                  "scripts/run-game.sh does). Working folder: " +
+                                  Moravel::System::GetWorkingDirectory()))
+                << errors;
+            EXPECT_FALSE(VantorraTest::FileExists(scratch.File("config")));
+        });
+}
+
+// The settings' window opens fitted to the screen (1920 x 1080 here), and the fitted geometry is what goes
+// back into the settings at shut-down; one process and X server per row, as each opens the one window.
+TEST(GameStartup, TheWindowOpensFittedToTheScreenAndThatIsWhatIsSaved)
+{
+    const struct
+    {
+        const char* name;
+        int width, height, x, y;
+        bool fullscreen;
+        int openWidth, openHeight, openX, openY;
+        int savedWidth, savedHeight, savedX, savedY;
+    } rows[] = {
+        {"off every screen", 640, 360, 5000, 3000, false, 640, 360, 640, 360, 640, 360, 640, 360},
+        {"larger than the screen", 11520, 2160, 0, 0, false, 1920, 1080, 0, 0, 1920, 1080, 0, 0},
+        {"no size, the system places it", 0, 0, 65535, 65535, false, 1280, 720, -1, -1, 1280, 720, 65535,
+         65535},
+        {"full screen", 640, 360, 5000, 3000, true, 1920, 1080, 0, 0, 640, 360, 640, 360},
+    };
+    for (const auto& row : rows)
+    {
+        VantorraTest::RunInOwnProcess(
+            [&row]
+            {
+                VantorraTest::ScratchFolder user;
+                setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
+                Vantorra::ResetUserSettingsToDefaults();
+                Vantorra::UserSettings settings = Vantorra::GetUserSettings();
+                settings.window_width = static_cast<Moravel::Core::uint16>(row.width);
+                settings.window_height = static_cast<Moravel::Core::uint16>(row.height);
+                settings.window_position_x = static_cast<Moravel::Core::uint16>(row.x);
+                settings.window_position_y = static_cast<Moravel::Core::uint16>(row.y);
+                settings.fullscreen = row.fullscreen;
+                Vantorra::GetUserSettings() = settings;
+                {
+                    VantorraTest::StandardOutputCapture quiet;
+                    std::unique_ptr<Galvanor::Game::GameApplication> application =
+                        Vantorra::OpenGameWindow(settings);
+
+                    VantorraTest::X11TestDisplay player;
+                    const Window window = player.FindWindow("Moravel Project");
+                    ASSERT_NE(0u, window) << row.name;
+                    XWindowAttributes attributes = {};
+                    XGetWindowAttributes(player.Get(), window, &attributes);
+                    EXPECT_EQ(row.openWidth, attributes.width) << row.name;
+                    EXPECT_EQ(row.openHeight, attributes.height) << row.name;
+                    EXPECT_EQ(row.openX, attributes.x) << row.name;
+                    EXPECT_EQ(row.openY, attributes.y) << row.name;
+                    EXPECT_TRUE(Vantorra::SaveWindowGeometry()) << row.name;
+                    quiet.Finish();
+                }
+                Vantorra::ResetUserSettingsToDefaults();
+                Vantorra::LoadUserSettings();
+                const Vantorra::UserSettings& saved = Vantorra::GetUserSettings();
+                EXPECT_EQ(row.savedWidth, saved.window_width) << row.name;
+                EXPECT_EQ(row.savedHeight, saved.window_height) << row.name;
+                EXPECT_EQ(row.savedX, saved.window_position_x) << row.name;
+                EXPECT_EQ(row.savedY, saved.window_position_y) << row.name;
+                EXPECT_EQ(row.fullscreen, saved.fullscreen) << row.name;
+            });
+    }
 }
 
 } // namespace

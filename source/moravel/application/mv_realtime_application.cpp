@@ -62,6 +62,11 @@ WindowProperties RealtimeApplication::GetWindowProperties() const
     return sStoredWindowProperties;
 }
 
+WindowProperties RealtimeApplication::GetResolutionOfPrimaryMonitor() const
+{
+    return mvImplementation::GetResolutionOfPrimaryMonitor();
+}
+
 void RealtimeApplication::SetWindowProperties(const WindowProperties& properties)
 {
     sStoredWindowProperties = properties;

@@ -32,14 +32,17 @@ public:
     static bool IsDisplayAvailable();
 
     WindowProperties GetWindowProperties() const;
+    // The size of the screen the window opens on (x = y = 0), while the application is open.
+    WindowProperties GetResolutionOfPrimaryMonitor() const;
     // Stores the record and rebuilds the window and its GL context.
     void SetWindowProperties(const WindowProperties& properties);
 
     void ShowMouseCursor(bool show);
     void SetWindowTitle(const std::string& title);
 
-    // Message boxes with "Okay", and with "Okay" and "Cancel"; nothing is
-    // shown on Linux and the result is 1.
+    // Message boxes with "Okay", and with "Okay" and "Cancel": the number of the button chosen. Shown only
+    // where the program turned message windows on (mv_message_window.h); else nothing is shown and the
+    // result is 1.
     int ShowMessageBox(const std::string& title, const std::string& message);
     int ShowConfirmationBox(const std::string& title, const std::string& message);
 

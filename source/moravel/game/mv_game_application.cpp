@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 
 namespace Moravel
 {
@@ -139,12 +138,16 @@ void GameApplication::OnErrorFired(const std::string& message)
     const std::string title = "Error Condition Triggered";
     const std::string text = message + "\n\n" + Core::Error::GetLastErrorFile() + "  LINE: " +
                              std::to_string(Core::Error::GetLastErrorLine());
-    // Where the platform shows no message box (Linux), the window just goes: standard error is the one place
-    // a player who started the game from a terminal, or a launcher that keeps its output, can read why.
+    // Standard error too: a player who started the game from a terminal, or a launcher that keeps its output,
+    // reads it there, also where no message window can be shown.
     std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
     std::fflush(stderr);
     ShowMessageBox(title, text);
-    std::terminate();
+    // The error block is in the log already. Nothing runs after this: no destructor, no exit handler, so
+    // nothing is saved from a state the error may have broken, and the status says the game failed (an abort
+    // signal would read as a crash).
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 } // namespace Game

@@ -41,7 +41,8 @@ public:
     static bool IsWindowFocused();
     static void SetResourceReloadInterval(float seconds);
 
-    // Shows the error (a message box where the platform has one) and ends the program.
+    // Shows the error (on standard error, and in a message window where the program turned them on) and ends
+    // the program with status 1; nothing is saved.
     [[noreturn]] void OnErrorFired(const std::string& message) override;
 
 private:

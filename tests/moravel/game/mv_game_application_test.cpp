@@ -1,3 +1,7 @@
+// GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
+
+#include "moravel/application/mv_message_window.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/implementation/mvi_audio_state.h"
 #include "moravel/core/mv_debug_log.h"
@@ -6,14 +10,16 @@
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
 #include "support/log_capture.h"
+#include "support/message_window_player.h"
 #include "support/report_recorder.h"
+#include "support/x11_test_display.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -333,7 +339,7 @@ TEST_F(GameApplicationTest, AnErrorInASceneEndsTheProgramAfterTheErrorBlockReach
             application.RunGame(scene);
             std::_Exit(4);
         },
-        testing::KilledBySignal(SIGABRT), "");
+        testing::ExitedWithCode(1), "");
     const std::string log = VantorraTest::ReadTextFile(logPath);
     unsetenv("VANTORRA_SCENE_ERROR_LOG");
     EXPECT_NE(std::string::npos, log.find("mvError: The scene failed on purpose.")) << log;
@@ -341,8 +347,9 @@ TEST_F(GameApplicationTest, AnErrorInASceneEndsTheProgramAfterTheErrorBlockReach
     EXPECT_NE(std::string::npos, log.find("42")) << log;
 }
 
-// Linux shows no message box: the report's text goes to standard error, where a player who started the game
-// from a terminal sees why the window went (the error block itself goes to standard output and the log).
+// The report's text goes to standard error too, where a player who started the game from a terminal sees why
+// the window went, also where no message window can be shown (the error block itself goes to standard output
+// and the log). The program ends with status 1, not an abort signal that reads as a crash.
 TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
 {
     EXPECT_EXIT(
@@ -354,8 +361,35 @@ TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
             application.RunGame(scene);
             std::_Exit(4);
         },
-        testing::KilledBySignal(SIGABRT),
+        testing::ExitedWithCode(1),
         "Error Condition Triggered\nmvError: The scene failed on purpose[.]\n\nscene_file[.]cpp  LINE: 42\n");
+}
+
+// Where the program turned message windows on (the game does), the error waits in a window titled "Error
+// Condition Triggered" until the player closes it; then the program ends with status 1.
+TEST_F(GameApplicationTest, AnErrorIsShownInAMessageWindowBeforeTheProgramEnds)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            const pid_t player = VantorraTest::StartMessageWindowPlayer(
+                "Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
+            const pid_t game = fork();
+            if (game == 0)
+            {
+                Moravel::Application::EnableMessageWindows(true);
+                FailingScene scene;
+                GameApplication application(0, 0, 0, 0, false, nullptr);
+                GameScene::ChangeToScene(scene);
+                application.RunGame(scene);
+                std::_Exit(4);
+            }
+            int status = 0;
+            ASSERT_EQ(game, waitpid(game, &status, 0));
+            ASSERT_TRUE(WIFEXITED(status)) << "the game ended by a signal: " << status;
+            EXPECT_EQ(1, WEXITSTATUS(status));
+            EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the error's window";
+        });
 }
 
 } // namespace

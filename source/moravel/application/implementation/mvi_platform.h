@@ -9,6 +9,7 @@
 #include "moravel/graphics/mv_pixel_space.h"
 
 #include <string>
+#include <vector>
 
 namespace mvImplementation
 {
@@ -31,6 +32,11 @@ void SetViewportWhenContextCurrent(const Moravel::Graphics::PixelSpace& width,
 
 int ShowMessageBox(const std::string& title, const std::string& message, const std::string& firstButton,
                    const std::string& secondButton);
+// A window of its own that shows the message with one button per label and waits until the player closes it:
+// the number of the button chosen (1 for the first; Enter chooses the first, Escape and the window's close
+// button the last), 0 when no window could be shown (no display).
+int RunMessageWindow(const std::string& title, const std::string& message,
+                     const std::vector<std::string>& labels);
 bool OpenFileDialog(std::string& path, const std::string& extension);
 bool SaveFileDialog(std::string& path, const std::string& extension);
 

@@ -1,7 +1,9 @@
+#include "moravel/application/implementation/linux/mvi_linux_application_window.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
+#include "moravel/application/mv_window_placement.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
@@ -645,29 +647,51 @@ void ReportNoDisplay()
                 name);
 }
 
-// A window larger than the screen it opens on shows nothing useful (a stored size from another screen, or a
-// damaged settings file): it is kept to that screen's size.
+// A stored size or position from another screen (an unplugged monitor) or from a damaged settings file would
+// open the window where the player cannot reach it: it is fitted to the screen it opens on, and the log says
+// so.
 void KeepWithinScreen(WindowProperties& properties)
 {
     Screen* screen = XDefaultScreenOfDisplay(sState.display);
-    if (properties.windowMode != 0 || screen == nullptr)
+    if (screen == nullptr)
     {
         return;
     }
     const int screenWidth = XWidthOfScreen(screen);
     const int screenHeight = XHeightOfScreen(screen);
-    if (properties.width <= screenWidth && properties.height <= screenHeight)
+    const WindowProperties fitted =
+        Moravel::Application::FitWindowToScreen(properties, screenWidth, screenHeight);
+    if (fitted.width != properties.width || fitted.height != properties.height ||
+        fitted.positionX != properties.positionX || fitted.positionY != properties.positionY)
     {
-        return;
+        LogInternal(2,
+                    "mvWarning: The window of %dx%d at %d,%d is not within the screen of %dx%d; it opens at "
+                    "%dx%d at %d,%d.\n",
+                    properties.width, properties.height, properties.positionX, properties.positionY,
+                    screenWidth, screenHeight, fitted.width, fitted.height, fitted.positionX,
+                    fitted.positionY);
     }
-    LogInternal(2, "mvWarning: The window of %dx%d does not fit the screen of %dx%d; it is made to fit.\n",
-                properties.width, properties.height, screenWidth, screenHeight);
-    using Moravel::Graphics::PixelSpace;
-    properties.width = static_cast<PixelSpace>(std::min<int>(properties.width, screenWidth));
-    properties.height = static_cast<PixelSpace>(std::min<int>(properties.height, screenHeight));
+    properties = fitted;
+}
+
+void TakeScreenWhenFullScreen(WindowProperties& properties)
+{
+    if (properties.windowMode != 0)
+    {
+        const WindowProperties monitor = GetResolutionOfPrimaryMonitor();
+        properties.width = monitor.width;
+        properties.height = monitor.height;
+        properties.positionX = 0;
+        properties.positionY = 0;
+    }
 }
 
 } // namespace
+
+Window GetOpenApplicationWindow()
+{
+    return (sState.display != nullptr) ? sState.window : 0;
+}
 
 bool IsDisplayAvailable()
 {
@@ -718,15 +742,8 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
 
     WindowProperties properties;
     handler.GetWindowProperties(properties);
-    if (properties.windowMode != 0)
-    {
-        const WindowProperties monitor = GetResolutionOfPrimaryMonitor();
-        properties.width = monitor.width;
-        properties.height = monitor.height;
-        properties.positionX = 0;
-        properties.positionY = 0;
-    }
     KeepWithinScreen(properties);
+    TakeScreenWhenFullScreen(properties);
     LogInternal(3, "mvi_linux Collected Window Properties: %s %dx%d", WindowModeName(properties.windowMode),
                 properties.width, properties.height);
     SetScreenSize(properties.width, properties.height);
@@ -863,15 +880,8 @@ void SetWindowProperties(const WindowProperties& requested)
     DestroyGLContext();
 
     WindowProperties properties = requested;
-    if (properties.windowMode != 0)
-    {
-        const WindowProperties monitor = GetResolutionOfPrimaryMonitor();
-        properties.width = monitor.width;
-        properties.height = monitor.height;
-        properties.positionX = 0;
-        properties.positionY = 0;
-    }
     KeepWithinScreen(properties);
+    TakeScreenWhenFullScreen(properties);
 
     // Keep the window centred on its old centre.
     const Moravel::Core::int16 dw =

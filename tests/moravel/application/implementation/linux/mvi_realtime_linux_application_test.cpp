@@ -664,8 +664,9 @@ TEST(LinuxWindow, TheDisplayCheckedBeforeOpeningIsTheOneTheWindowUses)
 }
 
 // A window asked for larger than the screen (a size from another screen or a damaged settings file) opens at
-// the screen's size, and so does a window rebuilt with such a size; the other side keeps its size.
-TEST(LinuxWindow, AWindowLargerThanTheScreenIsMadeToFitIt)
+// the screen's size, and so does a window rebuilt with such a size; the other side keeps its size. A window
+// rebuilt at a place off the screen is centred on it.
+TEST(LinuxWindow, AWindowLargerThanTheScreenOrOffItIsMadeToFitIt)
 {
     RunInOwnProcess(
         []
@@ -678,8 +679,8 @@ TEST(LinuxWindow, AWindowLargerThanTheScreenIsMadeToFitIt)
             VantorraTest::StandardOutputCapture opening;
             application.Open();
             EXPECT_NE(std::string::npos,
-                      opening.Finish().find(
-                          "mvWarning: The window of 11520x2160 does not fit the screen of 1920x1080; it is made to fit."));
+                      opening.Finish().find("mvWarning: The window of 11520x2160 at 100,80 is not within the "
+                                            "screen of 1920x1080; it opens at 1920x1080 at 100,80."));
             EXPECT_EQ(1920, Moravel::Graphics::ScreenWidth());
             EXPECT_EQ(1080, Moravel::Graphics::ScreenHeight());
 
@@ -695,6 +696,16 @@ TEST(LinuxWindow, AWindowLargerThanTheScreenIsMadeToFitIt)
             application.SetWindowProperties(wide);
             EXPECT_EQ(1920, Moravel::Graphics::ScreenWidth());
             EXPECT_EQ(kWindowHeight, Moravel::Graphics::ScreenHeight());
+
+            // A place off every screen (a monitor unplugged since) is centred on this one.
+            WindowProperties away = SmallWindow();
+            away.positionX = 5000;
+            away.positionY = 3000;
+            application.SetWindowProperties(away);
+            user.Sync();
+            XGetWindowAttributes(user.Get(), user.FindWindow("Moravel Project"), &attributes);
+            EXPECT_EQ((1920 - kWindowWidth) / 2, attributes.x);
+            EXPECT_EQ((1080 - kWindowHeight) / 2, attributes.y);
         });
 }
 

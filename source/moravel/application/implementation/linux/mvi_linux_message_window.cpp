@@ -1,0 +1,273 @@
+// The message window: plain Xlib on a connection of its own, with a core font, so it needs neither the game's
+// window nor its GL context nor any font file of ours, and still shows when the game's window is gone or
+// never came.
+
+#include "moravel/application/implementation/linux/mvi_linux_application_window.h"
+#include "moravel/application/implementation/mvi_platform.h"
+#include "moravel/application/mv_message_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <algorithm>
+
+namespace mvImplementation
+{
+
+namespace
+{
+
+const int kMargin = 16;
+const int kMaxTextWidth = 560;
+const int kMinTextWidth = 240;
+const int kButtonWidth = 96;
+const int kButtonHeight = 28;
+const int kButtonGap = 12;
+
+struct MessageWindow
+{
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    XFontStruct* font = nullptr;
+    bool fontLoaded = false;
+    std::vector<std::string> lines;
+    std::vector<std::string> labels;
+    std::vector<XRectangle> buttons;
+    int width = 0;
+    int height = 0;
+    Atom deleteWindow = 0;
+};
+
+int TextWidth(const MessageWindow& box, const std::string& text)
+{
+    return XTextWidth(box.font, text.c_str(), static_cast<int>(text.size()));
+}
+
+int LineHeight(const MessageWindow& box)
+{
+    return box.font->ascent + box.font->descent + 2;
+}
+
+// "fixed" is on every X server; the server's default font of the GC stands in where it is not.
+bool LoadFont(MessageWindow& box)
+{
+    box.font = XLoadQueryFont(box.display, "fixed");
+    box.fontLoaded = (box.font != nullptr);
+    if (box.font == nullptr)
+    {
+        box.font =
+            XQueryFont(box.display, XGContextFromGC(DefaultGC(box.display, DefaultScreen(box.display))));
+    }
+    return box.font != nullptr;
+}
+
+void Layout(MessageWindow& box, const std::string& message)
+{
+    box.lines = Moravel::Application::WrapMessageLines(
+        message, kMaxTextWidth, [&box](const std::string& text) { return TextWidth(box, text); });
+    int textWidth = kMinTextWidth;
+    for (const std::string& line : box.lines)
+    {
+        textWidth = std::max(textWidth, TextWidth(box, line));
+    }
+    const int buttonCount = static_cast<int>(box.labels.size());
+    const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
+    box.width = std::max(textWidth, buttonsWidth) + 2 * kMargin;
+    const int textHeight = static_cast<int>(box.lines.size()) * LineHeight(box);
+    box.height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
+    int x = (box.width - buttonsWidth) / 2;
+    for (int i = 0; i < buttonCount; ++i)
+    {
+        const XRectangle button = {static_cast<short>(x),
+                                   static_cast<short>(box.height - kMargin - kButtonHeight), kButtonWidth,
+                                   kButtonHeight};
+        box.buttons.push_back(button);
+        x += kButtonWidth + kButtonGap;
+    }
+}
+
+void Draw(const MessageWindow& box)
+{
+    const int screen = DefaultScreen(box.display);
+    XSetForeground(box.display, box.gc, WhitePixel(box.display, screen));
+    XFillRectangle(box.display, box.window, box.gc, 0, 0, static_cast<unsigned int>(box.width),
+                   static_cast<unsigned int>(box.height));
+    XSetForeground(box.display, box.gc, BlackPixel(box.display, screen));
+    int y = kMargin + box.font->ascent;
+    for (const std::string& line : box.lines)
+    {
+        XDrawString(box.display, box.window, box.gc, kMargin, y, line.c_str(), static_cast<int>(line.size()));
+        y += LineHeight(box);
+    }
+    for (size_t i = 0; i < box.buttons.size(); ++i)
+    {
+        const XRectangle& button = box.buttons[i];
+        XDrawRectangle(box.display, box.window, box.gc, button.x, button.y, button.width, button.height);
+        const std::string& label = box.labels[i];
+        const int labelX = button.x + (button.width - TextWidth(box, label)) / 2;
+        const int labelY = button.y + (button.height + box.font->ascent - box.font->descent) / 2;
+        XDrawString(box.display, box.window, box.gc, labelX, labelY, label.c_str(),
+                    static_cast<int>(label.size()));
+    }
+    XFlush(box.display);
+}
+
+// A window manager may not have mapped the window when it says so to us; a refused focus is harmless then,
+// and must not end the program through Xlib's default error handler.
+int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    return 0;
+}
+
+void TakeFocus(const MessageWindow& box)
+{
+    XSync(box.display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
+    XSetInputFocus(box.display, box.window, RevertToPointerRoot, CurrentTime);
+    XSync(box.display, False);
+    XSetErrorHandler(previous);
+}
+
+void DescribeToWindowManager(const MessageWindow& box, const std::string& title)
+{
+    XStoreName(box.display, box.window, title.c_str());
+    Atom deleteWindow = box.deleteWindow;
+    XSetWMProtocols(box.display, box.window, &deleteWindow, 1);
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PPosition | PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = box.width;
+    hints->min_height = hints->max_height = box.height;
+    XSetWMNormalHints(box.display, box.window, hints);
+    XFree(hints);
+    const Atom windowType = XInternAtom(box.display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(box.display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(box.display, box.window, windowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialog), 1);
+    // Above the game's window, full screen or not.
+    const Window owner = GetOpenApplicationWindow();
+    if (owner != 0)
+    {
+        XSetTransientForHint(box.display, box.window, owner);
+    }
+}
+
+void CreateBoxWindow(MessageWindow& box, const std::string& title)
+{
+    const int screen = DefaultScreen(box.display);
+    const int x = std::max(0, (DisplayWidth(box.display, screen) - box.width) / 2);
+    const int y = std::max(0, (DisplayHeight(box.display, screen) - box.height) / 2);
+    box.window =
+        XCreateSimpleWindow(box.display, RootWindow(box.display, screen), x, y,
+                            static_cast<unsigned int>(box.width), static_cast<unsigned int>(box.height), 1,
+                            BlackPixel(box.display, screen), WhitePixel(box.display, screen));
+    box.deleteWindow = XInternAtom(box.display, "WM_DELETE_WINDOW", False);
+    DescribeToWindowManager(box, title);
+    XSelectInput(box.display, box.window,
+                 ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
+    box.gc = XCreateGC(box.display, box.window, 0, nullptr);
+    XSetFont(box.display, box.gc, box.font->fid);
+    XMapRaised(box.display, box.window);
+}
+
+int ButtonAt(const MessageWindow& box, int x, int y)
+{
+    for (size_t i = 0; i < box.buttons.size(); ++i)
+    {
+        const XRectangle& button = box.buttons[i];
+        if (x >= button.x && x < button.x + button.width && y >= button.y && y < button.y + button.height)
+        {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+// The number of the chosen button once the event closes the window, else 0.
+int ChoiceOf(const MessageWindow& box, XEvent& event)
+{
+    const int last = static_cast<int>(box.labels.size());
+    switch (event.type)
+    {
+    case Expose:
+        if (event.xexpose.count == 0)
+        {
+            Draw(box);
+        }
+        return 0;
+    case MapNotify:
+        TakeFocus(box);
+        return 0;
+    case KeyPress:
+    {
+        const KeySym symbol = XLookupKeysym(&event.xkey, 0);
+        if (symbol == XK_Return || symbol == XK_KP_Enter)
+        {
+            return 1;
+        }
+        return (symbol == XK_Escape) ? last : 0;
+    }
+    case ButtonRelease:
+        return (event.xbutton.button == Button1) ? ButtonAt(box, event.xbutton.x, event.xbutton.y) : 0;
+    case ClientMessage:
+        return (static_cast<Atom>(event.xclient.data.l[0]) == box.deleteWindow) ? last : 0;
+    default:
+        return 0;
+    }
+}
+
+void Release(MessageWindow& box)
+{
+    if (box.gc != nullptr)
+    {
+        XFreeGC(box.display, box.gc);
+    }
+    if (box.window != 0)
+    {
+        XDestroyWindow(box.display, box.window);
+    }
+    if (box.font != nullptr)
+    {
+        if (box.fontLoaded)
+        {
+            XFreeFont(box.display, box.font);
+        }
+        else
+        {
+            XFreeFontInfo(nullptr, box.font, 1);
+        }
+    }
+    XCloseDisplay(box.display);
+}
+
+} // namespace
+
+int RunMessageWindow(const std::string& title, const std::string& message,
+                     const std::vector<std::string>& labels)
+{
+    MessageWindow box;
+    box.display = XOpenDisplay(nullptr);
+    if (box.display == nullptr)
+    {
+        return 0;
+    }
+    box.labels = labels.empty() ? std::vector<std::string>{"Okay"} : labels;
+    if (!LoadFont(box))
+    {
+        Release(box);
+        return 0;
+    }
+    Layout(box, message);
+    CreateBoxWindow(box, title);
+    int chosen = 0;
+    while (chosen == 0)
+    {
+        XEvent event;
+        XNextEvent(box.display, &event);
+        chosen = ChoiceOf(box, event);
+    }
+    Release(box);
+    return chosen;
+}
+
+} // namespace mvImplementation

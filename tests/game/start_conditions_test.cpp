@@ -1,0 +1,46 @@
+#include "game/start_conditions.h"
+#include "support/environment_variable_scope.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+
+TEST(StartConditions, TheContentFolderIsLookedForInTheWorkingFolder)
+{
+    VantorraTest::ScratchFolder folder;
+    const std::string working = folder.Path() + "/";
+    EXPECT_FALSE(Vantorra::HasDataFolder(working));
+    std::ofstream(working + "data") << "a file, not a folder";
+    EXPECT_FALSE(Vantorra::HasDataFolder(working));
+    std::remove((working + "data").c_str());
+    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
+    EXPECT_TRUE(Vantorra::HasDataFolder(working));
+    EXPECT_EQ("Vantorra must be started from the folder that holds its data/ folder (as scripts/run-game.sh "
+              "does). Working folder: /home/player/",
+              Vantorra::MissingDataFolderMessage("/home/player/"));
+}
+
+// Without the content, the user-data folder is not even made; with it, the lock is taken, and a second copy
+// is refused while the first holds it.
+TEST(StartConditions, MayStartOnlyWithTheContentAndAsTheOnlyCopy)
+{
+    VantorraTest::ScratchFolder folder;
+    VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("config").c_str());
+    const std::string working = folder.Path() + "/";
+    Vantorra::UserFolderLock first;
+    EXPECT_FALSE(Vantorra::MayStart(working, first));
+    EXPECT_FALSE(VantorraTest::FileExists(folder.File("config")));
+
+    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
+    EXPECT_TRUE(Vantorra::MayStart(working, first));
+    EXPECT_TRUE(first.Problem().empty());
+    Vantorra::UserFolderLock second;
+    EXPECT_FALSE(Vantorra::MayStart(working, second));
+    first.Release();
+    EXPECT_TRUE(Vantorra::MayStart(working, second));
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include "moravel/application/implementation/mvi_platform.h"
+#include "moravel/application/mv_message_window.h"
+#include "support/environment_variable_scope.h"
+#include "support/message_window_player.h"
+#include "support/x11_test_display.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using VantorraTest::MessageWindowAnswer;
+
+const char* const kLongMessage =
+    "mvDataError: The sprite sheet \"data/interface/interface_sheet.json\" could not be read, and this line "
+    "is "
+    "long enough to need more than one line of the window.\n\ninterface_sheet.cpp  LINE: 42";
+
+// Each way a player closes the window gives the button it stands for: Enter the first, Escape and the
+// window's close button the last. The player sees the text drawn and the window holding the keyboard focus.
+TEST(LinuxMessageWindow, EachWayOfClosingGivesItsButton)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            const struct
+            {
+                const char* name;
+                std::vector<std::string> labels;
+                MessageWindowAnswer answer;
+                int chosen;
+            } rows[] = {
+                {"Enter", {"Okay"}, MessageWindowAnswer::Return, 1},
+                {"Enter on the keypad", {"Okay"}, MessageWindowAnswer::KeypadEnter, 1},
+                {"Escape", {"Okay"}, MessageWindowAnswer::Escape, 1},
+                {"a click on the button", {"Okay"}, MessageWindowAnswer::ClickOnlyButton, 1},
+                {"the close button", {"Okay"}, MessageWindowAnswer::CloseButton, 1},
+                {"Enter with two buttons", {"Okay", "Cancel"}, MessageWindowAnswer::Return, 1},
+                {"Escape with two buttons", {"Okay", "Cancel"}, MessageWindowAnswer::Escape, 2},
+                {"a click on the first of two", {"Okay", "Cancel"}, MessageWindowAnswer::ClickFirstOfTwo, 1},
+                {"a click on the second of two",
+                 {"Okay", "Cancel"},
+                 MessageWindowAnswer::ClickSecondOfTwo,
+                 2},
+                {"the close button with two", {"Okay", "Cancel"}, MessageWindowAnswer::CloseButton, 2},
+            };
+            for (const auto& row : rows)
+            {
+                const std::string title = std::string("Message: ") + row.name;
+                const pid_t player = VantorraTest::StartMessageWindowPlayer(title, row.answer);
+                EXPECT_EQ(row.chosen, mvImplementation::RunMessageWindow(title, kLongMessage, row.labels))
+                    << row.name;
+                EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << row.name;
+            }
+        });
+}
+
+// The program's message box is the message window once the program turned the windows on; it gives the
+// button chosen. Turned off, it answers 1 at once, as a box that showed nothing.
+TEST(LinuxMessageWindow, TheMessageBoxIsShownOnlyOnceTurnedOn)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            EXPECT_EQ(1, mvImplementation::ShowMessageBox("Not shown", "Off.", "Okay", "Cancel"));
+            VantorraTest::X11TestDisplay user;
+            EXPECT_EQ(0u, user.FindWindow("Not shown"));
+
+            Moravel::Application::EnableMessageWindows(true);
+            pid_t player = VantorraTest::StartMessageWindowPlayer("Shown", MessageWindowAnswer::Escape);
+            EXPECT_EQ(2, mvImplementation::ShowMessageBox("Shown", "On.", "Okay", "Cancel"));
+            EXPECT_EQ(0, VantorraTest::WaitForPlayer(player));
+
+            player = VantorraTest::StartMessageWindowPlayer("Shown too", MessageWindowAnswer::Return);
+            EXPECT_TRUE(Moravel::Application::ShowMessageWindow("Shown too", "On."));
+            EXPECT_EQ(0, VantorraTest::WaitForPlayer(player));
+            Moravel::Application::EnableMessageWindows(false);
+        });
+}
+
+TEST(LinuxMessageWindow, WithoutADisplayNothingIsShownAndNothingWaits)
+{
+    VantorraTest::EnvironmentVariableScope noDisplay("DISPLAY", nullptr);
+    EXPECT_EQ(0, mvImplementation::RunMessageWindow("Title", "No display.", {"Okay"}));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+// The player at a message window, in a process of its own (the program under test waits in the window's
+// loop): waits for a window of the given title to be mapped, drawn and focused, then closes it as the row
+// says.
+
+#include <string>
+#include <sys/types.h>
+
+namespace VantorraTest
+{
+
+enum class MessageWindowAnswer
+{
+    Return,
+    KeypadEnter,
+    Escape,
+    // The one button of a message window.
+    ClickOnlyButton,
+    // The buttons of a window with two.
+    ClickFirstOfTwo,
+    ClickSecondOfTwo,
+    CloseButton,
+};
+
+// Forks the player. Its exit status says what it saw: 0 done; 2 no such window within 30 s; 3 the window
+// showed no text; 4 the window never took the keyboard focus.
+pid_t StartMessageWindowPlayer(const std::string& title, MessageWindowAnswer answer);
+
+// Waits for the player and gives its exit status (-1 when it did not exit normally).
+int WaitForPlayer(pid_t player);
+
+} // namespace VantorraTest
