@@ -2,6 +2,8 @@
 #include "support/environment_variable_scope.h"
 #include "support/log_capture.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,11 +1,13 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+// clang-format off
+#include <gtest/gtest.h>
+// clang-format on
+
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_message_window.h"
 #include "support/environment_variable_scope.h"
 #include "support/message_window_player.h"
 #include "support/x11_test_display.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {
