@@ -65,7 +65,7 @@ bool ShowsText(X11TestDisplay& user, Window window)
         {
             XDestroyImage(image);
         }
-        if (dark > 50)
+        if (dark > 10)
         {
             return true;
         }

@@ -24,7 +24,7 @@ enum class MessageWindowAnswer
 };
 
 // Forks the player. Its exit status says what it saw: 0 done; 2 no such window within 30 s; 3 the window
-// showed no text; 4 the window never took the keyboard focus.
+// showed no text (a few dark pixels above the buttons); 4 the window never took the keyboard focus.
 pid_t StartMessageWindowPlayer(const std::string& title, MessageWindowAnswer answer);
 
 // Waits for the player and gives its exit status (-1 when it did not exit normally).

@@ -71,11 +71,11 @@ TEST(LinuxMessageWindow, TheMessageBoxIsShownOnlyOnceTurnedOn)
 
             Moravel::Application::EnableMessageWindows(true);
             pid_t player = VantorraTest::StartMessageWindowPlayer("Shown", MessageWindowAnswer::Escape);
-            EXPECT_EQ(2, mvImplementation::ShowMessageBox("Shown", "On.", "Okay", "Cancel"));
+            EXPECT_EQ(2, mvImplementation::ShowMessageBox("Shown", "Message windows are on.", "Okay", "Cancel"));
             EXPECT_EQ(0, VantorraTest::WaitForPlayer(player));
 
             player = VantorraTest::StartMessageWindowPlayer("Shown too", MessageWindowAnswer::Return);
-            EXPECT_TRUE(Moravel::Application::ShowMessageWindow("Shown too", "On."));
+            EXPECT_TRUE(Moravel::Application::ShowMessageWindow("Shown too", "Message windows are on."));
             EXPECT_EQ(0, VantorraTest::WaitForPlayer(player));
             Moravel::Application::EnableMessageWindows(false);
         });
