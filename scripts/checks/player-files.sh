@@ -285,7 +285,8 @@ answer_message "Error Condition Triggered" missing-sheet
 status="$(ended "$pid" "bad data")"
 [ "$status" = 1 ] || fail "bad data: the game ended with status $status, not 1"
 grep -q "^Error Condition Triggered$" "$work/out.txt" || fail "bad data: no error on standard error"
-grep -q "Sheet: level_select_sheet" "$(user "$work/broken-config")/diagnostics/debug_log.txt" || fail "bad data: the log lacks the error"
+grep -q "data/interface/level_select_sheet.json" "$(user "$work/broken-config")/diagnostics/debug_log.txt" ||
+  fail "bad data: the log lacks the error"
 [ ! -e "$(user "$work/broken-config")/user_settings.cfg" ] || fail "bad data: settings were saved after the error"
 echo "player-files: bad data: the missing sprite sheet's error shown, status 1, nothing saved"
 INSIDE

@@ -94,16 +94,25 @@ bool ShowMessageWindow(const std::string& title, const std::string& message)
 std::vector<std::string> WrapMessageLines(const std::string& message, int maxWidth,
                                           const std::function<int(const std::string&)>& widthOf)
 {
+    // A core font draws a tab or a carriage return as a box: a tab counts as a space, a return as nothing.
+    std::string text;
+    for (const char character : message)
+    {
+        if (character != '\r')
+        {
+            text += (character == '\t') ? ' ' : character;
+        }
+    }
     std::vector<std::string> lines;
     size_t start = 0;
-    while (start <= message.size())
+    while (start <= text.size())
     {
-        size_t end = message.find('\n', start);
+        size_t end = text.find('\n', start);
         if (end == std::string::npos)
         {
-            end = message.size();
+            end = text.size();
         }
-        WrapParagraph(message.substr(start, end - start), maxWidth, widthOf, lines);
+        WrapParagraph(text.substr(start, end - start), maxWidth, widthOf, lines);
         start = end + 1;
     }
     // A message that ends with line breaks would leave an empty band above the button.

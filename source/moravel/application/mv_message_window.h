@@ -24,7 +24,7 @@ bool ShowMessageWindow(const std::string& title, const std::string& message);
 
 // The message cut into lines no wider than maxWidth as widthOf measures them: at the message's own line
 // breaks, and between words where a line would grow too wide. A word wider than the line is cut where it must
-// be.
+// be. Tabs count as spaces and carriage returns as nothing (a core font has no glyph for them).
 std::vector<std::string> WrapMessageLines(const std::string& message, int maxWidth,
                                           const std::function<int(const std::string&)>& widthOf);
 

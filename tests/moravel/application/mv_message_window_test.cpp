@@ -36,6 +36,10 @@ TEST(MessageWindow, LinesBreakAtTheMessagesOwnBreaksAndBetweenWords)
         {"a cut word's last piece takes the next word", "abcdefghijkl mn", 60, {"abcdefghij", "kl mn"}},
         {"runs of spaces between words count once at a break", "aaaa    bbbb", 30, {"aaaa", "bbbb"}},
         {"an empty message is one empty line", "", 600, {""}},
+        {"a tab is a space, a return nothing",
+         "file: a.json\r\n\tbecause: missing",
+         600,
+         {"file: a.json", "because: missing"}},
     };
     for (const auto& row : rows)
     {

@@ -62,10 +62,13 @@ bool LoadFont(MessageWindow& box)
     return box.font != nullptr;
 }
 
-void Layout(MessageWindow& box, const std::string& message)
+// The title heads the text as well: without a window manager (or with one that draws no title bar) it would
+// not show at all.
+void Layout(MessageWindow& box, const std::string& title, const std::string& message)
 {
-    box.lines = Moravel::Application::WrapMessageLines(
-        message, kMaxTextWidth, [&box](const std::string& text) { return TextWidth(box, text); });
+    box.lines = Moravel::Application::WrapMessageLines(title + "\n\n" + message, kMaxTextWidth,
+                                                       [&box](const std::string& text)
+                                                       { return TextWidth(box, text); });
     int textWidth = kMinTextWidth;
     for (const std::string& line : box.lines)
     {
@@ -257,7 +260,7 @@ int RunMessageWindow(const std::string& title, const std::string& message,
         Release(box);
         return 0;
     }
-    Layout(box, message);
+    Layout(box, title, message);
     CreateBoxWindow(box, title);
     int chosen = 0;
     while (chosen == 0)
