@@ -224,12 +224,12 @@ answer_message() {
   python3 "$here/scripts/checks/xtest_input.py" key Return down key Return up
 }
 
-# ended PID CASE: waits for the game to end after the message was closed and gives its status.
+# ended PID CASE: waits for the game to end after its message was closed; its status goes into status (not
+# through a command substitution, whose subshell cannot wait for the game).
 ended() {
-  local status=0
+  status=0
   wait_for is_gone "$1" || { kill "$1"; fail "$2: the game did not end after its message was closed"; }
   wait "$1" || status=$?
-  echo "$status"
 }
 
 start() {
@@ -247,7 +247,7 @@ find "$folder" -type f ! -name debug_log.txt -exec md5sum {} + | sort > "$work/f
 start "$work/run" "$second" "$work/second.txt"
 copy=$!
 answer_message Vantorra second-copy
-status="$(ended "$copy" "second copy")"
+ended "$copy" "second copy"
 [ "$status" = 1 ] || fail "second copy: it ended with status $status"
 grep -qx "Vantorra is already running. Close the other copy first." "$work/second.txt" || fail "second copy: no message on standard error"
 find "$folder" -type f ! -name debug_log.txt -exec md5sum {} + | sort > "$work/files-after.txt"
@@ -255,7 +255,7 @@ cmp -s "$work/files-before.txt" "$work/files-after.txt" || fail "second copy: it
 [ ! -e "$folder/diagnostics/debug_log.previous.txt" ] || fail "second copy: it rotated the first copy's log"
 grep -q "Started: " "$folder/diagnostics/debug_log.txt" || fail "second copy: the first copy's log is gone"
 python3 "$here/scripts/checks/game_window.py" close || fail "second copy: the first copy's window is gone"
-status="$(ended "$first" "second copy (first)")"
+ended "$first" "second copy (first)"
 [ "$status" = 0 ] || fail "second copy: the first copy ended with status $status"
 tail -n 1 "$folder/diagnostics/debug_log.txt" | grep -qx "Clean shutdown." || fail "second copy: the first copy did not shut down cleanly"
 echo "player-files: second copy: message shown, status 1, nothing written; the first copy ended cleanly"
@@ -265,7 +265,7 @@ mkdir -p "$work/elsewhere"
 start "$work/elsewhere" "$work/elsewhere-config" "$work/out.txt"
 pid=$!
 answer_message Vantorra wrong-folder
-status="$(ended "$pid" "wrong folder")"
+ended "$pid" "wrong folder"
 [ "$status" = 1 ] || fail "wrong folder: the game ended with status $status"
 grep -qF "Vantorra must be started from the folder that holds its data/ folder (as scripts/run-game.sh does). Working folder: $work/elsewhere/" \
   "$work/out.txt" || fail "wrong folder: no message on standard error"
@@ -282,7 +282,7 @@ done
 start "$broken" "$work/broken-config" "$work/out.txt"
 pid=$!
 answer_message "Error Condition Triggered" missing-sheet
-status="$(ended "$pid" "bad data")"
+ended "$pid" "bad data"
 [ "$status" = 1 ] || fail "bad data: the game ended with status $status, not 1"
 grep -q "^Error Condition Triggered$" "$work/out.txt" || fail "bad data: no error on standard error"
 grep -q "data/interface/level_select_sheet.json" "$(user "$work/broken-config")/diagnostics/debug_log.txt" ||
