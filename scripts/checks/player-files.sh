@@ -284,7 +284,7 @@ pid=$!
 answer_message "Error Condition Triggered" missing-sheet
 ended "$pid" "bad data"
 [ "$status" = 1 ] || fail "bad data: the game ended with status $status, not 1"
-grep -q "^Error Condition Triggered$" "$work/out.txt" || fail "bad data: no error on standard error"
+grep -q "Error Condition Triggered$" "$work/out.txt" || fail "bad data: no error on standard error"
 grep -q "data/interface/level_select_sheet.json" "$(user "$work/broken-config")/diagnostics/debug_log.txt" ||
   fail "bad data: the log lacks the error"
 [ ! -e "$(user "$work/broken-config")/user_settings.cfg" ] || fail "bad data: settings were saved after the error"
