@@ -19,7 +19,6 @@
 #include "moravel/application/mv_message_window.h"
 #include "moravel/application/mv_realtime_application.h"
 #include "moravel/application/mv_window_placement.h"
-#include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
@@ -162,7 +161,6 @@ void SaveOnShutdown(bool saved, const char* what)
         LogGameplay(std::string("Shutdown: the ") + what + " could not be saved.");
     }
 }
-
 
 // What the settings screen reaches when the player applies it: the window, rebuilt through the running
 // application, and the camera-shake strength.
