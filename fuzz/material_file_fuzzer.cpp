@@ -31,6 +31,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         std::abort();
     }
+    // The software GL driver compiles its code for the first textures and shaders, which takes seconds under
+    // load: done here, outside the time limit of an input, with a material that names them all.
+    const std::string warmUp = R"({"albedo_map": "albedo.png", "roughness_map": "tree_leaves.png",
+        "vertex_shader": "material.vert", "fragment_shader": "material.frag"})";
+    VantorraFuzz::StopIfBroken(VantorraTest::CheckMaterialReader(
+        reinterpret_cast<const std::uint8_t*>(warmUp.data()), warmUp.size(), "warm_up_material.json"));
     return 0;
 }
 

@@ -7,6 +7,9 @@
 #include "support/particle_sheet_checks.h"
 #include "support/test_gl_context.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace
 {
 
@@ -33,6 +36,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     mvImplementation::Renderer::InitializeBasicRenderer();
     Moravel::Graphics::theTextureManager.CreateGraphicsContext();
     SheetPath() = VantorraFuzz::MakeScratchFolder("vantorra_particle_fuzz") + "/fuzzed_particles.json";
+    // The software GL driver compiles its code for the first texture, which takes seconds under load: done
+    // here, outside the time limit of an input, with the game's sheet.
+    std::ifstream gameSheet("data/particles.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(gameSheet)), std::istreambuf_iterator<char>());
+    VantorraFuzz::StopIfBroken(VantorraTest::CheckParticleSheetReader(
+        reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), SheetPath()));
     return 0;
 }
 
