@@ -15,7 +15,7 @@ source "$here/scripts/lib/check_start.sh"
 check_start "$@"
 cd "$here"
 
-# 15 s each keeps the stage near its old length on two cores.
+# 15 s each, as many at once as there are cores: on two cores every two targets add about 16 s.
 seconds="${VANTORRA_FUZZ_SECONDS:-15}"
 fuzz_build="$build/checks/fuzz"
 
