@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +27,25 @@ std::string& ScriptPath()
 {
     static std::string path;
     return path;
+}
+
+// Writes the text as the script file, plays the cutscene for a few seconds of game time and draws it once.
+void PlayScript(const std::uint8_t* data, std::size_t size)
+{
+    {
+        std::ofstream script(ScriptPath(), std::ios::binary | std::ios::trunc);
+        script.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    // Parameters that hold markers of their own must come out as typed.
+    CutsceneEntity cutscene(ScriptPath(), {"Player", "^0", "^1^1"});
+    cutscene.Play((size % 2) == 0);
+    for (int step = 0; step < 300; ++step)
+    {
+        cutscene.Simulate();
+    }
+    Renderer::Begin2D();
+    cutscene.Render();
+    Renderer::End2D();
 }
 
 } // namespace
@@ -56,24 +76,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     close(file);
     ScriptPath() = pattern;
     std::atexit([] { std::remove(ScriptPath().c_str()); });
+
+    // The software GL driver compiles its code for the first textures, texts and draws, which takes seconds
+    // under load: done here, outside the time limit of an input, with the committed script of every kind.
+    std::ifstream warmUp("tests/fixtures/cutscenes/every_kind.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(warmUp)), std::istreambuf_iterator<char>());
+    PlayScript(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    {
-        std::ofstream script(ScriptPath(), std::ios::binary | std::ios::trunc);
-        script.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    // Parameters that hold markers of their own must come out as typed.
-    CutsceneEntity cutscene(ScriptPath(), {"Player", "^0", "^1^1"});
-    cutscene.Play((size % 2) == 0);
-    for (int step = 0; step < 300; ++step)
-    {
-        cutscene.Simulate();
-    }
-    Renderer::Begin2D();
-    cutscene.Render();
-    Renderer::End2D();
+    PlayScript(data, size);
     return 0;
 }

@@ -30,6 +30,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     {
         std::abort();
     }
+    // The software GL driver compiles its code for the first texture and draw, which takes seconds under
+    // load: done here, outside the time limit of an input, with a sheet of one sprite.
+    const std::string warmUp = R"({"version": 2, "texture": "sheet.png", "sprite_width": 16,
+        "sprite_height": 16, "sprites": [{"name": "warm", "x": 0, "y": 0}]})";
+    VantorraFuzz::StopIfBroken(VantorraTest::CheckSpriteSheetReaders(
+        reinterpret_cast<const std::uint8_t*>(warmUp.data()), warmUp.size()));
     return 0;
 }
 

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the data-file readers with clang (ASan and UBSan) in build/fuzz
-# and runs each for a fixed time, seeded from a copy of its fixture folders. A crash or a broken
-# round trip fails the step; the input is kept under build/fuzz/artifacts/ and printed in hex so it
-# can be committed to the hostile/ folder of its seeds, where the GoogleTest regression tests replay it.
+# Builds the libFuzzer targets of the data-file readers with clang (ASan and UBSan) in a build folder of its
+# own, BUILD_FOLDER/checks/fuzz/, and runs each for a fixed time, seeded from a copy of its fixture folders.
+# A crash or a broken round trip fails the step; the input is kept under BUILD_FOLDER/checks/fuzz/artifacts/
+# and printed in hex so it can be committed to the hostile/ folder of its seeds, where the GoogleTest
+# regression tests replay it.
 # The targets run side by side, as many as there are cores; an input that takes more than 10 s counts
 # as a hang, and a run that outlives its time by a minute is stopped and fails.
 # Needs the Debian packages clang and libclang-rt-14-dev. VANTORRA_FUZZ_SECONDS changes the time.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$here/scripts/lib/check_start.sh"
+# The clang build only lives below the folder, so a folder that does not exist yet is made.
+[ -z "${1:-}" ] || mkdir -p "$1"
+check_start "$@"
+cd "$here"
 
-# 15 s each keeps the stage near its old length on two cores with fifteen targets.
+# 15 s each, as many at once as there are cores: on two cores every two targets add about 16 s.
 seconds="${VANTORRA_FUZZ_SECONDS:-15}"
-build=build/fuzz
+fuzz_build="$build/checks/fuzz"
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz.sh: clang++ not found; install the Debian packages clang and libclang-rt-14-dev" >&2
@@ -35,6 +41,10 @@ fuzzers=(
   "wav_reader - tests/fixtures/audio"
   "image_decoder - tests/fixtures/images"
   "sprite_sheet x tests/fixtures/sprite_sheets"
+  "material_file x data/materials tests/fixtures/materials"
+  "particle_sheet x data/particles.json tests/fixtures/particle_sheets"
+  "audio_event_table - data/audio/audio_events.json tests/fixtures/audio_events"
+  "animation_file - tests/fixtures/animations"
 )
 
 targets=()
@@ -43,19 +53,16 @@ for line in "${fuzzers[@]}"; do
   targets+=("fuzz_$name")
 done
 generator=()
-if [ ! -e "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+if [ ! -e "$fuzz_build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
   generator=(-G Ninja)
 fi
-CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
-cmake --build "$build" --target "${targets[@]}" -j"$(nproc)"
+cmake --build "$fuzz_build" --target "${targets[@]}" -j"$(nproc)"
 
-# Absolute: some targets change their working directory.
-artifacts="$PWD/$build/artifacts"
+# Absolute (as check_start made the build folder): some targets change their working directory.
+artifacts="$fuzz_build/artifacts"
 mkdir -p "$artifacts"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-source scripts/lib/sanitizer_env.sh
 
 # The fuzzers run side by side, as many at once as there are cores; each reports when all are done.
 running=0
@@ -65,12 +72,13 @@ for line in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   # shellcheck disable=SC2086
   find $seeds -type f -exec cp {} "$corpus"/ \;
+  rm -f "$artifacts/$name"-*
   runner=()
   if [ "$display" = x ]; then runner=(xvfb-run -a -s "-screen 0 640x480x24"); fi
   echo "== fuzz_$name for ${seconds}s"
   # Standard output is closed for the target: error reports of bad input would flood the log.
   ( code=0
-    timeout --kill-after=10 "$((seconds + 60))" "${runner[@]}" "$build/fuzz/fuzz_$name" \
+    timeout --kill-after=10 "$((seconds + 60))" "${runner[@]}" "$fuzz_build/fuzz/fuzz_$name" \
       -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -max_len=8192 \
       -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null || code=$?
     echo "$code" >"$work/$name.status" ) &

@@ -167,7 +167,7 @@ bool CheckShadersLoaded(const char* message)
     {
         return true;
     }
-    ReportError(__FILE__, __LINE__, message);
+    ReportError(__FILE__, __LINE__, "%s", message);
     return false;
 }
 
