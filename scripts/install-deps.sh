@@ -9,8 +9,7 @@
 set -euo pipefail
 
 game_packages=(
-  libbullet3.24 libglew2.2 libopenal1 libcurl4 libx11-6 libxtst6 libopengl0 libgl1 libglx-mesa0 libgl1-mesa-dri
-  libstb0 zlib1g
+  libbullet3.24 libglew2.2 libopenal1 libcurl4 libx11-6 libopengl0 libgl1 libglx-mesa0 libgl1-mesa-dri libstb0
 )
 build_packages=(
   build-essential cmake pkg-config
