@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the game optimised and runs it from the
-# repository root (the game reads its content from ./data).
+# Installs what building and running the game needs (not the test tools), builds the game
+# optimised and runs it from the repository root (the game reads its content from ./data).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh game build
 
 build=build/release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTORRA_TESTS=OFF
