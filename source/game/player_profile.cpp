@@ -1,11 +1,11 @@
 #include "game/player_profile.h"
 
 #include "fennick/services/quillmoss_service.h"
+#include "game/gameplay_log.h"
 #include "game/track_manager.h"
 #include "game/user_files.h"
 #include "game/user_folders.h"
 #include "moravel/core/mv_binary_file_contents.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/graphics/mv_text_font.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@ namespace
 
 using Moravel::Core::uint32;
 using Moravel::Core::uint64;
+using Vantorra::LogGameplay;
 using Vantorra::TrackRecord;
 using Vantorra::TrackState;
 namespace TrackManager = Vantorra::TrackManager;
@@ -27,16 +28,11 @@ const uint32 kLongestRaceTime = 24u * 60u * 60u * 1000u;
 const size_t kShortNameSize = 16;
 // Versions 4 and 5 kept a field here that nothing reads any more.
 const std::streamsize kRetiredFieldSize = 33;
+const char* const kNewerVersionReason = "written by a newer version";
 
 std::string ProfilePath()
 {
     return Vantorra::GetSavesFolder() + TrackManager::kProfileFileName;
-}
-
-void LogGameplay(const std::string& text)
-{
-    Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
-    entry << text;
 }
 
 void AppendBytes(std::string& bytes, const void* data, size_t size)
@@ -260,6 +256,10 @@ void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumbe
     else
     {
         // Times of another version of the track do not count on this one.
+        damage.Add("Track " + std::to_string(trackNumber) + " has the data version " +
+                       std::to_string(stored.dataVersion) + " in the user profile, not " +
+                       std::to_string(record.dataVersion) + "; its times and leaderboard rows are reset.",
+                   "a track record of another data version");
         record.bestTime = 0;
         record.bestPerfectTime = 0;
         record.lastTime = 0;
@@ -354,6 +354,17 @@ void ReadProfile(std::istream& file, Damage& damage)
                        std::to_string(version) + " expected " + std::to_string(TrackManager::kProfileVersion),
                    "wrong file version " + std::to_string(version));
         return;
+    }
+
+    if (version > TrackManager::kProfileVersion)
+    {
+        // What a newer game added is not known here: its file is read as ours and kept before ours replaces
+        // it.
+        damage.Add("Error: The user profile has the file version " + std::to_string(version) +
+                       ", written by a newer version of the game than this one (" +
+                       std::to_string(TrackManager::kProfileVersion) + "); it is read as version " +
+                       std::to_string(TrackManager::kProfileVersion) + ".",
+                   kNewerVersionReason);
     }
 
     ProfileHeader header;
