@@ -173,10 +173,14 @@ TEST_F(UserFilesTest, StartUpRemovesWhatKilledSavesLeftBehindAndNothingElse)
     const std::string leaderboards = Fennick::Leaderboards::GetLeaderboardFolder();
     const std::string work = mScratch.File("work") + "/";
     const std::vector<std::string> abandoned = {
-        user + "user_settings.cfg.tmp." + gone + ".0",     work + "user_settings.cfg.tmp." + gone + ".1",
-        saves + "user.dat.tmp." + gone + ".2",             saves + "user.dat.damaged.tmp." + gone + ".3",
-        leaderboards + "pending.zip.tmp." + gone + ".4",   ghosts + "demo_slaboom.rec.tmp." + gone + ".5",
+        user + "user_settings.cfg.tmp." + gone + ".0",
+        work + "user_settings.cfg.tmp." + gone + ".1",
+        saves + "user.dat.tmp." + gone + ".2",
+        saves + "user.dat.damaged.tmp." + gone + ".3",
+        leaderboards + "pending.zip.tmp." + gone + ".4",
+        ghosts + "demo_slaboom.rec.tmp." + gone + ".5",
         ghosts + "demo_slaboom_p.rec.9000.new.tmp." + gone + ".6",
+        leaderboards + "pending.zip.damaged.tmp." + gone + ".11",
     };
     const std::vector<std::string> kept = {
         saves + "user.dat",
