@@ -19,6 +19,7 @@
 #include "support/log_capture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
