@@ -231,7 +231,9 @@ uint32 RaceTimeOrNone(uint32 time, const char* what, int trackNumber, Damage& da
     return 0;
 }
 
-void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumber, Damage& damage)
+// A record cut short has its data version read as zero: its times go as those of another version do, but
+// the log has told of the cut already.
+void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumber, bool whole, Damage& damage)
 {
     record.state = stored.state;
     if (record.state > TrackState::Perfect)
@@ -256,10 +258,13 @@ void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumbe
     else
     {
         // Times of another version of the track do not count on this one.
-        damage.Add("Track " + std::to_string(trackNumber) + " has the data version " +
-                       std::to_string(stored.dataVersion) + " in the user profile, not " +
-                       std::to_string(record.dataVersion) + "; its times and leaderboard rows are reset.",
-                   "a track record of another data version");
+        if (whole)
+        {
+            damage.Add("Track " + std::to_string(trackNumber) + " has the data version " +
+                           std::to_string(stored.dataVersion) + " in the user profile, not " +
+                           std::to_string(record.dataVersion) + "; its times and leaderboard rows are reset.",
+                       "a track record of another data version");
+        }
         record.bestTime = 0;
         record.bestPerfectTime = 0;
         record.lastTime = 0;
@@ -308,7 +313,8 @@ void ApplyUnlockFixUp(std::vector<TrackRecord>& tracks)
     }
 }
 
-void MergeStoredRecords(const std::vector<TrackRecord>& storedRecords, Damage& damage)
+// Records from wholeRecords on were cut short in the file.
+void MergeStoredRecords(const std::vector<TrackRecord>& storedRecords, size_t wholeRecords, Damage& damage)
 {
     std::vector<TrackRecord>& tracks = TrackManager::GetTrackRecords();
     const size_t count = tracks.size();
@@ -321,7 +327,8 @@ void MergeStoredRecords(const std::vector<TrackRecord>& storedRecords, Damage& d
             const size_t index = (k + i) % count;
             if (SamePath(storedRecords[k], tracks[index]))
             {
-                TakeProgress(tracks[index], storedRecords[k], static_cast<int>(index) + 1, damage);
+                TakeProgress(tracks[index], storedRecords[k], static_cast<int>(index) + 1, k < wholeRecords,
+                             damage);
                 matched = true;
             }
         }
@@ -390,7 +397,8 @@ void ReadProfile(std::istream& file, Damage& damage)
     {
         Fennick::QuillmossService::SetMachineIdentifier(header.machineIdentifier);
     }
-    MergeStoredRecords(records, damage);
+    const uint64 wholeRecords = std::min<uint64>(records.size(), bytesLeft / sizeof(TrackRecord));
+    MergeStoredRecords(records, static_cast<size_t>(wholeRecords), damage);
 }
 
 } // namespace
@@ -451,7 +459,7 @@ void LoadProfile()
 bool MergeTrackRecord(const std::vector<TrackRecord>& storedRecords)
 {
     Damage damage;
-    MergeStoredRecords(storedRecords, damage);
+    MergeStoredRecords(storedRecords, storedRecords.size(), damage);
     return !damage.Any();
 }
 

@@ -217,6 +217,7 @@ TEST_F(RaceResultTest, APerfectRunsGhostGoesWithTheBestPerfectTimeNotTheBestTime
     {
         TrackManager::DestroyTracks();
         std::filesystem::remove_all(Vantorra::GetGhostsFolder());
+        std::filesystem::create_directories(Vantorra::GetGhostsFolder());
         std::remove((Vantorra::GetSavesFolder() + TrackManager::kProfileFileName).c_str());
         TrackManager::CreateTracks();
         ASSERT_TRUE(Finish(*perfect40, 40000, TrackManager::SaveProfile, true));
