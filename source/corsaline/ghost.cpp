@@ -3,6 +3,8 @@
 #include "corsaline/racecar_interface.h"
 #include "moravel/core/mv_binary_file_contents.h"
 
+#include <sys/stat.h>
+
 namespace Corsaline
 {
 
@@ -127,15 +129,21 @@ bool Ghost::SaveToFile(const std::string& path) const
            Moravel::Core::mvImplementation::FileReplaceResult::Replaced;
 }
 
-bool Ghost::LoadFromFile(const std::string& path)
+bool Ghost::LoadFromFile(const std::string& path, std::string* problem)
 {
     ClearPlayback();
     std::vector<Moravel::Core::uint8> contents;
     if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, kMaximumFileBytes, contents))
     {
+        struct stat info;
+        if (nullptr != problem && 0 == stat(path.c_str(), &info))
+        {
+            *problem =
+                "it cannot be read, or holds more than " + std::to_string(kMaximumFileBytes) + " bytes";
+        }
         return false;
     }
-    return GhostFile::Parse(contents.data(), contents.size(), mSampleInterval, mPlaybackSamples);
+    return GhostFile::Parse(contents.data(), contents.size(), mSampleInterval, mPlaybackSamples, problem);
 }
 
 } // namespace Corsaline

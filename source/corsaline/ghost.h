@@ -49,8 +49,9 @@ public:
     // False for an empty recording (no file is touched) or when writing failed; the old file then stays.
     bool SaveToFile(const std::string& path) const;
     // False, with an empty playback list, for a missing, short or damaged file, another version or another
-    // sample interval.
-    bool LoadFromFile(const std::string& path);
+    // sample interval. For a file that is there but refused, problem (when given) says why; it is left empty
+    // when there is no file.
+    bool LoadFromFile(const std::string& path, std::string* problem = nullptr);
 
     const std::string& GetMeshFile() const { return mMeshFile; }
     // Where the ghost car is shown and whether it is shown at all.

@@ -115,17 +115,41 @@ std::vector<char> Format(const std::vector<GhostSample>& samples, int sampleInte
 }
 
 bool Parse(const Moravel::Core::uint8* data, std::size_t size, int sampleInterval,
-           std::vector<GhostSample>& samples)
+           std::vector<GhostSample>& samples, std::string* problem)
 {
     samples.clear();
-    if (size < kHeaderSize || std::memcmp(data, kMagic, 4) != 0 || Bytes::ReadU16(data + 4) != kVersion ||
-        static_cast<int>(Bytes::ReadU16(data + 6)) + 1 != sampleInterval)
+    std::string why;
+    const std::size_t count = size < kHeaderSize ? 0 : Bytes::ReadU32(data + 8);
+    if (size < kHeaderSize)
     {
-        return false;
+        why = "it ends inside its header, after " + std::to_string(size) + " bytes";
     }
-    const std::size_t count = Bytes::ReadU32(data + 8);
-    if ((size - kHeaderSize) % kSampleSize != 0 || (size - kHeaderSize) / kSampleSize != count)
+    else if (std::memcmp(data, kMagic, 4) != 0)
     {
+        why = "it does not begin with \"GHST\"";
+    }
+    else if (Bytes::ReadU16(data + 4) != kVersion)
+    {
+        why = "it has the version " + std::to_string(Bytes::ReadU16(data + 4)) + ", not 1";
+    }
+    else if (static_cast<int>(Bytes::ReadU16(data + 6)) + 1 != sampleInterval)
+    {
+        why = "it holds a sample every " + std::to_string(Bytes::ReadU16(data + 6) + 1) +
+              " steps, not every " + std::to_string(sampleInterval);
+    }
+    else if ((size - kHeaderSize) % kSampleSize != 0 || (size - kHeaderSize) / kSampleSize != count)
+    {
+        // A cut file, or a count that does not tell the truth.
+        why = "it counts " + std::to_string(count) + " samples but holds " +
+              std::to_string(size - kHeaderSize) + " bytes of samples, not " +
+              std::to_string(count * kSampleSize);
+    }
+    if (!why.empty())
+    {
+        if (nullptr != problem)
+        {
+            *problem = why;
+        }
         return false;
     }
     samples.resize(count);

@@ -8,6 +8,7 @@
 #include "moravel/math/mv_quaternion.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace Corsaline
@@ -43,9 +44,9 @@ const Moravel::Core::uint16 kVersion = 1;
 
 std::vector<char> Format(const std::vector<GhostSample>& samples, int sampleInterval);
 // False, with no samples, unless the bytes are a whole ghost file of version 1 recorded at sampleInterval
-// whose size matches its count.
+// whose size matches its count; problem (when given) then says why, for a log line.
 bool Parse(const Moravel::Core::uint8* data, std::size_t size, int sampleInterval,
-           std::vector<GhostSample>& samples);
+           std::vector<GhostSample>& samples, std::string* problem = nullptr);
 } // namespace GhostFile
 
 } // namespace Corsaline

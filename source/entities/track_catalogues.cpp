@@ -21,7 +21,8 @@ namespace
 
 const Moravel::Core::uint32 kLargestPenalty = 10000;
 
-void LogSegmentProblem(const std::string& text)
+// Problems the catalogue loading goes on from: log entries, never reports, which would end the game.
+void LogCatalogueProblem(const std::string& text)
 {
     Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
     entry << text;
@@ -186,13 +187,14 @@ bool ReadSegmentCatalogue(SegmentCatalogue& catalogue, const DynamicStructure& d
 {
     if (document.IsNil())
     {
-        LogSegmentProblem("Failed to load segments from file \"" + path + "\".");
+        LogCatalogueProblem("Failed to load segments from file \"" + path + "\".");
         return false;
     }
     const DynamicStructure& segments = document.GetMember("track_segments");
     if (!segments.IsArray())
     {
-        LogSegmentProblem("Expected to find an array named \"track_segments\" in the file: \"" + path + "\".");
+        LogCatalogueProblem("Expected to find an array named \"track_segments\" in the file: \"" + path +
+                            "\".");
         return false;
     }
     catalogue.clear();
@@ -224,10 +226,9 @@ bool ReadObjectCatalogue(ObjectCatalogue& catalogue, const DynamicStructure& doc
         object.index = catalogue.size();
         if (!IsKnownTrackObjectType(object.type))
         {
-            ReportError(__FILE__, __LINE__,
-                        "mvxDataError: The track object entry %zu of \"%s\" has the unknown type \"%s\"; it is "
-                        "placed as a plain track object.",
-                        catalogue.size(), path.c_str(), object.type.c_str());
+            LogCatalogueProblem("DataWarning: The track object entry " + std::to_string(catalogue.size()) +
+                                " of \"" + path + "\" has the unknown type \"" + object.type +
+                                "\"; it is placed as a plain track object.");
         }
         catalogue.push_back(std::move(object));
     }

@@ -91,8 +91,8 @@ extern const char* const kObjectFolder;
 ColliderShape ParseColliderShape(const Moravel::Core::DynamicStructure& value);
 
 // Whether a track file can place objects of this type: the empty type (a plain track object) and the types
-// of the game's track object classes. An entry of another type is reported when the catalogue is read and
-// placed as a plain track object.
+// of the game's track object classes. An entry of another type is logged as a warning when the catalogue is
+// read and placed as a plain track object.
 bool IsKnownTrackObjectType(const std::string& type);
 
 // Fills the definition from a "physics" value: true for a missing value (no collider) or a good one, false

@@ -6,7 +6,10 @@
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -119,9 +122,11 @@ std::string QueueFilePath()
     return Fennick::Leaderboards::GetLeaderboardFolder() + Fennick::PendingPosts::kQueueFileName;
 }
 
-// Reads the entries after the header, appending each whole one; false at the first damaged entry.
+// Reads the entries after the header, appending each whole one; false when a post was dropped or the rest of
+// the file was damaged.
 bool ReadEntries(std::istream& file, uint32 count, const std::string& path)
 {
+    bool whole = true;
     for (uint32 i = 0; i < count; ++i)
     {
         std::string name;
@@ -140,23 +145,41 @@ bool ReadEntries(std::istream& file, uint32 count, const std::string& path)
         {
             LogQueue("Dropped the queued post for \"" + Printable(name) +
                      "\": its board name cannot be kept.");
+            whole = false;
             continue;
         }
         const std::string ghostFile = ResolveGhostWord(ghostWord);
         if (sGhostsFolder.empty())
         {
             LogQueue("Dropped the queued post for \"" + name + "\": the ghosts folder is not set.");
+            whole = false;
             continue;
         }
         if (ghostFile.empty())
         {
             LogQueue("Dropped the queued post for \"" + name + "\": its ghost \"" + ghostWord +
                      "\" does not lie in the ghosts folder \"" + sGhostsFolder + "\".");
+            whole = false;
             continue;
         }
         sQueue.push_back(PendingPost{name, ghostFile, static_cast<Moravel::Core::int32>(time)});
     }
-    return true;
+    return whole;
+}
+
+// The queue file as it was, before the next save writes only the posts that could be read.
+void KeepDamagedQueue(const std::string& path)
+{
+    const std::string copy = path + Fennick::PendingPosts::kDamagedCopySuffix;
+    if (Moravel::Core::KeepFileCopy(path, copy))
+    {
+        LogQueue("The pending leaderboard queue as it was is kept as \"" + copy + "\".");
+    }
+    else
+    {
+        LogQueue("No copy of the damaged pending leaderboard queue \"" + path +
+                 "\" could be kept: " + std::strerror(errno) + ".");
+    }
 }
 
 } // namespace
@@ -167,6 +190,7 @@ namespace PendingPosts
 {
 
 const char* const kQueueFileName = "pending.zip";
+const char* const kDamagedCopySuffix = ".damaged";
 
 void SetGhostsFolder(const std::string& folder)
 {
@@ -190,6 +214,15 @@ void Add(const std::string& leaderboardName, const int& timeMs, const std::strin
         }
     }
     sQueue.push_back(PendingPost{leaderboardName, ghostFile, timeMs});
+}
+
+size_t WithdrawPostsOfGhost(const std::string& ghostFile)
+{
+    const size_t before = sQueue.size();
+    sQueue.erase(std::remove_if(sQueue.begin(), sQueue.end(),
+                                [&](const PendingPost& post) { return post.ghostFile == ghostFile; }),
+                 sQueue.end());
+    return before - sQueue.size();
 }
 
 void Update(float deltaSeconds)
@@ -234,9 +267,13 @@ void Load()
         !ParseUnsigned(countWord, count))
     {
         LogQueue("The pending leaderboard queue \"" + path + "\" is damaged; no post was read from it.");
+        KeepDamagedQueue(path);
         return;
     }
-    ReadEntries(file, count, path);
+    if (!ReadEntries(file, count, path))
+    {
+        KeepDamagedQueue(path);
+    }
 }
 
 bool Save()

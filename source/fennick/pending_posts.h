@@ -29,6 +29,8 @@ namespace PendingPosts
 {
 
 extern const char* const kQueueFileName;
+// Ending of the copy kept of a queue file that could not be read whole.
+extern const char* const kDamagedCopySuffix;
 // Seconds between two hand-overs.
 const float kPostInterval = 61.0f;
 
@@ -40,13 +42,18 @@ std::string GetGhostsFolder();
 // Replaces the time and ghost of the board's queued post, keeping its place, or appends a new post.
 void Add(const std::string& leaderboardName, const int& timeMs, const std::string& ghostFile);
 
+// Takes every post that names this ghost file off the queue, for a best whose ghost was never written; gives
+// how many went.
+size_t WithdrawPostsOfGhost(const std::string& ghostFile);
+
 // Counts the post timer down and, when it has run out, hands the front post over: to its store leaderboard
 // while the store service is connected, otherwise the post is discarded. A post for a board that is not
 // registered is dropped with a log line instead.
 void Update(float deltaSeconds);
 
 // Appends the posts of the queue file. A missing file adds nothing; a damaged file adds the posts before
-// the damage (logged); a post whose ghost does not lie in the ghosts folder is dropped (logged).
+// the damage (logged); a post whose ghost does not lie in the ghosts folder is dropped (logged). A file
+// that lost posts so is kept as it was as "pending.zip.damaged" (logged) before the next save replaces it.
 void Load();
 
 // Replaces the queue file in one step (a new file renamed over the old one); false, with a log line and the

@@ -1,7 +1,7 @@
 #include "game/development_tools.h"
 
+#include "game/gameplay_log.h"
 #include "moravel/core/mv_binary_file_contents.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/game/mv_input_action.h"
 
 #include <array>
@@ -114,8 +114,7 @@ bool Vantorra::WriteSpeedrunSplits(const std::string& filePath, const std::vecto
 
     if (!Moravel::Core::WriteFileContents(filePath, text))
     {
-        Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
-        entry << "Error: Unable to write the splits file \"" << filePath << "\"; the old file is kept.";
+        LogGameplay("Error: Unable to write the splits file \"" + filePath + "\"; the old file is kept.");
         return false;
     }
     return true;

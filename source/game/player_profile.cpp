@@ -1,11 +1,11 @@
 #include "game/player_profile.h"
 
 #include "fennick/services/quillmoss_service.h"
+#include "game/gameplay_log.h"
 #include "game/track_manager.h"
 #include "game/user_files.h"
 #include "game/user_folders.h"
 #include "moravel/core/mv_binary_file_contents.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/graphics/mv_text_font.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@ namespace
 
 using Moravel::Core::uint32;
 using Moravel::Core::uint64;
+using Vantorra::LogGameplay;
 using Vantorra::TrackRecord;
 using Vantorra::TrackState;
 namespace TrackManager = Vantorra::TrackManager;
@@ -27,16 +28,11 @@ const uint32 kLongestRaceTime = 24u * 60u * 60u * 1000u;
 const size_t kShortNameSize = 16;
 // Versions 4 and 5 kept a field here that nothing reads any more.
 const std::streamsize kRetiredFieldSize = 33;
+const char* const kNewerVersionReason = "written by a newer version";
 
 std::string ProfilePath()
 {
     return Vantorra::GetSavesFolder() + TrackManager::kProfileFileName;
-}
-
-void LogGameplay(const std::string& text)
-{
-    Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
-    entry << text;
 }
 
 void AppendBytes(std::string& bytes, const void* data, size_t size)
@@ -235,7 +231,9 @@ uint32 RaceTimeOrNone(uint32 time, const char* what, int trackNumber, Damage& da
     return 0;
 }
 
-void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumber, Damage& damage)
+// A record cut short has its data version read as zero: its times go as those of another version do, but
+// the log has told of the cut already.
+void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumber, bool whole, Damage& damage)
 {
     record.state = stored.state;
     if (record.state > TrackState::Perfect)
@@ -260,6 +258,13 @@ void TakeProgress(TrackRecord& record, const TrackRecord& stored, int trackNumbe
     else
     {
         // Times of another version of the track do not count on this one.
+        if (whole)
+        {
+            damage.Add("Track " + std::to_string(trackNumber) + " has the data version " +
+                           std::to_string(stored.dataVersion) + " in the user profile, not " +
+                           std::to_string(record.dataVersion) + "; its times and leaderboard rows are reset.",
+                       "a track record of another data version");
+        }
         record.bestTime = 0;
         record.bestPerfectTime = 0;
         record.lastTime = 0;
@@ -308,7 +313,8 @@ void ApplyUnlockFixUp(std::vector<TrackRecord>& tracks)
     }
 }
 
-void MergeStoredRecords(const std::vector<TrackRecord>& storedRecords, Damage& damage)
+// Records from wholeRecords on were cut short in the file.
+void MergeStoredRecords(const std::vector<TrackRecord>& storedRecords, size_t wholeRecords, Damage& damage)
 {
     std::vector<TrackRecord>& tracks = TrackManager::GetTrackRecords();
     const size_t count = tracks.size();
@@ -321,7 +327,8 @@ void MergeStoredRecords(const std::vector<TrackRecord>& storedRecords, Damage& d
             const size_t index = (k + i) % count;
             if (SamePath(storedRecords[k], tracks[index]))
             {
-                TakeProgress(tracks[index], storedRecords[k], static_cast<int>(index) + 1, damage);
+                TakeProgress(tracks[index], storedRecords[k], static_cast<int>(index) + 1, k < wholeRecords,
+                             damage);
                 matched = true;
             }
         }
@@ -356,6 +363,17 @@ void ReadProfile(std::istream& file, Damage& damage)
         return;
     }
 
+    if (version > TrackManager::kProfileVersion)
+    {
+        // What a newer game added is not known here: its file is read as ours and kept before ours replaces
+        // it.
+        damage.Add("Error: The user profile has the file version " + std::to_string(version) +
+                       ", written by a newer version of the game than this one (" +
+                       std::to_string(TrackManager::kProfileVersion) + "); it is read as version " +
+                       std::to_string(TrackManager::kProfileVersion) + ".",
+                   kNewerVersionReason);
+    }
+
     ProfileHeader header;
     if (!ReadHeader(file, version, header))
     {
@@ -379,7 +397,8 @@ void ReadProfile(std::istream& file, Damage& damage)
     {
         Fennick::QuillmossService::SetMachineIdentifier(header.machineIdentifier);
     }
-    MergeStoredRecords(records, damage);
+    const uint64 wholeRecords = std::min<uint64>(records.size(), bytesLeft / sizeof(TrackRecord));
+    MergeStoredRecords(records, static_cast<size_t>(wholeRecords), damage);
 }
 
 } // namespace
@@ -440,7 +459,7 @@ void LoadProfile()
 bool MergeTrackRecord(const std::vector<TrackRecord>& storedRecords)
 {
     Damage damage;
-    MergeStoredRecords(storedRecords, damage);
+    MergeStoredRecords(storedRecords, storedRecords.size(), damage);
     return !damage.Any();
 }
 

@@ -32,16 +32,18 @@ bool SaveProfileFile();
 
 // Reads the profile if there is one and merges it into the table; nothing happens without a file. Whatever
 // the file holds that cannot be taken over is logged with what is dropped, and the file as it was is kept
-// as "user.dat.damaged" before any save writes over it: a wrong version, a header or record cut short, a
-// track count that does not fit the file's size, a record that matches no track, an unknown state, a best
-// time of a day or more (dropped) and a player name that is not UTF-8 text (the default name is used).
+// as "user.dat.damaged" before any save writes over it: a version too old, a version above ours (written by
+// a newer version of the game, read with our layout), a header or record cut short, a track count that does
+// not fit the file's size, a record that matches no track, a record of another data version (its times
+// reset), an unknown state, a best time of a day or more (dropped) and a player name that is not UTF-8 text
+// (the default name is used).
 void LoadProfile();
 
 // Copies the progress of each stored record into the built-in record with the same path (the times and
 // caches only when the data versions match), then unlocks what the progress allows: track 1, every track
 // below a playable one and the track after the highest finished one. A stored state above Perfect is
-// treated as Locked, a best time of a day or more is dropped and a record that matches no track is dropped,
-// each logged; false when anything was dropped.
+// treated as Locked, a best time of a day or more is dropped, a record that matches no track is dropped and
+// the times of a record of another data version are reset, each logged; false when anything was dropped.
 bool MergeTrackRecord(const std::vector<TrackRecord>& storedRecords);
 
 } // namespace TrackManager

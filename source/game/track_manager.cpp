@@ -3,10 +3,10 @@
 #include "fennick/leaderboards.h"
 #include "fennick/services/steam_service.h"
 #include "game/game_version.h"
+#include "game/gameplay_log.h"
 #include "game/player_profile.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/system/mv_path_utilities.h"
 
@@ -288,8 +288,7 @@ int RecordRaceResult(int trackNumber, const uint32& timeMs, bool perfect, const 
     if (0 == timeMs)
     {
         // No real run takes no time: a 0 ms finish would earn gold and unlock the next track.
-        Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
-        entry << "Error: A finish time of 0 ms on track " << number << " was not recorded.";
+        LogGameplay("Error: A finish time of 0 ms on track " + std::to_string(number) + " was not recorded.");
         return -1;
     }
 

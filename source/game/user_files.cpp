@@ -2,18 +2,17 @@
 
 #include "fennick/online_services.h"
 #include "fennick/pending_posts.h"
+#include "game/gameplay_log.h"
 #include "game/player_profile.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "moravel/core/mv_binary_file_contents.h"
-#include "moravel/core/mv_debug_log.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
-#include <unistd.h>
 
 namespace Vantorra
 {
@@ -23,35 +22,9 @@ const char* const kDamagedFileSuffix = ".damaged";
 namespace
 {
 
-void LogGameplay(const std::string& text)
-{
-    Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
-    entry << text;
-}
-
 bool EndsWith(const std::string& text, const std::string& ending)
 {
     return text.size() >= ending.size() && 0 == text.compare(text.size() - ending.size(), ending.size(), ending);
-}
-
-// A second name for the same file costs no room, so it works on a full disk too; a file system without hard
-// links gets a copy, written in one step like every save.
-bool LinkOrCopy(const std::string& path, const std::string& copy)
-{
-    if (0 != unlink(copy.c_str()) && ENOENT != errno)
-    {
-        return false;
-    }
-    if (0 == link(path.c_str(), copy.c_str()))
-    {
-        return true;
-    }
-    std::vector<Moravel::Core::uint8> bytes;
-    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, 64u * 1024u * 1024u, bytes))
-    {
-        return false;
-    }
-    return Moravel::Core::WriteFileContents(copy, std::string(bytes.begin(), bytes.end()));
 }
 
 void RemoveAbandoned(const std::string& folder, const std::function<bool(const std::string&)>& isOurs)
@@ -86,7 +59,7 @@ std::function<bool(const std::string&)> IsFileOrItsCopy(const std::string& name)
 bool KeepDamagedCopy(const std::string& path, const std::string& reason)
 {
     const std::string copy = path + kDamagedFileSuffix;
-    if (!LinkOrCopy(path, copy))
+    if (!Moravel::Core::KeepFileCopy(path, copy))
     {
         LogGameplay("Error: \"" + path + "\" could not be read whole (" + reason +
                     "), and no copy of it could be kept: " + std::strerror(errno) + ".");
@@ -103,7 +76,7 @@ void RemoveAbandonedSaveFiles()
     RemoveAbandoned("./", IsFileOrItsCopy(kUserSettingsFileName));
     RemoveAbandoned(GetSavesFolder(), IsFileOrItsCopy(TrackManager::kProfileFileName));
     RemoveAbandoned(Fennick::Leaderboards::GetLeaderboardFolder(),
-                    [](const std::string& target) { return target == Fennick::PendingPosts::kQueueFileName; });
+                    IsFileOrItsCopy(Fennick::PendingPosts::kQueueFileName));
     // Best-run ghosts and the new ones that wait for their profile to be saved.
     RemoveAbandoned(GetGhostsFolder(), [](const std::string& target)
                     { return EndsWith(target, ".rec") || EndsWith(target, ".new"); });

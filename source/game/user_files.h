@@ -11,9 +11,10 @@ namespace Vantorra
 
 extern const char* const kDamagedFileSuffix;
 
-// Keeps the file as it is now as path + ".damaged" (replacing an older copy) and logs why on channel
-// "Gameplay": the reason says what could not be read. Done before any save writes over the file; false
-// (logged) when no copy could be made, as on a full or read-only disk, where the save fails too.
+// Keeps the bytes the file holds now as path + ".damaged" (replacing an older copy) and logs why on channel
+// "Gameplay": the reason says what could not be read. A path that is a symbolic link has the bytes of the
+// file it names kept, since saves write through the link. Done before any save writes over the file; false
+// (logged) when no copy could be made, as on a read-only disk, where the save fails too.
 bool KeepDamagedCopy(const std::string& path, const std::string& reason);
 
 // Removes, with a log line each, the temporary files that the game's saves left beside the settings (in the

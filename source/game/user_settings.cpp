@@ -1,12 +1,12 @@
 #include "game/user_settings.h"
 
+#include "game/gameplay_log.h"
 #include "game/input_bindings.h"
 #include "game/key_names.h"
 #include "game/user_files.h"
 #include "game/user_folders.h"
 #include "moravel/application/mv_window_properties.h"
 #include "moravel/core/mv_binary_file_contents.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
 #include "moravel/math/mv_casts.h"
 #include "moravel/system/mv_file_utilities.h"
@@ -19,6 +19,7 @@ namespace
 using Moravel::Core::DynamicStructure;
 using Moravel::Core::uint16;
 using Moravel::Core::uint32;
+using Vantorra::LogGameplay;
 
 Vantorra::UserSettings theUserSettings;
 bool sSettingsFromWorkingDirectory = false;
@@ -99,12 +100,6 @@ template <typename T> T Clamped(T value, T minimum, T maximum)
         return minimum;
     }
     return (value > maximum) ? maximum : value;
-}
-
-void LogGameplay(const std::string& text)
-{
-    Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
-    entry << text;
 }
 
 // Overlays the record with the members of the file; every read allows the framework's type conversions.

@@ -6,8 +6,10 @@
 #include "fennick/services/quillmoss_service.h"
 #include "fennick/services/steam_service.h"
 #include "game/game_version.h"
+#include "game/gameplay_log.h"
 #include "game/menu_navigation.h"
 #include "game/player_profile.h"
+#include "game/race_result.h"
 #include "game/start_conditions.h"
 #include "game/track_manager.h"
 #include "game/user_files.h"
@@ -27,7 +29,6 @@
 #include "moravel/system/mv_file_utilities.h"
 #include "physics/bullet_visualizer.h"
 #include "renderer/camera_shake.h"
-#include "scenes/race_result.h"
 #include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_shaders.h"
@@ -69,12 +70,6 @@ void NoteWindowAsOpened(const Moravel::Application::RealtimeApplication& applica
         theRequestedWindow =
             Moravel::Application::FitWindowToScreen(theRequestedWindow, screen.width, screen.height);
     }
-}
-
-void LogGameplay(const std::string& text)
-{
-    Moravel::Core::ScopedLogEntry entry("Gameplay", 0);
-    entry << text;
 }
 
 void StartServices()
@@ -325,11 +320,11 @@ int RunGame(int argc, char** argv)
     std::unique_ptr<Galvanor::Game::GameApplication> application = OpenGameWindow(settings);
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
-    LogGameplay("Running from: " + programPath);
+    LogGameplayNote("Running from: " + programPath);
     // The game reads data/ relative to the working directory, not to the program's folder, so this line
     // names the real working directory: a start from the wrong folder, where the content is missing, is then
     // plain from the log. The folder of the program path would not say where the files were looked for.
-    LogGameplay("   with working directory: " + Moravel::System::GetWorkingDirectory());
+    LogGameplayNote("   with working directory: " + Moravel::System::GetWorkingDirectory());
 
     SetupMenuNavigationActions(GetInterfaceInput());
     theGameApplication = application.get();

@@ -6,6 +6,7 @@
 #include "entities_2d/interface_scene_links.h"
 #include "game/input_bindings.h"
 #include "game/player_profile.h"
+#include "game/race_result.h"
 #include "game/track_manager.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_screen_size.h"
@@ -16,7 +17,6 @@
 #include "renderer/camera_shake.h"
 #include "scenes/game_startup.h"
 #include "scenes/gameplay_interface_scene.h"
-#include "scenes/race_result.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_island_scene.h"
 #include "scenes/world_shaders.h"
@@ -217,11 +217,11 @@ void GameplayScene::LoadPlaybackGhost()
 {
     if (mRaceGhostTrack == mTrackNumber && !mRaceGhostFile.empty())
     {
-        mGhost.LoadFromFile(mRaceGhostFile);
+        LoadRaceGhost(mGhost, mRaceGhostFile);
     }
     else
     {
-        mGhost.LoadFromFile(GetGhostOfBest(mTrackNumber, mPerfectRunSelected));
+        LoadRaceGhost(mGhost, GetGhostOfBest(mTrackNumber, mPerfectRunSelected));
     }
 }
 
@@ -438,11 +438,11 @@ void GameplayScene::Finish(float fraction)
     const bool saved = SaveRaceResult(mGhost, ghosts, paths, finishTime, TrackManager::SaveProfile);
     if (ghosts.reloadFromNormal)
     {
-        mGhost.LoadFromFile(GetGhostOfBest(mTrackNumber, false));
+        LoadRaceGhost(mGhost, GetGhostOfBest(mTrackNumber, false));
     }
     if (ghosts.reloadFromPerfect)
     {
-        mGhost.LoadFromFile(GetGhostOfBest(mTrackNumber, true));
+        LoadRaceGhost(mGhost, GetGhostOfBest(mTrackNumber, true));
     }
 
     RacecarAudio::PlayOneOff("victory");

@@ -1,11 +1,11 @@
 #include "scenes/level_information_scene.h"
 
 #include "corsaline/corsaline_core.h"
+#include "game/gameplay_log.h"
 #include "game/leaderboard_ghosts.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "moravel/audio/mv_audio_manager.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/game/mv_game_input.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_text_font.h"
@@ -340,11 +340,8 @@ void LevelInformationScene::ChooseLeaderboardGhost(const Fennick::Leaderboards::
     const std::string ghostPath = GetLeaderboardGhostPath(entry.ghostFile);
     if (ghostPath.empty())
     {
-        {
-            Moravel::Core::ScopedLogEntry log("Gameplay", 1);
-            log << "The leaderboard ghost \"" << entry.ghostFile << "\" is not a file of the ghosts folder; "
-                << "racing against the player's own ghost.";
-        }
+        LogGameplay("The leaderboard ghost \"" + entry.ghostFile +
+                    "\" is not a file of the ghosts folder; racing against the player's own ghost.");
         row.SetGhostSelected(false);
         mPlayerRow.SetGhostSelected(true);
         mPlayerRow.ShowGhostIcon();

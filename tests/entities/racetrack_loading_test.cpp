@@ -5,15 +5,17 @@
 #include "entities/racetrack_entity.h"
 #include "entities/track_object_entities.h"
 #include "entities/track_test_support.h"
+#include "moravel/core/mv_debug_log.h"
 #include "ostrel/ot_entity_manager.h"
 #include "physics/physical_world.h"
+#include "support/channel_level_scope.h"
+#include "support/log_capture.h"
+#include "support/report_recorder.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <cstdio>
-#include <limits>
-#include "support/report_recorder.h"
-
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -209,31 +211,41 @@ TEST_F(RacetrackLoading, BrokenFilesAreRefusedWithNothingPlacedFromOutside)
         size_t tiles;
         size_t objects;
     } cases[] = {
-        {"wrong first tag", TrackWriter(ThreeTiles()).TileTag("STRX").Bytes(), "Expected inputFile to have STRK marker.",
-         0, 0},
+        {"wrong first tag", TrackWriter(ThreeTiles()).TileTag("STRX").Bytes(),
+         "Expected inputFile to have STRK marker.", 0, 0},
         {"short first tag", "STR", "Expected inputFile to have STRK marker.", 0, 0},
         {"no tile count", "STRK\x01", "mvxDataError: The track file ends before its last tile.", 0, 0},
-        {"ends inside a tile", good.substr(0, 4 + 2 + 67 + 30), "mvxDataError: The track file ends before its last tile.",
-         0, 0},
-        {"wrong second tag", TrackWriter(ThreeTiles()).ObjectTag("TOBX").Bytes(), "Expected inputFile to have TOBJ marker.",
-         3, 0},
-        {"ends before the second tag", good.substr(0, objectsStart + 2), "Expected inputFile to have TOBJ marker.", 3, 0},
+        {"ends inside a tile", good.substr(0, 4 + 2 + 67 + 30),
+         "mvxDataError: The track file ends before its last tile.", 0, 0},
+        {"wrong second tag", TrackWriter(ThreeTiles()).ObjectTag("TOBX").Bytes(),
+         "Expected inputFile to have TOBJ marker.", 3, 0},
+        {"ends before the second tag", good.substr(0, objectsStart + 2),
+         "Expected inputFile to have TOBJ marker.", 3, 0},
         {"ends inside an object", good.substr(0, good.size() - 1),
          "mvxDataError: The track file ends before its last track object.", 3, 0},
         {"object beyond the catalogue", badObject.Bytes(),
-         "mvxDataError: Track object 3 of the track \"data/tracks/test.trk\" names the object catalogue entry 6, "
+         "mvxDataError: Track object 3 of the track \"data/tracks/test.trk\" names the object catalogue "
+         "entry 6, "
          "beyond its 6 entries.",
          3, 0},
         {"tile beyond the catalogue", wrapping.Bytes(),
-         "mvxDataError: Tile 2 of the track \"data/tracks/test.trk\" names the track segment 999, beyond the 10 "
+         "mvxDataError: Tile 2 of the track \"data/tracks/test.trk\" names the track segment 999, beyond the "
+         "10 "
+         "entries of the segment catalogue.",
+         0, 0},
+        {"tile just past the catalogue", TrackWriter().Tile(0).Tile(10).Tile(1).Bytes(),
+         "mvxDataError: Tile 2 of the track \"data/tracks/test.trk\" names the track segment 10, beyond the "
+         "10 "
          "entries of the segment catalogue.",
          0, 0},
         {"tile transform that is not a number", lostTile.Bytes(),
-         "mvxDataError: Tile 2 of the track \"data/tracks/test.trk\" has a transform that is not a number: element "
+         "mvxDataError: Tile 2 of the track \"data/tracks/test.trk\" has a transform that is not a number: "
+         "element "
          "13 is nan.",
          0, 0},
         {"object transform that is not a number", lostObject.Bytes(),
-         "mvxDataError: Track object 2 of the track \"data/tracks/test.trk\" has a transform that is not a number: "
+         "mvxDataError: Track object 2 of the track \"data/tracks/test.trk\" has a transform that is not a "
+         "number: "
          "element 5 is inf.",
          2, 0},
     };
@@ -301,6 +313,48 @@ TEST_F(RacetrackLoading, CataloguesThatCannotResolveTheTrackRefuseIt)
     EXPECT_TRUE(bare.GetTiles().empty());
     EXPECT_EQ(nullptr, bare.GetTrackBody());
     mManager.RemoveEntity(&bare);
+}
+
+// A catalogue entry whose type names no track object class: loading says so in the log and goes on (a report
+// would end the game), and the track places the entry as a plain track object with its catalogue values.
+TEST_F(RacetrackLoading, UnknownObjectTypesAreLoggedAndPlacedAsPlainObjects)
+{
+    const struct
+    {
+        const char* typeJson;
+        const char* type;
+    } cases[] = {{"\"Exploding_Barrel\"", "Exploding_Barrel"},
+                 {"\"tire_stack\"", "tire_stack"},
+                 {"\"cannon \"", "cannon "},
+                 {"7", "7"}};
+    for (const auto& entry : cases)
+    {
+        VantorraTest::SaveText(
+            "unknown_type.json",
+            std::string(R"({"track_objects": [{"file": "box.msh", "type": )") + entry.typeJson +
+                R"(, "penalty": 4, "physics": {"colliders": [{"shape": "box", "size": [1, 1, 1]}]}}]})");
+        ReportRecorder reports;
+        VantorraTest::ChannelLevelScope gameplay("Gameplay", 1);
+        VantorraTest::StandardOutputCapture output;
+        mTrack->LoadObjectCatalogue("unknown_type.json");
+        const bool loaded = Load(TrackWriter().Tile(0).Tile(1, CreateTranslationMatrix(0, 0, -10)).Object(0));
+        const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+
+        EXPECT_TRUE(reports.Messages().empty()) << entry.type << ": " << reports.Messages().front();
+        EXPECT_NE(
+            std::string::npos,
+            log.find(
+                "Gameplay: DataWarning: The track object entry 0 of \"unknown_type.json\" has the unknown "
+                "type \"" +
+                std::string(entry.type) + "\"; it is placed as a plain track object.\n"))
+            << log;
+        EXPECT_TRUE(loaded) << entry.type;
+        ASSERT_EQ(1u, mTrack->GetTrackObjects().size()) << entry.type;
+        PhysicalTrackObjectEntity& object = ObjectAt(0);
+        EXPECT_TRUE(object.IsEntityOfType("TrackObject")) << entry.type;
+        EXPECT_EQ(4, object.GetPenalty()) << entry.type;
+        ASSERT_NE(nullptr, object.GetBody()) << entry.type;
+    }
 }
 
 TEST_F(RacetrackLoading, TireStacksStackSingleTiresUpTheirOwnAxis)

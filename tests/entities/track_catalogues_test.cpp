@@ -270,21 +270,28 @@ TEST(TrackCatalogues, ObjectValuesOutOfRangeOrMalformedAreReportedAndKept)
 }
 
 // An entry whose type names no track object class used to be placed silently as a plain object: it is now
-// reported with the catalogue file, the entry and the type (and still placed as a plain object).
-TEST(TrackCatalogues, AnUnknownObjectTypeIsReportedWithTheFileTheEntryAndTheType)
+// logged as a warning with the catalogue file, the entry and the type, and the catalogue goes on with it (a
+// report would end the game).
+TEST(TrackCatalogues, AnUnknownObjectTypeIsLoggedWithTheFileTheEntryAndTheTypeAndKept)
 {
     ReportRecorder reports;
+    VantorraTest::ChannelLevelScope gameplay("Gameplay", 1);
+    VantorraTest::StandardOutputCapture output;
     const ObjectCatalogue catalogue = ReadObjects(R"({"track_objects": [
         {"file": "a.msh", "type": "exploding_barrel"}, {"file": "b.msh"}, {"file": "c.msh", "type": "Exploding_Barrel"},
-        {"file": "d.msh", "type": "tire_stack"}]})", reports);
-    ASSERT_EQ(4u, catalogue.size());
-    const std::vector<std::string> expected = {
-        "mvxDataError: The track object entry 2 of \"objects.json\" has the unknown type \"Exploding_Barrel\"; it "
-        "is placed as a plain track object.",
-        "mvxDataError: The track object entry 3 of \"objects.json\" has the unknown type \"tire_stack\"; it is "
-        "placed as a plain track object."};
-    EXPECT_EQ(expected, reports.Messages());
+        {"file": "d.msh", "type": "tire_stack"}, {"file": "e.msh", "type": "cannon"}]})",
+                                                  reports);
+    const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+    EXPECT_TRUE(reports.Messages().empty()) << reports.Messages().front();
+    EXPECT_EQ("Gameplay: DataWarning: The track object entry 2 of \"objects.json\" has the unknown type "
+              "\"Exploding_Barrel\"; it is placed as a plain track object.\n"
+              "Gameplay: DataWarning: The track object entry 3 of \"objects.json\" has the unknown type "
+              "\"tire_stack\"; "
+              "it is placed as a plain track object.\n",
+              log);
+    ASSERT_EQ(5u, catalogue.size());
     EXPECT_EQ("Exploding_Barrel", catalogue[2].type);
+    EXPECT_EQ(4u, catalogue[4].index);
 }
 
 // Every type the catalogue accepts is one the racetrack builds a class of its own for (besides the plain

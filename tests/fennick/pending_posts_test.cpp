@@ -142,7 +142,10 @@ TEST_F(PendingPostsTest, GhostsOutsideTheGhostsFolderAreDroppedOnLoad)
     {
         EXPECT_NE(std::string::npos, log.find(word)) << log;
     }
-    EXPECT_EQ(5, std::count(log.begin(), log.end(), '\n')) << log;
+    EXPECT_EQ(6, std::count(log.begin(), log.end(), '\n')) << log;
+    EXPECT_NE(std::string::npos, log.find("Fennick: The pending leaderboard queue as it was is kept as \"" +
+                                          QueueFile() + ".damaged\"."))
+        << log;
     EXPECT_NE(std::string::npos,
               log.find("Fennick: Dropped the queued post for \"" + kBoardA + "\": its ghost"));
 }
@@ -166,7 +169,9 @@ TEST_F(PendingPostsTest, BoardNamesThatCannotBeSavedAreDroppedOnLoad)
     EXPECT_EQ(kept, QueuedPosts());
 }
 
-TEST_F(PendingPostsTest, ADamagedFileGivesThePostsBeforeTheDamage)
+// The posts before the damage are read; the file as it was is kept as "pending.zip.damaged" (the posts after
+// the damage live on there) before the next save writes only what could be read.
+TEST_F(PendingPostsTest, ADamagedFileGivesThePostsBeforeTheDamageAndIsKept)
 {
     const struct
     {
@@ -186,16 +191,40 @@ TEST_F(PendingPostsTest, ADamagedFileGivesThePostsBeforeTheDamage)
     {
         PendingPosts::Reset();
         WriteQueueFile(damaged.text);
+        std::filesystem::remove(QueueFile() + ".damaged");
         const std::string log = LogOf(PendingPosts::Load);
         EXPECT_EQ(damaged.posts, PendingPosts::GetPendingPosts().size()) << damaged.text;
         EXPECT_NE(std::string::npos, log.find("is damaged")) << damaged.text;
+        EXPECT_NE(std::string::npos,
+                  log.find("Fennick: The pending leaderboard queue as it was is kept as \"" + QueueFile() +
+                           ".damaged\".\n"))
+            << log;
+        EXPECT_EQ(damaged.text, ReadTextFile(QueueFile() + ".damaged"));
+        ASSERT_TRUE(PendingPosts::Save());
+        EXPECT_NE(damaged.text, ReadTextFile(QueueFile()));
+        EXPECT_EQ(damaged.text, ReadTextFile(QueueFile() + ".damaged")) << "the save leaves the copy alone";
     }
 
-    // A missing file is no damage: nothing is read and nothing is logged.
+    // A missing file is no damage, and a whole one keeps no copy: nothing is logged.
     std::filesystem::remove(QueueFile());
+    std::filesystem::remove(QueueFile() + ".damaged");
     PendingPosts::Reset();
     EXPECT_EQ("", LogOf(PendingPosts::Load));
     EXPECT_TRUE(PendingPosts::GetPendingPosts().empty());
+    WriteQueueFile("1 1\n" + kBoardA + " 1 a.rec\n");
+    EXPECT_EQ("", LogOf(PendingPosts::Load));
+    EXPECT_FALSE(VantorraTest::FileExists(QueueFile() + ".damaged"));
+}
+
+// A best whose ghost was never written takes every post naming that file off the queue, and only those.
+TEST_F(PendingPostsTest, WithdrawingAGhostTakesOffThePostsThatNameIt)
+{
+    PendingPosts::Add(kBoardA, 9000, Ghost("a.rec"));
+    PendingPosts::Add(kBoardB, 8000, Ghost("b.rec"));
+    PendingPosts::Add(kBoardC, 7000, Ghost("a.rec"));
+    EXPECT_EQ(0u, PendingPosts::WithdrawPostsOfGhost(Ghost("c.rec")));
+    EXPECT_EQ(2u, PendingPosts::WithdrawPostsOfGhost(Ghost("a.rec")));
+    EXPECT_EQ((std::vector<PostRow>{{kBoardB, 8000, Ghost("b.rec")}}), QueuedPosts());
 }
 
 TEST_F(PendingPostsTest, PostsThatCannotBeWrittenAsWordsAreLeftOutOfTheFile)

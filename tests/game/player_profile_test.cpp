@@ -274,7 +274,7 @@ TEST_F(PlayerProfileTest, VersionFourAndFiveProfilesLoadAndAreSavedAsVersionSix)
     EXPECT_EQ(std::string(16, 'z'), std::string(TrackManager::GetPlayerNameField().data() + 16, 16));
 }
 
-TEST_F(PlayerProfileTest, VersionsBelowFourAreRefusedAndLaterOnesReadAsSix)
+TEST_F(PlayerProfileTest, VersionsBelowFourAreRefused)
 {
     WriteProfile(
         ProfileFile(3, Padded("Old", 32), std::string(16, '\0'), 1, {StoredRecord(TrackPath("slaboom"), 5)}));
@@ -286,15 +286,60 @@ TEST_F(PlayerProfileTest, VersionsBelowFourAreRefusedAndLaterOnesReadAsSix)
     EXPECT_EQ((States("ULLLLLLLLL")), AllStates());
     EXPECT_EQ("Marrowfin", TrackManager::GetPlayerName());
     EXPECT_EQ(old, ReadTextFile(DamagedCopyPath()));
+}
 
-    TrackManager::DestroyTracks();
+// A profile of a newer game is read with our layout, but what that game added is not known here: the file is
+// kept as it was, with the reason, before our save replaces it with our version.
+TEST_F(PlayerProfileTest, ANewerVersionIsReadAsSixAndKeptBeforeTheNextSave)
+{
     const MachineIdentifier identifier{0x0102030405060708ull, 0x8a0b0c0d0e0f1011ull};
-    WriteProfile(ProfileFile(9, Padded("Newer", 32), IdentifierBytes(identifier), 1,
-                             {StoredRecord(TrackPath("slaboom"), 5)}));
-    EXPECT_EQ("", LogOf(TrackManager::CreateTracks));
-    EXPECT_EQ("Newer", TrackManager::GetPlayerName());
-    EXPECT_EQ(identifier.second, Fennick::QuillmossService::GetMachineIdentifier().second);
-    EXPECT_EQ((States("UUGULLLLLL")), AllStates());
+    for (const uint32 version : {7u, 9u, 0x06000006u})
+    {
+        TrackManager::DestroyTracks();
+        const std::string newer = ProfileFile(version, Padded("Newer", 32), IdentifierBytes(identifier), 1,
+                                              {StoredRecord(TrackPath("slaboom"), 5)});
+        WriteProfile(newer);
+        EXPECT_EQ(
+            "Gameplay: Error: The user profile has the file version " + std::to_string(version) +
+                ", written by a newer version of the game than this one (6); it is read as version 6.\n" +
+                KeptLine("written by a newer version"),
+            LogOf(TrackManager::CreateTracks))
+            << version;
+        EXPECT_EQ("Newer", TrackManager::GetPlayerName()) << version;
+        EXPECT_EQ(identifier.second, Fennick::QuillmossService::GetMachineIdentifier().second) << version;
+        EXPECT_EQ((States("UUGULLLLLL")), AllStates()) << version;
+        EXPECT_EQ(newer, ReadTextFile(DamagedCopyPath())) << version;
+
+        ASSERT_TRUE(TrackManager::SaveProfile());
+        EXPECT_EQ(6u, Get<uint32>(ReadTextFile(ProfilePath()), 0)) << version;
+        EXPECT_EQ(newer, ReadTextFile(DamagedCopyPath()))
+            << version << ": the newer game's file survives our save";
+    }
+}
+
+// A track whose data version changed loses its times (they were driven on another version of it): each such
+// track is logged, and the file with the old times is kept before the first save.
+TEST_F(PlayerProfileTest, ARecordOfAnotherDataVersionIsLoggedPerTrackAndTheFileKept)
+{
+    const std::string file = ProfileFile(6, Padded("Ann", 32), std::string(16, '\0'), 3,
+                                         {StoredRecord(TrackPath("steady_state_driving"), 5, 1, 15000),
+                                          StoredRecord(TrackPath("conetastic"), 4, 2, 11000),
+                                          StoredRecord(TrackPath("slaboom"), 3, 0, 7000)});
+    WriteProfile(file);
+    EXPECT_EQ(
+        "Gameplay: Track 2 has the data version 2 in the user profile, not 1; its times and leaderboard rows "
+        "are reset.\n"
+        "Gameplay: Track 3 has the data version 0 in the user profile, not 1; its times and leaderboard rows "
+        "are reset.\n" +
+            KeptLine("a track record of another data version"),
+        LogOf(TrackManager::CreateTracks));
+    EXPECT_EQ((States("GSBULLLLLL")), AllStates());
+    EXPECT_EQ(15000u, TrackManager::GetBestTime(1));
+    EXPECT_EQ(0u, TrackManager::GetBestTime(2));
+    EXPECT_EQ(0u, TrackManager::GetBestTime(3));
+    EXPECT_EQ(file, ReadTextFile(DamagedCopyPath()));
+    ASSERT_TRUE(TrackManager::SaveProfile());
+    EXPECT_EQ(file, ReadTextFile(DamagedCopyPath()));
 }
 
 TEST_F(PlayerProfileTest, StoredRecordsAreMatchedByPathAndOnlyTheirProgressTaken)

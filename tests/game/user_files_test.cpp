@@ -1,6 +1,9 @@
 #include "fennick/online_services.h"
+#include "game/player_profile.h"
+#include "game/track_manager.h"
 #include "game/user_files.h"
 #include "game/user_folders.h"
+#include "game/user_settings.h"
 #include "support/channel_level_scope.h"
 #include "support/data_fixtures.h"
 #include "support/environment_variable_scope.h"
@@ -117,6 +120,46 @@ TEST_F(UserFilesTest, ACopyIsKeptOnAFullDiskAndItsLackLoggedOnAReadOnlyOne)
         });
 }
 
+// A profile or settings file that is a symbolic link to a damaged file: the copy holds the damaged bytes
+// themselves (a second name for the link would follow it to the next save), the save writes through the
+// link, and the log tells where the bytes are.
+TEST_F(UserFilesTest, ThroughASymbolicLinkTheCopyHoldsTheDamagedBytes)
+{
+    const std::string elsewhere = mScratch.File("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    const struct
+    {
+        const char* what;
+        std::string path;
+        std::string damaged;
+        std::function<void()> load;
+        std::function<bool()> save;
+    } cases[] = {
+        {"profile", Vantorra::GetSavesFolder() + Vantorra::TrackManager::kProfileFileName,
+         std::string("\x03\0\0\0damaged profile", 19), [] { Vantorra::TrackManager::CreateTracks(); },
+         [] { return Vantorra::TrackManager::SaveProfile(); }},
+        {"settings", Vantorra::kUserSettingsFileName, "[\"damaged settings\"]",
+         [] { Vantorra::LoadUserSettings(); }, [] { return Vantorra::SaveUserSettings(); }},
+    };
+    for (const auto& file : cases)
+    {
+        const std::string target = elsewhere + "/" + file.what;
+        WriteFile(target, file.damaged);
+        std::filesystem::create_symlink(target, file.path);
+        const std::string log = LogOf(file.load);
+        EXPECT_NE(std::string::npos, log.find("the file as it was is kept as \"" + file.path + ".damaged\""))
+            << log;
+        EXPECT_FALSE(std::filesystem::is_symlink(file.path + ".damaged")) << file.what;
+        EXPECT_EQ(file.damaged, ReadTextFile(file.path + ".damaged")) << file.what;
+
+        ASSERT_TRUE(file.save()) << file.what;
+        EXPECT_TRUE(std::filesystem::is_symlink(file.path)) << file.what;
+        EXPECT_NE(file.damaged, ReadTextFile(target)) << file.what << ": saved through the link";
+        EXPECT_EQ(file.damaged, ReadTextFile(file.path + ".damaged")) << file.what;
+        Vantorra::TrackManager::DestroyTracks();
+    }
+}
+
 // Saves killed mid-write leave "<file>.tmp.<pid>.<n>" beside the settings (in the user-data folder and the
 // working directory), the profile, the queue and the ghosts. Start-up removes those of processes that have
 // ended; those of a game that still runs, and files that are not the game's, stay.
@@ -130,10 +173,14 @@ TEST_F(UserFilesTest, StartUpRemovesWhatKilledSavesLeftBehindAndNothingElse)
     const std::string leaderboards = Fennick::Leaderboards::GetLeaderboardFolder();
     const std::string work = mScratch.File("work") + "/";
     const std::vector<std::string> abandoned = {
-        user + "user_settings.cfg.tmp." + gone + ".0",     work + "user_settings.cfg.tmp." + gone + ".1",
-        saves + "user.dat.tmp." + gone + ".2",             saves + "user.dat.damaged.tmp." + gone + ".3",
-        leaderboards + "pending.zip.tmp." + gone + ".4",   ghosts + "demo_slaboom.rec.tmp." + gone + ".5",
+        user + "user_settings.cfg.tmp." + gone + ".0",
+        work + "user_settings.cfg.tmp." + gone + ".1",
+        saves + "user.dat.tmp." + gone + ".2",
+        saves + "user.dat.damaged.tmp." + gone + ".3",
+        leaderboards + "pending.zip.tmp." + gone + ".4",
+        ghosts + "demo_slaboom.rec.tmp." + gone + ".5",
         ghosts + "demo_slaboom_p.rec.9000.new.tmp." + gone + ".6",
+        leaderboards + "pending.zip.damaged.tmp." + gone + ".11",
     };
     const std::vector<std::string> kept = {
         saves + "user.dat",

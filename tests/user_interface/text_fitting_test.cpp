@@ -135,6 +135,59 @@ TEST_F(TextFittingTest, CuttingKeepsWholeCharactersAndDropsTheBlanksAtTheCut)
     EXPECT_LE(shown.GetPixelWidth() * scale, 4.01f);
 }
 
+// Two-byte letters with no blank to fall back on: exactly the letters that fit stay, whole, beside the mark,
+// at either end; one letter more would not fit.
+TEST_F(TextFittingTest, ACutTextOfTwoByteLettersKeepsExactlyTheLettersThatFit)
+{
+    const std::string letter = "\xC3\xA9";
+    std::string word;
+    for (int count = 0; count < 12; ++count)
+    {
+        word += letter;
+    }
+    auto letters = [&](size_t count)
+    {
+        std::string text;
+        for (size_t index = 0; index < count; ++index)
+        {
+            text += letter;
+        }
+        return text;
+    };
+    Text measure("", BuiltInFontName, 40.0f);
+    auto width = [&](const std::string& text)
+    {
+        measure.SetText(text);
+        return static_cast<float>(measure.GetPixelWidth());
+    };
+    const struct
+    {
+        size_t kept;
+        TextCut cut;
+    } cases[] = {{1, TextCut::kEnd},
+                 {4, TextCut::kEnd},
+                 {7, TextCut::kEnd},
+                 {1, TextCut::kStart},
+                 {5, TextCut::kStart}};
+    for (const auto& c : cases)
+    {
+        const std::string expected =
+            TextCut::kEnd == c.cut ? letters(c.kept) + "..." : "..." + letters(c.kept);
+        const std::string oneMore =
+            TextCut::kEnd == c.cut ? letters(c.kept + 1) + "..." : "..." + letters(c.kept + 1);
+        TextFit fit;
+        fit.smallestScale = 1.0f;
+        fit.cut = c.cut;
+        fit.maxWidth = width(expected);
+        ASSERT_GT(width(oneMore), fit.maxWidth) << c.kept;
+        Text shown("", BuiltInFontName, 40.0f);
+        ShowFittedText(shown, word, Moravel::Graphics::CenterLeft, fit);
+        EXPECT_EQ(expected, shown.GetText())
+            << c.kept << " letters at the " << (TextCut::kEnd == c.cut ? "end" : "start");
+        EXPECT_TRUE(Moravel::Graphics::IsValidUtf8(shown.GetText())) << c.kept;
+    }
+}
+
 TEST_F(TextFittingTest, InkBoxesFollowPositionOriginAndScale)
 {
     Vantorra::Interface::MediumMonospacedText text("12:34.567");

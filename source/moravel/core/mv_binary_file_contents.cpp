@@ -109,12 +109,18 @@ String ResolveTarget(const String& path)
     return target;
 }
 
-int CreateTemporaryFile(const String& target, String& temporaryPath)
+// "<target>.tmp.<pid>.<n>": a name no other write of this process uses, which start-up can tell as one.
+String NextTemporaryPath(const String& target)
 {
     static std::atomic<unsigned> sCounter{0};
+    return target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(sCounter++);
+}
+
+int CreateTemporaryFile(const String& target, String& temporaryPath)
+{
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        temporaryPath = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(sCounter++);
+        temporaryPath = NextTemporaryPath(target);
         const int fd =
             open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -152,6 +158,33 @@ void SyncFolder(const String& folder)
         fsync(fd);
         close(fd);
     }
+}
+
+// Gives the file a second name, copy, in one step (a temporary name renamed over the copy).
+bool LinkAs(const String& file, const String& copy)
+{
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        const String temporaryPath = NextTemporaryPath(copy);
+        if (link(file.c_str(), temporaryPath.c_str()) != 0)
+        {
+            if (errno == EEXIST)
+            {
+                continue;
+            }
+            return false;
+        }
+        if (rename(temporaryPath.c_str(), copy.c_str()) != 0)
+        {
+            const int error = errno;
+            unlink(temporaryPath.c_str());
+            errno = error;
+            return false;
+        }
+        SyncFolder(FolderOf(copy));
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -216,6 +249,31 @@ String TemporaryFileTarget(const String& name)
         return String();
     }
     return name.substr(0, marker);
+}
+
+bool KeepFileCopy(const String& path, const String& copy)
+{
+    // Files the game keeps copies of are small; a larger one is given a second name instead.
+    const size_t kLargestCopy = 64u * 1024u * 1024u;
+    std::vector<uint8> bytes;
+    if (ReadBinaryFileContentsUpTo(path, kLargestCopy, bytes) &&
+        mvImplementation::ReplaceFileContents(copy, reinterpret_cast<const char*>(bytes.data()),
+                                              bytes.size()) == mvImplementation::FileReplaceResult::Replaced)
+    {
+        return true;
+    }
+    const String file = ResolveTarget(path);
+    struct stat info;
+    if (lstat(file.c_str(), &info) != 0)
+    {
+        return false;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        errno = EINVAL;
+        return false;
+    }
+    return LinkAs(file, copy);
 }
 
 std::vector<String> FindAbandonedTemporaryFiles(const String& folder)

@@ -129,6 +129,51 @@ TEST(FileContents, FailedWriteReturnsFalseAndKeepsTheOldFile)
     EXPECT_FALSE(WriteFileContents("", "x"));
 }
 
+// A kept copy holds the bytes as they were, apart from the file: a change written into the file later leaves
+// it alone. Through a symbolic link the bytes of the file it names are copied, into a file of its own.
+// Without room for a copy, the file itself (never the link) gets the copy's name, which takes no room; a
+// save, which replaces the file, then leaves that name with the old bytes.
+TEST(FileContents, AKeptCopyHoldsTheBytesAsTheyWere)
+{
+    ScratchFolder folder;
+    const std::string file = folder.File("user.dat");
+    WriteWholeFile(file, "damaged bytes");
+    ASSERT_TRUE(Moravel::Core::KeepFileCopy(file, file + ".damaged"));
+    WriteWholeFile(file, "written into the file");
+    EXPECT_EQ("damaged bytes", VantorraTest::ReadTextFile(file + ".damaged"));
+
+    const std::string target = folder.File("elsewhere.dat");
+    const std::string link = folder.File("link.dat");
+    WriteWholeFile(target, "linked damage");
+    ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+    ASSERT_TRUE(Moravel::Core::KeepFileCopy(link, link + ".damaged"));
+    struct stat info;
+    ASSERT_EQ(0, lstat((link + ".damaged").c_str(), &info));
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    WriteWholeFile(target, "written through the link");
+    EXPECT_EQ("linked damage", VantorraTest::ReadTextFile(link + ".damaged"));
+
+    const std::string full = folder.File("full.damaged");
+    {
+        VantorraTest::FileSizeLimitScope limit(4);
+        ASSERT_TRUE(limit.IsActive());
+        EXPECT_TRUE(Moravel::Core::KeepFileCopy(link, full));
+    }
+    struct stat named;
+    ASSERT_EQ(0, lstat(full.c_str(), &info));
+    ASSERT_EQ(0, stat(target.c_str(), &named));
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(named.st_ino, info.st_ino) << "a second name for the file the link names";
+    ASSERT_TRUE(WriteFileContents(link, "saved"));
+    EXPECT_EQ("saved", VantorraTest::ReadTextFile(target));
+    EXPECT_EQ("written through the link", VantorraTest::ReadTextFile(full));
+
+    EXPECT_FALSE(Moravel::Core::KeepFileCopy(folder.File("missing"), folder.File("missing.damaged")));
+    EXPECT_FALSE(Moravel::Core::KeepFileCopy(folder.Path(), folder.File("folder.damaged")));
+    EXPECT_FALSE(VantorraTest::FileExists(folder.File("missing.damaged")));
+    EXPECT_FALSE(VantorraTest::FileExists(folder.File("folder.damaged")));
+}
+
 // A write killed mid-way leaves "<target>.tmp.<pid>.<n>" behind. Those of a process that no longer runs, or
 // of this one, are abandoned; those of a running process may still be written.
 TEST(FileContents, AbandonedTemporaryFilesAreThoseOfProcessesThatNoLongerRun)

@@ -54,9 +54,10 @@ std::string GetStagedGhostPath(const std::string& ghostPath, Moravel::Core::uint
 
 // Writes the recorded run of each new best next to its final file (each file replaced in one step), so that
 // the old best's ghost stays in place until the profile with the new time is saved. False when a ghost
-// could not be written; an empty file is staged for it where that is possible.
-bool StageBestGhosts(const Corsaline::Ghost& ghost, const GhostDecision& decision, const BestGhostPaths& paths,
-                     Moravel::Core::uint32 timeMs);
+// could not be written; an empty file is staged for it where that is possible, and the leaderboard queue's
+// posts that name its file are taken off (logged), since that file will not hold the run.
+bool StageBestGhosts(const Corsaline::Ghost& ghost, const GhostDecision& decision,
+                     const BestGhostPaths& paths, Moravel::Core::uint32 timeMs);
 
 // Brings the ghosts folder in line with the track table's best times: a staged ghost of a track's best (or
 // best perfect) time takes the place of its final file (an empty one removes the final file), every other
@@ -67,6 +68,11 @@ void SettleStagedGhosts();
 // The ghost the player's best run has: the staged one while the profile that records its time has not been
 // saved yet, else the final file.
 std::string GetGhostOfBest(int trackNumber, bool perfect);
+
+// Loads the ghost the race plays back. A file that is there but refused (cut short, a count that does not
+// match its size, another version or sample interval) is logged with the reason: the race then runs
+// without that ghost. No file is no ghost yet, and no log line.
+bool LoadRaceGhost(Corsaline::Ghost& ghost, const std::string& path);
 
 // The writes of a finish, in their order: the new bests' ghosts staged, the profile saved (saveProfile), the
 // staged ghosts settled. A failed profile save settles nothing: the staged ghosts wait for the next save

@@ -1,10 +1,11 @@
-#include "scenes/race_result.h"
+#include "game/race_result.h"
 
+#include "fennick/pending_posts.h"
+#include "game/gameplay_log.h"
 #include "game/player_profile.h"
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "moravel/core/mv_binary_file_contents.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/system/mv_file_utilities.h"
 
 #include <cerrno>
@@ -26,24 +27,22 @@ bool IsNewBest(uint32 best, uint32 time)
     return 0 == best || time < best;
 }
 
-void LogGameplay(const std::string& text)
-{
-    Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
-    entry << text;
-}
-
 const char* const kStagedEnding = ".new";
 
 // The ghost, or an empty file that stands for it when it could not be written (a full disk may still take
-// an empty file: it needs no room for data).
-bool Stage(const Corsaline::Ghost& ghost, const std::string& staged)
+// an empty file: it needs no room for data). A best without a ghost is not posted: the queued post would
+// name a file that is never written.
+bool Stage(const Corsaline::Ghost& ghost, const std::string& ghostPath, uint32 timeMs)
 {
+    const std::string staged = GetStagedGhostPath(ghostPath, timeMs);
     if (ghost.SaveToFile(staged))
     {
         return true;
     }
+    const bool withdrawn = Fennick::PendingPosts::WithdrawPostsOfGhost(ghostPath) > 0;
     LogGameplay("Error: the ghost of the new best could not be written to \"" + staged +
-                "\"; the best will have no ghost.");
+                "\"; the best will have no ghost" +
+                (withdrawn ? ", and its post leaves the leaderboard queue." : "."));
     std::FILE* marker = std::fopen(staged.c_str(), "wb");
     if (nullptr != marker)
     {
@@ -176,17 +175,17 @@ std::string GetStagedGhostPath(const std::string& ghostPath, uint32 timeMs)
     return ghostPath + "." + std::to_string(timeMs) + kStagedEnding;
 }
 
-bool StageBestGhosts(const Corsaline::Ghost& ghost, const GhostDecision& decision, const BestGhostPaths& paths,
-                     uint32 timeMs)
+bool StageBestGhosts(const Corsaline::Ghost& ghost, const GhostDecision& decision,
+                     const BestGhostPaths& paths, uint32 timeMs)
 {
     bool written = true;
     if (decision.writeNormal)
     {
-        written = Stage(ghost, GetStagedGhostPath(paths.normal, timeMs)) && written;
+        written = Stage(ghost, paths.normal, timeMs) && written;
     }
     if (decision.writePerfect)
     {
-        written = Stage(ghost, GetStagedGhostPath(paths.perfect, timeMs)) && written;
+        written = Stage(ghost, paths.perfect, timeMs) && written;
     }
     return written;
 }
@@ -211,6 +210,20 @@ std::string GetGhostOfBest(int trackNumber, bool perfect)
         perfect ? TrackManager::GetBestPerfectTime(trackNumber) : TrackManager::GetBestTime(trackNumber);
     const std::string staged = GetStagedGhostPath(path, best);
     return (0 != best && Moravel::System::DoesFileExist(staged)) ? staged : path;
+}
+
+bool LoadRaceGhost(Corsaline::Ghost& ghost, const std::string& path)
+{
+    std::string problem;
+    if (ghost.LoadFromFile(path, &problem))
+    {
+        return true;
+    }
+    if (!problem.empty())
+    {
+        LogGameplay("Error: The ghost \"" + path + "\" is left out of the race: " + problem + ".");
+    }
+    return false;
 }
 
 bool SaveRaceResult(const Corsaline::Ghost& ghost, const GhostDecision& decision, const BestGhostPaths& paths,
