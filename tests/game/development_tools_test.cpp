@@ -18,6 +18,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -263,31 +264,52 @@ TEST_F(DeveloperSwitch, NamesTheToolsKeyOnlyWhileOnAndHidesTheToolsWhenTurnedOff
     EXPECT_FALSE(Diagnostics::AreToolsVisible());
 }
 
-// The pixels of the window that have the diagnostics windows' background colour (0xFF323232); the
-// scene below clears to black, so none of them show while the tools are hidden.
+// The pixels of the game window that have the diagnostics windows' background colour (0xFF323232), read
+// from the screen; the scene below clears to black, so none of them show while the tools are hidden.
 int CountToolWindowPixels(VantorraTest::X11TestDisplay& user)
 {
+    Display* display = user.Get();
     const Window window = user.FindWindow("Moravel Project");
     XWindowAttributes attributes = {};
-    if (0 == window || 0 == XGetWindowAttributes(user.Get(), window, &attributes))
+    if (0 == window || 0 == XGetWindowAttributes(display, window, &attributes))
     {
         ADD_FAILURE() << "no game window";
         return -1;
     }
-    XImage* image =
-        XGetImage(user.Get(), window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (IsViewable != attributes.map_state)
+    {
+        ADD_FAILURE() << "the game window is not shown";
+        return -1;
+    }
+    // The window's part of the screen: the root always has its pixels, wherever the window lies.
+    const Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int left = 0;
+    int top = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child);
+    const int right = std::min(left + attributes.width, DisplayWidth(display, DefaultScreen(display)));
+    const int bottom = std::min(top + attributes.height, DisplayHeight(display, DefaultScreen(display)));
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    if (right <= left || bottom <= top)
+    {
+        ADD_FAILURE() << "the game window is off the screen";
+        return -1;
+    }
+    XImage* image = XGetImage(display, root, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
     if (nullptr == image)
     {
-        ADD_FAILURE() << "the window could not be read";
+        ADD_FAILURE() << "the screen could not be read";
         return -1;
     }
     int count = 0;
-    for (int y = 0; y < attributes.height; ++y)
+    const auto near = [](unsigned long channel) { return channel >= 0x31 && channel <= 0x33; };
+    for (int y = 0; y < bottom - top; ++y)
     {
-        for (int x = 0; x < attributes.width; ++x)
+        for (int x = 0; x < right - left; ++x)
         {
             const unsigned long pixel = XGetPixel(image, x, y);
-            const auto near = [](unsigned long channel) { return channel >= 0x31 && channel <= 0x33; };
             count += near((pixel >> 16) & 0xFF) && near((pixel >> 8) & 0xFF) && near(pixel & 0xFF) ? 1 : 0;
         }
     }
