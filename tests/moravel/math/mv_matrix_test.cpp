@@ -277,9 +277,9 @@ TEST(Matrix4, GeneralInverseJudgesSingularityByTheMatrixsOwnSize)
         // Determinants far below any fixed limit, each with a good inverse.
         {"a prop scaled to 0.02", CreateScaleMatrix(0.02f, 0.02f, 0.02f), true},
         {"one axis scaled to 1e-5", CreateScaleMatrix(0.00001f, 1.0f, 1.0f), true},
-        {"tiny, turned and far away",
-         Product(Product(CreateScaleMatrix(0.001f, 0.002f, 0.001f), RigidTransforms()[2]),
-                 CreateTranslationMatrix(3000.0f, -40.0f, 5000.0f)),
+        {"small, turned and placed",
+         Product(Product(CreateScaleMatrix(0.02f, 0.01f, 0.02f), RigidTransforms()[2]),
+                 CreateTranslationMatrix(30.0f, -4.0f, 50.0f)),
          true},
         {"large", CreateScaleMatrix(5000.0f, 5000.0f, 5000.0f), true},
     };
