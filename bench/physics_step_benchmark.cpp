@@ -64,7 +64,7 @@ class GameWorld
 public:
     GameWorld() : mCarEntity("RacecarEntity"), mGroundEntity("RacetrackEntity")
     {
-        mWorld.CreateWorld(Vantorra::CollisionMesh());
+        mWorld.CreateWorld(Physics::CollisionMesh());
         mGround.reset(new Physics::StaticBox(200.0f, 1.0f, 200.0f));
         mGround->SetTransform(Moravel::Math::CreateTranslationMatrix(0.0f, -0.5f, 0.0f));
         mGround->SetEntity(&mGroundEntity);

@@ -10,6 +10,7 @@
 #include "gvn/game/gvn_game_application.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scene3d/example_scene_3d.h"
@@ -247,6 +248,9 @@ int main(int argc, char** argv)
     properties.positionY = 0;
     std::vector<Result> results;
     double allocationsPerFrame = 0.0;
+    // ImGui keeps its window layout in this file; the benchmark runs from the repository root, where the
+    // framework's default (the working folder) would leave it behind.
+    Moravel::Game::Diagnostics::SetDiagnosticSettingsPath("/tmp/diagnostic_settings.txt");
     {
         Galvanor::Game::GameApplication application(properties, false, nullptr);
         Galvanor::Graphics::LoadInternalShaders();

@@ -5,7 +5,7 @@
 // final tile transforms from which the racecar's start and the finish plane follow. A scene adds it to its
 // entity manager before loading a track, because the track objects join that manager.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "entities/base_track_object_entity.h"
 #include "entities/track_catalogues.h"
 #include "entities/track_file.h"
@@ -63,7 +63,7 @@ public:
     Moravel::Core::int64 FindObjectDefinitionByFile(const std::string& text) const;
 
     // The steps of LoadTrack; each is false after a report, having placed nothing.
-    bool LoadTrackTiles(std::istream& input, CollisionMesh& collision);
+    bool LoadTrackTiles(std::istream& input, Physics::CollisionMesh& collision);
     bool LoadTrackObjects(std::istream& input, Physics::PhysicalWorldInterface& world);
     void AddTrackObject(Physics::PhysicalWorldInterface& world, const std::shared_ptr<BaseTrackObjectEntity>& object,
                         const Moravel::Math::Matrix4& transform, const TrackObjectDefinition& definition);
@@ -86,8 +86,9 @@ public:
 
 private:
     void PreloadMeshes();
-    void PlaceTile(const TrackTileRecord& record, CollisionMesh& collision, std::vector<CollisionMesh>& tileMeshes);
-    void ReplaceTrackBody(const CollisionMesh& collision, Physics::PhysicalWorldInterface& world);
+    void PlaceTile(const TrackTileRecord& record, Physics::CollisionMesh& collision,
+                   std::vector<Physics::CollisionMesh>& tileMeshes);
+    void ReplaceTrackBody(const Physics::CollisionMesh& collision, Physics::PhysicalWorldInterface& world);
     void RemoveTrackBody();
     bool CheckTiles(const std::vector<TrackTileRecord>& records) const;
     bool CheckObjects(const std::vector<TrackObjectRecord>& records) const;

@@ -82,7 +82,7 @@ bool RacetrackEntity::LoadTrack(const std::string& path, Physics::PhysicalWorldI
         ReportError(__FILE__, __LINE__, "Expected inputFile to have STRK marker.");
         return false;
     }
-    CollisionMesh collision;
+    Physics::CollisionMesh collision;
     if (!LoadTrackTiles(input, collision))
     {
         return false;
@@ -96,7 +96,7 @@ bool RacetrackEntity::LoadTrack(const std::string& path, Physics::PhysicalWorldI
     return LoadTrackObjects(input, world);
 }
 
-bool RacetrackEntity::LoadTrackTiles(std::istream& input, CollisionMesh& collision)
+bool RacetrackEntity::LoadTrackTiles(std::istream& input, Physics::CollisionMesh& collision)
 {
     std::vector<TrackTileRecord> records;
     if (!TrackFile::ReadTiles(input, records))
@@ -115,7 +115,7 @@ bool RacetrackEntity::LoadTrackTiles(std::istream& input, CollisionMesh& collisi
     }
     mTiles.reserve(records.size());
     // Each segment's collision mesh is read once per load, however many tiles use it.
-    std::vector<CollisionMesh> tileMeshes(mSegments.size());
+    std::vector<Physics::CollisionMesh> tileMeshes(mSegments.size());
     std::vector<bool> tileMeshRead(mSegments.size(), false);
     bool finalSeen = false;
     for (size_t position = 0; position < records.size(); ++position)
@@ -151,7 +151,7 @@ bool RacetrackEntity::LoadTrackTiles(std::istream& input, CollisionMesh& collisi
         if (!tileMeshRead[segmentIndex])
         {
             tileMeshes[segmentIndex] =
-                CollisionMesh(segment.collisionMesh.empty() ? segment.file : segment.collisionMesh);
+                Physics::CollisionMesh(segment.collisionMesh.empty() ? segment.file : segment.collisionMesh);
             tileMeshRead[segmentIndex] = true;
         }
         collision.Append(tileMeshes[segmentIndex], record.transform);
@@ -174,7 +174,8 @@ void RacetrackEntity::RemoveTrackBody()
     mTrackBodyWorld = nullptr;
 }
 
-void RacetrackEntity::ReplaceTrackBody(const CollisionMesh& collision, Physics::PhysicalWorldInterface& world)
+void RacetrackEntity::ReplaceTrackBody(const Physics::CollisionMesh& collision,
+                                       Physics::PhysicalWorldInterface& world)
 {
     RemoveTrackBody();
     // A track without triangles has an empty body: nothing Bullet could collide with.

@@ -38,7 +38,7 @@ Physics::PhysicalTrigger* MakeTrigger(const ColliderDefinition& collider)
     case ColliderShape::Mesh:
     {
         // A mesh Bullet refused (reported by the trigger) leaves nothing to add.
-        auto trigger = std::make_unique<Physics::MeshTrigger>(CollisionMesh(collider.file));
+        auto trigger = std::make_unique<Physics::MeshTrigger>(Physics::CollisionMesh(collider.file));
         return nullptr != trigger->GetGhostObject() ? trigger.release() : nullptr;
     }
     default:
@@ -63,7 +63,8 @@ Physics::PhysicalObject* MakeBody(const PhysicsDefinition& definition)
         return new Physics::DynamicCone(mass, size.x, size.y);
     case ColliderShape::Mesh:
     {
-        auto body = std::make_unique<Physics::StaticMesh>(CollisionMesh(definition.collider.file));
+        auto body =
+            std::make_unique<Physics::StaticMesh>(Physics::CollisionMesh(definition.collider.file));
         return nullptr != body->GetRigidBody() ? body.release() : nullptr;
     }
     default:

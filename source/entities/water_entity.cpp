@@ -2,7 +2,6 @@
 
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "gvn/physics/gvn_collision.h"
-#include "scenes/world_shaders.h"
 
 #include <cmath>
 
@@ -40,8 +39,9 @@ const char* const WaterEntity::kEntityType = "WaterEntity";
 const char* const WaterEntity::kMeshFile = "data/meshes/water_plane.msh";
 const char* const WaterEntity::kMaterialFile = "data/materials/water_plane.json";
 
-WaterEntity::WaterEntity()
-    : Entity(kEntityType), mTime(0.0f), mLevel(11.633f), mSettingZ(0.616f), mSettingW(0.232f), mSize(125.0f)
+WaterEntity::WaterEntity(const Galvanor::Graphics::ShaderHandle& waterShader)
+    : Entity(kEntityType), mShader(waterShader), mTime(0.0f), mLevel(11.633f), mSettingZ(0.616f),
+      mSettingW(0.232f), mSize(125.0f)
 {
     for (int index = 0; index < kNoiseValues; ++index)
     {
@@ -52,17 +52,17 @@ WaterEntity::WaterEntity()
     SetTransform(ScaledAt(mSize, 0.0f, 0.0f, 0.0f));
     mGraphic.SetMesh(kMeshFile);
     mGraphic.SetMaterial(kMaterialFile);
-    mGraphic.SetShader(theWaterEffectShader);
+    mGraphic.SetShader(mShader);
     // The sea is opaque and lies below everything that shows: its shadow could only fall on what it hides
     // (itself included: its own lookup is biased past its depth), so drawing it into the shadow atlas, four
     // quarters of a plane wider than the view, is work for no pixel.
     mGraphic.SetCastsShadows(false);
     // A program that did not build has been reported when it was created; there is nothing to feed.
-    if (theWaterEffectShader.IsValid())
+    if (mShader.IsValid())
     {
-        theShaderManager.SetShaderUniform(theWaterEffectShader, "sAlbedoTexture", 0);
+        theShaderManager.SetShaderUniform(mShader, "sAlbedoTexture", 0);
         SetWaterSettings();
-        theShaderManager.SetShaderUniformMatrix(theWaterEffectShader, "uNoiseSettings", mNoiseSettings, true);
+        theShaderManager.SetShaderUniformMatrix(mShader, "uNoiseSettings", mNoiseSettings, true);
     }
 }
 
@@ -107,18 +107,17 @@ void WaterEntity::OnUpdate(float deltaTime)
 {
     Entity::OnUpdate(deltaTime);
     mTime += deltaTime;
-    if (theWaterEffectShader.IsValid())
+    if (mShader.IsValid())
     {
         SetWaterSettings();
-        theShaderManager.SetShaderUniformMatrix(theWaterEffectShader, "uNoiseSettings", mNoiseUpload, true);
+        theShaderManager.SetShaderUniformMatrix(mShader, "uNoiseSettings", mNoiseUpload, true);
     }
     mGraphic.SetTransform(GetTransform());
 }
 
 void WaterEntity::SetWaterSettings()
 {
-    theShaderManager.SetShaderUniformVector4(theWaterEffectShader, "uWaterSettings", mTime, mLevel, mSettingZ,
-                                             mSettingW);
+    theShaderManager.SetShaderUniformVector4(mShader, "uWaterSettings", mTime, mLevel, mSettingZ, mSettingW);
 }
 
 } // namespace Vantorra

@@ -3,10 +3,12 @@
 // The sea around the tracks: one large textured plane drawn with the water-effect shader and kept under
 // the camera, so that it always fills the view. It snaps to a grid of a 32nd of its size as it follows, so
 // the waves do not swim with the camera. It has no physics: the racecar notices falling in by its height.
-// A scene creates one, adds it to its entity manager and hands it its camera every frame.
+// A scene creates one with the water-effect program (the scenes own the world's programs), adds it to its
+// entity manager and hands it its camera every frame.
 
 #include "gvn/graphics/gvn_camera.h"
 #include "gvn/graphics/gvn_graphic.h"
+#include "gvn/graphics/gvn_shader_manager.h"
 #include "ostrel/ot_entity.h"
 
 namespace Vantorra
@@ -20,7 +22,9 @@ public:
     static const char* const kMaterialFile;
     static constexpr int kNoiseValues = 16;
 
-    WaterEntity();
+    // The program draws the plane and takes the wave uniforms; an invalid one is drawn as the engine draws
+    // any invalid program and is fed nothing.
+    explicit WaterEntity(const Galvanor::Graphics::ShaderHandle& waterShader);
     ~WaterEntity() override;
 
     // Shows or hides the entity and its plane together.
@@ -41,6 +45,7 @@ private:
     void SetWaterSettings();
 
     Galvanor::Graphics::Graphic mGraphic;
+    Galvanor::Graphics::ShaderHandle mShader;
     float mTime;
     float mLevel;
     float mSettingZ;

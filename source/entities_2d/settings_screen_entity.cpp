@@ -2,6 +2,7 @@
 
 #include "entities_2d/interface_scene_links.h"
 #include "fennick/services/steam_service.h"
+#include "game/development_tools.h"
 #include "game/input_bindings.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
@@ -481,6 +482,8 @@ void Vantorra::SettingsScreenEntity::ApplySettings()
         ApplyWindowSettings();
     }
     GetUserSettings() = mWorkingCopy;
+    // Restoring the defaults turns the developer switch off.
+    ApplyDeveloperSwitch(mWorkingCopy);
     SaveUserSettings();
 }
 

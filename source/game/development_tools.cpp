@@ -2,6 +2,8 @@
 
 #include "game/gameplay_log.h"
 #include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/core/mv_debug_log.h"
+#include "moravel/game/diagnostics/mv_diagnostic_tool.h"
 #include "moravel/game/mv_input_action.h"
 
 #include <array>
@@ -144,5 +146,17 @@ void Vantorra::HandleResolutionHotkeys(Moravel::Application::RealtimeApplication
             application.SetWindowProperties(properties);
             return;
         }
+    }
+}
+
+const Moravel::Application::Key Vantorra::kDiagnosticToolsKey = Moravel::Application::F1;
+
+void Vantorra::ApplyDeveloperSwitch(const UserSettings& settings)
+{
+    namespace Diagnostics = Moravel::Game::Diagnostics;
+    Diagnostics::SetToolsKey(settings.developer ? kDiagnosticToolsKey : Moravel::Application::InvalidKey);
+    if (!settings.developer && Diagnostics::AreToolsVisible())
+    {
+        Diagnostics::ToggleTools();
     }
 }

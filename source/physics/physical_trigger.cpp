@@ -130,7 +130,7 @@ ConeTrigger::ConeTrigger(float radius, float height)
 
 ConeTrigger::~ConeTrigger() {}
 
-MeshTrigger::MeshTrigger(const Vantorra::CollisionMesh& mesh)
+MeshTrigger::MeshTrigger(const Physics::CollisionMesh& mesh)
 {
     CreateGhost(CollisionShape::CreateTriangleMesh(mesh.vertices, mesh.indices));
 }

@@ -5,7 +5,7 @@
 // manifolds, which the physical world hands to the entities of both sides. The trigger owns its ghost and
 // shape and frees them together, after taking the ghost out of the world it is in.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "moravel/core/mv_noncopyable.h"
 #include "moravel/math/mv_matrix.h"
 #include "physics/collision_shape.h"
@@ -98,7 +98,7 @@ public:
 class MeshTrigger : public PhysicalTrigger
 {
 public:
-    explicit MeshTrigger(const Vantorra::CollisionMesh& mesh);
+    explicit MeshTrigger(const Physics::CollisionMesh& mesh);
     ~MeshTrigger() override;
 
     int GetTriangleCount() const;

@@ -128,7 +128,7 @@ BulletPhysicalWorld::~BulletPhysicalWorld()
     DestroyWorld();
 }
 
-void BulletPhysicalWorld::CreateWorld(const Vantorra::CollisionMesh& trackMesh)
+void BulletPhysicalWorld::CreateWorld(const Physics::CollisionMesh& trackMesh)
 {
     if (mDynamicsWorld)
     {
@@ -304,7 +304,7 @@ bool BulletPhysicalWorld::SweepSphereTest(const SphereSweep& sweep)
     return callback.hit;
 }
 
-void BulletPhysicalWorld::SetTrackCollision(const Vantorra::CollisionMesh& mesh)
+void BulletPhysicalWorld::SetTrackCollision(const Physics::CollisionMesh& mesh)
 {
     if (!mDynamicsWorld)
     {

@@ -61,7 +61,7 @@ public:
     // Destroys a world that still exists.
     ~BulletPhysicalWorld() override;
 
-    void CreateWorld(const Vantorra::CollisionMesh& trackMesh) override;
+    void CreateWorld(const Physics::CollisionMesh& trackMesh) override;
     // Everything goes, newest first: listed objects and triggers (the owned ones deleted), the objects and
     // triggers added without listing, the racecar's vehicle and chassis, the track bodies, then Bullet's
     // world, solver, dispatcher, configuration and broadphase. Objects keep no pointer to the old world.
@@ -71,7 +71,7 @@ public:
     const PhysicalRacecarInterface& GetRacecar(const size_t& index) const override;
     PhysicalRacecarInterface& GetRacecar(const size_t& index) override;
     bool SweepSphereTest(const SphereSweep& sweep) override;
-    void SetTrackCollision(const Vantorra::CollisionMesh& mesh) override;
+    void SetTrackCollision(const Physics::CollisionMesh& mesh) override;
     void AddPhysicalObject(PhysicalObject& object) override;
     // Without a world (after DestroyWorld took everything out) there is nothing left to do.
     void RemovePhysicalObject(PhysicalObject& object) override;

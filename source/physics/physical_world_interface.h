@@ -5,7 +5,7 @@
 // by Destroy..., newest first when the whole list goes. While Simulate dispatches a contact to an entity's
 // OnCollide, the contact's normal, force and impulse can be read here.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "moravel/core/mv_noncopyable.h"
 #include "moravel/math/mv_vector.h"
 #include "physics/physical_object.h"
@@ -33,7 +33,7 @@ public:
     virtual ~PhysicalWorldInterface();
 
     // The game passes an empty track mesh: its track comes as a static mesh object of the racetrack.
-    virtual void CreateWorld(const Vantorra::CollisionMesh& trackMesh) = 0;
+    virtual void CreateWorld(const Physics::CollisionMesh& trackMesh) = 0;
     virtual void DestroyWorld() = 0;
     // A new build of the racecar from the current tuning record, keeping its transform, velocities and
     // whether it is in the world.
@@ -47,7 +47,7 @@ public:
     // Whether a sphere moved along the segment touches anything in the world, triggers included.
     virtual bool SweepSphereTest(const SphereSweep& sweep) = 0;
     // One more static body of the mesh's triangles, tagged with no entity.
-    virtual void SetTrackCollision(const Vantorra::CollisionMesh& mesh) = 0;
+    virtual void SetTrackCollision(const Physics::CollisionMesh& mesh) = 0;
     virtual void AddPhysicalObject(PhysicalObject& object) = 0;
     virtual void RemovePhysicalObject(PhysicalObject& object) = 0;
     virtual void AddPhysicalTrigger(PhysicalTrigger& trigger) = 0;

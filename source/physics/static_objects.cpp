@@ -15,7 +15,7 @@ StaticBox::StaticBox(float width, float height, float depth)
 
 StaticBox::~StaticBox() {}
 
-StaticMesh::StaticMesh(const Vantorra::CollisionMesh& mesh)
+StaticMesh::StaticMesh(const Physics::CollisionMesh& mesh)
 {
     CreateBody(CollisionShape::CreateTriangleMesh(mesh.vertices, mesh.indices), 0.0f);
 }

@@ -2,7 +2,7 @@
 
 // Bodies of mass 0, which Bullet never moves: a box and a triangle mesh.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "physics/physical_object.h"
 
 namespace Physics
@@ -20,7 +20,7 @@ public:
 class StaticMesh : public PhysicalObject
 {
 public:
-    explicit StaticMesh(const Vantorra::CollisionMesh& mesh);
+    explicit StaticMesh(const Physics::CollisionMesh& mesh);
     ~StaticMesh() override;
 
     int GetTriangleCount() const;

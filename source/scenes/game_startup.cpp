@@ -75,7 +75,6 @@ void NoteWindowAsOpened(const Moravel::Application::RealtimeApplication& applica
 void StartServices()
 {
     Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(GetDiagnosticsFolder() + "diagnostic_settings.txt");
-    Galvanor::Graphics::SetInternalShaderDirectory("../../gvn/source/gvn/graphics/implementation/shaders_gl3_2/");
     Fennick::Leaderboards::SetLeaderboardFolder(GetUserDataFolder() + "leaderboards/");
     Fennick::QuillmossService::SetGameKey("vantorra_demo");
     RemoveAbandonedSaveFiles();

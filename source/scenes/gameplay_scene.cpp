@@ -83,8 +83,8 @@ GameplayScene::GameplayScene()
     : Galvanor::Game::GameScene(Moravel::Graphics::ScreenAspectRatio() * kVerticalFieldOfView, false, kNearPlane,
                                 kFarPlane),
       mInterfaceScene(new GameplayInterfaceScene()), mSettings(GetUserSettings()),
-      mChaseCamera(1.0471976f, 13.0f), mRacecar(nullptr), mGhost("data/meshes/racecar/ghost_racecar.msh", 3),
-      mRaceGhostTime(0), mRaceGhostTrack(0),
+      mChaseCamera(1.0471976f, 13.0f), mWater(theWaterEffectShader), mRacecar(nullptr),
+      mGhost("data/meshes/racecar/ghost_racecar.msh", 3), mRaceGhostTime(0), mRaceGhostTrack(0),
       mLifeIcons{LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon)},
       mTimerIcon("game_icons_sheet", "icon_timer"), mCountdownText("", "", kShadowColor, 60.0f),
       mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kShadowColor, 35.0f),
@@ -186,7 +186,7 @@ void GameplayScene::OnOpen()
                               Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(mTrackNumber, TrackState::Bronze)));
     mTrophiesDisplay.Show();
 
-    mPhysicalWorld.CreateWorld(CollisionMesh());
+    mPhysicalWorld.CreateWorld(Physics::CollisionMesh());
     mEntityManager.AddUnownedEntity(&mRacetrack);
     ApplyGraphicsSettings(true);
     ResumeFromPause();

@@ -1,5 +1,7 @@
 #include "scenes/scene_manager.h"
 
+#include "game/development_tools.h"
+#include "game/user_settings.h"
 #include "moravel/game/mv_game_application.h"
 #include "scenes/credits_scene.h"
 #include "scenes/game_victory_scene.h"
@@ -65,6 +67,8 @@ void SceneManager::Create()
     SceneManager* manager = new SceneManager();
     manager->mScenes.resize(kNumberOfScenes, nullptr);
     theSceneManager = manager;
+    // Every scene's frame looks at the tools key, so it is named once here, with the settings as loaded.
+    ApplyDeveloperSwitch(GetUserSettings());
 }
 
 void SceneManager::Destroy()

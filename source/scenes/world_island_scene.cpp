@@ -1,6 +1,6 @@
 #include "scenes/world_island_scene.h"
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "game/user_settings.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_screen_size.h"
@@ -89,7 +89,8 @@ Moravel::Graphics::BoxShape* WorldIslandChildScene::CreateBackdrop()
 // The island
 
 WorldIslandScene::WorldIslandScene()
-    : Galvanor::Game::GameScene(GetIslandFieldOfView(kVerticalFieldOfView), true, 0.5f, 500.0f), mOrbitTime(0.0f)
+    : Galvanor::Game::GameScene(GetIslandFieldOfView(kVerticalFieldOfView), true, 0.5f, 500.0f),
+      mWater(theWaterEffectShader), mOrbitTime(0.0f)
 {
     // Loaded once and kept for the run; the texture cache brings it back with every new graphics context.
     if (!sColorTable.IsValid())
@@ -159,7 +160,7 @@ void WorldIslandScene::OnOpen()
     DisableAmbientOcclusion();
     mEntityManager.RemoveAllEntities();
     RemoveAllEntities();
-    mPhysicalWorld.CreateWorld(CollisionMesh());
+    mPhysicalWorld.CreateWorld(Physics::CollisionMesh());
     Galvanor::Graphics::theParticleManager.ClearParticles();
     mEntityManager.AddUnownedEntity(&mRacetrack);
     mRacetrack.LoadTrack(kIslandTrackFile, mPhysicalWorld);

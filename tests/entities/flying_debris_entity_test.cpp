@@ -1,7 +1,7 @@
 // Flying debris in a real Bullet world: its box and its continuous-collision settings, the mesh drawn on
 // the body, and its body's way out of the world, also after the world is gone.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "entities/flying_debris_entity.h"
 #include "entities/racecar_scenario.h"
 #include "ostrel/ot_entity_manager.h"

@@ -6,7 +6,7 @@
 // tree, the game's working folder, so the car loads the game's meshes and sounds; every error report is
 // recorded, and a test fails when one was made that it did not expect.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "entities/racecar_entity.h"
 #include "entities/racecar_game_tuning.h"
@@ -50,9 +50,9 @@ protected:
     }
 };
 
-inline Vantorra::CollisionMesh FlatFloor(float half)
+inline Physics::CollisionMesh FlatFloor(float half)
 {
-    Vantorra::CollisionMesh mesh;
+    Physics::CollisionMesh mesh;
     mesh.vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
     mesh.indices = {0, 2, 1, 0, 3, 2};
     return mesh;

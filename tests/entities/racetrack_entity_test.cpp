@@ -72,7 +72,7 @@ TEST_F(RacetrackEntityTest, BeforeAnyTrackTheStartAndFinishFollowTheIdentity)
 TEST_F(RacetrackEntityTest, TheFinishPlaneTurnsWithTheFinalTile)
 {
     Physics::BulletPhysicalWorld world;
-    world.CreateWorld(Vantorra::CollisionMesh());
+    world.CreateWorld(Physics::CollisionMesh());
     Ostrel::Game::EntityManager manager;
     RacetrackEntity track;
     manager.AddUnownedEntity(&track);
@@ -110,7 +110,7 @@ TEST_F(RacetrackEntityTest, TheFinishPlaneTurnsWithTheFinalTile)
 TEST_F(RacetrackEntityTest, ResetRemovesProjectilesAndPutsObjectsBack)
 {
     Physics::BulletPhysicalWorld world;
-    world.CreateWorld(Vantorra::CollisionMesh());
+    world.CreateWorld(Physics::CollisionMesh());
     Ostrel::Game::EntityManager manager;
     RacetrackEntity track;
     manager.AddUnownedEntity(&track);
@@ -147,7 +147,7 @@ TEST_F(RacetrackEntityTest, ResetRemovesProjectilesAndPutsObjectsBack)
 TEST_F(RacetrackEntityTest, ADestroyedRacetrackTakesItsObjectsOutOfTheManager)
 {
     Physics::BulletPhysicalWorld world;
-    world.CreateWorld(Vantorra::CollisionMesh());
+    world.CreateWorld(Physics::CollisionMesh());
     Ostrel::Game::EntityManager manager;
     auto track = std::make_unique<RacetrackEntity>();
     manager.AddUnownedEntity(track.get());

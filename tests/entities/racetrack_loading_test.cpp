@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mDirectory.Entered());
-        mWorld.CreateWorld(Vantorra::CollisionMesh());
+        mWorld.CreateWorld(Physics::CollisionMesh());
         mTrack = std::make_unique<RacetrackEntity>();
         mManager.AddUnownedEntity(mTrack.get());
     }
@@ -404,7 +404,7 @@ TEST_F(RacetrackLoading, LoadingTwiceLeavesOneSet)
     ASSERT_TRUE(Load(ThreeTiles()));
     mTrack->ClearTrack();
     mWorld.DestroyWorld();
-    mWorld.CreateWorld(Vantorra::CollisionMesh());
+    mWorld.CreateWorld(Physics::CollisionMesh());
     const int emptyWorld = mWorld.GetDynamicsWorld()->getNumCollisionObjects();
     ASSERT_TRUE(Load(ThreeTiles()));
     // And once more without destroying the world: the old body leaves the world before it goes.

@@ -97,7 +97,7 @@ protected:
         manager.AddUnownedEntity(&track);
         for (const char* name : kTracks)
         {
-            world.CreateWorld(Vantorra::CollisionMesh());
+            world.CreateWorld(Physics::CollisionMesh());
             reports.Clear();
             EXPECT_TRUE(track.LoadTrack(std::string("data/tracks/") + name + ".trk", world)) << name;
             EXPECT_TRUE(reports.Messages().empty()) << name << ": " << reports.Messages().front();
@@ -157,7 +157,7 @@ TEST_F(ShippedTracks, EveryTileLoadsAndCarriesItsAttachmentPoints)
             const Galvanor::Core::MeshHandle handle = Galvanor::Core::theMeshManager.CreateMeshFromFile(file);
             const Galvanor::Core::MeshData* mesh = Galvanor::Core::theMeshManager.GetMesh(handle);
             ASSERT_NE(nullptr, mesh) << file;
-            const Vantorra::CollisionMesh collision(*mesh);
+            const Physics::CollisionMesh collision(*mesh);
             EXPECT_TRUE(Physics::CheckTriangleMesh(collision.vertices, collision.indices)) << file;
             // The road's surface corners are where the catalogue says the tile joins its neighbours.
             for (const Vantorra::AttachmentPoint& point : segment.attachmentPoints)

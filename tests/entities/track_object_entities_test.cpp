@@ -35,7 +35,7 @@ PhysicsDefinition Physics(ColliderShape shape, const Vector3& size, const std::s
 class TrackObjectTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { mWorld.CreateWorld(Vantorra::CollisionMesh()); }
+    void SetUp() override { mWorld.CreateWorld(Physics::CollisionMesh()); }
     void TearDown() override { mWorld.DestroyWorld(); }
 
     VantorraTest::TrackGameFolder mFolder;

@@ -85,7 +85,7 @@ TEST_F(WaterTest, SnapsUnderWhereADownwardCameraLooksOnAGridOfASizeThirtySecond)
     };
     for (const auto& entry : cases)
     {
-        WaterEntity water;
+        WaterEntity water(Vantorra::theWaterEffectShader);
         EXPECT_EQ(0.0f, water.GetPosition().y) << "at the origin until a camera is followed";
         water.FollowCamera(Looking(entry.position, entry.direction));
         Matrix4 expected = Moravel::Math::CreateScaleMatrix(125.0f, 125.0f, 125.0f);
@@ -107,7 +107,7 @@ TEST_F(WaterTest, SnapsUnderWhereADownwardCameraLooksOnAGridOfASizeThirtySecond)
 
 TEST_F(WaterTest, ALevelOrUpwardCameraLeavesThePlaneWhereItWas)
 {
-    WaterEntity water;
+    WaterEntity water(Vantorra::theWaterEffectShader);
     water.FollowCamera(Looking(Vector3(10, 20, 30), Vector3(0, -1, 0)));
     const Matrix4 placed = water.GetTransform();
     const Vector3 directions[] = {Vector3(1, 0, 0), Vector3(0, 0, -1), Vector3(0.3f, 1, 0), Vector3(0, 1, 0),
@@ -123,7 +123,7 @@ TEST_F(WaterTest, ALevelOrUpwardCameraLeavesThePlaneWhereItWas)
 
 TEST_F(WaterTest, FeedsTheShaderItsTimeAndWaveSettings)
 {
-    WaterEntity water;
+    WaterEntity water(Vantorra::theWaterEffectShader);
     EXPECT_EQ(0, theShaderManager.GetUniformTable(Vantorra::theWaterEffectShader)
                      ->Find("sAlbedoTexture")
                      ->GetIntegerValue());
@@ -151,7 +151,7 @@ TEST_F(WaterTest, FeedsTheShaderItsTimeAndWaveSettings)
 
 TEST_F(WaterTest, VisibilityGoesToTheEntityAndItsPlaneTogether)
 {
-    WaterEntity water;
+    WaterEntity water(Vantorra::theWaterEffectShader);
     EXPECT_TRUE(water.IsEntityOfType("WaterEntity"));
     EXPECT_TRUE(water.GetGraphic().IsVisible());
     for (bool visible : {false, true, false})

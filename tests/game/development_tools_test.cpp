@@ -5,6 +5,10 @@
 
 #include "game/development_tools.h"
 #include "moravel/application/mv_input.h"
+#include "moravel/game/diagnostics/mv_diagnostic_tool.h"
+#include "moravel/game/diagnostics/mv_game_diagnostics.h"
+#include "moravel/game/mv_game_application.h"
+#include "moravel/game/mv_game_scene.h"
 #include "moravel/game/mv_input_action.h"
 #include "support/channel_level_scope.h"
 #include "support/data_fixtures.h"
@@ -12,7 +16,9 @@
 #include "support/log_capture.h"
 #include "support/x11_test_display.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -233,6 +239,186 @@ TEST(ResolutionHotkeys, ControlWithAFunctionKeySizesTheWindowOnce)
             EXPECT_EQ(0, last.verticalSync);
             EXPECT_EQ(contextsBefore + 2, handler.mContexts);
         });
+}
+
+namespace Diagnostics = Moravel::Game::Diagnostics;
+
+class DeveloperSwitch : public ::testing::Test
+{
+protected:
+    void TearDown() override { Vantorra::ApplyDeveloperSwitch(Vantorra::UserSettings()); }
+};
+
+TEST_F(DeveloperSwitch, NamesTheToolsKeyOnlyWhileOnAndHidesTheToolsWhenTurnedOff)
+{
+    Vantorra::UserSettings settings;
+    settings.developer = true;
+    Vantorra::ApplyDeveloperSwitch(settings);
+    EXPECT_EQ(Moravel::Application::F1, Diagnostics::GetToolsKey());
+    ASSERT_FALSE(Diagnostics::AreToolsVisible());
+    Diagnostics::ToggleTools();
+
+    settings.developer = false;
+    Vantorra::ApplyDeveloperSwitch(settings);
+    EXPECT_EQ(Moravel::Application::InvalidKey, Diagnostics::GetToolsKey());
+    EXPECT_FALSE(Diagnostics::AreToolsVisible());
+}
+
+// The pixels of the game window that have the diagnostics windows' background colour (0xFF323232), read
+// from the screen; the scene below clears to black, so none of them show while the tools are hidden.
+int CountToolWindowPixels(VantorraTest::X11TestDisplay& user)
+{
+    Display* display = user.Get();
+    const Window window = user.FindWindow("Moravel Project");
+    XWindowAttributes attributes = {};
+    if (0 == window || 0 == XGetWindowAttributes(display, window, &attributes))
+    {
+        ADD_FAILURE() << "no game window";
+        return -1;
+    }
+    if (IsViewable != attributes.map_state)
+    {
+        ADD_FAILURE() << "the game window is not shown";
+        return -1;
+    }
+    // The window's part of the screen: the root always has its pixels, wherever the window lies.
+    const Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int left = 0;
+    int top = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &left, &top, &child);
+    const int right = std::min(left + attributes.width, DisplayWidth(display, DefaultScreen(display)));
+    const int bottom = std::min(top + attributes.height, DisplayHeight(display, DefaultScreen(display)));
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    if (right <= left || bottom <= top)
+    {
+        ADD_FAILURE() << "the game window is off the screen";
+        return -1;
+    }
+    XImage* image = XGetImage(display, root, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    if (nullptr == image)
+    {
+        ADD_FAILURE() << "the screen could not be read";
+        return -1;
+    }
+    int count = 0;
+    const auto near = [](unsigned long channel) { return channel >= 0x31 && channel <= 0x33; };
+    for (int y = 0; y < bottom - top; ++y)
+    {
+        for (int x = 0; x < right - left; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            count += near((pixel >> 16) & 0xFF) && near((pixel >> 8) & 0xFF) && near(pixel & 0xFF) ? 1 : 0;
+        }
+    }
+    XDestroyImage(image);
+    return count;
+}
+
+// A scene that draws nothing over its black clear.
+class BlankScene : public Moravel::Game::GameScene
+{
+public:
+    ~BlankScene() override {}
+};
+
+// Runs a script from the game application's per-frame update, before each scene frame.
+class ScriptHandler : public Moravel::Application::ApplicationHandlerInterface
+{
+public:
+    void OnRealtimeUpdate() override
+    {
+        ++mFrames;
+        if (nullptr != mScript && !mScript->Advance())
+        {
+            mScript = nullptr;
+            Moravel::Game::GameApplication::MarkForClose();
+        }
+    }
+
+    VantorraTest::WindowScript* mScript = nullptr;
+    int mFrames = 0;
+};
+
+// F1 pressed twice in a running game's scene, with the developer switch on or off. With it on the
+// first press shows the profiler window and the second hides it; with it off the game is unchanged.
+void PressTheToolsKeyTwice(bool developer)
+{
+    VantorraTest::ScratchFolder scratch;
+    Diagnostics::SetDiagnosticSettingsPath(scratch.File("diagnostic_settings.txt"));
+    Vantorra::UserSettings settings;
+    settings.developer = developer;
+    Vantorra::ApplyDeveloperSwitch(settings);
+
+    ScriptHandler handler;
+    Moravel::Game::GameApplication application(0, 1280, 720, 0, false, &handler);
+    BlankScene scene;
+    VantorraTest::X11TestDisplay user;
+    ASSERT_TRUE(user.IsOpen());
+
+    int since = 0;
+    const auto key = [&](bool down)
+    {
+        user.Key(XK_F1, down);
+        user.Sync();
+        since = handler.mFrames;
+    };
+    // A few frames after a change, so the frame that shows it has been drawn and swapped.
+    const auto settled = [&] { return handler.mFrames > since + 4; };
+    std::vector<int> shown;
+    std::vector<bool> visible;
+    const auto look = [&]
+    {
+        shown.push_back(CountToolWindowPixels(user));
+        visible.push_back(Diagnostics::AreToolsVisible());
+    };
+    VantorraTest::WindowScript script(
+        {
+            // Without a window manager the keyboard follows the pointer. The framework's logo comes first.
+            {"pointer into the window, the game's scene open",
+             [&]
+             {
+                 user.MovePointer(640, 360);
+                 user.Sync();
+             },
+             [&] { return Moravel::Game::GameScene::GetCurrentScene() == &scene && handler.mFrames > 3; }},
+            {"before", [&] { since = handler.mFrames; }, settled},
+            {"first press", [&] { look(); key(true); }, settled},
+            {"released", [&] { key(false); }, settled},
+            {"second press", [&] { look(); key(true); }, settled},
+            {"released again", [&] { key(false); }, settled},
+            {"after", [&] { look(); }, [] { return true; }},
+        },
+        60.0);
+    handler.mScript = &script;
+    application.RunGame(scene);
+    EXPECT_FALSE(script.TimedOut());
+
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_EQ((std::vector<bool>{false, developer, false}), visible);
+    EXPECT_EQ(0, shown[0]) << "the tools showed before any press";
+    if (developer)
+    {
+        // The profiler window is 480 x 340; its plot and fields cover part of its background.
+        EXPECT_GT(shown[1], 20000) << "the profiler window is not on screen";
+    }
+    else
+    {
+        EXPECT_EQ(0, shown[1]) << "F1 showed the tools with the developer switch off";
+    }
+    EXPECT_EQ(0, shown[2]) << "the second press left the tools on screen";
+}
+
+TEST_F(DeveloperSwitch, OnTheToolsKeyShowsAndHidesTheProfilerInARunningScene)
+{
+    VantorraTest::RunInOwnProcess([] { PressTheToolsKeyTwice(true); });
+}
+
+TEST_F(DeveloperSwitch, OffTheToolsKeyChangesNothing)
+{
+    VantorraTest::RunInOwnProcess([] { PressTheToolsKeyTwice(false); });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // A ghost recorded from the real racecar driven in a real Bullet world, saved, loaded and replayed: at every
 // sample time the replayed car stands where the recorded car stood.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "corsaline/ghost.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "physics/physical_world.h"
@@ -49,7 +49,7 @@ private:
 
 TEST(GhostReplay, ReplayedPosesMatchTheRecordedDriveAtSampleTimes)
 {
-    Vantorra::CollisionMesh floor;
+    Physics::CollisionMesh floor;
     floor.vertices = {{-500, 0, -500}, {500, 0, -500}, {500, 0, 500}, {-500, 0, 500}};
     floor.indices = {0, 2, 1, 0, 3, 2};
     Physics::BulletPhysicalWorld world;

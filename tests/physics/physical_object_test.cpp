@@ -1,4 +1,4 @@
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "gvn/core/gvn_mesh_data.h"
 #include "gvn/core/gvn_mesh_file.h"
 #include "moravel/math/mv_matrix.h"
@@ -25,9 +25,9 @@ namespace
 {
 
 // Two triangles sharing an edge: a 4 x 4 square in the plane y = 0.
-Vantorra::CollisionMesh Square()
+Physics::CollisionMesh Square()
 {
-    Vantorra::CollisionMesh mesh;
+    Physics::CollisionMesh mesh;
     mesh.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
     mesh.indices = {0, 2, 1, 0, 3, 2};
     return mesh;
@@ -241,7 +241,7 @@ TEST(PhysicalObjects, AStaticMeshHoldsItsOwnTrianglesAndCarriesABody)
     BulletTestWorld world;
     std::unique_ptr<Physics::StaticMesh> floor;
     {
-        const Vantorra::CollisionMesh source = Square();
+        const Physics::CollisionMesh source = Square();
         floor.reset(new Physics::StaticMesh(source));
     }
     EXPECT_EQ(2, floor->GetTriangleCount());
@@ -277,7 +277,7 @@ TEST(PhysicalObjects, AStaticMeshFromAMeshFileCarriesABody)
     const std::string path = folder.File("floor.msh");
     ASSERT_TRUE(Galvanor::Core::SaveMeshFile(*data, path, Galvanor::Core::kBinaryMeshFormat));
     BulletTestWorld world;
-    Physics::StaticMesh floor{Vantorra::CollisionMesh(path)};
+    Physics::StaticMesh floor{Physics::CollisionMesh(path)};
     Physics::DynamicSphere ball(1.0f, 0.25f);
     ball.SetTransform(Moravel::Math::CreateTranslationMatrix(-1, 1, 1));
     floor.AddToWorld(world.World());
@@ -314,7 +314,7 @@ TEST(PhysicalObjects, AMeshBulletCouldNotTakeIsReportedAndGivesNoBody)
     for (const auto& row : cases)
     {
         ReportRecorder reports;
-        Vantorra::CollisionMesh mesh;
+        Physics::CollisionMesh mesh;
         mesh.vertices = row.vertices;
         mesh.indices = row.indices;
         Physics::StaticMesh object(mesh);

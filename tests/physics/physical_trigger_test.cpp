@@ -1,4 +1,4 @@
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "moravel/math/mv_matrix.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_entity.h"
@@ -21,9 +21,9 @@ using VantorraTest::ReportRecorder;
 namespace
 {
 
-Vantorra::CollisionMesh Square()
+Physics::CollisionMesh Square()
 {
-    Vantorra::CollisionMesh mesh;
+    Physics::CollisionMesh mesh;
     mesh.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
     mesh.indices = {0, 2, 1, 0, 3, 2};
     return mesh;
@@ -166,7 +166,7 @@ TEST(PhysicalTriggers, AMeshTriggerOutlivesItsSourceMesh)
     BulletTestWorld world;
     std::unique_ptr<Physics::MeshTrigger> trigger;
     {
-        const Vantorra::CollisionMesh source = Square();
+        const Physics::CollisionMesh source = Square();
         trigger.reset(new Physics::MeshTrigger(source));
     }
     EXPECT_EQ(2, trigger->GetTriangleCount());
@@ -187,7 +187,7 @@ TEST(PhysicalTriggers, AMeshBulletCouldNotTakeGivesNoGhost)
 {
     ReportRecorder reports;
     BulletTestWorld world;
-    Vantorra::CollisionMesh broken = Square();
+    Physics::CollisionMesh broken = Square();
     broken.indices.back() = 4;
     Physics::MeshTrigger trigger(broken);
     EXPECT_EQ((std::vector<std::string>{

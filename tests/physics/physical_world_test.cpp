@@ -1,4 +1,4 @@
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "physics/bullet_conversions.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_entity.h"
@@ -23,7 +23,7 @@ using Physics::BulletPhysicalWorld;
 using Physics::PhysicalObject;
 using VantorraTest::ReportRecorder;
 
-const Vantorra::CollisionMesh kNoTrack;
+const Physics::CollisionMesh kNoTrack;
 
 using Journal = std::vector<std::string>;
 
@@ -83,9 +83,9 @@ Matrix4 At(float x, float y, float z)
     return Moravel::Math::CreateTranslationMatrix(x, y, z);
 }
 
-Vantorra::CollisionMesh Floor(float half)
+Physics::CollisionMesh Floor(float half)
 {
-    Vantorra::CollisionMesh mesh;
+    Physics::CollisionMesh mesh;
     mesh.vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
     mesh.indices = {0, 2, 1, 0, 3, 2};
     return mesh;
@@ -477,7 +477,7 @@ TEST(PhysicalWorld, MisuseIsReported)
               reports.Messages());
 
     // Meshes Bullet could not take leave their object and trigger without a body or ghost.
-    Vantorra::CollisionMesh broken;
+    Physics::CollisionMesh broken;
     broken.vertices = {{0, 0, 0}};
     broken.indices = {0, 0};
     Physics::StaticMesh mesh(broken);

@@ -1,6 +1,6 @@
 // The racecar driven in a real Bullet world on a flat track, headless, as the game drives it step by step.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "physics/bullet_conversions.h"
 #include "physics/physical_entity.h"
@@ -26,9 +26,9 @@ const float kBrakeForce = 20.0f;
 const float kSteeringLock = 0.35f;
 const float kPi = 3.14159265f;
 
-Vantorra::CollisionMesh Floor(float half)
+Physics::CollisionMesh Floor(float half)
 {
-    Vantorra::CollisionMesh mesh;
+    Physics::CollisionMesh mesh;
     mesh.vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
     mesh.indices = {0, 2, 1, 0, 3, 2};
     return mesh;

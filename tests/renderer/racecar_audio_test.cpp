@@ -2,7 +2,7 @@
 // curves on the real racecar, one-offs plain and by distance, the music's pause and return, pausing the
 // loops, and a sound desk that leaves nothing playing when it goes.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "physics/physical_world.h"
 #include "renderer/racecar_audio.h"
@@ -101,7 +101,7 @@ protected:
 TEST_F(RacecarAudioTest, EngineLayersOfTheRealCarMatchTheCurves)
 {
     Physics::BulletPhysicalWorld world;
-    world.CreateWorld(Vantorra::CollisionMesh());
+    world.CreateWorld(Physics::CollisionMesh());
     Physics::PhysicalRacecarInterface& car = world.GetRacecar(0);
     for (const CurveCase& curve : kCurves)
     {
@@ -185,7 +185,7 @@ TEST_F(RacecarAudioTest, DisabledOneOffsPlayNothingButTheVictoryJingle)
 TEST_F(RacecarAudioTest, FinishedOneOffsLeaveTheListAtTheNextEngineUpdate)
 {
     Physics::BulletPhysicalWorld world;
-    world.CreateWorld(Vantorra::CollisionMesh());
+    world.CreateWorld(Physics::CollisionMesh());
     Sound().mOneOffsEnabled = true;
     RacecarAudio::PlayOneOff("contact_oil");
     RacecarAudio::PlayOneOff("race_start");
@@ -206,7 +206,7 @@ TEST_F(RacecarAudioTest, FinishedOneOffsLeaveTheListAtTheNextEngineUpdate)
 TEST_F(RacecarAudioTest, MusicPausesWhileTheMusicVolumeIsOff)
 {
     Physics::BulletPhysicalWorld world;
-    world.CreateWorld(Vantorra::CollisionMesh());
+    world.CreateWorld(Physics::CollisionMesh());
     const Physics::PhysicalRacecarInterface& car = world.GetRacecar(0);
     const AudioController music = Sound().GetMusic();
     EXPECT_FLOAT_EQ(1.0f, music.GetVolume());
@@ -252,7 +252,7 @@ TEST_F(RacecarAudioTest, GameMusicCrossFadesFromTheMenuMusic)
 TEST_F(RacecarAudioTest, PausingAndResumingTheLoops)
 {
     Physics::BulletPhysicalWorld world;
-    world.CreateWorld(Vantorra::CollisionMesh());
+    world.CreateWorld(Physics::CollisionMesh());
     theAudioManager.SetMusicVolume(0.0f);
     world.GetRacecar(0).SetLinearVelocity(Vector3(0.0f, 0.0f, -13.4f));
     Sound().UpdateEngine(world.GetRacecar(0), true);

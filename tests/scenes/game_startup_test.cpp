@@ -1,7 +1,7 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "fennick/online_services.h"
 #include "game/menu_navigation.h"
 #include "game/race_result.h"
@@ -142,7 +142,7 @@ TEST(GameStartup, WorldsMadeAfterStartUpWarnThroughTheOnePhysicsVisualizer)
     ASSERT_NE(nullptr, visualizer);
 
     Physics::BulletPhysicalWorld world;
-    world.CreateWorld(Vantorra::CollisionMesh());
+    world.CreateWorld(Physics::CollisionMesh());
     EXPECT_EQ(visualizer, world.GetDynamicsWorld()->getDebugDrawer());
     EXPECT_EQ(btIDebugDraw::DBG_DrawWireframe, visualizer->getDebugMode());
 
@@ -165,7 +165,7 @@ TEST(GameStartup, WorldsMadeAfterStartUpWarnThroughTheOnePhysicsVisualizer)
     Vantorra::RemovePhysicsVisualizer();
     EXPECT_EQ(nullptr, Physics::GetGlobalVisualizer());
     Physics::BulletPhysicalWorld later;
-    later.CreateWorld(Vantorra::CollisionMesh());
+    later.CreateWorld(Physics::CollisionMesh());
     EXPECT_EQ(nullptr, later.GetDynamicsWorld()->getDebugDrawer());
     later.DestroyWorld();
 }

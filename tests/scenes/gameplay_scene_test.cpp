@@ -296,7 +296,7 @@ TEST_F(GameplaySceneTest, TheWaterFollowsTheRaceCameraWhileTheRaceIsOpen)
 
     Steps(*mScene, 100);
     Frame();
-    Vantorra::WaterEntity expected;
+    Vantorra::WaterEntity expected(Vantorra::theWaterEffectShader);
     // The first call brings the new plane down to the water height, the second meets the view there.
     expected.FollowCamera(mScene->GetCamera());
     expected.FollowCamera(mScene->GetCamera());

@@ -1,3 +1,5 @@
+#include "game/user_settings.h"
+#include "moravel/game/diagnostics/mv_diagnostic_tool.h"
 #include "scenes/credits_scene.h"
 #include "scenes/game_victory_scene.h"
 #include "scenes/gameplay_scene.h"
@@ -150,6 +152,21 @@ TEST_F(SceneManagerTest, InterfaceScenesUseTheirAlignments)
         EXPECT_FLOAT_EQ(1920.0f, scene->GetInterfaceSize().x);
         EXPECT_FLOAT_EQ(1080.0f, scene->GetInterfaceSize().y);
     }
+}
+
+TEST_F(SceneManagerTest, TheDeveloperSwitchAsLoadedNamesTheToolsKeyForEveryScene)
+{
+    const Vantorra::UserSettings loaded = Vantorra::GetUserSettings();
+    for (const bool developer : {true, false})
+    {
+        SCOPED_TRACE(developer ? "developer" : "player");
+        SceneManager::Destroy();
+        Vantorra::GetUserSettings().developer = developer;
+        SceneManager::Create();
+        EXPECT_EQ(developer ? Moravel::Application::F1 : Moravel::Application::InvalidKey,
+                  Moravel::Game::Diagnostics::GetToolsKey());
+    }
+    Vantorra::GetUserSettings() = loaded;
 }
 
 TEST_F(SceneManagerTest, MisuseIsReportedWithItsOwnMessage)

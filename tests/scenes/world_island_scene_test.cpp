@@ -67,7 +67,7 @@ TEST_F(WorldIslandTest, TheWaterIsShownUnderTheOrbitingCameraWhileOpen)
     Frame();
     EXPECT_TRUE(water.IsVisible());
     EXPECT_TRUE(water.GetGraphic().IsVisible());
-    Vantorra::WaterEntity expected;
+    Vantorra::WaterEntity expected(Vantorra::theWaterEffectShader);
     // The first call brings the new plane down to the water height, the second meets the view there.
     expected.FollowCamera(Island().GetCamera());
     expected.FollowCamera(Island().GetCamera());

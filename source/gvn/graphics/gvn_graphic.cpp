@@ -4,9 +4,7 @@
 #include "moravel/core/mv_error_report.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace Galvanor
 {
@@ -22,75 +20,6 @@ using Moravel::Math::Vector3;
 void EraseEvery(std::vector<Graphic*>& list, const Graphic* node)
 {
     list.erase(std::remove(list.begin(), list.end(), node), list.end());
-}
-
-// Inverse by Gauss-Jordan elimination in double precision with partial pivoting. Parents may be scaled
-// far below one (a tiny prop), so singularity is judged against the size of the matrix's own entries
-// rather than a fixed determinant. False for a singular or non-finite matrix; the result is then unset.
-bool InvertTransform(Matrix4* result, const Matrix4& input)
-{
-    double a[4][8];
-    double largest = 0.0;
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
-        {
-            a[row][column] = input(row, column);
-            a[row][column + 4] = (row == column) ? 1.0 : 0.0;
-            largest = std::max(largest, std::abs(a[row][column]));
-        }
-    }
-    if (!std::isfinite(largest) || 0.0 == largest)
-    {
-        return false;
-    }
-    for (int column = 0; column < 4; ++column)
-    {
-        int pivot = column;
-        for (int row = column + 1; row < 4; ++row)
-        {
-            if (std::abs(a[row][column]) > std::abs(a[pivot][column]))
-            {
-                pivot = row;
-            }
-        }
-        if (std::abs(a[pivot][column]) <= largest * 1e-12)
-        {
-            return false;
-        }
-        std::swap(a[pivot], a[column]);
-        const double scale = 1.0 / a[column][column];
-        for (double& value : a[column])
-        {
-            value *= scale;
-        }
-        for (int row = 0; row < 4; ++row)
-        {
-            const double factor = a[row][column];
-            if (row == column || 0.0 == factor)
-            {
-                continue;
-            }
-            for (int index = 0; index < 8; ++index)
-            {
-                a[row][index] -= factor * a[column][index];
-            }
-        }
-    }
-    Matrix4 inverse;
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
-        {
-            inverse(row, column) = static_cast<float>(a[row][column + 4]);
-            if (!std::isfinite(inverse(row, column)))
-            {
-                return false;
-            }
-        }
-    }
-    *result = inverse;
-    return true;
 }
 
 } // namespace
@@ -260,7 +189,7 @@ void Graphic::SetTransform(const Matrix4& world)
         // to. A flattened parent (a zero scale) has no inverse and no local transform can reach every
         // world; the rotation-and-translation inverse then gives a finite, nearby placement.
         Matrix4 parentInverse;
-        if (!InvertTransform(&parentInverse, mParent->mWorld))
+        if (!Moravel::Math::ComputeInverse(&parentInverse, &mParent->mWorld))
         {
             Moravel::Math::ComputeRigidInverse(&parentInverse, &mParent->mWorld);
         }

@@ -356,7 +356,7 @@ void Moravel::Core::Node::SetWorldTransform(const Math::Matrix4& worldTransform)
     }
     else
     {
-        // A nearly singular parent has no inverse; the inverse then holds the parent's own matrix.
+        // A singular parent (a flattened axis) has no inverse; its own matrix then stands in.
         Math::Matrix4 parentInverse;
         Math::ComputeInverse(&parentInverse, &mParent->mWorldTransform);
         Multiply(mLocalTransform, worldTransform, parentInverse);

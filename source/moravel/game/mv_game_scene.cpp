@@ -92,6 +92,7 @@ void GameScene::RunFrame(float deltaTime)
 
 void GameScene::PerformFrame(float deltaTime)
 {
+    Diagnostics::HandleToolsKey();
     // Only a frame that renders may begin an ImGui frame: ImGui stops the program when a begun
     // frame is never rendered.
     const bool rendering = mvImplementation::Renderer::HasGraphicsContext();

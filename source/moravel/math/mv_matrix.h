@@ -8,7 +8,9 @@
 #include "moravel/math/mv_math_checks.h"
 #include "moravel/math/mv_vector.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Moravel
 {
@@ -214,34 +216,36 @@ inline void ComputeRigidInverse(Matrix4* result, const Matrix4* input)
 namespace Implementation
 {
 
-// The cofactor of the element at (row, column) of a 4x4 matrix: the determinant of the 3x3 minor left
-// when that row and column are struck out, negated where row + column is odd.
-inline float Cofactor(const float* a, int row, int column)
+// One elimination step of Gauss-Jordan on rows of [matrix | inverse]: the pivot row is scaled to a
+// leading one and its column is cleared from every other row.
+inline void EliminateColumn(double (&rows)[4][8], int column)
 {
-    int rows[3];
-    int columns[3];
-    for (int index = 0, r = 0, c = 0; index < 4; ++index)
+    const double scale = 1.0 / rows[column][column];
+    for (double& value : rows[column])
     {
-        if (index != row)
+        value *= scale;
+    }
+    for (int row = 0; row < 4; ++row)
+    {
+        const double factor = rows[row][column];
+        if (row == column || 0.0 == factor)
         {
-            rows[r++] = 4 * index;
+            continue;
         }
-        if (index != column)
+        for (int index = 0; index < 8; ++index)
         {
-            columns[c++] = index;
+            rows[row][index] -= factor * rows[column][index];
         }
     }
-    const auto e = [&](int i, int j) { return a[rows[i] + columns[j]]; };
-    const float minor = e(0, 0) * e(1, 1) * e(2, 2) - e(0, 0) * e(1, 2) * e(2, 1) - e(1, 0) * e(0, 1) * e(2, 2) +
-                        e(1, 0) * e(0, 2) * e(2, 1) + e(2, 0) * e(0, 1) * e(1, 2) - e(2, 0) * e(0, 2) * e(1, 1);
-    return (row + column) % 2 == 0 ? minor : -minor;
 }
 
 } // namespace Implementation
 
-// General inverse by cofactors over the determinant. A matrix too close to singular (absolute determinant
-// 1e-5 or less, or not finite) has no usable inverse: the result then receives the input itself and false
-// is returned, so a caller such as the node tree goes on with the matrix unchanged. The result may be the input.
+// General inverse by Gauss-Jordan elimination in double precision with partial pivoting. Singularity is
+// judged against the size of the matrix's own entries, not by a fixed determinant: a prop scaled to 0.02
+// has a determinant of 8e-6 and a perfectly good inverse. A singular or non-finite matrix has no usable
+// inverse: the result then receives the input itself and false is returned, so a caller such as the
+// node tree goes on with the matrix unchanged. The result may be the input.
 inline bool ComputeInverse(Matrix4* result, const Matrix4* input)
 {
     if (!Implementation::CheckPointers({{result, "result"}, {input, "input"}}))
@@ -249,29 +253,45 @@ inline bool ComputeInverse(Matrix4* result, const Matrix4* input)
         return false;
     }
 
-    const float* a = input->m;
-    float c[16];
-    // The adjugate: the transposed matrix of cofactors.
+    double rows[4][8];
+    double largest = 0.0;
     for (int row = 0; row < 4; ++row)
     {
         for (int column = 0; column < 4; ++column)
         {
-            c[4 * column + row] = Implementation::Cofactor(a, row, column);
+            rows[row][column] = (*input)(row, column);
+            rows[row][column + 4] = (row == column) ? 1.0 : 0.0;
+            largest = std::max(largest, std::abs(rows[row][column]));
+        }
+    }
+    bool invertible = std::isfinite(largest) && largest > 0.0;
+    for (int column = 0; invertible && column < 4; ++column)
+    {
+        int pivot = column;
+        for (int row = column + 1; row < 4; ++row)
+        {
+            if (std::abs(rows[row][column]) > std::abs(rows[pivot][column]))
+            {
+                pivot = row;
+            }
+        }
+        // Float entries multiply exactly in double, so a singular matrix leaves a pivot of rounding size.
+        invertible = std::abs(rows[pivot][column]) > largest * 1e-12;
+        if (invertible)
+        {
+            std::swap(rows[pivot], rows[column]);
+            Implementation::EliminateColumn(rows, column);
         }
     }
 
-    const float determinant = a[0] * c[0] + a[1] * c[4] + a[2] * c[8] + a[3] * c[12];
-    if (!(std::abs(determinant) > 0.00001f) || !std::isfinite(determinant))
+    Matrix4 inverse;
+    for (int index = 0; invertible && index < 16; ++index)
     {
-        *result = *input;
-        return false;
+        inverse.m[index] = static_cast<float>(rows[index / 4][index % 4 + 4]);
+        invertible = std::isfinite(inverse.m[index]);
     }
-    const float scale = 1.0f / determinant;
-    for (int index = 0; index < 16; ++index)
-    {
-        result->m[index] = c[index] * scale;
-    }
-    return true;
+    *result = invertible ? inverse : *input;
+    return invertible;
 }
 
 inline Matrix4 Transpose(const Matrix4& input)

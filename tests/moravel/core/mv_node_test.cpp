@@ -296,6 +296,29 @@ TEST_F(NodeTest, SetWorldTransformComputesTheLocalOne)
     ExpectMatrixNear(Translation(1, 1, 1), lone.GetLocalTransform());
 }
 
+TEST_F(NodeTest, SetWorldTransformUnderASmallScaledParentLandsWhereAsked)
+{
+    // A parent scaled to 0.02 has a determinant of 8e-6 and still a good inverse.
+    Node root;
+    Node& child = root.CreateChild();
+    Matrix4 small = Scale(0.02f, 0.02f, 0.02f);
+    small.m[12] = 5;
+    small.m[13] = 1;
+    small.m[14] = -2;
+    root.SetLocalTransform(small);
+
+    const Matrix4 given = Translation(13, 4, 0);
+    child.SetWorldTransform(given);
+
+    ExpectMatrixNear(given, child.GetWorldTransform());
+    const Matrix4& local = child.GetLocalTransform();
+    const float expected[16] = {50, 0, 0, 0, 0, 50, 0, 0, 0, 0, 50, 0, 400, 150, 100, 1};
+    for (int index = 0; index < 16; ++index)
+    {
+        EXPECT_NEAR(expected[index], local.m[index], 1e-3f) << "element " << index;
+    }
+}
+
 TEST_F(NodeTest, SingularParentStandsInForItsInverse)
 {
     Node root;

@@ -260,7 +260,7 @@ TEST(Matrix4, GeneralInverseHandlesScaleAndShear)
     ExpectNear(Matrix4(), Product(samples[1], inPlace), 1e-4f);
 }
 
-TEST(Matrix4, GeneralInverseOfANearlySingularMatrixGivesTheMatrixItself)
+TEST(Matrix4, GeneralInverseJudgesSingularityByTheMatrixsOwnSize)
 {
     struct Case
     {
@@ -271,9 +271,17 @@ TEST(Matrix4, GeneralInverseOfANearlySingularMatrixGivesTheMatrixItself)
     const Case cases[] = {
         {"flattened axis", CreateScaleMatrix(1.0f, 0.0f, 1.0f), false},
         {"dependent rows", kCounting, false},
-        {"determinant just at the limit", CreateScaleMatrix(0.00001f, 1.0f, 1.0f), false},
-        {"determinant just above the limit", CreateScaleMatrix(0.00002f, 1.0f, 1.0f), true},
+        {"flattened after a turn", Product(CreateScaleMatrix(1.0f, 0.0f, 1.0f), RigidTransforms()[2]), false},
         {"not finite", CreateScaleMatrix(std::nanf(""), 1.0f, 1.0f), false},
+        {"infinite", CreateScaleMatrix(INFINITY, 1.0f, 1.0f), false},
+        // Determinants far below any fixed limit, each with a good inverse.
+        {"a prop scaled to 0.02", CreateScaleMatrix(0.02f, 0.02f, 0.02f), true},
+        {"one axis scaled to 1e-5", CreateScaleMatrix(0.00001f, 1.0f, 1.0f), true},
+        {"small, turned and placed",
+         Product(Product(CreateScaleMatrix(0.02f, 0.01f, 0.02f), RigidTransforms()[2]),
+                 CreateTranslationMatrix(30.0f, -4.0f, 50.0f)),
+         true},
+        {"large", CreateScaleMatrix(5000.0f, 5000.0f, 5000.0f), true},
     };
     for (const Case& c : cases)
     {
@@ -282,7 +290,8 @@ TEST(Matrix4, GeneralInverseOfANearlySingularMatrixGivesTheMatrixItself)
         EXPECT_EQ(c.invertible, ComputeInverse(&result, &c.input));
         if (c.invertible)
         {
-            ExpectNear(Matrix4(), Product(c.input, result), 1e-4f);
+            // Inverse first: the other order cancels large float terms in the translation row.
+            ExpectNear(Matrix4(), Product(result, c.input), 1e-4f);
         }
         else
         {

@@ -3,7 +3,7 @@
 // object catalogue names files, shapes and sounds that exist, and the car's pieces fit the bodies the
 // game gives them.
 
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "gvn/core/gvn_mesh_file.h"
 #include "gvn/core/gvn_mesh_manager.h"
 #include "gvn/graphics/gvn_material.h"
@@ -218,7 +218,7 @@ TEST(GameContent, TheTrackObjectCatalogueNamesFilesShapesAndSoundsThatExist)
 }
 
 // Welded corners of a triangle list: positions that are equal count as one corner.
-std::vector<size_t> WeldedCorners(const Vantorra::CollisionMesh& mesh)
+std::vector<size_t> WeldedCorners(const Physics::CollisionMesh& mesh)
 {
     std::map<std::tuple<float, float, float>, size_t> corners;
     std::vector<size_t> welded;
@@ -243,7 +243,7 @@ TEST(GameContent, CollisionMeshesAreClosedSolidsFacingOut)
         }
         const std::string path = collider.GetMember("file").GetString(true);
         SCOPED_TRACE(path);
-        const Vantorra::CollisionMesh mesh(Root() + path);
+        const Physics::CollisionMesh mesh(Root() + path);
         ASSERT_FALSE(mesh.indices.empty());
         ASSERT_EQ(0u, mesh.indices.size() % 3);
         for (const auto index : mesh.indices)

@@ -367,7 +367,7 @@ class TrackRace
 public:
     explicit TrackRace(const std::string& track)
     {
-        world.CreateWorld(Vantorra::CollisionMesh());
+        world.CreateWorld(Physics::CollisionMesh());
         audio.reset(new Vantorra::RacecarAudio());
         audio->mOneOffsEnabled = true;
         manager.reset(new Ostrel::Game::EntityManager());

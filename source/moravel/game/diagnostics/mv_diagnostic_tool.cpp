@@ -1,5 +1,7 @@
 #include "moravel/game/diagnostics/mv_diagnostic_tool.h"
 
+#include "moravel/application/mv_input.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -20,6 +22,7 @@ std::vector<DiagnosticToolInterface*>& ToolRegistry()
 }
 
 bool sToolsVisible = false;
+Application::Key sToolsKey = Application::InvalidKey;
 
 } // namespace
 
@@ -56,6 +59,25 @@ bool AreToolsVisible()
 void ToggleTools()
 {
     sToolsVisible = !sToolsVisible;
+}
+
+void SetToolsKey(Application::Key key)
+{
+    sToolsKey = key;
+}
+
+Application::Key GetToolsKey()
+{
+    return sToolsKey;
+}
+
+void HandleToolsKey()
+{
+    // An invalid code reads as up, so without a tools key nothing is ever toggled.
+    if (Application::Input::IsKeyPressed(sToolsKey))
+    {
+        ToggleTools();
+    }
 }
 
 } // namespace Diagnostics

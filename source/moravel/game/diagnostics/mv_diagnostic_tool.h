@@ -5,6 +5,7 @@
 // The scene's frame calls UpdateTools after the scene has rendered, and only while the tools
 // are visible. Main thread only.
 
+#include "moravel/application/mv_key.h"
 #include "moravel/core/mv_noncopyable.h"
 
 namespace Moravel
@@ -32,9 +33,17 @@ private:
 // Calls OnUpdate on every enabled tool in the order the tools were constructed.
 void UpdateTools(float deltaTime);
 
-// Hidden at program start; nothing in the framework shows them.
+// Hidden at program start; only ToggleTools, by hand or through the tools key, shows them.
 bool AreToolsVisible();
 void ToggleTools();
+
+// The key whose press shows or hides the tools, looked at once in every scene's frame, whatever the
+// scene. InvalidKey, the value at program start, leaves the tools alone: a game names a key only for
+// its developers.
+void SetToolsKey(Application::Key key);
+Application::Key GetToolsKey();
+// The scene's frame calls this first: a press of the tools key in this frame toggles the tools.
+void HandleToolsKey();
 
 } // namespace Diagnostics
 } // namespace Game

@@ -1,3 +1,4 @@
+#include "moravel/application/mv_input.h"
 #include "moravel/game/diagnostics/mv_diagnostic_tool.h"
 #include "moravel/game/diagnostics/mv_frame_profiler.h"
 
@@ -64,6 +65,77 @@ TEST(ToolVisibility, ToggleFlipsTheSwitch)
     EXPECT_NE(before, AreToolsVisible());
     ToggleTools();
     EXPECT_EQ(before, AreToolsVisible());
+}
+
+// One loop pass of the keyboard: the state rolls over, then the pass's events are applied.
+void KeyPass(Moravel::Application::Key key, bool down)
+{
+    Moravel::Application::Input::UpdateInputState();
+    if (down)
+    {
+        Moravel::Application::Input::SetKeyDown(key);
+    }
+    else
+    {
+        Moravel::Application::Input::SetKeyUp(key);
+    }
+}
+
+class ToolsKey : public ::testing::Test
+{
+protected:
+    void SetUp() override { Moravel::Application::Input::ClearInputState(); }
+    void TearDown() override
+    {
+        SetToolsKey(Moravel::Application::InvalidKey);
+        if (AreToolsVisible())
+        {
+            ToggleTools();
+        }
+        Moravel::Application::Input::ClearInputState();
+    }
+};
+
+TEST_F(ToolsKey, EachPressOfTheNamedKeyTogglesTheTools)
+{
+    ASSERT_FALSE(AreToolsVisible());
+    SetToolsKey(Moravel::Application::F1);
+    EXPECT_EQ(Moravel::Application::F1, GetToolsKey());
+
+    // Pressed, held for a frame, released, pressed again: one toggle per press.
+    const struct
+    {
+        const char* frame;
+        Moravel::Application::Key key;
+        bool down;
+        bool visibleAfter;
+    } frames[] = {
+        {"another key", Moravel::Application::F2, true, false},
+        {"F1 pressed", Moravel::Application::F1, true, true},
+        {"F1 held", Moravel::Application::F1, true, true},
+        {"F1 released", Moravel::Application::F1, false, true},
+        {"F1 pressed again", Moravel::Application::F1, true, false},
+    };
+    for (const auto& frame : frames)
+    {
+        SCOPED_TRACE(frame.frame);
+        KeyPass(frame.key, frame.down);
+        HandleToolsKey();
+        EXPECT_EQ(frame.visibleAfter, AreToolsVisible());
+    }
+}
+
+TEST_F(ToolsKey, WithoutAToolsKeyNoKeyShowsTheTools)
+{
+    EXPECT_EQ(Moravel::Application::InvalidKey, GetToolsKey());
+    for (int code = 0; code < Moravel::Application::KeyCount; ++code)
+    {
+        const Moravel::Application::Key key = static_cast<Moravel::Application::Key>(code);
+        KeyPass(key, true);
+        HandleToolsKey();
+        KeyPass(key, false);
+    }
+    EXPECT_FALSE(AreToolsVisible());
 }
 
 } // namespace

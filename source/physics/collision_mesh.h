@@ -1,8 +1,8 @@
 #pragma once
 
 // Triangle geometry for static and trigger collision shapes: positions and 32-bit indices, three to a
-// triangle. The track loader merges every tile's mesh into one in world space with Append.
-// The physics layer builds its mesh shapes from this type, so it is compiled into the physics library.
+// triangle. Static and trigger mesh shapes are built from it; the game's track loader merges every tile's
+// mesh into one in world space with Append.
 
 #include "moravel/core/mv_types.h"
 #include "moravel/math/mv_matrix.h"
@@ -19,7 +19,7 @@ class MeshData;
 }
 } // namespace Galvanor
 
-namespace Vantorra
+namespace Physics
 {
 
 class CollisionMesh
@@ -41,4 +41,4 @@ public:
     std::vector<Moravel::Core::uint32> indices;
 };
 
-} // namespace Vantorra
+} // namespace Physics

@@ -1,4 +1,4 @@
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 #include "gvn/core/gvn_mesh_data.h"
 #include "gvn/core/gvn_mesh_file.h"
 #include "moravel/math/mv_matrix.h"
@@ -14,7 +14,7 @@
 
 using Moravel::Core::uint32;
 using Moravel::Math::Vector3;
-using Vantorra::CollisionMesh;
+using Physics::CollisionMesh;
 using VantorraTest::ReportRecorder;
 using VantorraTest::ScratchFolder;
 

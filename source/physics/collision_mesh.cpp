@@ -1,11 +1,11 @@
-#include "core/collision_mesh.h"
+#include "physics/collision_mesh.h"
 
 #include "gvn/core/gvn_mesh_data.h"
 #include "gvn/core/gvn_mesh_file.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/math/mv_casts.h"
 
-namespace Vantorra
+namespace Physics
 {
 
 using Moravel::Math::Matrix4;
@@ -70,4 +70,4 @@ void CollisionMesh::Transform(const Matrix4& transform)
     }
 }
 
-} // namespace Vantorra
+} // namespace Physics
