@@ -5,6 +5,7 @@
 // the waves do not swim with the camera. It has no physics: the racecar notices falling in by its height.
 // A scene creates one, adds it to its entity manager and hands it its camera every frame.
 
+#include "entities/water_shadow_reach.h"
 #include "gvn/graphics/gvn_camera.h"
 #include "gvn/graphics/gvn_graphic.h"
 #include "ostrel/ot_entity.h"
@@ -36,10 +37,13 @@ public:
     float GetHeight() const;
     float GetTime() const { return mTime; }
     const Galvanor::Graphics::Graphic& GetGraphic() const { return mGraphic; }
+    // Where the frame's shadows can fall on the sea; the scene sets it around its main pass.
+    WaterShadowReach& GetShadowReach() { return mShadowReach; }
 
 private:
     void SetWaterSettings();
 
+    WaterShadowReach mShadowReach;
     Galvanor::Graphics::Graphic mGraphic;
     float mTime;
     float mLevel;
