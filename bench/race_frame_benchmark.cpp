@@ -2,7 +2,8 @@
 // recorded inputs that finish the track, every frame lasting the same game time so that each run shows
 // the same pictures at the same frame numbers. Prints the processor time per frame of all threads (the
 // software renderer draws on threads of its own) and of the main thread, and the frame time p50, p95 and
-// p99 of the measured frames; optionally keeps screenshots of chosen frames, to compare the pictures of
+// p99 of the measured frames, and the heap allocations the measured frames make on the main thread (a
+// steady frame should make none); optionally keeps screenshots of chosen frames, to compare the pictures of
 // two builds. Run it from the repository root under Xvfb:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_race_frame [options]
 // Options:
@@ -28,6 +29,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_shaders.h"
+#include "support/replaced_operator_new.h"
 
 #include <GL/glew.h>
 #include <GL/glx.h>
@@ -37,12 +39,36 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <set>
 #include <sstream>
 #include <stb_image_write.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
+
+namespace
+{
+
+// Set around the measured frames' own work (not the screenshots); main thread only.
+thread_local bool tCountingAllocations = false;
+size_t sFrameAllocations = 0;
+
+} // namespace
+
+void* WatchedAllocation(size_t size)
+{
+    if (tCountingAllocations)
+    {
+        ++sFrameAllocations;
+    }
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
 
 namespace
 {
@@ -209,8 +235,10 @@ int main(int argc, char** argv)
             {
                 race->PauseGame();
             }
+            tCountingAllocations = frame > options.warmUp;
             Moravel::Application::Input::UpdateInputState();
             Moravel::Game::GameScene::RunFrame(step);
+            tCountingAllocations = false;
             if (!options.shots.empty() && options.shotFrames.count(frame) != 0)
             {
                 WriteScreenshot(options.shots, frame);
@@ -239,6 +267,7 @@ int main(int argc, char** argv)
                 finished ? " (finished)" : "");
     std::printf("cpu_ms_per_frame_all_threads %.1f\n", cpuAll / frames);
     std::printf("cpu_ms_per_frame_main_thread %.1f\n", cpuMain / frames);
+    std::printf("heap_allocations_per_frame %.2f\n", static_cast<double>(sFrameAllocations) / frames);
     std::printf("frame_ms p50 %.1f p95 %.1f p99 %.1f\n", VantorraBench::Percentile(frameMs, 0.5),
                 VantorraBench::Percentile(frameMs, 0.95), VantorraBench::Percentile(frameMs, 0.99));
     std::filesystem::remove_all(scratch);

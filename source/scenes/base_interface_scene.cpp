@@ -81,7 +81,7 @@ BaseInterfaceScene::BaseInterfaceScene(Moravel::Graphics::PixelSpace interfaceWi
                                        Moravel::Graphics::PixelSpace interfaceHeight,
                                        InterfaceAlignment alignment)
     : mInterfaceColor(Moravel::Graphics::White),
-      mInterfaceTarget(AcquireTarget(interfaceWidth, interfaceHeight)),
+      mInterfaceTarget(AcquireTarget(interfaceWidth, interfaceHeight)), mInterfaceDrawn(false),
       mInterfaceSize{static_cast<float>(interfaceWidth), static_cast<float>(interfaceHeight)},
       mAlignment(alignment)
 {
@@ -140,7 +140,8 @@ void BaseInterfaceScene::OnUpdate(float deltaTime)
     Fennick::Update(deltaTime);
     Moravel::Game::GameScene::OnUpdate(deltaTime);
 
-    if (mvImplementation::Renderer::HasGraphicsContext())
+    mInterfaceDrawn = mvImplementation::Renderer::HasGraphicsContext() && IsVisible();
+    if (mInterfaceDrawn)
     {
         mInterfaceTarget->BindRenderTarget(0);
         mvImplementation::Renderer::Begin2D();
@@ -154,6 +155,12 @@ void BaseInterfaceScene::OnUpdate(float deltaTime)
 
 void BaseInterfaceScene::OnRender()
 {
+    // Shown after its update of this frame (the pause overlay opens in the race's update): the target holds
+    // no picture of it yet, or an old one; the next frame draws it.
+    if (!mInterfaceDrawn)
+    {
+        return;
+    }
     const float windowWidth = WindowWidth();
     const float windowHeight = WindowHeight();
     Moravel::Graphics::Sprite interface(mInterfaceTarget->GetColorTexture(0), 0, 0,

@@ -73,6 +73,9 @@ private:
 
     // Shared with the other interface scenes of the same size.
     Moravel::Graphics::RenderTarget* mInterfaceTarget;
+    // Whether the last update drew the scene into the target: a hidden scene (the race's overlays while
+    // racing) draws and clears nothing there, and a scene shown after its update has nothing to show yet.
+    bool mInterfaceDrawn;
     Moravel::Math::Vector2 mInterfaceSize;
     InterfaceAlignment mAlignment;
 };

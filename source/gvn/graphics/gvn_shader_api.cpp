@@ -3,6 +3,9 @@
 // matrices, which reach the shaders transposed.
 
 #include "gvn/graphics/gvn_shader_includes.h"
+#include "gvn/graphics/gvn_shader_text.h"
+
+#include <vector>
 
 namespace gvnImplementation
 {
@@ -257,7 +260,7 @@ float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
 
 const char* const kSampleCountLine =
     "// The shadow lookup takes its sample count from the uniform unless a build fixes it on this line.";
-const char* const kLookupName = "SampleShadowMapViewports(";
+const char* const kLookupName = "SampleShadowMapViewports";
 
 } // namespace
 
@@ -267,9 +270,19 @@ bool UsesShadowLookup(const std::string& fragmentText)
     {
         return false;
     }
-    // The definition and at least one call.
-    const size_t definition = fragmentText.find(kLookupName);
-    return std::string::npos != definition && std::string::npos != fragmentText.find(kLookupName, definition + 1);
+    // A call is the name followed by "(" (any spacing between) that is not the definition, whose return type
+    // comes before it; comments naming the lookup are no calls.
+    const std::string blanked = BlankComments(fragmentText);
+    const std::vector<ShaderToken> tokens = SplitShaderTokens(blanked);
+    for (size_t at = 1; at + 1 < tokens.size(); ++at)
+    {
+        if (TokenIs(blanked, tokens[at], kLookupName) && TokenIs(blanked, tokens[at + 1], "(") &&
+            !TokenIs(blanked, tokens[at - 1], "float"))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string FixShadowLookupSamples(const std::string& fragmentText, int samples)

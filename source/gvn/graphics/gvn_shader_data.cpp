@@ -1,6 +1,7 @@
 #include "gvn/graphics/gvn_shader_data.h"
 
 #include "gvn/graphics/gvn_shader_includes.h"
+#include "gvn/graphics/gvn_shader_text.h"
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
@@ -8,6 +9,7 @@
 #include "moravel/math/mv_casts.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -183,28 +185,82 @@ std::string ShaderData::ChooseShadowLookup(const std::string& fragmentSource)
     return FixShadowLookupSamples(fragmentSource, shadowLookup);
 }
 
-std::string FixSwitchUniforms(const std::string& text, const FixedSwitches& switches)
+namespace
 {
-    std::string fixed = text;
+
+const FixedSwitch* FindSwitch(const FixedSwitches& switches, const std::string& name)
+{
     for (const FixedSwitch& entry : switches)
     {
-        const std::string forms[2][2] = {
-            {"uniform bool " + entry.name + ";",
-             "const bool " + entry.name + " = " + (0 != entry.value ? "true;" : "false;")},
-            {"uniform int " + entry.name + ";",
-             "const int " + entry.name + " = " + std::to_string(entry.value) + ";"}};
-        for (const auto& form : forms)
+        if (entry.name == name)
         {
-            // Whole declarations only: the name must not be the tail of a longer one.
-            for (size_t at = fixed.find(form[0]); std::string::npos != at; at = fixed.find(form[0], at + 1))
-            {
-                if (0 == at || '\n' == fixed[at - 1] || ' ' == fixed[at - 1] || '\t' == fixed[at - 1])
-                {
-                    fixed.replace(at, form[0].size(), form[1]);
-                }
-            }
+            return &entry;
         }
     }
+    return nullptr;
+}
+
+// The constant that takes the place of a declaration, followed by the declaration's line breaks.
+std::string MakeSwitchConstant(const std::string& type, const FixedSwitch& entry, size_t lineBreaks)
+{
+    std::string value = std::to_string(entry.value);
+    if ("bool" == type)
+    {
+        value = (0 != entry.value) ? "true" : "false";
+    }
+    return "const " + type + " " + entry.name + " = " + value + ";" + std::string(lineBreaks, '\n');
+}
+
+bool IsPrecision(const std::string& blanked, const ShaderToken& token)
+{
+    return TokenIs(blanked, token, "lowp") || TokenIs(blanked, token, "mediump") ||
+           TokenIs(blanked, token, "highp");
+}
+
+} // namespace
+
+std::string FixSwitchUniforms(const std::string& text, const FixedSwitches& switches)
+{
+    if (switches.empty())
+    {
+        return text;
+    }
+    const std::string blanked = BlankComments(text);
+    const std::vector<ShaderToken> tokens = SplitShaderTokens(blanked);
+    std::string fixed;
+    size_t copied = 0;
+    for (size_t at = 0; at < tokens.size(); ++at)
+    {
+        // uniform [precision] bool|int NAME ;
+        if (!TokenIs(blanked, tokens[at], "uniform"))
+        {
+            continue;
+        }
+        size_t type = at + 1;
+        if (type < tokens.size() && IsPrecision(blanked, tokens[type]))
+        {
+            ++type;
+        }
+        if (type + 2 >= tokens.size() || !TokenIs(blanked, tokens[type + 2], ";") ||
+            !(TokenIs(blanked, tokens[type], "bool") || TokenIs(blanked, tokens[type], "int")))
+        {
+            continue;
+        }
+        const ShaderToken& name = tokens[type + 1];
+        const FixedSwitch* entry = FindSwitch(switches, blanked.substr(name.start, name.length));
+        if (nullptr == entry)
+        {
+            continue;
+        }
+        const size_t start = tokens[at].start;
+        const size_t end = tokens[type + 2].start + 1;
+        const size_t lineBreaks = CountLines(text.substr(start, end - start));
+        fixed.append(text, copied, start - copied);
+        fixed += MakeSwitchConstant(blanked.substr(tokens[type].start, tokens[type].length), *entry, lineBreaks);
+        copied = end;
+        at = type + 2;
+    }
+    fixed.append(text, copied, std::string::npos);
     return fixed;
 }
 
@@ -215,17 +271,17 @@ void CopyUniformBlockBindings(unsigned from, unsigned to)
         return;
     }
     GLint blocks = 0;
-    GLint longest = 0;
     glGetProgramiv(from, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
-    glGetProgramiv(from, GL_ACTIVE_UNIFORM_BLOCK_MAX_NAME_LENGTH, &longest);
-    std::vector<char> name(static_cast<size_t>(longest > 0 ? longest : 0) + 1, '\0');
+    // On the stack: builds may switch every frame. A longer name is cut off, finds no block and keeps its
+    // binding point; no block of ours comes near the length.
+    char name[256] = {};
     for (GLint block = 0; block < blocks; ++block)
     {
         GLint binding = 0;
         glGetActiveUniformBlockiv(from, static_cast<GLuint>(block), GL_UNIFORM_BLOCK_BINDING, &binding);
-        glGetActiveUniformBlockName(from, static_cast<GLuint>(block), static_cast<GLsizei>(name.size()),
-                                    nullptr, name.data());
-        const GLuint index = glGetUniformBlockIndex(to, name.data());
+        glGetActiveUniformBlockName(from, static_cast<GLuint>(block), static_cast<GLsizei>(sizeof(name)), nullptr,
+                                    name);
+        const GLuint index = glGetUniformBlockIndex(to, name);
         if (GL_INVALID_INDEX != index)
         {
             glUniformBlockBinding(to, index, static_cast<GLuint>(binding));
@@ -290,11 +346,12 @@ void ShaderData::DestroyProgram()
     parkedPrograms.clear();
 }
 
-bool ShaderData::UnparkBuild(int lookup, const FixedSwitches& fixed)
+bool ShaderData::UnparkBuild(int lookup, const FixedSwitch* fixed, size_t fixedCount)
 {
     for (ParkedProgram& parked : parkedPrograms)
     {
-        if (parked.shadowLookup == lookup && parked.switches == fixed)
+        if (parked.shadowLookup == lookup && parked.switches.size() == fixedCount &&
+            std::equal(parked.switches.begin(), parked.switches.end(), fixed))
         {
             std::swap(parked.shadowLookup, shadowLookup);
             std::swap(parked.switches, switches);

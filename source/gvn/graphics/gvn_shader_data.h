@@ -46,9 +46,10 @@ struct UniformInfo
 const int kShadowLookupFromUniform = -1;
 const int kMostShadowLookupSamples = 16;
 
-// A switch uniform a build fixes: its declaration ("uniform bool NAME;" or "uniform int NAME;") becomes a
-// constant of this value, so the compiler drops the branches it decides. A software rasteriser runs both
-// sides of a branch on a uniform; on a constant it runs one.
+// A switch uniform a build fixes: its declaration ("uniform bool NAME;" or "uniform int NAME;", with any
+// spacing, line breaks or comments between the words) becomes a constant of this value, so the compiler drops
+// the branches it decides. A software rasteriser runs both sides of a branch on a uniform; on a constant it
+// runs one.
 struct FixedSwitch
 {
     std::string name;
@@ -57,8 +58,9 @@ struct FixedSwitch
 };
 using FixedSwitches = std::vector<FixedSwitch>;
 
-// The text with the declarations of the fixed switches replaced by constants, one line for one (compiler
-// messages keep their line numbers); names the text does not declare in those forms are left alone.
+// The text with the declarations of the fixed switches replaced by constants that keep the declarations' line
+// breaks (compiler messages keep their line numbers); declarations inside comments and names the text does
+// not declare in those forms are left alone.
 std::string FixSwitchUniforms(const std::string& text, const FixedSwitches& switches);
 
 // Gives the second program's uniform blocks the binding points of the first's blocks of the same names: code
@@ -115,7 +117,7 @@ struct ShaderData
     void DestroyProgram();
     // Swaps the parked build for this shadow lookup and these switches into use, parking the current one;
     // false when none is parked.
-    bool UnparkBuild(int lookup, const FixedSwitches& fixed);
+    bool UnparkBuild(int lookup, const FixedSwitch* fixed, size_t fixedCount);
     // Parks the objects in use and takes those of the fresh build (which is left empty); its active uniforms
     // join the record's list, those code has set already marked as set.
     void TakeBuild(ShaderData& fresh);

@@ -25,7 +25,7 @@ const std::string& GetVertexShaderApiText();
 const std::string& GetFragmentShaderApiText();
 
 // True for a fragment text (includes expanded) that includes the fragment shader API and calls its shadow
-// lookup.
+// lookup; a name in a comment is no call.
 bool UsesShadowLookup(const std::string& fragmentText);
 // The text with the shadow lookup's sample count fixed at compile time (0: built for scenes without a shadow
 // map, the lookup returns "lit"); texts without the fragment shader API come back unchanged.

@@ -410,33 +410,45 @@ void ShaderManager::AddSwitchUniform(const std::string& name)
 void ShaderManager::ApplySwitches(ShaderData& record)
 {
     record.switchesChanged = false;
-    gvnImplementation::FixedSwitches wanted;
+    // The scratch list keeps its entries' storage, so a scene that switches builds every frame (the sea
+    // inside and outside the shadows' reach) allocates nothing once each value has been seen.
+    gvnImplementation::FixedSwitches& wanted = mWantedSwitches;
+    size_t count = 0;
     for (const std::string& name : record.switchNames)
     {
         const gvnImplementation::UniformObject* object = record.uniformTable->Find(name);
         if (nullptr != object && 0 == object->GetCount())
         {
-            wanted.push_back({name, object->GetIntegerValue()});
+            if (count == wanted.size())
+            {
+                wanted.emplace_back();
+            }
+            wanted[count].name.assign(name);
+            wanted[count].value = object->GetIntegerValue();
+            ++count;
         }
     }
-    if (wanted == record.switches || 0 == record.program)
+    const bool same = count == record.switches.size() &&
+                      std::equal(record.switches.begin(), record.switches.end(), wanted.begin());
+    if (same || 0 == record.program)
     {
         return;
     }
-    if (UseBuild(record, record.shadowLookup, wanted))
+    if (UseBuild(record, record.shadowLookup, wanted.data(), count))
     {
         MakeProgramCurrent(record.program);
     }
 }
 
-bool ShaderManager::UseBuild(ShaderData& record, int lookup, const gvnImplementation::FixedSwitches& switches)
+bool ShaderManager::UseBuild(ShaderData& record, int lookup, const gvnImplementation::FixedSwitch* switches,
+                             size_t switchCount)
 {
     const unsigned previous = record.program;
-    if (!record.UnparkBuild(lookup, switches))
+    if (!record.UnparkBuild(lookup, switches, switchCount))
     {
         ShaderData fresh = MakeRecord(record.geometry, record.vertex, record.fragment, record.isDataShader);
         fresh.shadowLookup = lookup;
-        fresh.switches = switches;
+        fresh.switches.assign(switches, switches + switchCount);
         if (!BuildReleasingOnThrow(fresh) || 0 == fresh.program)
         {
             // Reported by the build; the program in use stays.
@@ -479,7 +491,7 @@ void ShaderManager::SetShadowLookup(bool hasShadowMap, int samples)
         {
             if (record.usesShadowLookup && 0 != record.program && lookup != record.shadowLookup)
             {
-                UseBuild(record, lookup, record.switches);
+                UseBuild(record, lookup, record.switches.data(), record.switches.size());
             }
         });
     BindShader(remembered);

@@ -163,8 +163,8 @@ private:
     void ApplySwitches(gvnImplementation::ShaderData& record);
     // Takes the build of the record's texts for this shadow lookup and these switch values into use: a kept
     // one, or one built now. False when it cannot be built (reported by the build; the program in use stays).
-    bool UseBuild(gvnImplementation::ShaderData& record, int lookup,
-                  const gvnImplementation::FixedSwitches& switches);
+    bool UseBuild(gvnImplementation::ShaderData& record, int lookup, const gvnImplementation::FixedSwitch* switches,
+                  size_t switchCount);
 
     Cache mCache;
     ShaderHandle mBoundShader;
@@ -176,6 +176,8 @@ private:
     uint32 mDataShaderCounter;
     int mShadowLookup;
     std::vector<std::string> mSwitchUniforms;
+    // The switch values a commit wants, kept from commit to commit.
+    gvnImplementation::FixedSwitches mWantedSwitches;
     Moravel::System::FileWatcher mFileWatcher;
 };
 

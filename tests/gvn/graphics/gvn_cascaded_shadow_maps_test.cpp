@@ -424,6 +424,76 @@ TEST_F(ShadowSceneTest, TheLookupBuiltForTheSampleCountShadesAsTheCountFromTheUn
     EXPECT_GT(LargestDifference(pictures[1], pictures[2]), 8);
 }
 
+// The reach holds the casters' light-view bounds grown by the lookup's spread: points of the floor in the
+// roof's shadow lie inside, the lit floor far beyond the roof outside. With nothing casting, nothing is in
+// reach.
+TEST_F(ShadowSceneTest, TheShadowReachHoldsTheCastersAndLeavesTheFarFloorOut)
+{
+    mNodes[0]->SetCastsShadows(false);
+    // The reach grows with the widest cascade's texels: a short shadow distance keeps it near the roof.
+    mSettings.shadowDistance = 60.0f;
+    CascadedShadowMaps shadows(mSettings);
+    RenderFrame(shadows, Vector3(1.0f, 1.0f, 0.0f));
+    float minimum[2];
+    float maximum[2];
+    ASSERT_TRUE(shadows.GetShadowReach(minimum, maximum));
+    const auto inReach = [&](float x, float y, float z)
+    {
+        Vector3 light;
+        const Vector3 point(x, y, z);
+        Moravel::Math::TransformPoint(&light, &point, &shadows.GetLightView());
+        return light.x >= minimum[0] && light.x <= maximum[0] && light.y >= minimum[1] && light.y <= maximum[1];
+    };
+    for (const float x : {-1.0f, 1.0f})
+    {
+        for (const float z : {-1.0f, 1.0f})
+        {
+            EXPECT_TRUE(inReach(x, 2.0f, z)) << "roof corner " << x << ", " << z;
+            EXPECT_TRUE(inReach(x - 2.0f, 0.0f, z)) << "its shadow on the floor";
+        }
+    }
+    EXPECT_LT(FloorBrightness(-2.0f, 0.0f) * 2, FloorBrightness(-7.0f, 0.0f)) << "the shadow is there";
+    EXPECT_FALSE(inReach(-7.0f, 0.0f, 0.0f)) << "the lit floor beyond the shadow";
+    EXPECT_FALSE(inReach(4.0f, 0.0f, 0.0f)) << "the lit floor on the sun's side";
+    EXPECT_FALSE(inReach(0.0f, 0.0f, 5.0f));
+
+    mNodes[1]->SetCastsShadows(false);
+    RenderFrame(shadows, Vector3(1.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(shadows.GetShadowReach(minimum, maximum));
+    EXPECT_GT(minimum[0], maximum[0]) << "nothing drawn, nothing in reach";
+    EXPECT_FALSE(inReach(-2.0f, 0.0f, 0.0f));
+}
+
+// Each frame clears only what the casters drew the frame before: after the roof and the sun have moved,
+// the atlas holds what a new atlas drawn once holds, texel for texel, with nothing left where the roof was.
+TEST_F(ShadowSceneTest, AMovedCasterLeavesNothingBehindInTheAtlas)
+{
+    mNodes[0]->SetCastsShadows(false);
+    CascadedShadowMaps shadows(mSettings);
+    RenderFrame(shadows, Vector3(1.0f, 1.0f, 0.0f));
+    RenderFrame(shadows, Vector3(1.0f, 1.0f, 0.0f));
+    Matrix4 moved = Matrix4::Identity();
+    moved.m[12] = 5.0f;
+    moved.m[14] = -3.0f;
+    mNodes[1]->SetTransform(moved);
+    RenderFrame(shadows, Vector3(0.5f, 1.0f, 0.2f));
+    const std::vector<GLuint> reused = ReadAtlasDepth(shadows);
+
+    CascadedShadowMaps fresh(mSettings);
+    RenderFrame(fresh, Vector3(0.5f, 1.0f, 0.2f));
+    const std::vector<GLuint> once = ReadAtlasDepth(fresh);
+    ASSERT_EQ(once.size(), reused.size());
+    size_t drawn = 0;
+    size_t differing = 0;
+    for (size_t index = 0; index < once.size(); ++index)
+    {
+        drawn += once[index] != once[0] ? 1 : 0;
+        differing += once[index] != reused[index] ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 0u) << "the roof is in the atlas";
+    EXPECT_EQ(0u, differing);
+}
+
 TEST_F(ShadowSceneTest, TurningShadowsOffAndOnPicksTheLookupsBuildAndANewContextKeepsIt)
 {
     CascadedShadowMaps shadows(mSettings);

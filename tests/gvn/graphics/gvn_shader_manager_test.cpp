@@ -1,9 +1,12 @@
+#include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "support/report_recorder.h"
 #include "support/shader_drawing.h"
 
 #include <GL/glew.h>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -447,10 +450,26 @@ TEST(FixSwitchUniformsTest, OnlyWholeDeclarationsOfTheFixedNamesBecomeConstantsL
         {"uniform float uMode;\nuniform int uOther;\n", "uniform float uMode;\nuniform int uOther;\n"},
         {"uniform int uMode;\nvoid f() { int m = uMode; }\nuniform bool uFlag;\n",
          "const int uMode = 3;\nvoid f() { int m = uMode; }\nconst bool uFlag = false;\n"},
+        // Any spacing, line breaks and comments between the words; the line breaks stay after the constant.
+        {"uniform\tbool   uFlag ;\n", "const bool uFlag = false;\n"},
+        {"uniform\n    int\n    uMode\n;\nint x;\n", "const int uMode = 3;\n\n\n\nint x;\n"},
+        {"uniform/* the mode */int uMode; // chosen per scene\n", "const int uMode = 3; // chosen per scene\n"},
+        {"uniform // on\nbool uOn;\n", "const bool uOn = true;\n\n"},
+        {"uniform mediump int uMode;\n", "const int uMode = 3;\n"},
+        // Declarations inside comments are no declarations; the real one after them is.
+        {"// uniform int uMode;\n/* uniform bool uFlag;\n */ uniform bool uFlag;\n",
+         "// uniform int uMode;\n/* uniform bool uFlag;\n */ const bool uFlag = false;\n"},
+        // Other shapes are left alone: the program then reads the uniform, which code sets all the same.
+        {"uniform int uMode, uOther;\n", "uniform int uMode, uOther;\n"},
+        {"uniform int uMode[2];\n", "uniform int uMode[2];\n"},
     };
     for (const auto& entry : cases)
     {
-        EXPECT_EQ(entry.expected, FixSwitchUniforms(entry.text, fixed)) << entry.text;
+        const std::string fixedText = FixSwitchUniforms(entry.text, fixed);
+        EXPECT_EQ(entry.expected, fixedText) << entry.text;
+        EXPECT_EQ(std::count(fixedText.begin(), fixedText.end(), '\n'),
+                  std::count(entry.text, entry.text + std::strlen(entry.text), '\n'))
+            << "lines kept: " << entry.text;
     }
     EXPECT_EQ("uniform int uMode;\n", FixSwitchUniforms("uniform int uMode;\n", {}));
 }
@@ -554,6 +573,99 @@ TEST_F(ShaderManagerTest, SwitchUniformsAreFixedAtCompileTimeOnceSetAndEveryBuil
     EXPECT_FALSE(isUniform(switched, "uMode"));
     EXPECT_NEAR(128, pixel.red, 1);
     EXPECT_EQ(255, pixel.green);
+    Manager().BindShader(InvalidShaderHandle());
+}
+
+// The switches of SwitchFragment declared across lines, with comments between the words and beside them.
+const char* const kSpacedSwitchFragment = R"glsl(#version 150
+uniform
+    int   uMode ; // uniform int uMode; is only named here
+uniform/* the range */bool
+    uIsHighDynamicRange
+;
+/* uniform bool uIsHighDynamicRange; */
+uniform float uBlue;
+out vec4 finalFragColor;
+void main()
+{
+    finalFragColor = vec4(uMode == 2 ? 1.0 : 0.0, uIsHighDynamicRange ? 1.0 : 0.0, uBlue, 1.0);
+}
+)glsl";
+
+TEST_F(ShaderManagerTest, SwitchesDeclaredWithOtherSpacingAndCommentsAreBuiltIn)
+{
+    const ShaderHandle switched = MakeShader(kSpacedSwitchFragment);
+    const auto isUniform = [this, switched](const char* name)
+    { return -1 != glGetUniformLocation(Manager().GetShaderProgram(switched), name); };
+    EXPECT_TRUE(isUniform("uMode"));
+    EXPECT_TRUE(isUniform("uIsHighDynamicRange"));
+    Manager().AddSwitchUniform("uMode");
+    Manager().SetShaderUniformFloat(switched, "uBlue", 1.0f);
+    for (const int mode : {2, 0})
+    {
+        Manager().SetShaderUniform(switched, "uMode", mode);
+        Manager().SetShaderUniform(switched, "uIsHighDynamicRange", 1 - mode / 2);
+        DrawWith(switched, 0, 0, 20, 20);
+        EXPECT_FALSE(isUniform("uMode")) << mode;
+        EXPECT_FALSE(isUniform("uIsHighDynamicRange")) << mode;
+        EXPECT_TRUE(PixelIs(Context(), 10, 10, 2 == mode ? 255 : 0, 2 == mode ? 0 : 255, 255)) << mode;
+    }
+    Manager().BindShader(InvalidShaderHandle());
+}
+
+TEST(UsesShadowLookupTest, OnlyCallsCountNotCommentsOrTheDefinition)
+{
+    const std::string api = "#version 150\n#include \"gvn_shader_api.frag\"\n";
+    const struct
+    {
+        const char* body;
+        bool uses;
+    } cases[] = {
+        {"void main() { vec4 c[4]; float s = SampleShadowMapViewports(c); }\n", true},
+        {"void main() { vec4 c[4]; float s = SampleShadowMapViewports (\n c); }\n", true},
+        {"void main() { vec4 c[4]; float s = SampleShadowMapViewports/* all four */(c); }\n", true},
+        {"void main() {}\n", false},
+        {"// float s = SampleShadowMapViewports(c);\nvoid main() {}\n", false},
+        {"/* SampleShadowMapViewports(c) shades\n   nothing here */ void main() {}\n", false},
+        {"void main() { float SampleShadowMapViewportsLater = 1.0; }\n", false},
+    };
+    for (const auto& entry : cases)
+    {
+        const std::string text = gvnImplementation::ProcessIncludes(api + entry.body);
+        EXPECT_EQ(entry.uses, gvnImplementation::UsesShadowLookup(text)) << entry.body;
+    }
+    EXPECT_FALSE(gvnImplementation::UsesShadowLookup("float s = SampleShadowMapViewports(c);"))
+        << "without the shader API there is no lookup to build";
+}
+
+TEST_F(ShaderManagerTest, ACommentNamingTheShadowLookupBuildsNoLookupVariant)
+{
+    const NearestDepthTexture depth(4);
+    const ShaderHandle named = MakeShader(
+        "#version 150\n#include \"gvn_shader_api.frag\"\nout vec4 finalFragColor;\n"
+        "// Unlike the road, this never calls SampleShadowMapViewports(c).\n"
+        "void main() { finalFragColor = vec4(1.0); }\n");
+    const ShaderHandle spaced = MakeShader(
+        "#version 150\n#include \"gvn_shader_api.frag\"\nout vec4 finalFragColor;\n"
+        "void main()\n{\n    vec4 c[4];\n    for (int i = 0; i < 4; ++i) { c[i] = vec4(0.25, 0.25, 0.5, 1.0); }\n"
+        "    float s = SampleShadowMapViewports\n        (c);\n    finalFragColor = vec4(s, s, s, 1.0);\n}\n");
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float zeros[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Manager().SetShaderUniform(spaced, "sShadowTexture", 4);
+    Manager().SetShaderUniform(spaced, "uShadowPoissonSamples", 8);
+    Manager().SetShaderUniformFloats(spaced, "uShadowPoissonScales", ones, 4);
+    Manager().SetShaderUniformFloats(spaced, "uShadowBias", zeros, 4);
+    const unsigned namedProgram = Manager().GetShaderProgram(named);
+    const unsigned spacedProgram = Manager().GetShaderProgram(spaced);
+
+    Manager().SetShadowLookup(false, 0);
+    EXPECT_EQ(namedProgram, Manager().GetShaderProgram(named)) << "a comment is no call";
+    EXPECT_NE(spacedProgram, Manager().GetShaderProgram(spaced)) << "a call split over lines is";
+    DrawWith(spaced, 0, 0, 20, 20);
+    EXPECT_TRUE(PixelIs(Context(), 10, 10, 255, 255, 255)) << "built for a scene without a shadow map";
+    Manager().SetShadowLookup(true, 8);
+    DrawWith(spaced, 0, 0, 20, 20);
+    EXPECT_TRUE(PixelIs(Context(), 10, 10, 0, 0, 0)) << "eight taps, every one shadowed";
     Manager().BindShader(InvalidShaderHandle());
 }
 

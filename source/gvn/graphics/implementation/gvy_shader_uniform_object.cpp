@@ -133,7 +133,10 @@ void ShaderUniformTable::RefreshLocations(unsigned program)
     for (auto& entry : mUniforms)
     {
         UniformObject& object = *entry.second;
-        object.SetLocation(QueryUniformLocation(program, object.GetName()));
+        // The stored name is terminated already: no copy, since builds may switch every frame.
+        const std::string& name = object.GetName();
+        object.SetLocation((0 == program || IsRendererOwnedUniform(name)) ? -1
+                                                                            : glGetUniformLocation(program, name.c_str()));
         object.MarkDirty();
     }
 }
