@@ -2,7 +2,6 @@
 
 #include "game/gameplay_log.h"
 #include "moravel/core/mv_binary_file_contents.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/game/diagnostics/mv_diagnostic_tool.h"
 #include "moravel/game/mv_input_action.h"
 
