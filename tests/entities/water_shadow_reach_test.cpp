@@ -135,8 +135,6 @@ protected:
         Vantorra::CreateWorldShaders();
         ASSERT_TRUE(Vantorra::theWaterEffectShader.IsValid());
         mSettings.shadowMapSize = 512;
-        // The reach grows with the widest cascade's texels: a short shadow distance keeps it near the plank.
-        mSettings.shadowDistance = 80.0f;
         mShadows = std::make_unique<Galvanor::Graphics::CascadedShadowMaps>(mSettings);
     }
     void TearDown() override
