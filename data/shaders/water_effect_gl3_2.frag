@@ -6,8 +6,6 @@
 #include "gvn_shader_api.frag"
 
 uniform vec4 uWaterSettings;
-// 0 where no caster's shadow can reach the sea: the lookup would read "lit" for every tap.
-uniform bool uInShadowReach;
 
 in vec3 worldPosition;
 in vec3 toCameraWorld;
@@ -77,7 +75,7 @@ void main()
     vec3 V = normalize(toCameraWorld);
     vec3 L = sunDirection;
     float ndv = max(dot(N, V), 0.0);
-    float shadow = uInShadowReach ? SampleShadowMapViewports(shadowCoordinates) : 1.0;
+    float shadow = SampleShadowMapViewports(shadowCoordinates);
 
     float clarity = clamp(uWaterSettings.z, 0.0, 1.0);
     vec3 body = mix(kDeep, kShallow, pow(ndv, 2.0) * clarity);

@@ -6,7 +6,6 @@
 // A scene creates one with the water-effect program (the scenes own the world's programs), adds it to its
 // entity manager and hands it its camera every frame.
 
-#include "entities/water_shadow_reach.h"
 #include "gvn/graphics/gvn_camera.h"
 #include "gvn/graphics/gvn_graphic.h"
 #include "gvn/graphics/gvn_shader_manager.h"
@@ -41,13 +40,10 @@ public:
     float GetHeight() const;
     float GetTime() const { return mTime; }
     const Galvanor::Graphics::Graphic& GetGraphic() const { return mGraphic; }
-    // Where the frame's shadows can fall on the sea; the scene sets it around its main pass.
-    WaterShadowReach& GetShadowReach() { return mShadowReach; }
 
 private:
     void SetWaterSettings();
 
-    WaterShadowReach mShadowReach;
     Galvanor::Graphics::Graphic mGraphic;
     Galvanor::Graphics::ShaderHandle mShader;
     float mTime;

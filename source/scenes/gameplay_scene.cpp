@@ -8,7 +8,6 @@
 #include "game/player_profile.h"
 #include "game/race_result.h"
 #include "game/track_manager.h"
-#include "gvn/graphics/gvn_cascaded_shadow_maps.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_error_report.h"
@@ -797,17 +796,7 @@ void GameplayScene::ApplyCameraControllerBindings()
 
 void GameplayScene::OnRenderPerspective()
 {
-    // The shadow atlas of this frame is drawn: the sea looks it up only where its casters can reach.
-    const Galvanor::Graphics::CascadedShadowMaps* shadows = GetShadowMaps();
-    float reachMinimum[2];
-    float reachMaximum[2];
-    if (nullptr != shadows && shadows->GetShadowReach(reachMinimum, reachMaximum))
-    {
-        mWater.GetShadowReach().SetReach(shadows->GetLightView(), reachMinimum, reachMaximum);
-    }
     RenderSceneGraphics();
-    // Other passes (the environment maps) draw the sea whole.
-    mWater.GetShadowReach().ClearReach();
     mEntityManager.Render();
     if (mSettings.show_ghost || !mRaceGhostFile.empty())
     {

@@ -1,6 +1,5 @@
 #include "scenes/world_shaders.h"
 
-#include "entities/water_shadow_reach.h"
 #include "moravel/math/mv_matrix.h"
 
 namespace Vantorra
@@ -71,13 +70,10 @@ void CreateWorldShaders()
     }
     theSkyShader = CreateFromFiles("sky");
 
-    // The sea is drawn with and without its shadow lookup in one frame (see WaterShadowReach).
-    theShaderManager.AddSwitchUniform(kWaterShadowLookupSwitch);
     theWaterEffectShader = CreateFromFiles("water_effect");
     if (theWaterEffectShader.IsValid())
     {
         theShaderManager.SetShaderUniform(theWaterEffectShader, "sAlbedoTexture", 0);
-        theShaderManager.SetShaderUniform(theWaterEffectShader, kWaterShadowLookupSwitch, 1);
         theShaderManager.SetShaderUniformVector4(theWaterEffectShader, "uShadowNormalOffset", 0.05f, 0.05f, 0.05f,
                                                  0.05f);
         const Moravel::Math::Matrix4 identity;

@@ -8,7 +8,6 @@
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -32,12 +31,6 @@ struct CascadedShadowMaps::Data
     uint8 viewportCount = 1;
     RenderTarget* shadowAtlas = nullptr;
     Matrix4 cascadeProjections[4];
-    // The light-view box of what the last Render drew, and whether it is known.
-    bool castersBounded = false;
-    float castersMinimum[3] = {};
-    float castersMaximum[3] = {};
-    // How far past the casters' bounds the lookup can still read them, in light-view units.
-    float reachMargin = 0.0f;
 };
 
 namespace
@@ -182,56 +175,6 @@ void SetLookupUniforms(uint8 textureUnit, const ShadowSettings& settings, const 
     theShaderManager.SetShaderUniform("uShadowPoissonScales", scales, 4);
     theShaderManager.SetShaderUniform("uShadowNormalOffset", settings.normalOffset, 4);
     theShaderManager.SetShaderUniform("uShadowBias", settings.depthBias, 4);
-}
-
-// The largest tap of the lookup's Poisson disk is this far from its centre, in units of the disk's scale.
-const float kPoissonDiskReach = 1.25f;
-
-// How far from a caster's texels a lookup can still read them, in light-view units: the taps' spread plus a
-// texel of the compare filter and one of rounding, in the widest cascade, and the normal offset that moves
-// the looked-up point.
-float ComputeReachMargin(const ShadowSettings& settings, int atlasQuarter, const Matrix4 projections[4])
-{
-    float margin = 0.0f;
-    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
-    {
-        // Atlas texture units: a quarter of the atlas spans 0.5 of them and 2 / |scale| light-view units.
-        const float taps = kPoissonDiskReach * settings.poissonRadii[cascade] /
-                           static_cast<float>(std::max<int>(1, settings.shadowMapSize));
-        const float texels = 1.0f / static_cast<float>(std::max(1, atlasQuarter));
-        for (int axis = 0; axis < 2; ++axis)
-        {
-            const float scale = std::abs(projections[cascade](axis, axis));
-            if (scale <= 0.0f)
-            {
-                return INFINITY;
-            }
-            margin = std::max(margin, (taps + texels) * 4.0f / scale);
-        }
-    }
-    float offset = 0.0f;
-    for (const float value : settings.normalOffset)
-    {
-        offset = std::max(offset, std::abs(value));
-    }
-    return margin + offset;
-}
-
-// Grows the box by the queue's last pass.
-bool GrowByDrawnBounds(const RenderQueue& queue, const Matrix4& lightView, float minimum[3], float maximum[3])
-{
-    float low[3];
-    float high[3];
-    if (!queue.GetDrawnBounds(lightView, low, high))
-    {
-        return false;
-    }
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        minimum[axis] = std::min(minimum[axis], low[axis]);
-        maximum[axis] = std::max(maximum[axis], high[axis]);
-    }
-    return true;
 }
 
 bool CanDrawCascadesInOnePass(const ShadowSettings& settings)
@@ -379,12 +322,6 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
                                         &mData->cascadeProjections[cascade]);
     }
     int viewport[4];
-    bool bounded = true;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        mData->castersMinimum[axis] = INFINITY;
-        mData->castersMaximum[axis] = -INFINITY;
-    }
     if (CanDrawCascadesInOnePass(settings))
     {
         mData->viewportCount = 4;
@@ -399,7 +336,6 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
         queue.useGraphicShaders = false;
         queue.SetCullingVolumes(cascadeClip, kCascadeCount);
         queue.Render(mData->lightView, nullptr, CastsShadows, 4);
-        bounded = GrowByDrawnBounds(queue, mData->lightView, mData->castersMinimum, mData->castersMaximum);
         queue.ClearCullingVolumes();
         queue.useGraphicShaders = true;
     }
@@ -414,15 +350,11 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
             queue.useGraphicShaders = false;
             queue.SetCullingVolumes(&cascadeClip[cascade], 1);
             queue.Render(mData->lightView, nullptr, CastsShadows, 1);
-            bounded = GrowByDrawnBounds(queue, mData->lightView, mData->castersMinimum, mData->castersMaximum) &&
-                      bounded;
             queue.ClearCullingVolumes();
             queue.useGraphicShaders = true;
         }
     }
 
-    mData->castersBounded = bounded;
-    mData->reachMargin = ComputeReachMargin(settings, atlasLayout.shadowMapSize, mData->cascadeProjections);
     queue.ClearSolidShader();
     glCullFace(GL_BACK);
     mData->shadowAtlas->UnbindRenderTarget();
@@ -450,21 +382,6 @@ const Matrix4& CascadedShadowMaps::GetLightView() const { return mData->lightVie
 const Matrix4& CascadedShadowMaps::GetCascadeProjection(int cascade) const
 {
     return mData->cascadeProjections[cascade];
-}
-
-bool CascadedShadowMaps::GetShadowReach(float minimum[2], float maximum[2]) const
-{
-    if (!mData->castersBounded || !std::isfinite(mData->reachMargin))
-    {
-        return false;
-    }
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        // Nothing drawn leaves the box empty (minimum above maximum): nothing is in reach.
-        minimum[axis] = mData->castersMinimum[axis] - mData->reachMargin;
-        maximum[axis] = mData->castersMaximum[axis] + mData->reachMargin;
-    }
-    return true;
 }
 
 uint8 CascadedShadowMaps::GetViewportCount() const { return mData->viewportCount; }

@@ -82,12 +82,6 @@ public:
 
     const Moravel::Math::Matrix4& GetLightView() const;
     const Moravel::Math::Matrix4& GetCascadeProjection(int cascade) const;
-    // Where the last Render's shadows can reach: a receiver point whose light-view x and y lie outside the
-    // rectangle reads "lit" from the lookup, whatever its depth, since no caster drew near there (the
-    // rectangle holds the casters' bounds grown by the lookup's taps, its filter and the normal offset).
-    // False when the casters' bounds are unknown (an animated caster, one without bounds): the shadows may
-    // then fall anywhere.
-    bool GetShadowReach(float minimum[2], float maximum[2]) const;
     // 1 or 4: the viewports the last Render drew through in one draw.
     uint8 GetViewportCount() const;
     Moravel::Graphics::RenderTarget& GetShadowAtlas();

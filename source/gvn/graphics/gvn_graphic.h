@@ -43,18 +43,6 @@ struct UniformValue
     uint8 count = 0;
 };
 
-class Graphic;
-
-// Draws a node in parts where one draw would do work the picture does not need (the sea looks up the shadow
-// map only where a shadow can fall). The queue calls DrawParts in place of its draw of the node; each call
-// of the queue's RenderGraphic from there draws the node once, as the queue would, with the state set then.
-class GraphicPartsInterface
-{
-public:
-    virtual ~GraphicPartsInterface() = default;
-    virtual void DrawParts(RenderQueue& queue, Graphic& graphic) = 0;
-};
-
 class Graphic
 {
 public:
@@ -133,10 +121,6 @@ public:
     void SetBackground(bool background) { mBackground = background; }
     bool IsBackground() const { return mBackground; }
 
-    // Borrowed; null (the default) draws the node whole. A node drawn in parts is drawn alone, not instanced.
-    void SetPartsDrawer(GraphicPartsInterface* drawer) { mPartsDrawer = drawer; }
-    GraphicPartsInterface* GetPartsDrawer() const { return mPartsDrawer; }
-
     // There is no way back: a static node is drawn only through a static batch of the render queue.
     void MakeStatic() { mStatic = true; }
     bool IsStatic() const { return mStatic; }
@@ -173,7 +157,6 @@ private:
     bool mVisible;
     bool mStatic;
     bool mBackground;
-    GraphicPartsInterface* mPartsDrawer;
     // Where the queue holds this node: the queue and the slot, so membership is checked at once.
     RenderQueue* mQueuedIn;
     size_t mQueueSlot;

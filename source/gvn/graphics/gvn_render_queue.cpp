@@ -178,86 +178,6 @@ void RenderQueue::SetCullingVolumes(const Matrix4* worldToClip, size_t count)
     }
 }
 
-namespace
-{
-
-// The mesh's bounding sphere taken through the matrix: the centre moved, the radius grown by the largest
-// scale. False for a mesh without bounds.
-bool SphereThrough(const MeshHandle& mesh, const Matrix4& matrix, float centreOut[3], float& radiusOut)
-{
-    Moravel::Math::Vector3 centre;
-    float radius = 0.0f;
-    if (!GetVisualMeshBounds(mesh, centre, radius))
-    {
-        return false;
-    }
-    const float* w = matrix.m;
-    centreOut[0] = centre.x * w[0] + centre.y * w[4] + centre.z * w[8] + w[12];
-    centreOut[1] = centre.x * w[1] + centre.y * w[5] + centre.z * w[9] + w[13];
-    centreOut[2] = centre.x * w[2] + centre.y * w[6] + centre.z * w[10] + w[14];
-    float largestScale = 0.0f;
-    for (int row = 0; row < 3; ++row)
-    {
-        const float* r = w + 4 * row;
-        largestScale = std::max(largestScale, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]));
-    }
-    radiusOut = radius * largestScale;
-    return true;
-}
-
-// Grows the box by the mesh's sphere taken through the node's matrix and then into the space.
-bool GrowBySphere(const MeshHandle& mesh, const Matrix4& transform, const Matrix4& worldToSpace, float minimum[3],
-                  float maximum[3])
-{
-    Matrix4 toSpace;
-    Moravel::Math::MultiplyMatrices(&toSpace, &transform, &worldToSpace);
-    float centre[3];
-    float radius = 0.0f;
-    if (!SphereThrough(mesh, toSpace, centre, radius))
-    {
-        return false;
-    }
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        minimum[axis] = std::min(minimum[axis], centre[axis] - radius);
-        maximum[axis] = std::max(maximum[axis], centre[axis] + radius);
-    }
-    return true;
-}
-
-} // namespace
-
-bool RenderQueue::GetDrawnBounds(const Matrix4& worldToSpace, float minimum[3], float maximum[3]) const
-{
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        minimum[axis] = INFINITY;
-        maximum[axis] = -INFINITY;
-    }
-    const Matrix4 identity;
-    for (const auto& entry : mStaticBatches)
-    {
-        if (!GrowBySphere(entry.second.combined, identity, worldToSpace, minimum, maximum))
-        {
-            return false;
-        }
-    }
-    for (const std::vector<Graphic*>* list : {&mOpaque, &mTransparent})
-    {
-        for (const Graphic* graphic : *list)
-        {
-            // As for culling: such a node's vertex stage may place it anywhere.
-            const bool ownProgram = graphic->GetRenderShader().IsValid() && useGraphicShaders;
-            if (graphic->GetAnimation() != InvalidAnimationHandle() || ownProgram ||
-                !GrowBySphere(graphic->GetMesh(), graphic->GetTransform(), worldToSpace, minimum, maximum))
-            {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 bool RenderQueue::IsCulled(const Graphic& graphic) const
 {
     if (0 == mCullingVolumeCount || graphic.GetAnimation() != InvalidAnimationHandle() ||
@@ -265,12 +185,24 @@ bool RenderQueue::IsCulled(const Graphic& graphic) const
     {
         return false;
     }
-    float world[3];
-    float worldRadius = 0.0f;
-    if (!SphereThrough(graphic.GetMesh(), graphic.GetTransform(), world, worldRadius))
+    Moravel::Math::Vector3 centre;
+    float radius = 0.0f;
+    if (!GetVisualMeshBounds(graphic.GetMesh(), centre, radius))
     {
         return false;
     }
+    // The sphere in the world: the centre moved by the node's matrix, the radius grown by its largest scale.
+    const float* w = graphic.GetTransform().m;
+    const float world[3] = {centre.x * w[0] + centre.y * w[4] + centre.z * w[8] + w[12],
+                            centre.x * w[1] + centre.y * w[5] + centre.z * w[9] + w[13],
+                            centre.x * w[2] + centre.y * w[6] + centre.z * w[10] + w[14]};
+    float largestScale = 0.0f;
+    for (int row = 0; row < 3; ++row)
+    {
+        const float* r = w + 4 * row;
+        largestScale = std::max(largestScale, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]));
+    }
+    const float worldRadius = radius * largestScale;
     for (size_t volume = 0; volume < mCullingVolumeCount; ++volume)
     {
         bool inside = true;
@@ -387,8 +319,7 @@ void RenderQueue::GatherClusters()
         }
         const ShaderHandle shader = graphic->GetRenderShader();
         const bool ownUniforms = shader.IsValid() && graphic->GetUniformCount() > 0 && useGraphicShaders;
-        const bool inParts = nullptr != graphic->GetPartsDrawer();
-        if (ownUniforms || inParts || graphic->GetAnimation() != InvalidAnimationHandle())
+        if (ownUniforms || graphic->GetAnimation() != InvalidAnimationHandle())
         {
             mSingles.push_back(graphic);
             continue;
@@ -510,14 +441,6 @@ void RenderQueue::RenderGraphic(Graphic& graphic)
     const MeshHandle& mesh = graphic.GetMesh();
     if (!mesh.IsValid())
     {
-        return;
-    }
-    GraphicPartsInterface* drawer = graphic.GetPartsDrawer();
-    if (nullptr != drawer && !mDrawingParts)
-    {
-        mDrawingParts = true;
-        drawer->DrawParts(*this, graphic);
-        mDrawingParts = false;
         return;
     }
     theShaderManager.SetShaderUniform("uInstancedRendering", 0);

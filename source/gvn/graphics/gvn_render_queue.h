@@ -97,10 +97,6 @@ public:
     void ClearCullingVolumes() { mCullingVolumeCount = 0; }
     // Whether the node would be left out by the volumes now set.
     bool IsCulled(const Graphic& graphic) const;
-    // The box, in the space the matrix takes the world to, around the bounding spheres of what the last
-    // Render drew: its static batches and the nodes it selected. False when one of them has no bounds or may
-    // be placed anywhere by its vertex stage (as culling counts them: animated, or drawn with its own shader).
-    bool GetDrawnBounds(const Moravel::Math::Matrix4& worldToSpace, float minimum[3], float maximum[3]) const;
 
     // While set (by a pass that tests depth), opaque background nodes are drawn after all other opaque
     // nodes: the depth test then leaves out every pixel that something nearer covers, before the fragment
@@ -161,8 +157,6 @@ private:
     bool DrawsWithSolidShader(const MeshHandle& mesh, const MaterialHandle& material) const;
 
     std::vector<Graphic*> mGraphics;
-    // While a node's parts drawer runs: its calls of RenderGraphic draw the node itself.
-    bool mDrawingParts = false;
     int mInstancesPerGraphic;
     bool mIgnoreMaterials;
     bool mBatchingEnabled;
