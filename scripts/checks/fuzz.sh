@@ -66,7 +66,7 @@ for line in "${fuzzers[@]}"; do
   # shellcheck disable=SC2086
   find $seeds -type f -exec cp {} "$corpus"/ \;
   runner=()
-  if [ "$display" = x ]; then runner=(xvfb-run -a -s "-screen 0 640x480x24"); fi
+  if [ "$display" = x ]; then runner=(bash scripts/lib/with-x-server.sh -screen 0 640x480x24 --); fi
   echo "== fuzz_$name for ${seconds}s"
   # Standard output is closed for the target: error reports of bad input would flood the log.
   ( code=0

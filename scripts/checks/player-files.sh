@@ -171,4 +171,4 @@ PY
 echo "player-files: window: 100000x100000 opened and saved as 1024x768"
 INSIDE
 
-timeout 300 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"
+timeout 300 bash "$here/scripts/lib/with-x-server.sh" -screen 0 1024x768x24 -- bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

@@ -33,7 +33,7 @@ function(write_suite_list)
     return()
   endif()
   execute_process(COMMAND "${suite_executable}" --gtest_list_tests
-    WORKING_DIRECTORY "${suite_working_directory}" TIMEOUT 60
+    WORKING_DIRECTORY "${suite_working_directory}" TIMEOUT 600
     OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "Listing the tests of ${suite_executable} failed (${status}):\n${listing}${errors}")
