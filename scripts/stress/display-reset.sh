@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # display-reset.sh [xvfb-run|helper] [BUILD_FOLDER]
 # Shows why a test now and then could not open the display, and that the X server the test run starts
-# now keeps every connection. Under the chosen server, eight clients connect and disconnect in a tight
+# now keeps every connection. Under the chosen server, a few clients connect and disconnect in a tight
 # loop (no retries), so the server is often left without any client, as it is between tests; with a
-# build folder, the GL billboard tests run over and over beside them. Prints how many connections and
-# test runs failed; the status is 1 when any did.
+# build folder, the GL billboard tests run over and over beside them. STRESS_CLIENTS (2) and STRESS_ROUNDS
+# (800) change the load. Prints how many connections and test runs failed; the status is 1 when any did.
 #   xvfb-run  xvfb-run -a as the test run used it: the server resets whenever its last client leaves,
 #             and connections that arrive during the reset are refused.
 #   helper    scripts/lib/with-x-server.sh (-noreset): expected to lose nothing.
@@ -12,8 +12,8 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 server="${1:-helper}"
 build="${2:-}"
-clients=8
-rounds=400
+clients="${STRESS_CLIENTS:-2}"
+rounds="${STRESS_ROUNDS:-800}"
 
 if [ "${STRESS_INSIDE:-}" != 1 ]; then
   export STRESS_INSIDE=1
