@@ -5,13 +5,13 @@
 // that never wakes, a lock never released) is reported by name instead of by the test runner's
 // time-out.
 
+#include "support/hang_limit.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
-
-#include "support/hang_limit.h"
 
 namespace VantorraTest
 {

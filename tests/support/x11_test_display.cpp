@@ -147,7 +147,8 @@ bool WindowScript::Advance()
         {
             if (Now() > mDeadline)
             {
-                ADD_FAILURE() << "window script step did not finish within " << kHangLimit.count() << " s: " << step.name;
+                ADD_FAILURE() << "window script step did not finish within " << kHangLimit.count()
+                              << " s: " << step.name;
                 mTimedOut = true;
                 return false;
             }
