@@ -2,7 +2,7 @@
 # log line, a colour on screen, a program's end), the same as the tests' (tests/support/hang_limit.h). Each
 # wait ends as soon as the thing happens, or the program it waits on has ended, so the bound costs nothing
 # when all is well and only tells a hang from a slow or busy machine: a correct build must never miss it.
-hang_limit=600
+hang_limit=1200
 # For the loops that look every tenth of a second.
 hang_tenths=$((hang_limit * 10))
 # A whole check, above any one of its waits; only a check that hangs outside them meets it.

@@ -24,9 +24,9 @@ fi
 shift
 [ ${#server_options[@]} -gt 0 ] || server_options=(-screen 0 1920x1080x24)
 
-# How long a server may take to come up on a slow, busy machine before we give up. Generous: a server
-# that is still starting is waited for, one that died is reported at once.
-x_server_start_limit=300
+# A server that is still starting is waited for up to the checks' one hang limit; one that died is
+# reported at once.
+source "$(dirname "${BASH_SOURCE[0]}")/hang_limit.sh"
 
 x_state="$(mktemp -d)"
 x_server_pid=""
@@ -60,7 +60,7 @@ fi
 x_server_pid=$!
 
 display=""
-for _ in $(seq 1 $((x_server_start_limit * 10))); do
+for _ in $(seq 1 "$hang_tenths"); do
   display="$(head -n 1 "$x_state/display" 2>/dev/null)"
   [ -z "$display" ] || break
   if ! kill -0 "$x_server_pid" 2>/dev/null; then
@@ -73,7 +73,7 @@ for _ in $(seq 1 $((x_server_start_limit * 10))); do
   sleep 0.1
 done
 if [ -z "$display" ]; then
-  echo "with-x-server: Xvfb did not accept connections within $x_server_start_limit s:" >&2
+  echo "with-x-server: Xvfb did not accept connections within $hang_limit s:" >&2
   cat "$x_state/server.log" >&2
   exit 1
 fi

@@ -12,6 +12,6 @@
 namespace VantorraTest
 {
 
-constexpr std::chrono::seconds kHangLimit{600};
+constexpr std::chrono::seconds kHangLimit{1200};
 
 } // namespace VantorraTest

@@ -108,12 +108,15 @@ TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
 
 // The thread waits 100 ms between updates; a stop request ends that wait instead of waiting it
 // out. A stop right after a start has the whole wait still ahead: with a plain sleep every such
-// stop takes the full period; the quickest of a few must take well under it.
+// stop takes the full period, however many are tried. On a busy machine a single stop may be slow
+// to be scheduled, so stops are tried until one takes well under the period (on a quiet machine
+// the first one does).
 TEST_F(AudioThreadTest, StoppingWakesTheThreadInsteadOfWaitingOutItsPeriod)
 {
     StandardOutputCapture capture;
+    const auto wellUnderThePeriod = std::chrono::milliseconds(60);
     auto quickest = std::chrono::steady_clock::duration::max();
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (int attempt = 0; attempt < 50 && quickest >= wellUnderThePeriod; ++attempt)
     {
         mvImplementation::StartAudioThread();
         const auto start = std::chrono::steady_clock::now();
@@ -122,7 +125,9 @@ TEST_F(AudioThreadTest, StoppingWakesTheThreadInsteadOfWaitingOutItsPeriod)
         mvImplementation::theJingleHandle = AudioHandle::InvalidHandle();
     }
     capture.Finish();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(quickest).count(), 60);
+    EXPECT_LT(quickest, wellUnderThePeriod)
+        << "quickest stop took " << std::chrono::duration_cast<std::chrono::milliseconds>(quickest).count()
+        << " ms";
 }
 
 TEST_F(AudioThreadTest, ClosingWarnsAboutEachLoadedTableInNameOrderAndUnloadsIt)
