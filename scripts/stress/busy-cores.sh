@@ -21,8 +21,9 @@ stop_busy_loops() {
   for pid in "${busy_pids[@]}"; do wait "$pid" 2>/dev/null; done
   busy_pids=()
 }
+run_pid=""
 trap stop_busy_loops EXIT
-trap 'exit 130' INT TERM
+trap '[ -z "$run_pid" ] || kill "$run_pid" 2>/dev/null; exit 130' INT TERM
 for _ in $(seq 1 8); do
   taskset -c "$cores" sh -c 'while :; do :; done' &
   busy_pids+=($!)
@@ -37,8 +38,11 @@ echo "busy-cores: $runs runs of /$regex/ on cores $cores with ${#busy_pids[@]} b
 for run in $(seq 1 "$runs"); do
   start=$(date +%s)
   status=0
+  # In the background, so that a stop from outside ends the run at once (the helper stops the tests).
   taskset -c "$cores" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1920x1080x24 -- \
-    ctest --test-dir "$build" -R "$regex" --output-on-failure -j2 > "$log_folder/run-$run.txt" 2>&1 || status=$?
+    ctest --test-dir "$build" -R "$regex" --output-on-failure -j2 > "$log_folder/run-$run.txt" 2>&1 &
+  run_pid=$!
+  wait "$run_pid" || status=$?
   if grep -q "(Skipped)" "$log_folder/run-$run.txt"; then status=1; fi
   summary="$(grep -E "tests passed|tests failed" "$log_folder/run-$run.txt" | tail -n 1)"
   longest="$(grep -E "Test +#" "$log_folder/run-$run.txt" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec/\2 \1/' |
