@@ -29,14 +29,14 @@ const float kClearRed = 0.2f;
 const float kClearGreen = 0.4f;
 const float kClearBlue = 0.8f;
 const int kFramesBeforeCheck = 5;
-const double kSecondsToClose = 10.0;
+// From the Escape press: a window that has not closed by then never will. Generous, as a busy machine with
+// a software GL driver may take many seconds for a frame.
+const double kSecondsToClose = 600.0;
 
 class ClearingHandler : public Moravel::Application::ApplicationHandlerInterface
 {
 public:
-    explicit ClearingHandler(bool selfCheck) : mSelfCheck(selfCheck), mStart(std::chrono::steady_clock::now())
-    {
-    }
+    explicit ClearingHandler(bool selfCheck) : mSelfCheck(selfCheck) {}
     ~ClearingHandler() override { CloseUser(); }
 
     void SetApplication(Moravel::Application::RealtimeApplication* application) override
@@ -73,9 +73,14 @@ private:
         {
             CheckCentrePixel();
             PressEscape();
+            mEscapePressed = std::chrono::steady_clock::now();
+        }
+        if (mFrames < kFramesBeforeCheck)
+        {
+            return;
         }
         const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - mEscapePressed).count();
         if (seconds > kSecondsToClose)
         {
             std::fprintf(stderr, "window_example: Escape did not close the window\n");
@@ -137,7 +142,7 @@ private:
     }
 
     bool mSelfCheck;
-    std::chrono::steady_clock::time_point mStart;
+    std::chrono::steady_clock::time_point mEscapePressed;
     Moravel::Application::RealtimeApplication* mApplication = nullptr;
     Display* mUser = nullptr;
     int mFrames = 0;

@@ -22,11 +22,13 @@ stage "build" cmake --build "$build" -j"$(nproc)"
 export ALSOFT_DRIVERS=null
 source scripts/lib/sanitizer_env.sh
 
-# One test per core: the tests are mostly busy (software OpenGL, sanitizers), and the ones that wait
-# for windows, timers or servers have deadlines that more tests per core would threaten.
+# One test per core: the tests are mostly busy (software OpenGL, sanitizers), so more at once would
+# not finish sooner. (They would still pass: no test's wait fails a correct build on a slow or busy
+# machine; scripts/stress/busy-cores.sh shows it.) The X server is the shared one of
+# scripts/lib/with-x-server.sh, which never refuses a test that connects between two others.
 run_test_suites() {
   local log="$build/ctest-output.txt"
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  bash scripts/lib/with-x-server.sh -screen 0 1920x1080x24 -- \
     ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log" || return 1
   # A test that skips itself (no display, no GL context) has not shown anything: count it as a failure.
   if grep -q "(Skipped)" "$log"; then

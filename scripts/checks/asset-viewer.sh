@@ -7,6 +7,7 @@
 set -euo pipefail
 build="${1:?usage: asset-viewer.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$here/scripts/lib/hang_limit.sh"
 build="$(cd "$build" && pwd)"
 source "$here/scripts/lib/sanitizer_env.sh"
 export ALSOFT_DRIVERS=null
@@ -18,7 +19,7 @@ rm -f "$screenshot"
 source "$here/scripts/lib/driver_preload.sh"
 preload="$(driver_preload "$program")"
 
-timeout 300 xvfb-run -a -s "-screen 0 2560x1440x24" \
+timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 2560x1440x24 -- \
   env LD_PRELOAD="$preload" "$program" "$here" --sheet "$screenshot"
 [ -s "$screenshot" ] || { echo "asset-viewer: no screenshot was written" >&2; exit 1; }
 echo "asset-viewer: $screenshot"

@@ -6,6 +6,7 @@
 set -euo pipefail
 build="${1:?usage: contact-sheet.sh BUILD_FOLDER}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$here/scripts/lib/hang_limit.sh"
 build="$(cd "$build" && pwd)"
 source "$here/scripts/lib/sanitizer_env.sh"
 export ALSOFT_DRIVERS=null
@@ -17,7 +18,7 @@ rm -f "$screenshot"
 source "$here/scripts/lib/driver_preload.sh"
 preload="$(driver_preload "$program")"
 
-timeout 180 xvfb-run -a -s "-screen 0 2560x1800x24" \
+timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 2560x1800x24 -- \
   env LD_PRELOAD="$preload" "$program" "$here" "$screenshot"
 [ -s "$screenshot" ] || { echo "contact-sheet: no screenshot was written" >&2; exit 1; }
 echo "contact-sheet: $screenshot"

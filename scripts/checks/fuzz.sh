@@ -74,7 +74,7 @@ for line in "${fuzzers[@]}"; do
   find $seeds -type f -exec cp {} "$corpus"/ \;
   rm -f "$artifacts/$name"-*
   runner=()
-  if [ "$display" = x ]; then runner=(xvfb-run -a -s "-screen 0 640x480x24"); fi
+  if [ "$display" = x ]; then runner=(bash scripts/lib/with-x-server.sh -screen 0 640x480x24 --); fi
   echo "== fuzz_$name for ${seconds}s"
   # Standard output is closed for the target: error reports of bad input would flood the log.
   ( code=0

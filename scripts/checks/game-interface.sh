@@ -25,6 +25,7 @@ preload="$(driver_preload "$program")"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; here="$2"; work="$3"; preload="$4"; shots="$5"; page="$6"
+source "$here/scripts/lib/hang_limit.sh"
 # The example reads the repository's data folder and writes its own files into the scratch folder.
 cd "$work"
 [ -e data ] || ln -s "$here/data" data
@@ -49,7 +50,7 @@ fail() {
 }
 
 geometry=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$hang_tenths"); do
   if geometry="$(python3 "$here/scripts/checks/game_window.py" find)"; then break; fi
   kill -0 "$pid" 2>/dev/null || fail "the example ended before its window appeared"
   sleep 0.1
@@ -57,7 +58,7 @@ done
 [ -n "$geometry" ] || fail "no window appeared"
 read -r wx wy width height <<< "$geometry"
 [ "$width" = 1280 ] && [ "$height" = 720 ] || fail "window is ${width}x${height}, expected 1280x720"
-for _ in $(seq 1 600); do
+for _ in $(seq 1 "$hang_tenths"); do
   grep -q "game_interface_example: ready" "$log" && break
   kill -0 "$pid" 2>/dev/null || fail "the example ended before it was ready"
   sleep 0.1
@@ -74,9 +75,9 @@ shot, ox, oy, out = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 subprocess.run(["convert", shot, "-crop", "1280x720+%s+%s" % (ox, oy), "+repage", out], check=True)
 PY
 }
-# Waits until the log has the line (up to five seconds).
+# Waits until the log has the line (up to the hang limit).
 await_line() {
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 "$hang_tenths"); do
     grep -q "$1" "$log" && return 0
     sleep 0.1
   done
@@ -211,7 +212,7 @@ information)
 esac
 
 python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
-for _ in $(seq 1 200); do
+for _ in $(seq 1 "$hang_tenths"); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
@@ -224,6 +225,6 @@ echo "game-interface: $page closed cleanly"
 INSIDE
 
 for page in ${PAGES:-widgets hud icons settings levels information}; do
-  timeout 180 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload" "$shots" "$page"
+  timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1296x736x24 -- bash "$work/inside.sh" "$program" "$here" "$work" "$preload" "$shots" "$page"
 done
 echo "game-interface: screenshots in $shots"

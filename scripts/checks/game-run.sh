@@ -18,6 +18,7 @@ preload="$(driver_preload "$game")"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 game="$1"; here="$2"; work="$3"; preload="$4"
+source "$here/scripts/lib/hang_limit.sh"
 mkdir -p "$work/run" "$work/config"
 ln -s "$here/data" "$work/run/data"
 cd "$work/run"
@@ -35,7 +36,7 @@ fail() {
 
 # What the window shows, sampled straight from the X server until the title appears: the logo shows for
 # 2.5 s of simulated time, the splash for 4 s; a slow build draws slower than real time.
-phases="$(python3 "$here/scripts/checks/game_phases.py" 200)" || fail "the title never appeared ($phases)"
+phases="$(python3 "$here/scripts/checks/game_phases.py" "$hang_limit")" || fail "the title never appeared ($phases)"
 echo "game-run: $phases"
 case "$phases" in
   "phases: logo splash title; splash seen at "*) ;;
@@ -45,7 +46,7 @@ case "$phases" in *"never part-faded"*) fail "the splash logo was never seen fad
 case "$phases" in *"seen at 9"[5-9]"%"*|*"seen at 1"[0-9][0-9]"%"*) ;; *) fail "the splash logo never showed at full strength" ;; esac
 
 geometry=""
-for _ in $(seq 1 300); do
+for _ in $(seq 1 "$hang_tenths"); do
   if geometry="$(python3 "$here/scripts/checks/game_window.py" find)"; then break; fi
   kill -0 "$pid" 2>/dev/null || fail "the game ended before its window appeared"
   sleep 0.1
@@ -58,7 +59,7 @@ title="$(python3 "$here/scripts/checks/game_window.py" title)" || fail "the wind
 
 python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
 status=0
-for _ in $(seq 1 300); do
+for _ in $(seq 1 "$hang_tenths"); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
@@ -92,4 +93,4 @@ cp -r "$here/data/development" "$work/test/data/"
 echo "game-run: --test wrote test_results.txt and no log"
 INSIDE
 
-timeout 300 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"
+timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1296x736x24 -- bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

@@ -73,7 +73,7 @@ class XEvent(ctypes.Union):
 class Player:
     """The game's window, its frames and the keyboard."""
 
-    def __init__(self, timeout=60.0):
+    def __init__(self, timeout=game_window.HANG_LIMIT):
         self.display = xlib.XOpenDisplay(None)
         if not self.display:
             raise Fail("cannot open the X display")
@@ -122,7 +122,7 @@ class Player:
             self.frames.append(now)
         return 1 if seen else 0
 
-    def next_frame(self, timeout=30.0):
+    def next_frame(self, timeout=game_window.HANG_LIMIT):
         """Waits for the next frame to be shown; gives its time."""
         deadline = time.monotonic() + timeout
         while not self.poll():
@@ -131,7 +131,7 @@ class Player:
             time.sleep(0.0005)
         return self.frames[-1]
 
-    def wait_frames(self, count, timeout=60.0):
+    def wait_frames(self, count, timeout=game_window.HANG_LIMIT):
         for _ in range(count):
             self.next_frame(timeout)
 
@@ -156,7 +156,7 @@ class Player:
         self.key(name, False)
         self.wait_frames(after)
 
-    def quit_with(self, name, timeout=60.0):
+    def quit_with(self, name, timeout=game_window.HANG_LIMIT):
         """A key that closes the game: held until the window is gone."""
         self.next_frame()
         self.key(name, True)
@@ -189,7 +189,7 @@ class Player:
         subprocess.run(["import", "-window", str(self.window), path], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def wait_until(self, test, what, timeout=60.0):
+    def wait_until(self, test, what, timeout=game_window.HANG_LIMIT):
         """Frame by frame until test() holds."""
         deadline = time.monotonic() + timeout
         while not test():

@@ -17,6 +17,10 @@ import sys
 
 xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
 
+# The one bound on the checks' waits for something that must happen, as scripts/lib/hang_limit.sh: each wait
+# ends as soon as it happens, so the bound only tells a hang from a slow or busy machine.
+HANG_LIMIT = 1200.0
+
 Window = ctypes.c_ulong
 Atom = ctypes.c_ulong
 

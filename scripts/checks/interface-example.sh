@@ -16,6 +16,7 @@ preload="$(driver_preload "$program")"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; here="$2"; work="$3"; preload="$4"
+source "$here/scripts/lib/hang_limit.sh"
 cd "$work"
 env LD_PRELOAD="$preload" "$program" > example.log 2>&1 &
 pid=$!
@@ -30,7 +31,7 @@ fail() {
 }
 
 geometry=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 "$hang_tenths"); do
   if geometry="$(python3 "$here/scripts/checks/game_window.py" find)"; then break; fi
   kill -0 "$pid" 2>/dev/null || fail "the example ended before its window appeared"
   sleep 0.1
@@ -40,7 +41,7 @@ read -r wx wy width height <<< "$geometry"
 [ "$width" = 1280 ] && [ "$height" = 720 ] || fail "window is ${width}x${height}, expected 1280x720"
 
 # The framework's logo shows first; the example says when its own scene has drawn a few frames.
-for _ in $(seq 1 600); do
+for _ in $(seq 1 "$hang_tenths"); do
   grep -q "interface_example: ready" example.log && break
   kill -0 "$pid" 2>/dev/null || fail "the example ended before it was ready"
   sleep 0.1
@@ -88,10 +89,10 @@ near() {
   [ $((r - $2)) -le 3 ] && [ $(($2 - r)) -le 3 ] && [ $((g - $3)) -le 3 ] && [ $(($3 - g)) -le 3 ] &&
     [ $((b - $4)) -le 3 ] && [ $(($4 - b)) -le 3 ]
 }
-# Screenshots for up to three seconds until the named sample has the colour.
+# Screenshots until the named sample has the colour (up to the hang limit).
 await() {
   local name="$1"; shift
-  for _ in $(seq 1 30); do
+  for _ in $(seq 1 "$hang_tenths"); do
     shoot
     near "${!name}" "$@" && return 0
     sleep 0.1
@@ -128,7 +129,7 @@ grep -q "interface_example: Sound unchecked" example.log || fail "the checkbox d
 echo "interface-example: after the click the checkbox rgb($check_box), checkmark rgb($check_mark)"
 
 python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
-for _ in $(seq 1 200); do
+for _ in $(seq 1 "$hang_tenths"); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
@@ -140,4 +141,4 @@ grep -q "interface_example: closed" example.log || fail "the example did not clo
 echo "interface-example: closed cleanly"
 INSIDE
 
-timeout 180 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload"
+timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1296x736x24 -- bash "$work/inside.sh" "$program" "$here" "$work" "$preload"

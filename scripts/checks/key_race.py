@@ -16,6 +16,7 @@ import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_window  # noqa: E402
 from game_player import Fail  # noqa: E402
 
 STEPS_PER_FRAME = 5
@@ -102,7 +103,7 @@ def key_timeline(steps):
 class FrameLock:
     """The player's end of the frame lock: the game connects after a swap and then waits for each frame."""
 
-    def __init__(self, path, timeout=60.0):
+    def __init__(self, path, timeout=game_window.HANG_LIMIT):
         self.path = path
         self.timeout = timeout
         self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)

@@ -55,8 +55,8 @@ def is_dark(player):
     return sum(player.pixel(*at(player, 20, 20))) < 30 and sum(player.pixel(*at(player, 640, 360))) < 30
 
 
-def wait_for_title_picture(player, what, timeout=120.0):
-    player.wait_until(lambda: shows_title_picture(player), what, timeout)
+def wait_for_title_picture(player, what):
+    player.wait_until(lambda: shows_title_picture(player), what)
     # The last of the fade-in.
     player.wait_frames(40)
 
@@ -70,8 +70,7 @@ def wait_for_scene_change(player, what):
 def wait_for_race(player):
     """The race shows the 3D world: the window is no longer black and not the title picture."""
     wait_for_scene_change(player, "the race")
-    player.wait_until(lambda: not is_dark(player) and not shows_title_picture(player), "the race's 3D picture",
-                      timeout=120.0)
+    player.wait_until(lambda: not is_dark(player) and not shows_title_picture(player), "the race's 3D picture")
 
 
 def shot(player, folder, name):
@@ -109,7 +108,7 @@ def visit_island(player, shots):
     the level information of track 1, and back to the title."""
     player.tap("Return")
     wait_for_scene_change(player, "the island")
-    player.wait_until(lambda: not is_dark(player), "the island", timeout=120.0)
+    player.wait_until(lambda: not is_dark(player), "the island")
     player.wait_frames(60)
     shot(player, shots, "island-level-select")
     player.tap("Return")
@@ -155,9 +154,9 @@ def lock_tap(player, lock, name, hold=3, after=20):
 
 def run_race(shots, user, name, recording):
     timeline = key_race.key_timeline(key_race.read_recording(recording))
-    player = game_player.Player(timeout=300.0)
+    player = game_player.Player()
     # The framework's logo and the maker's logo come first; a loaded machine draws them slowly.
-    wait_for_title_picture(player, "the title", timeout=300.0)
+    wait_for_title_picture(player, "the title")
     shot(player, shots, "title")
     visit_settings(player, shots)
     name_prompt(player, shots, name)

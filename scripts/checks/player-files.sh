@@ -30,6 +30,7 @@ preload="$(driver_preload "$game")"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 game="$1"; here="$2"; work="$3"; preload="$4"
+source "$here/scripts/lib/hang_limit.sh"
 mkdir -p "$work/run"
 ln -s "$here/data" "$work/run/data"
 
@@ -47,13 +48,13 @@ play() {
   (cd "$work/run" && if [ -n "$limit" ]; then ulimit -f "$limit"; fi &&
     exec env LD_PRELOAD="$preload" XDG_CONFIG_HOME="$config" "$game") > "$work/out.pipe" 2>&1 &
   pid=$!
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 "$hang_tenths"); do
     python3 "$here/scripts/checks/game_window.py" find > "$work/window.txt" && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   python3 "$here/scripts/checks/game_window.py" close || { kill "$pid"; wait "$pid" || true; fail "no window to close"; }
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 "$hang_tenths"); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -199,10 +200,10 @@ PY
 done
 
 # ---- starts that must end at once with a message ----
-# wait_for COMMAND...: runs the command until it succeeds, with one generous bound (the machine may be slow
+# wait_for COMMAND...: runs the command until it succeeds, with the checks' one generous bound (the machine may be slow
 # and busy); the status says whether it did.
 wait_for() {
-  local deadline=$((SECONDS + 90))
+  local deadline=$((SECONDS + hang_limit))
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
@@ -291,4 +292,4 @@ grep -q "data/interface/level_select_sheet.json" "$(user "$work/broken-config")/
 echo "player-files: bad data: the missing sprite sheet's error shown, status 1, nothing saved"
 INSIDE
 
-timeout 900 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/inside.sh" "$game" "$here" "$work" "$preload"
+timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1024x768x24 -- bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

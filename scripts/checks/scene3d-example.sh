@@ -17,6 +17,7 @@ preload="$(driver_preload "$program")"
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; here="$2"; work="$3"; preload="$4"
+source "$here/scripts/lib/hang_limit.sh"
 cd "$work"
 # The example finds the game's particle sheet (its smoke) in the working folder.
 ln -s "$here/data" data
@@ -32,7 +33,7 @@ fail() {
 }
 
 wait_for() { # text
-  for _ in $(seq 1 3000); do
+  for _ in $(seq 1 "$hang_tenths"); do
     grep -q "scene3d_example: $1" example.log && return 0
     kill -0 "$pid" 2>/dev/null || fail "the example ended before '$1'"
     sleep 0.1
@@ -101,7 +102,7 @@ echo "scene3d-example: pixels that differ after the rebuild: $differing of $((12
 [ "${differing%%.*}" -lt $((1280 * 720 / 50)) ] || fail "the rebuilt window shows another picture"
 
 python3 "$here/scripts/checks/game_window.py" close || fail "could not send WM_DELETE_WINDOW"
-for _ in $(seq 1 200); do
+for _ in $(seq 1 "$hang_tenths"); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
@@ -113,4 +114,4 @@ grep -q "scene3d_example: closed" example.log || fail "the example did not end i
 echo "scene3d-example: closed cleanly after the rebuild"
 INSIDE
 
-timeout 900 xvfb-run -a -s "-screen 0 1296x736x24" bash "$work/inside.sh" "$program" "$here" "$work" "$preload"
+timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1296x736x24 -- bash "$work/inside.sh" "$program" "$here" "$work" "$preload"

@@ -76,6 +76,6 @@ if size != (640, 360):
 PY
 INSIDE
 
-timeout 900 xvfb-run -a -s "-screen 0 1296x736x24" \
+timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1296x736x24 -- \
   bash "$work/inside.sh" "$check_name" "$game" "$here" "$work" "$preload" "$shots"
 echo "title-race: screenshots in $shots"

@@ -3,6 +3,8 @@
 # player's fresh installation; stop_game waits for it to end by itself and checks the status and the log.
 # Expects game, here, work and preload to be set.
 
+source "$here/scripts/lib/hang_limit.sh"
+
 user_folder() { echo "$work/config/Quillmoss/VantorraDemo"; }
 
 start_game() {
@@ -24,7 +26,7 @@ fail() {
 
 # The game ends by itself after the menus' Exit: status 0 and a log that ends with the clean shutdown line.
 stop_game() {
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 "$hang_tenths"); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done

@@ -17,8 +17,9 @@ static int IgnoreErrors(Display* display, XErrorEvent* error)
 int main(int argc, char** argv)
 {
     const int count = argc > 1 ? atoi(argv[1]) : 0;
-    // A lock that never lets go ends the run instead of holding up the test.
-    alarm(30);
+    // A lock that never lets go ends the run instead of holding up the test; the bound is the tests' hang
+    // limit (tests/support/hang_limit.h).
+    alarm(1200);
     Display* display = XOpenDisplay(NULL);
     if (NULL == display)
     {

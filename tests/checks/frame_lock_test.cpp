@@ -3,6 +3,7 @@
 // goes away, the program must run on and end normally: the lock's header promises that a closed socket
 // lets the game run freely again.
 
+#include "support/hang_limit.h"
 #include "support/log_capture.h"
 
 #include <cerrno>
@@ -25,7 +26,7 @@ namespace
 {
 
 const int kSwaps = 5;
-const int kWaitMilliseconds = 20000;
+const int kWaitMilliseconds = static_cast<int>(VantorraTest::kHangLimit.count()) * 1000;
 
 bool WaitFor(int descriptor)
 {

@@ -2,9 +2,8 @@
 # binary into suite_list_file, when the binary is newer than the list, and adds one test for every
 # suite (or every chunk of a long suite).
 
-# Tests of one suite share a process in chunks of at most this many, so that a suite of slow tests
-# still spreads over the cores.
-set(suite_chunk_size 8)
+# Tests of one suite share a process in chunks of at most suite_chunk_size, so that a suite of slow
+# tests still spreads over the cores and no entry comes near the time limit on a busy machine.
 
 # Adds the test for the tests gathered in chunk (a GoogleTest filter) to text, in the caller's scope.
 macro(flush_chunk)
@@ -33,14 +32,14 @@ function(write_suite_list)
     return()
   endif()
   execute_process(COMMAND "${suite_executable}" --gtest_list_tests
-    WORKING_DIRECTORY "${suite_working_directory}" TIMEOUT 60
+    WORKING_DIRECTORY "${suite_working_directory}" TIMEOUT 600
     OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "Listing the tests of ${suite_executable} failed (${status}):\n${listing}${errors}")
   endif()
   # Suite lines are not indented and end in a dot; test lines are indented. Either may be followed
   # by a "# TypeParam" or "# GetParam()" comment.
-  set(text "")
+  set(text "${suite_list_header}\n")
   set(suite "")
   set(chunk "")
   set(chunk_size 0)
@@ -66,9 +65,16 @@ function(write_suite_list)
   file(WRITE "${suite_list_file}" "${text}")
 endfunction()
 
+# The list's first line records how it was cut; a list cut otherwise is made again.
+set(suite_list_header "# chunks of ${suite_chunk_size}, time limit ${suite_timeout} s")
+set(suite_list_first_line "")
+if(EXISTS "${suite_list_file}")
+  file(STRINGS "${suite_list_file}" suite_list_first_line LIMIT_COUNT 1)
+endif()
 if(NOT EXISTS "${suite_list_file}" OR NOT EXISTS "${suite_executable}"
    OR "${suite_executable}" IS_NEWER_THAN "${suite_list_file}"
-   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${suite_list_file}")
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${suite_list_file}"
+   OR NOT suite_list_first_line STREQUAL suite_list_header)
   write_suite_list()
 endif()
 include("${suite_list_file}")

@@ -7,15 +7,18 @@
 # again only after the test binary was rebuilt.
 set(VANTORRA_SUITE_DISCOVERY ${CMAKE_CURRENT_LIST_DIR}/discover_suites.cmake)
 
-# vantorra_add_suite_tests(TARGET WORKING_DIRECTORY dir TIMEOUT seconds ENVIRONMENT var=value...)
+# vantorra_add_suite_tests(TARGET WORKING_DIRECTORY dir TIMEOUT seconds CHUNK_SIZE tests
+#                          ENVIRONMENT var=value...)
+# CHUNK_SIZE is how many tests of a suite share one process at most.
 function(vantorra_add_suite_tests target)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT;CHUNK_SIZE" "ENVIRONMENT" ${ARGN})
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(suite_target [==[${target}]==])
 set(suite_executable [==[$<TARGET_FILE:${target}>]==])
 set(suite_working_directory [==[${ARG_WORKING_DIRECTORY}]==])
 set(suite_timeout [==[${ARG_TIMEOUT}]==])
+set(suite_chunk_size [==[${ARG_CHUNK_SIZE}]==])
 set(suite_environment [==[${ARG_ENVIRONMENT}]==])
 set(suite_list_file [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
 include([==[${VANTORRA_SUITE_DISCOVERY}]==])

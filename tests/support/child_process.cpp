@@ -1,6 +1,10 @@
 #include "support/child_process.h"
 
+#include "support/hang_limit.h"
+
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,13 +33,32 @@ namespace
     _exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
+// Only async-signal-safe calls: the message is made before the alarm is set.
+char sHangMessage[128];
+
+void OnHangLimit(int)
+{
+    const ssize_t written = write(STDERR_FILENO, sHangMessage, std::strlen(sHangMessage));
+    static_cast<void>(written);
+    _exit(3);
+}
+
 } // namespace
+
+void EndChildAfterHangLimit()
+{
+    std::snprintf(sHangMessage, sizeof(sHangMessage),
+                  "the child process was still running after %lld s: taken for a hang and ended\n",
+                  static_cast<long long>(kHangLimit.count()));
+    std::signal(SIGALRM, OnHangLimit);
+    alarm(static_cast<unsigned>(kHangLimit.count()));
+}
 
 void RunInChildProcess(const std::function<void()>& body)
 {
     EXPECT_EXIT(
         {
-            alarm(60);
+            EndChildAfterHangLimit();
             body();
             ExitWithResult();
         },

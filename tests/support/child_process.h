@@ -9,8 +9,12 @@ namespace VantorraTest
 {
 
 // Runs body in a child process and expects it to finish without a failed check. The child's failed checks are
-// printed to standard error, which the parent shows when the child fails. A hung child ends by the alarm
-// signal after 60 s, which fails the test well before the test runner's time limit.
+// printed to standard error, which the parent shows when the child fails. The child is waited for until it
+// ends; one that is still running after the hang limit says so and ends, which fails the test before the test
+// runner's own time limit.
 void RunInChildProcess(const std::function<void()>& body);
+
+// Makes this (child) process end with a message on standard error once the hang limit has passed.
+void EndChildAfterHangLimit();
 
 } // namespace VantorraTest

@@ -1,5 +1,7 @@
 #include "support/loopback_http_server.h"
 
+#include "support/hang_limit.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -59,15 +61,21 @@ bool SendAll(int descriptor, const std::string& bytes)
     return true;
 }
 
-// Reads from the connection into the buffer until it holds at least `size` bytes; false on end or time-out.
-bool ReadAtLeast(int descriptor, std::string& buffer, size_t size)
+// Reads from the connection into the buffer until it holds at least `size` bytes; false when the connection
+// ends, the server stops, or the client has been silent for the hang limit (a busy machine may keep a client
+// from sending for a long while).
+bool ReadAtLeast(int descriptor, std::string& buffer, size_t size, const std::atomic<bool>& stopping)
 {
     char chunk[65536];
     while (buffer.size() < size)
     {
-        if (!WaitReadable(descriptor, 5000))
+        const auto giveUp = std::chrono::steady_clock::now() + VantorraTest::kHangLimit;
+        while (!WaitReadable(descriptor, 50))
         {
-            return false;
+            if (stopping || std::chrono::steady_clock::now() > giveUp)
+            {
+                return false;
+            }
         }
         const ssize_t count = recv(descriptor, chunk, sizeof(chunk), 0);
         if (count <= 0)
@@ -79,11 +87,12 @@ bool ReadAtLeast(int descriptor, std::string& buffer, size_t size)
     return true;
 }
 
-bool ReadUntil(int descriptor, std::string& buffer, const std::string& marker, size_t from, size_t& found)
+bool ReadUntil(int descriptor, std::string& buffer, const std::string& marker, size_t from, size_t& found,
+               const std::atomic<bool>& stopping)
 {
     while ((found = buffer.find(marker, from)) == std::string::npos)
     {
-        if (!ReadAtLeast(descriptor, buffer, buffer.size() + 1))
+        if (!ReadAtLeast(descriptor, buffer, buffer.size() + 1, stopping))
         {
             return false;
         }
@@ -91,12 +100,13 @@ bool ReadUntil(int descriptor, std::string& buffer, const std::string& marker, s
     return true;
 }
 
-bool ReadChunkedBody(int descriptor, std::string& buffer, size_t position, std::string& body)
+bool ReadChunkedBody(int descriptor, std::string& buffer, size_t position, std::string& body,
+                     const std::atomic<bool>& stopping)
 {
     for (;;)
     {
         size_t lineEnd = 0;
-        if (!ReadUntil(descriptor, buffer, "\r\n", position, lineEnd))
+        if (!ReadUntil(descriptor, buffer, "\r\n", position, lineEnd, stopping))
         {
             return false;
         }
@@ -106,9 +116,9 @@ bool ReadChunkedBody(int descriptor, std::string& buffer, size_t position, std::
         if (0 == chunkSize)
         {
             size_t trailerEnd = 0;
-            return ReadUntil(descriptor, buffer, "\r\n", position, trailerEnd);
+            return ReadUntil(descriptor, buffer, "\r\n", position, trailerEnd, stopping);
         }
-        if (!ReadAtLeast(descriptor, buffer, position + chunkSize + 2))
+        if (!ReadAtLeast(descriptor, buffer, position + chunkSize + 2, stopping))
         {
             return false;
         }
@@ -213,7 +223,7 @@ void VantorraTest::LoopbackHttpServer::ServeConnection(int connection)
 {
     std::string buffer;
     size_t headerEnd = 0;
-    if (!ReadUntil(connection, buffer, "\r\n\r\n", 0, headerEnd))
+    if (!ReadUntil(connection, buffer, "\r\n\r\n", 0, headerEnd, mStopping))
     {
         return;
     }
@@ -243,12 +253,12 @@ void VantorraTest::LoopbackHttpServer::ServeConnection(int connection)
     const size_t bodyStart = headerEnd + 4;
     if (0 == strcasecmp(request.GetHeaderValue("Transfer-Encoding").c_str(), "chunked"))
     {
-        ReadChunkedBody(connection, buffer, bodyStart, request.body);
+        ReadChunkedBody(connection, buffer, bodyStart, request.body, mStopping);
     }
     else
     {
         const size_t length = std::strtoul(request.GetHeaderValue("Content-Length").c_str(), nullptr, 10);
-        ReadAtLeast(connection, buffer, bodyStart + length);
+        ReadAtLeast(connection, buffer, bodyStart + length, mStopping);
         request.body = buffer.substr(bodyStart, length);
     }
 
@@ -270,7 +280,7 @@ void VantorraTest::LoopbackHttpServer::ServeConnection(int connection)
     shutdown(connection, SHUT_WR);
     // Drain until the client closes, so the reply is never cut off by a reset.
     std::string rest;
-    ReadAtLeast(connection, rest, 1u << 30);
+    ReadAtLeast(connection, rest, 1u << 30, mStopping);
 }
 
 VantorraTest::PythonServerProcess::PythonServerProcess(std::vector<std::string> arguments)
@@ -301,11 +311,14 @@ VantorraTest::PythonServerProcess::PythonServerProcess(std::vector<std::string> 
     if (0 != spawned)
     {
         mPid = -1;
+        mFailure = std::string("python3 could not be started: ") + std::strerror(spawned);
         return;
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline)
+    // Python starts slowly on a busy machine (the TLS server imports ssl): it is waited for until it listens
+    // or has ended, and only a server still silent after the hang limit is given up.
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    for (;;)
     {
         if (IsLoopbackPortOpen(mPort))
         {
@@ -316,6 +329,16 @@ VantorraTest::PythonServerProcess::PythonServerProcess(std::vector<std::string> 
         if (waitpid(mPid, &status, WNOHANG) == mPid)
         {
             mPid = -1;
+            mFailure = "python3 ended before it listened on port " + std::to_string(mPort) + " (" +
+                       (WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                          : "signal " + std::to_string(WTERMSIG(status))) +
+                       ")";
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            mFailure = "python3 did not listen on port " + std::to_string(mPort) + " within " +
+                       std::to_string(kHangLimit.count()) + " s";
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

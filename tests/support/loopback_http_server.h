@@ -75,14 +75,16 @@ public:
     PythonServerProcess(const PythonServerProcess&) = delete;
     PythonServerProcess& operator=(const PythonServerProcess&) = delete;
 
-    // False when the server did not start listening in time.
+    // False when the server ended, or was still not listening after the hang limit; Failure() says which.
     bool IsRunning() const { return mRunning; }
+    const std::string& Failure() const { return mFailure; }
     int GetPort() const { return mPort; }
 
 private:
     pid_t mPid;
     int mPort;
     bool mRunning;
+    std::string mFailure;
 };
 
 // "python3 -m http.server" serving a folder.

@@ -1,5 +1,7 @@
 #include "support/test_gl_context.h"
 
+#include "support/test_display_connection.h"
+
 #include <GL/glew.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -42,10 +44,9 @@ struct TestGLContext::PlatformState
 TestGLContext::TestGLContext(Profile profile, int width, int height)
     : mState(new PlatformState), mProfile(profile), mWidth(width), mHeight(height)
 {
-    mState->display = XOpenDisplay(nullptr);
+    mState->display = OpenTestDisplay(mError);
     if (nullptr == mState->display)
     {
-        mError = "No X display (run under xvfb-run -a).";
         return;
     }
     Display* display = mState->display;

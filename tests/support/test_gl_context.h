@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace VantorraTest
@@ -36,7 +37,7 @@ public:
 
     // False when no display or no matching context could be opened; Error() says why.
     bool IsValid() const { return mValid; }
-    const char* Error() const { return mError; }
+    const char* Error() const { return mError.c_str(); }
 
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
@@ -61,7 +62,7 @@ private:
     int mWidth;
     int mHeight;
     bool mValid = false;
-    const char* mError = "";
+    std::string mError;
 };
 
 // The same context for a whole test suite, created on first use and kept to the end of the

@@ -6,9 +6,12 @@
 #include "support/x11_test_display.h"
 
 #include "support/child_process.h"
+#include "support/hang_limit.h"
+#include "support/test_display_connection.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -30,7 +33,15 @@ double Now()
 namespace VantorraTest
 {
 
-X11TestDisplay::X11TestDisplay() : mDisplay(XOpenDisplay(nullptr)) {}
+X11TestDisplay::X11TestDisplay() : mDisplay(nullptr)
+{
+    std::string error;
+    mDisplay = OpenTestDisplay(error);
+    if (nullptr == mDisplay)
+    {
+        ADD_FAILURE() << error;
+    }
+}
 
 X11TestDisplay::~X11TestDisplay()
 {
@@ -111,9 +122,8 @@ void X11TestDisplay::Sync()
     XSync(mDisplay, False);
 }
 
-WindowScript::WindowScript(std::vector<ScriptStep> steps, double secondsPerStep)
-    : mSteps(std::move(steps)), mIndex(0), mStarted(false), mTimedOut(false), mSecondsPerStep(secondsPerStep),
-      mDeadline(0.0)
+WindowScript::WindowScript(std::vector<ScriptStep> steps)
+    : mSteps(std::move(steps)), mIndex(0), mStarted(false), mTimedOut(false), mDeadline(0.0)
 {
 }
 
@@ -125,7 +135,7 @@ bool WindowScript::Advance()
         if (!mStarted)
         {
             mStarted = true;
-            mDeadline = Now() + mSecondsPerStep;
+            mDeadline = Now() + static_cast<double>(kHangLimit.count());
             if (step.action)
             {
                 step.action();
@@ -137,7 +147,8 @@ bool WindowScript::Advance()
         {
             if (Now() > mDeadline)
             {
-                ADD_FAILURE() << "window script step timed out: " << step.name;
+                ADD_FAILURE() << "window script step did not finish within " << kHangLimit.count()
+                              << " s: " << step.name;
                 mTimedOut = true;
                 return false;
             }
@@ -151,7 +162,10 @@ bool WindowScript::Advance()
 
 // A private Xvfb for one window test. Tests run in parallel share the
 // outer X server, where their pointer and key events would reach each
-// other's windows; a server of their own keeps them apart.
+// other's windows; a server of their own keeps them apart. It is ready once
+// it has written its display number, however long a busy machine takes. It
+// does not reset when its last client leaves (a connection made during the
+// reset is refused), unless the test asks it to end then.
 class PrivateXServer
 {
 public:
@@ -172,6 +186,10 @@ public:
             const std::string fd = std::to_string(ready[1]);
             std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24",
                                                   "-nolisten", "tcp"};
+            if (std::find(extraArguments.begin(), extraArguments.end(), "-terminate") == extraArguments.end())
+            {
+                arguments.push_back("-noreset");
+            }
             arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
             std::vector<char*> argv;
             for (std::string& argument : arguments)

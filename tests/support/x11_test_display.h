@@ -2,7 +2,8 @@
 
 // A second connection to the test's X server that plays the user: it finds
 // the application window, moves the pointer and presses keys and buttons
-// through XTest, and sends window-manager messages.
+// through XTest, and sends window-manager messages. A display that cannot be
+// opened fails the test with the reason.
 
 #include <X11/Xlib.h>
 #include <functional>
@@ -49,11 +50,11 @@ struct ScriptStep
 };
 
 // Runs script steps from the application's per-frame update. A step that
-// does not finish within the time limit fails the test and ends the script.
+// does not finish within the hang limit fails the test and ends the script.
 class WindowScript
 {
 public:
-    explicit WindowScript(std::vector<ScriptStep> steps, double secondsPerStep = 5.0);
+    explicit WindowScript(std::vector<ScriptStep> steps);
 
     // Called once per pass; false once the script is over.
     bool Advance();
@@ -64,7 +65,6 @@ private:
     size_t mIndex;
     bool mStarted;
     bool mTimedOut;
-    double mSecondsPerStep;
     double mDeadline;
 };
 

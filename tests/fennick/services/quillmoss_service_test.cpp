@@ -3,6 +3,7 @@
 #include "moravel/network/implementation/mvi_request_updater.h"
 #include "moravel/network/mv_http_request.h"
 #include "moravel/network/mv_network_updatable.h"
+#include "support/hang_limit.h"
 #include "support/log_capture.h"
 #include "support/loopback_http_server.h"
 #include "support/report_recorder.h"
@@ -90,10 +91,10 @@ std::string SplitTarget(const std::string& target, std::vector<std::pair<std::st
     return target.substr(0, mark);
 }
 
-// Runs the network update until every transfer has completed; false after the time limit.
+// Runs the network update until every transfer has completed; false after the hang limit.
 bool PumpUntilIdle()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + VantorraTest::kHangLimit;
     while (nullptr != mvImplementation::GetGlobalRequestUpdater())
     {
         if (std::chrono::steady_clock::now() > deadline)

@@ -4,6 +4,7 @@
 #include "support/audio_files.h"
 #include "support/audio_reports.h"
 #include "support/audio_tone_fixture.h"
+#include "support/hang_limit.h"
 #include "support/time_limit.h"
 
 #include <algorithm>
@@ -25,10 +26,10 @@ using namespace VantorraTest;
 namespace
 {
 
-// Polls until the condition holds or the time runs out.
-template <typename Condition> bool WaitFor(Condition condition, std::chrono::milliseconds limit)
+// Polls until the condition holds; false after the hang limit.
+template <typename Condition> bool WaitFor(Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + kHangLimit;
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)
@@ -44,12 +45,12 @@ template <typename Condition> bool WaitFor(Condition condition, std::chrono::mil
 // that never wakes up fails the test quickly.
 void StartAudioThread()
 {
-    FinishWithin(std::chrono::seconds(10), "starting the audio thread", mvImplementation::StartAudioThread);
+    FinishInTime("starting the audio thread", mvImplementation::StartAudioThread);
 }
 
 void JoinAudioThread()
 {
-    FinishWithin(std::chrono::seconds(10), "joining the audio thread", mvImplementation::JoinAudioThread);
+    FinishInTime("joining the audio thread", mvImplementation::JoinAudioThread);
 }
 
 // The real audio thread on OpenAL Soft's null output (ALSOFT_DRIVERS=null), which
@@ -94,7 +95,7 @@ TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
     theAudioManager.PlaySound(mvImplementation::theJingleHandle, false, false);
     EXPECT_FALSE(sound.IsComplete());
     // The audio thread notices the played-out sound and removes its player.
-    EXPECT_TRUE(WaitFor([&] { return sound.IsComplete() && PlayerCount() == 1; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(WaitFor([&] { return sound.IsComplete() && PlayerCount() == 1; }));
 
     JoinAudioThread();
     const std::string output = capture.Finish();
@@ -107,12 +108,15 @@ TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
 
 // The thread waits 100 ms between updates; a stop request ends that wait instead of waiting it
 // out. A stop right after a start has the whole wait still ahead: with a plain sleep every such
-// stop takes the full period; the quickest of a few must take well under it.
+// stop takes the full period, however many are tried. On a busy machine a single stop may be slow
+// to be scheduled, so stops are tried until one takes well under the period (on a quiet machine
+// the first one does).
 TEST_F(AudioThreadTest, StoppingWakesTheThreadInsteadOfWaitingOutItsPeriod)
 {
     StandardOutputCapture capture;
+    const auto wellUnderThePeriod = std::chrono::milliseconds(60);
     auto quickest = std::chrono::steady_clock::duration::max();
-    for (int attempt = 0; attempt < 3; ++attempt)
+    for (int attempt = 0; attempt < 50 && quickest >= wellUnderThePeriod; ++attempt)
     {
         mvImplementation::StartAudioThread();
         const auto start = std::chrono::steady_clock::now();
@@ -121,7 +125,9 @@ TEST_F(AudioThreadTest, StoppingWakesTheThreadInsteadOfWaitingOutItsPeriod)
         mvImplementation::theJingleHandle = AudioHandle::InvalidHandle();
     }
     capture.Finish();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(quickest).count(), 60);
+    EXPECT_LT(quickest, wellUnderThePeriod)
+        << "quickest stop took " << std::chrono::duration_cast<std::chrono::milliseconds>(quickest).count()
+        << " ms";
 }
 
 TEST_F(AudioThreadTest, ClosingWarnsAboutEachLoadedTableInNameOrderAndUnloadsIt)
@@ -198,7 +204,7 @@ TEST_F(AudioThreadTest, AudioCallsFromSeveralThreadsWhileSoundsPlayAndFade)
                                   thread.join();
                               }
                           });
-    if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+    if (run.wait_for(kHangLimit) != std::future_status::ready)
     {
         ADD_FAILURE() << "audio calls deadlocked";
         std::fflush(nullptr);

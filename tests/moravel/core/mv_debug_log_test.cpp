@@ -1,5 +1,6 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "support/hang_limit.h"
 #include "support/log_capture.h"
 
 #include <chrono>
@@ -51,7 +52,7 @@ protected:
         std::packaged_task<void()> task(action);
         std::future<void> done = task.get_future();
         std::thread thread(std::move(task));
-        const bool finished = std::future_status::ready == done.wait_for(std::chrono::seconds(5));
+        const bool finished = std::future_status::ready == done.wait_for(VantorraTest::kHangLimit);
         if (finished)
         {
             thread.join();

@@ -9,6 +9,7 @@
 #include "moravel/game/implementation/mvi_game_application_handler.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
+#include "support/child_process.h"
 #include "support/log_capture.h"
 #include "support/message_window_player.h"
 #include "support/report_recorder.h"
@@ -49,11 +50,11 @@ void Check(bool condition, const std::string& what)
 
 [[noreturn]] void EndChild() { std::_Exit(sChildOk ? 0 : 1); }
 
-// A child that hangs is ended by the alarm signal, which fails its test long before the
+// A child that hangs says so and ends after the hang limit, which fails its test before the
 // test runner's own time limit.
 void LimitChildTime()
 {
-    alarm(60);
+    VantorraTest::EndChildAfterHangLimit();
 }
 
 // Receives the forwarded hooks and notes them; realtime updates are only counted.
@@ -142,7 +143,7 @@ protected:
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         if (nullptr == std::getenv("DISPLAY"))
         {
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            GTEST_SKIP() << "needs an X display (run under scripts/lib/with-x-server.sh)";
         }
     }
 };

@@ -146,8 +146,7 @@ size_t JinglePlayers()
 
 TEST(DefaultScene, TheJingleStartsOnThe25thStep)
 {
-    VantorraTest::FinishWithin(std::chrono::seconds(10), "starting the audio thread",
-                               mvImplementation::StartAudioThread);
+    VantorraTest::FinishInTime("starting the audio thread", mvImplementation::StartAudioThread);
     ASSERT_FALSE(mvImplementation::theJingleHandle == Moravel::Audio::AudioHandle::InvalidHandle())
         << "the audio device did not open (ALSOFT_DRIVERS=null is expected)";
     FirstScene first;
@@ -162,8 +161,7 @@ TEST(DefaultScene, TheJingleStartsOnThe25thStep)
     EXPECT_EQ(1u, JinglePlayers());
     logo.Simulate();
     EXPECT_EQ(1u, JinglePlayers()) << "played once only";
-    VantorraTest::FinishWithin(std::chrono::seconds(10), "joining the audio thread",
-                               mvImplementation::JoinAudioThread);
+    VantorraTest::FinishInTime("joining the audio thread", mvImplementation::JoinAudioThread);
     // The join empties the sound cache but leaves the jingle's handle set; later logo runs in this
     // process must find no jingle rather than a stale handle.
     mvImplementation::theJingleHandle = Moravel::Audio::AudioHandle::InvalidHandle();

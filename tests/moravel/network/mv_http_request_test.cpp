@@ -4,6 +4,7 @@
 #include "moravel/network/implementation/mvi_request_updater.h"
 #include "moravel/network/mv_http_request.h"
 #include "moravel/network/mv_network_updatable.h"
+#include "support/hang_limit.h"
 #include "support/log_capture.h"
 #include "support/loopback_http_server.h"
 
@@ -53,10 +54,10 @@ struct Completion
     }
 };
 
-// Runs frames of the network update until the condition holds; false after the time limit.
-bool PumpUntil(const std::function<bool()>& condition, double seconds = 20.0)
+// Runs frames of the network update until the condition holds; false after the hang limit.
+bool PumpUntil(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + VantorraTest::kHangLimit;
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -123,7 +124,7 @@ TEST_F(HttpRequestTest, AsyncGetCompletesInALaterNetworkUpdate)
 {
     WriteFile(mScratch.File("hello.txt"), "hello world");
     VantorraTest::PythonHttpServer server(mScratch.Path());
-    ASSERT_TRUE(server.IsRunning());
+    ASSERT_TRUE(server.IsRunning()) << server.Failure();
 
     Completion completion;
     StartAsync(server.GetBaseUrl() + "hello.txt", completion);
@@ -153,7 +154,7 @@ TEST_F(HttpRequestTest, BodiesAreCappedAtTwoMebibytes)
     WriteFile(mScratch.File("fits.bin"), std::string(limit, 'f'));
     WriteFile(mScratch.File("over.bin"), std::string(limit + 1, 'o'));
     VantorraTest::PythonHttpServer server(mScratch.Path());
-    ASSERT_TRUE(server.IsRunning());
+    ASSERT_TRUE(server.IsRunning()) << server.Failure();
 
     Completion fits;
     Completion over;
@@ -174,7 +175,7 @@ TEST_F(HttpRequestTest, BodiesAreCappedAtTwoMebibytes)
 TEST_F(HttpRequestTest, ErrorStatusIsAnOrdinaryResponse)
 {
     VantorraTest::PythonHttpServer server(mScratch.Path());
-    ASSERT_TRUE(server.IsRunning());
+    ASSERT_TRUE(server.IsRunning()) << server.Failure();
 
     Request request(server.GetBaseUrl() + "missing.txt", Moravel::Network::HTTP::Get);
     const Response response = request.Perform();
@@ -577,7 +578,7 @@ TEST_F(HttpRequestTest, CertificatesAreVerified)
     WriteFile(mScratch.File("index.txt"), "private");
 
     VantorraTest::PythonHttpsServer server(mScratch.Path(), certificate, key);
-    ASSERT_TRUE(server.IsRunning());
+    ASSERT_TRUE(server.IsRunning()) << server.Failure();
     const std::string url = server.GetBaseUrl() + "index.txt";
 
     // The server works for a client that trusts its certificate...

@@ -322,7 +322,7 @@ void RunBusySceneChild()
 
 TEST(FrameAllocation, ASteadySceneAllocatesNothingAndMakesNoGraphicsObjectPerFrame)
 {
-    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "needs an X display (run under xvfb-run)";
+    ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "needs an X display (run under scripts/lib/with-x-server.sh)";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunBusySceneChild(), testing::ExitedWithCode(0), "counted=200 allocations=0 graphics_objects=0");
 }

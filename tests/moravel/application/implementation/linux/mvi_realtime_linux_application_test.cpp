@@ -641,7 +641,7 @@ TEST(LinuxWindow, NoDisplayIsReportedAndLeavesTheApplicationClosed)
 }
 
 // The check for a display keeps its connection for the window. An X server whose only client leaves resets
-// (Xvfb under xvfb-run does), and one started with "-terminate" ends then, so a second connection would
+// (Xvfb does unless told -noreset), and one started with "-terminate" ends then, so a second connection would
 // find no server.
 TEST(LinuxWindow, TheDisplayCheckedBeforeOpeningIsTheOneTheWindowUses)
 {
