@@ -5,6 +5,7 @@
 
 #include "support/message_window_player.h"
 
+#include "support/hang_limit.h"
 #include "support/x11_test_display.h"
 
 #include <X11/Xutil.h>
@@ -20,7 +21,8 @@ namespace VantorraTest
 namespace
 {
 
-const int kAttempts = 600; // 50 ms each: 30 s
+// 50 ms each, up to the tests' one bound: the window of a program started on a busy machine may be slow.
+const int kAttempts = static_cast<int>(std::chrono::milliseconds(kHangLimit).count() / 50);
 
 void Pause()
 {
