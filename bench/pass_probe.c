@@ -4,10 +4,10 @@
 // main thread when the pass is finished.
 //
 // A pass is a run of draws, clears or blits with the same program into the same framebuffer and viewport.
-// When the next draw starts another pass, the probe waits for the GPU work queued so far (glFinish) and
-// gives the thread's processor time to the pass that ends: from its first call to its last, plus the wait.
-// The time between two passes (uniforms, textures, buffers, the game's update) and before the first pass of
-// a frame goes to "between"; the buffer swap has its own row. A program is named by the first comment line of
+// Each such call waits for its own work (glFinish), so its pixels are drawn within the call and not at the
+// next framebuffer bind or flush. A pass gets the thread's processor time from its first call to the return
+// of its last; the time between two passes (uniforms, textures, buffers, the game's update) and before the
+// first pass of a frame goes to "between"; the buffer swap has its own row. A program is named by the first comment line of
 // its fragment shader's source (the game's shaders all start with one).
 //
 // PASS_PROBE_FILE names the report, written when the program ends: "frames N", then one line per pass,
@@ -169,8 +169,11 @@ static void BeforeCall(const char* kind, int width, int height)
     pendingCalls[pass] += 1;
 }
 
+// The call's pixel work is done here, not at the next framebuffer bind or flush, which would fall between
+// passes.
 static void AfterCall(void)
 {
+    Finish();
     lastReturned = ThreadMilliseconds();
 }
 

@@ -9,26 +9,31 @@ bench/race_frame_passes.sh.
 """
 import sys
 
-# (what the row's program name starts with or holds, the part of the frame), first match wins. Bloom's blur
-# at the picture's full size is its own part; its smaller levels go with the copies and the up-sampling.
+# (what the row's program name starts with, whether only at the picture's full size, the part of the frame),
+# first match wins. Bloom's blur at the picture's full size is its own part; its smaller levels go with the
+# copies and the up-sampling.
 PARTS = [
-    ("GVN Internal Bloom Filter", "bloom: bright-pass filter"),
-    ("GVN Internal Bloom Down@full", "bloom: the two full-resolution blurs of level 0"),
-    ("GVN Internal Bloom", "bloom: smaller levels, copies and up-sampling"),
-    ("GVN Internal Simple Copy", "bloom: smaller levels, copies and up-sampling"),
-    ("Shadow", "shadow map: casters"),
-    ("World sky", "sky"),
-    ("GVN Internal Sky", "sky"),
-    ("Water", "the sea, main pass (water program)"),
-    ("World", "track tiles, car and objects, main pass (world programs)"),
-    ("Detail", "track tiles, car and objects, main pass (world programs)"),
-    ("GVN Internal Post Effects", "resolve: tone mapping onto the window"),
-    ("Blur post-process", "menu blur"),
-    ("GVN Internal Particle", "particles and billboards"),
-    ("GVN Internal Billboard", "particles and billboards"),
+    ("GVN Internal Bloom Filter", False, "bloom: bright-pass filter"),
+    ("GVN Internal Bloom Down", True, "bloom: the two full-resolution blurs of level 0"),
+    ("GVN Internal Bloom", False, "bloom: smaller levels and up-sampling"),
+    ("GVN Internal Simple Copy", False, "bloom: smaller levels and up-sampling"),
+    ("GVN Internal Solid Shadow", False, "shadow map: casters"),
+    ("GVN Internal Shadow", False, "shadow map: casters"),
+    ("World sky", False, "sky"),
+    ("GVN Internal Sky", False, "sky"),
+    ("Water", False, "the sea, main pass (water program)"),
+    ("World", False, "track tiles, car and objects, main pass (world programs)"),
+    ("GVN Internal High Detail", False, "track tiles, car and objects, main pass (world programs)"),
+    ("GVN Internal Low Detail", False, "track tiles, car and objects, main pass (world programs)"),
+    ("GVN Internal No Detail", False, "track tiles, car and objects, main pass (world programs)"),
+    ("GVN Internal Post Effects", False, "resolve: tone mapping onto the window"),
+    ("Blur post-process", False, "menu blur"),
+    ("GVN Internal Particle", False, "particles and billboards"),
+    ("GVN Internal Billboard", False, "particles and billboards"),
 ]
 KINDS = {"swap": "swap (the copy to the X server)", "between": "game update, physics and GL state between passes",
-         "clear": "clears", "blit": "blits, copies and mipmaps", "mipmap": "blits, copies and mipmaps"}
+         "clear": "clears", "blit": "blits (bloom's copies between levels) and mipmaps",
+         "mipmap": "blits (bloom's copies between levels) and mipmaps"}
 OTHER = "interface and other programs"
 
 
@@ -45,9 +50,8 @@ def read_report(path):
 def part_of(kind, program, size, full_size):
     if kind in KINDS:
         return KINDS[kind]
-    key = program + ("@full" if size == full_size else "")
-    for start, part in PARTS:
-        if key.startswith(start) or start in key:
+    for start, full_only, part in PARTS:
+        if program.startswith(start) and (size == full_size or not full_only):
             return part
     return OTHER
 
