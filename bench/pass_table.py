@@ -67,8 +67,9 @@ def main():
     for argument in arguments:
         title, path = argument.split("=", 1)
         frames, rows = read_report(path)
-        # The picture's full size: the largest viewport a draw used.
-        sizes = [tuple(int(v) for v in size.split("x")) for kind, _, _, size, _, _ in rows if kind == "draw"]
+        # The picture's full size: the largest viewport a draw onto the window used.
+        sizes = [tuple(int(v) for v in size.split("x"))
+                 for kind, _, framebuffer, size, _, _ in rows if kind == "draw" and framebuffer == "0"]
         full = "%dx%d" % max(sizes, key=lambda s: s[0] * s[1]) if sizes else ""
         parts = {}
         for kind, program, _, size, ms, _ in rows:
