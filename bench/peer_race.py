@@ -4,7 +4,10 @@ Run by bench/peer_race.sh, which starts the X server; run by hand, never in CI.
 
   peer_race.py BUILD ROUNDS OUTPUT_FOLDER [RACE_FRAMES] --probes FOLDER [--cores LIST] [--lp-threads N]
 
-RACE_FRAMES 0 leaves the races out and measures the start-up alone. The game and its data come from BUILD and
+  peer_race.py --report RESULTS_JSON
+
+RACE_FRAMES 0 leaves the races out and measures the start-up alone. --report prints the tables of a
+results.json again (also of a run stopped after some of its rounds). The game and its data come from BUILD and
 the source folder it was configured from; the preloads and the bare window (frame_lock.so, swap_clock.so,
 bare_glx_window) from the probes folder, which bench/peer_race.sh builds. Every program measured runs on the
 processor cores of --cores (a taskset list, default 0,1) with LP_NUM_THREADS set to --lp-threads (default
@@ -492,6 +495,15 @@ def report_start(rounds):
           (title, menu, verdict(title / menu, 1.2)))
 
 
+def report_file(path):
+    """The tables again from a results.json, also one a run left after only some of its rounds."""
+    with open(path) as file:
+        results = json.load(file)
+    rounds = results.pop("rounds")
+    report(results, rounds)
+    return 0
+
+
 def arguments():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build")
@@ -505,6 +517,8 @@ def arguments():
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--report":
+        return report_file(sys.argv[2])
     options = arguments()
     build, output, frames = os.path.abspath(options.build), options.output, options.race_frames
     Run.cores = options.cores
