@@ -26,7 +26,8 @@ Each round runs, one after the other:
     a key as soon as it shows), and SuperTuxKart's time to its main menu.
 
 A warm-up round that is not counted goes first, so every program finds its shader cache (and SuperTuxKart
-its texture cache) filled, as on a player's second start; the caches live in the scratch folder.
+its texture cache) filled, as on a player's second start; the caches live in the scratch folder. Its races
+are short: SuperTuxKart's last 2 s, ours 20 frames.
 
 Measured per run:
   - frames: for SuperTuxKart each frame its window shows, stamped by the X server (bench/damage_frames.py),
@@ -70,7 +71,11 @@ from game_player import Fail, near  # noqa: E402
 
 STK = "/usr/games/supertuxkart"
 STK_WINDOW = ["--windowed", "--screensize=1280x720", "--anisotropic=0"]
-STK_RACE = STK_WINDOW + ["--track=lighthouse", "--numkarts=1", "--kart=tux", "--profile-time=20", "--race-now"]
+STK_RACE = STK_WINDOW + ["--track=lighthouse", "--numkarts=1", "--kart=tux", "--race-now"]
+STK_RACE_SECONDS = 20
+# The warm-up round only fills the caches, which SuperTuxKart does while it loads the track: its races there
+# are cut short.
+STK_WARM_UP_SECONDS = 2
 # Three points of SuperTuxKart's main menu in its 1280 x 720 window: the bar along the bottom, its left end,
 # and the player's name box at the top right. The loading screen before it is grey.
 STK_MENU_POINTS = [((200, 690), (255, 207, 91)), ((60, 690), (214, 154, 71)), ((1100, 15), (229, 151, 61))]
@@ -233,7 +238,7 @@ class Bench:
         home = os.path.join(self.scratch, "stk-base")
         env = self.base_env(home)
         env.update(XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
-        run = Run([STK] + STK_RACE, env)
+        run = Run([STK] + STK_RACE + ["--profile-time=%d" % STK_RACE_SECONDS], env)
         run.finish(600.0)
         folder = os.path.join(home, "config", "supertuxkart", "config-0.10")
         edits = {"config.xml": [('<enable_internet value="0" />', '<enable_internet value="2" />')],
@@ -247,17 +252,20 @@ class Bench:
                 text = text.replace(old, new)
             open(path, "w").write(text)
 
-    def stk_race(self, renderer):
+    def stk_race(self, renderer, warm_up=False):
+        if warm_up:
+            return self.stk_race_once(renderer, STK_WARM_UP_SECONDS)
         for attempt in range(1, STK_ATTEMPTS + 1):
-            figures = self.stk_race_once(renderer)
+            figures = self.stk_race_once(renderer, STK_RACE_SECONDS)
             if figures["frames"] >= MIN_STK_FRAMES:
                 return figures
             log("SuperTuxKart %s: only %d frames of race found; run refused (attempt %d of %d)" %
                 (renderer, figures["frames"], attempt, STK_ATTEMPTS))
         raise Fail("SuperTuxKart's race showed too few frames %d times" % STK_ATTEMPTS)
 
-    def stk_race_once(self, renderer):
-        arguments = STK_RACE + (["--disable-dynamic-lights"] if renderer == "forward" else [])
+    def stk_race_once(self, renderer, seconds):
+        arguments = STK_RACE + ["--profile-time=%d" % seconds]
+        arguments += ["--disable-dynamic-lights"] if renderer == "forward" else []
         run = Run([STK] + arguments, self.stk_env())
         frames = damage_frames.DamageFrames(timeout=120.0)
         # The processor time read after each batch of frames, with the number of frames shown by then.
@@ -421,10 +429,10 @@ class Bench:
         return {"first": first}
 
 
-def round_of(bench, frames):
+def round_of(bench, frames, warm_up=False):
     results = {}
-    races = (("stk deferred", lambda: bench.stk_race("deferred")),
-             ("stk forward", lambda: bench.stk_race("forward")),
+    races = (("stk deferred", lambda: bench.stk_race("deferred", warm_up)),
+             ("stk forward", lambda: bench.stk_race("forward", warm_up)),
              ("ours shipped", lambda: bench.our_race(None, frames)),
              ("ours lowest", lambda: bench.our_race(LOWEST_SETTINGS, frames)))
     starts = (("bare start", bench.bare_start), ("ours start", bench.our_start), ("stk start", bench.stk_menu))
@@ -535,7 +543,7 @@ def main():
         bench.prepare_stk()
         bench.prepare_user()
         log("warm-up round (not counted)")
-        round_of(bench, min(frames, 20))
+        round_of(bench, min(frames, 20), warm_up=True)
         rounds = []
         for number in range(options.rounds):
             log("round %d of %d" % (number + 1, options.rounds))
