@@ -238,7 +238,7 @@ class Bench:
         home = os.path.join(self.scratch, "stk-base")
         env = self.base_env(home)
         env.update(XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
-        run = Run([STK] + STK_RACE + ["--profile-time=%d" % STK_RACE_SECONDS], env)
+        run = Run([STK] + STK_RACE + ["--profile-time=%d" % STK_WARM_UP_SECONDS], env)
         run.finish(600.0)
         folder = os.path.join(home, "config", "supertuxkart", "config-0.10")
         edits = {"config.xml": [('<enable_internet value="0" />', '<enable_internet value="2" />')],
@@ -550,7 +550,8 @@ def main():
             rounds.append(round_of(bench, frames))
             with open(os.path.join(output, "results.json"), "w") as file:
                 json.dump(dict(setup, rounds=rounds), file, indent=1)
-        report(setup, rounds)
+        if rounds:
+            report(setup, rounds)
     except Fail as failure:
         print("peer_race: %s" % failure, file=sys.stderr)
         return 1
