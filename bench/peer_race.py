@@ -2,9 +2,17 @@
 """The peer benchmark: our race and start-up next to SuperTuxKart's, in alternating rounds on one X server.
 Run by bench/peer_race.sh, which starts the X server; run by hand, never in CI.
 
-  peer_race.py BUILD ROUNDS OUTPUT_FOLDER [RACE_FRAMES]
+  peer_race.py BUILD ROUNDS OUTPUT_FOLDER [RACE_FRAMES] --probes FOLDER [--cores LIST] [--lp-threads N]
 
-RACE_FRAMES 0 leaves the races out and measures the start-up alone.
+  peer_race.py --report RESULTS_JSON
+
+RACE_FRAMES 0 leaves the races out and measures the start-up alone. --report prints the tables of a
+results.json again (also of a run stopped after some of its rounds). The game and its data come from BUILD and
+the source folder it was configured from; the preloads and the bare window (frame_lock.so, swap_clock.so,
+bare_glx_window) from the probes folder, which bench/peer_race.sh builds. Every program measured runs on the
+processor cores of --cores (a taskset list, default 0,1) with LP_NUM_THREADS set to --lp-threads (default
+2), the number of threads Mesa's software renderer draws with: both sides draw with the same processor, and
+the ratios move by several per cent with either, so both go with every table.
 
 Each round runs, one after the other:
   - SuperTuxKart's race on its lighthouse track with its default renderer (deferred, dynamic lights on) and
@@ -18,13 +26,20 @@ Each round runs, one after the other:
     a key as soon as it shows), and SuperTuxKart's time to its main menu.
 
 A warm-up round that is not counted goes first, so every program finds its shader cache (and SuperTuxKart
-its texture cache) filled, as on a player's second start; the caches live in the scratch folder.
+its texture cache) filled, as on a player's second start; the caches live in the scratch folder. Its races
+are short: SuperTuxKart's last 2 s, ours 20 frames.
 
 Measured per run:
-  - frames: for SuperTuxKart the window's damage reports (one per frame shown; the X server's DAMAGE
-    extension), from one second after its loading screen until it ends; for our race the frame lock's report
-    of each shown frame (scripts/checks/key_race.py: the game runs frame by frame, each frame 50 ms of game
-    time, so the keys land in the recorded frames and the car follows its line);
+  - frames: for SuperTuxKart each frame its window shows, stamped by the X server (bench/damage_frames.py),
+    from one second after the track's loading (the longest pause in its frames) until it ends: its race
+    shows about 420 frames whatever the machine's speed, and a run with fewer than MIN_STK_FRAMES is
+    refused and run again; for our race the frame lock's report of each shown frame (scripts/checks/
+    key_race.py: the game runs frame by frame, each frame 50 ms of game time, so the keys land in the
+    recorded frames and the car follows its line). The frame count goes with the table;
+  - frame time: for SuperTuxKart the interval between two frames shown (it runs freely); for our race each
+    frame's own time, from the moment the lock let it start to the moment its picture was on the server
+    (the lock's times file). The interval between our frames is never under 50 ms, since the lock waits
+    for the real clock to reach the game's; that interval is kept in results.json, not compared;
   - processor time per frame: user + system time of the process (all its threads, the software renderer's
     included) read from /proc at the first and the last measured frame, divided by the frames between;
   - peak resident memory of the whole run (the kernel's maximum resident set size at exit);
@@ -33,6 +48,7 @@ Measured per run:
 Every time counts from the moment the program is started. The results go to OUTPUT_FOLDER/results.json
 and, as a table, to standard output.
 """
+import argparse
 import json
 import os
 import shutil
@@ -44,6 +60,8 @@ import time
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(HERE, "scripts", "checks"))
+sys.path.insert(0, os.path.join(HERE, "bench"))
+import damage_frames  # noqa: E402
 import game_phases  # noqa: E402
 import game_player  # noqa: E402
 import game_window  # noqa: E402
@@ -53,13 +71,19 @@ from game_player import Fail, near  # noqa: E402
 
 STK = "/usr/games/supertuxkart"
 STK_WINDOW = ["--windowed", "--screensize=1280x720", "--anisotropic=0"]
-STK_RACE = STK_WINDOW + ["--track=lighthouse", "--numkarts=1", "--kart=tux", "--profile-time=20", "--race-now"]
+STK_RACE = STK_WINDOW + ["--track=lighthouse", "--numkarts=1", "--kart=tux", "--race-now"]
+STK_RACE_SECONDS = 20
+# The warm-up round only fills the caches, which SuperTuxKart does while it loads the track: its races there
+# are cut short.
+STK_WARM_UP_SECONDS = 2
 # Three points of SuperTuxKart's main menu in its 1280 x 720 window: the bar along the bottom, its left end,
 # and the player's name box at the top right. The loading screen before it is grey.
 STK_MENU_POINTS = [((200, 690), (255, 207, 91)), ((60, 690), (214, 154, 71)), ((1100, 15), (229, 151, 61))]
-# Frames before this gap in SuperTuxKart's damage reports are its loading screen.
-STK_LOADING_GAP = 1.0
-KEYS_RECORDING = os.path.join(HERE, "tests", "fixtures", "replays", "demo_steady_state_driving_keys.rec")
+# SuperTuxKart's race shows about 420 frames: fewer means the track's loading was not found.
+MIN_STK_FRAMES = 300
+# A run refused for too few frames is run again this many times before the benchmark gives up.
+STK_ATTEMPTS = 3
+KEYS_RECORDING = os.path.join("tests", "fixtures", "replays", "demo_steady_state_driving_keys.rec")
 # The lowest settings the settings screen offers, at the peer's window size.
 LOWEST_SETTINGS = {"show_shadows": False, "show_particles": False, "blur_effect": False, "vertical_sync": False}
 SETTLE_FRAMES = 40
@@ -83,13 +107,25 @@ def percentile(samples, fraction):
     return ordered[int(fraction * (len(ordered) - 1) + 0.5)]
 
 
+def source_folder(build):
+    """The source folder a CMake build folder was configured from: the game's data and recordings."""
+    with open(os.path.join(build, "CMakeCache.txt")) as cache:
+        for line in cache:
+            if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                return line.split("=", 1)[1].strip()
+    raise Fail("%s is not a configured build folder" % build)
+
+
 class Run:
-    """One program started with its own environment; reaped with wait4 for its peak resident memory."""
+    """One program started with its own environment on the benchmark's cores; reaped with wait4 for its peak
+    resident memory. taskset runs the program in its own process, so the pid is the program's."""
+
+    cores = "0,1"
 
     def __init__(self, command, env, cwd=None):
         self.started = time.monotonic()
-        self.process = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(["taskset", "-c", Run.cores] + command, env=env, cwd=cwd,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.usage = None
 
     @property
@@ -120,28 +156,57 @@ class Run:
         return self.finish(timeout)
 
 
-def frame_figures(times, cpus):
-    """p50/p95/p99 of the frame intervals (ms) and processor time per frame (ms)."""
-    intervals = [(b - a) * 1000.0 for a, b in zip(times, times[1:])]
+def frame_figures(frame_ms, frames, cpu_seconds):
+    """p50/p95/p99 of the frame times (ms) and processor time per frame (ms)."""
     return {
-        "frames": len(intervals),
-        "p50": percentile(intervals, 0.5),
-        "p95": percentile(intervals, 0.95),
-        "p99": percentile(intervals, 0.99),
-        "cpu": (cpus[-1] - cpus[0]) * 1000.0 / len(intervals),
+        "frames": frames,
+        "p50": percentile(frame_ms, 0.5),
+        "p95": percentile(frame_ms, 0.95),
+        "p99": percentile(frame_ms, 0.99),
+        "cpu": cpu_seconds * 1000.0 / frames,
     }
 
 
+def intervals_ms(times):
+    return [(b - a) * 1000.0 for a, b in zip(times, times[1:])]
+
+
+def stk_race_frames(frames):
+    """The index of the first frame of SuperTuxKart's race that counts: one second after the track's loading,
+    the longest pause in its frames (a busy machine makes pauses of a second or two within the race too)."""
+    gaps = [frames[i] - frames[i - 1] for i in range(1, len(frames))]
+    start = 1 + gaps.index(max(gaps)) if gaps else 0
+    return next((i for i in range(start, len(frames)) if frames[i] >= frames[start] + 1.0), len(frames))
+
+
+def lock_frame_ms(path, since, until):
+    """Our frames' own times (ms) from the frame lock's times file: the frames that started after since and
+    were shown by until (monotonic seconds)."""
+    own = []
+    with open(path) as file:
+        for line in file:
+            _, started, _, shown = (int(field) for field in line.split())
+            if started >= since * 1e9 and shown <= until * 1e9:
+                own.append((shown - started) / 1e6)
+    return own
+
+
 class Bench:
-    def __init__(self, build, scratch):
+    def __init__(self, build, probes, lp_threads, scratch):
         self.build = build
+        self.source = source_folder(build)
+        self.lp_threads = lp_threads
         self.scratch = scratch
         self.game = os.path.join(build, "source", "vantorra")
-        self.frame_lock = os.path.join(build, "checks", "frame_lock.so")
-        self.swap_clock = os.path.join(build, "checks", "swap_clock.so")
-        self.bare = os.path.join(build, "bench", "bench_bare_glx_window")
+        self.frame_lock = os.path.join(probes, "frame_lock.so")
+        self.swap_clock = os.path.join(probes, "swap_clock.so")
+        self.bare = os.path.join(probes, "bare_glx_window")
+        for path in (self.game, self.frame_lock, self.swap_clock, self.bare):
+            if not os.access(path, os.R_OK):
+                raise Fail("%s is missing" % path)
         self.cache = os.path.join(scratch, "cache")
-        self.timeline = key_race.key_timeline(key_race.read_recording(KEYS_RECORDING))
+        recording = os.path.join(self.source, KEYS_RECORDING)
+        self.timeline = key_race.key_timeline(key_race.read_recording(recording))
         self.stk_base = os.path.join(scratch, "stk-base")
         self.user_base = os.path.join(scratch, "user-base")
         self.count = 0
@@ -154,7 +219,7 @@ class Bench:
 
     def base_env(self, home):
         env = dict(os.environ)
-        env.update(HOME=home, XDG_CACHE_HOME=self.cache, ALSOFT_DRIVERS="null")
+        env.update(HOME=home, XDG_CACHE_HOME=self.cache, ALSOFT_DRIVERS="null", LP_NUM_THREADS=str(self.lp_threads))
         env.pop("LD_PRELOAD", None)
         return env
 
@@ -173,7 +238,7 @@ class Bench:
         home = os.path.join(self.scratch, "stk-base")
         env = self.base_env(home)
         env.update(XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
-        run = Run([STK] + STK_RACE, env)
+        run = Run([STK] + STK_RACE + ["--profile-time=%d" % STK_WARM_UP_SECONDS], env)
         run.finish(600.0)
         folder = os.path.join(home, "config", "supertuxkart", "config-0.10")
         edits = {"config.xml": [('<enable_internet value="0" />', '<enable_internet value="2" />')],
@@ -187,28 +252,40 @@ class Bench:
                 text = text.replace(old, new)
             open(path, "w").write(text)
 
-    def stk_race(self, renderer):
-        arguments = STK_RACE + (["--disable-dynamic-lights"] if renderer == "forward" else [])
+    def stk_race(self, renderer, warm_up=False):
+        if warm_up:
+            return self.stk_race_once(renderer, STK_WARM_UP_SECONDS)
+        for attempt in range(1, STK_ATTEMPTS + 1):
+            figures = self.stk_race_once(renderer, STK_RACE_SECONDS)
+            if figures["frames"] >= MIN_STK_FRAMES:
+                return figures
+            log("SuperTuxKart %s: only %d frames of race found; run refused (attempt %d of %d)" %
+                (renderer, figures["frames"], attempt, STK_ATTEMPTS))
+        raise Fail("SuperTuxKart's race showed too few frames %d times" % STK_ATTEMPTS)
+
+    def stk_race_once(self, renderer, seconds):
+        arguments = STK_RACE + ["--profile-time=%d" % seconds]
+        arguments += ["--disable-dynamic-lights"] if renderer == "forward" else []
         run = Run([STK] + arguments, self.stk_env())
-        player = game_player.Player(timeout=120.0)
-        times, cpus = [], []
+        frames = damage_frames.DamageFrames(timeout=120.0)
+        # The processor time read after each batch of frames, with the number of frames shown by then.
+        samples = []
         while not run.poll():
-            if player.poll():
+            if frames.poll():
                 try:
-                    cpus.append(process_cpu(run.pid))
-                    times.append(player.frames[-1])
-                except (OSError, IndexError):
+                    samples.append((len(frames.frames), process_cpu(run.pid)))
+                except OSError:
                     pass
-            time.sleep(0.0005)
+            time.sleep(0.002)
         peak = run.usage.ru_maxrss / 1024.0
-        player.close()
-        # The race starts after the last long gap (the loading screen); its first second is skipped.
-        start = 0
-        for index in range(1, len(times)):
-            if times[index] - times[index - 1] > STK_LOADING_GAP:
-                start = index
-        first = next(i for i in range(start, len(times)) if times[i] >= times[start] + 1.0)
-        figures = frame_figures(times[first:], cpus[first:])
+        frames.close()
+        first = stk_race_frames(frames.frames)
+        counted = [(count, cpu) for count, cpu in samples if count > first]
+        if len(counted) < 2 or counted[-1][0] - counted[0][0] < 2:
+            return {"frames": max(0, len(frames.frames) - first), "peak": peak}
+        (first_count, first_cpu), (last_count, last_cpu) = counted[0], counted[-1]
+        shown = frames.frames[first_count - 1:last_count]
+        figures = frame_figures(intervals_ms(shown), last_count - first_count, last_cpu - first_cpu)
         figures["peak"] = peak
         return figures
 
@@ -240,7 +317,7 @@ class Bench:
         shutil.copytree(os.path.join(self.user_base, "config"), os.path.join(home, "config"))
         work = os.path.join(home, "run")
         os.makedirs(work)
-        os.symlink(os.path.join(HERE, "data"), os.path.join(work, "data"))
+        os.symlink(os.path.join(self.source, "data"), os.path.join(work, "data"))
         if settings is not None:
             with open(os.path.join(work, "user_settings.cfg"), "w") as file:
                 json.dump(settings, file)
@@ -252,7 +329,7 @@ class Bench:
         home = self.user_base
         work = os.path.join(home, "run")
         os.makedirs(work)
-        os.symlink(os.path.join(HERE, "data"), os.path.join(work, "data"))
+        os.symlink(os.path.join(self.source, "data"), os.path.join(work, "data"))
         run = Run([self.game], self.user_env(home, ""), cwd=work)
         player = game_player.Player(timeout=300.0)
         play_game.wait_for_title_picture(player, "the title", timeout=300.0)
@@ -292,7 +369,8 @@ class Bench:
     def our_race(self, settings, frames):
         home, work = self.our_folders(settings)
         socket_path = os.path.join(home, "lock")
-        env = self.user_env(home, self.frame_lock, {"FRAME_LOCK_SOCKET": socket_path})
+        times_path = os.path.join(home, "frame_times.txt")
+        env = self.user_env(home, self.frame_lock, {"FRAME_LOCK_SOCKET": socket_path, "FRAME_LOCK_TIMES": times_path})
         run = Run([self.game], env, cwd=work)
         player = game_player.Player(timeout=300.0)
         self.skip_to_title(player, run)
@@ -303,8 +381,8 @@ class Bench:
         lock.take()
         for _ in range(SETTLE_FRAMES):
             lock.grant()
-        times, cpus = [], []
-        for index in range(min(frames + 1, len(self.timeline))):
+        times, cpus = [time.monotonic()], [process_cpu(run.pid)]
+        for index in range(min(frames, len(self.timeline))):
             for name in key_race.KEYS:
                 key = play_game.DRIVING_KEYS[name]
                 if (key in player.held) != (name in self.timeline[index]):
@@ -316,7 +394,13 @@ class Bench:
             player.key(key, False)
         lock.release()
         player.close()
-        figures = frame_figures(times, cpus)
+        own = lock_frame_ms(times_path, times[0], times[-1])
+        if len(own) != len(times) - 1:
+            raise Fail("the frame lock timed %d of our %d frames" % (len(own), len(times) - 1))
+        figures = frame_figures(own, len(own), cpus[-1] - cpus[0])
+        floored = intervals_ms(times)
+        figures["interval_p50"] = percentile(floored, 0.5)
+        figures["interval_p95"] = percentile(floored, 0.95)
         figures["peak"] = run.close_window(120.0)
         return figures
 
@@ -345,18 +429,19 @@ class Bench:
         return {"first": first}
 
 
-def round_of(bench, frames):
+def round_of(bench, frames, warm_up=False):
     results = {}
-    races = (("stk deferred", lambda: bench.stk_race("deferred")),
-             ("stk forward", lambda: bench.stk_race("forward")),
+    races = (("stk deferred", lambda: bench.stk_race("deferred", warm_up)),
+             ("stk forward", lambda: bench.stk_race("forward", warm_up)),
              ("ours shipped", lambda: bench.our_race(None, frames)),
              ("ours lowest", lambda: bench.our_race(LOWEST_SETTINGS, frames)))
     starts = (("bare start", bench.bare_start), ("ours start", bench.our_start), ("stk start", bench.stk_menu))
     for name, measure in (races if frames > 0 else ()) + starts:
         started = time.monotonic()
         results[name] = measure()
-        log("%s: %s (%.0f s, load %.1f)" % (name, ", ".join("%s %.3f" % item for item in results[name].items()),
-                                            time.monotonic() - started, os.getloadavg()[0]))
+        results[name]["load"] = os.getloadavg()[0]
+        log("%s: %s (%.0f s)" % (name, ", ".join("%s %.3f" % item for item in results[name].items()),
+                                 time.monotonic() - started))
     return results
 
 
@@ -364,7 +449,15 @@ def median_of(rounds, run, figure):
     return statistics.median(r[run][figure] for r in rounds)
 
 
-def report(rounds):
+def verdict(ratio, target):
+    return "%.2f (target %.1f: %s)" % (ratio, target, "met" if ratio <= target else "not met")
+
+
+def report(setup, rounds):
+    loads = [r[run]["load"] for r in rounds for run in r]
+    print()
+    print("%s, %s; every program on cores %s (taskset) with LP_NUM_THREADS=%d; load average %.1f-%.1f" %
+          (setup["date"], setup["machine"], setup["cores"], setup["lp_threads"], min(loads), max(loads)))
     if "ours shipped" in rounds[0]:
         report_races(rounds)
     report_start(rounds)
@@ -373,22 +466,29 @@ def report(rounds):
 def report_races(rounds):
     print()
     print("Race, 1280x720 (median of %d rounds; per round in results.json)" % len(rounds))
-    print("%-34s %14s %9s %9s %9s %12s" % ("", "processor ms", "p50 ms", "p95 ms", "p99 ms", "peak MB"))
+    print("%-34s %7s %13s %8s %8s %8s %9s" % ("", "frames", "processor ms", "p50 ms", "p95 ms", "p99 ms", "peak MB"))
     names = {"stk deferred": "SuperTuxKart deferred (default)", "stk forward": "SuperTuxKart forward",
              "ours shipped": "Vantorra, shipped settings", "ours lowest": "Vantorra, lowest settings"}
     for run, title in names.items():
-        print("%-34s %14.0f %9.0f %9.0f %9.0f %12.0f" % (title, median_of(rounds, run, "cpu"),
-                                                       median_of(rounds, run, "p50"), median_of(rounds, run, "p95"),
-                                                       median_of(rounds, run, "p99"), median_of(rounds, run, "peak")))
+        print("%-34s %7d %13.0f %8.0f %8.0f %8.0f %9.0f" % (
+            title, min(r[run]["frames"] for r in rounds), median_of(rounds, run, "cpu"),
+            median_of(rounds, run, "p50"), median_of(rounds, run, "p95"), median_of(rounds, run, "p99"),
+            median_of(rounds, run, "peak")))
+    print("frames: the fewest of the rounds. Frame times: SuperTuxKart's, the interval between frames shown; ours,")
+    print("each frame's own time, from its start to its picture on the server (the interval between our frames")
+    print("holds the frame lock's wait for the real clock and is never under 50 ms: p50 %.0f ms shipped, %.0f ms"
+          % (median_of(rounds, "ours shipped", "interval_p50"), median_of(rounds, "ours lowest", "interval_p50")))
+    print("lowest).")
     forward = median_of(rounds, "stk forward", "cpu")
     deferred = median_of(rounds, "stk deferred", "cpu")
-    print("processor time ratios: shipped/forward %.2f (target 2.5), shipped/deferred %.2f (target 0.8), "
-          "lowest/forward %.2f (target 2)" % (median_of(rounds, "ours shipped", "cpu") / forward,
-                                              median_of(rounds, "ours shipped", "cpu") / deferred,
-                                              median_of(rounds, "ours lowest", "cpu") / forward))
-    print("peak memory: shipped/forward %.2f, lowest/forward %.2f (target 1)" %
-          (median_of(rounds, "ours shipped", "peak") / median_of(rounds, "stk forward", "peak"),
-           median_of(rounds, "ours lowest", "peak") / median_of(rounds, "stk forward", "peak")))
+    shipped = median_of(rounds, "ours shipped", "cpu")
+    lowest = median_of(rounds, "ours lowest", "cpu")
+    print("processor time: shipped/forward %s, shipped/deferred %s, lowest/forward %s" %
+          (verdict(shipped / forward, 2.5), verdict(shipped / deferred, 0.9), verdict(lowest / forward, 1.8)))
+    peak = median_of(rounds, "stk forward", "peak")
+    print("peak memory: shipped/forward %s, lowest/forward %s" %
+          (verdict(median_of(rounds, "ours shipped", "peak") / peak, 1.0),
+           verdict(median_of(rounds, "ours lowest", "peak") / peak, 1.0)))
 
 
 def report_start(rounds):
@@ -398,34 +498,60 @@ def report_start(rounds):
     first = median_of(rounds, "ours start", "first")
     title = median_of(rounds, "ours start", "title")
     menu = median_of(rounds, "stk start", "menu")
-    print("bare GLX window first frame %.3f; ours %.3f: ratio %.1f (target 4)" % (bare, first, first / bare))
-    print("our title, splash skipped %.2f; SuperTuxKart's menu %.2f: ratio %.2f (target 1.2)" %
-          (title, menu, title / menu))
+    print("bare GLX window first frame %.3f; ours %.3f: ratio %s" % (bare, first, verdict(first / bare, 4.0)))
+    print("our title, splash skipped %.2f; SuperTuxKart's menu %.2f: ratio %s" %
+          (title, menu, verdict(title / menu, 1.2)))
+
+
+def report_file(path):
+    """The tables again from a results.json, also one a run left after only some of its rounds."""
+    with open(path) as file:
+        results = json.load(file)
+    rounds = results.pop("rounds")
+    report(results, rounds)
+    return 0
+
+
+def arguments():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build")
+    parser.add_argument("rounds", type=int)
+    parser.add_argument("output")
+    parser.add_argument("race_frames", type=int, nargs="?", default=200)
+    parser.add_argument("--probes", required=True)
+    parser.add_argument("--cores", default="0,1")
+    parser.add_argument("--lp-threads", type=int, default=2)
+    return parser.parse_args()
 
 
 def main():
-    if len(sys.argv) not in (4, 5):
-        print(__doc__, file=sys.stderr)
-        return 2
-    build, count, output = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-    frames = int(sys.argv[4]) if len(sys.argv) == 5 else 200
+    if len(sys.argv) == 3 and sys.argv[1] == "--report":
+        return report_file(sys.argv[2])
+    options = arguments()
+    build, output, frames = os.path.abspath(options.build), options.output, options.race_frames
+    Run.cores = options.cores
     os.makedirs(output, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="peer-race-")
+    setup = {"date": time.strftime("%Y-%m-%d %H:%M %Z"), "machine": "%d cores" % os.cpu_count(),
+             "cores": options.cores, "lp_threads": options.lp_threads, "build": build}
     try:
-        bench = Bench(build, scratch)
+        bench = Bench(build, os.path.abspath(options.probes), options.lp_threads, scratch)
+        setup["source"] = bench.source
+        log("cores %s, LP_NUM_THREADS=%d, game %s, data %s/data" % (options.cores, options.lp_threads, bench.game,
+                                                                    bench.source))
         log("preparing SuperTuxKart's config folder and our user folder")
         bench.prepare_stk()
         bench.prepare_user()
         log("warm-up round (not counted)")
-        round_of(bench, min(frames, 20))
+        round_of(bench, min(frames, 20), warm_up=True)
         rounds = []
-        for number in range(count):
-            log("round %d of %d" % (number + 1, count))
+        for number in range(options.rounds):
+            log("round %d of %d" % (number + 1, options.rounds))
             rounds.append(round_of(bench, frames))
             with open(os.path.join(output, "results.json"), "w") as file:
-                json.dump({"date": time.strftime("%Y-%m-%d %H:%M"), "cores": os.cpu_count(), "rounds": rounds},
-                          file, indent=1)
-        report(rounds)
+                json.dump(dict(setup, rounds=rounds), file, indent=1)
+        if rounds:
+            report(setup, rounds)
     except Fail as failure:
         print("peer_race: %s" % failure, file=sys.stderr)
         return 1

@@ -4,16 +4,22 @@
 #
 #   bash bench/peer_race.sh [BUILD_FOLDER [ROUNDS [RACE_FRAMES]]]
 #
-# BUILD_FOLDER is a Release build (default build/release; configured and built here when missing, with
-# -DVANTORRA_TESTS=OFF); ROUNDS defaults to 3 and RACE_FRAMES (our race's measured frames) to 200 (0: the
-# start-up alone). Installs the Debian package supertuxkart when it is missing. A round takes about five
-# minutes on a quiet 8-core machine. Prints the table at the end and keeps results.json in
-# BUILD_FOLDER/peer_race/.
+# BUILD_FOLDER is a Release build (default build/release). A folder that already holds the game is used as it
+# is and never written to (it may be read-only); only a folder without the game is configured and built here
+# (-DVANTORRA_TESTS=OFF). The game's data comes from the source folder that build was configured from.
+# ROUNDS defaults to 3 and RACE_FRAMES (our race's measured frames) to 200 (0: the start-up alone).
+# Every measured program runs on the cores of PEER_CORES (a taskset list; default the machine's last two)
+# with LP_NUM_THREADS (default 2) software-renderer threads; both are printed with the tables.
+# Installs the Debian package supertuxkart when it is missing. A round takes about five minutes on a quiet
+# machine. Prints the tables at the end and keeps results.json in PEER_OUTPUT (default: a folder
+# peer_race/ in BUILD_FOLDER when it is writable, else in the system's temporary folder).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/release}"
 rounds="${2:-3}"
 frames="${3:-200}"
+cores="${PEER_CORES:-$(( $(nproc) - 2 )),$(( $(nproc) - 1 ))}"
+threads="${LP_NUM_THREADS:-2}"
 
 if [ ! -x /usr/games/supertuxkart ]; then
   sudo_command=()
@@ -23,19 +29,33 @@ if [ ! -x /usr/games/supertuxkart ]; then
 fi
 
 cd "$here"
-source scripts/ci-stages.sh
-use_compiler_cache
-if [ ! -e "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" $(generator_options "$build") -DCMAKE_BUILD_TYPE=Release -DVANTORRA_TESTS=OFF
+if [ ! -x "$build/source/vantorra" ]; then
+  source scripts/ci-stages.sh
+  use_compiler_cache
+  if [ ! -e "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" $(generator_options "$build") -DCMAKE_BUILD_TYPE=Release -DVANTORRA_TESTS=OFF
+  fi
+  cmake --build "$build" -j"$(nproc)" --target vantorra
 fi
-cmake --build "$build" -j"$(nproc)" --target vantorra frame_lock swap_clock bench_bare_glx_window
 build="$(cd "$build" && pwd)"
+output="${PEER_OUTPUT:-$build/peer_race}"
+if ! mkdir -p "$output" 2>/dev/null || [ ! -w "$output" ]; then
+  output="$(mktemp -d "${TMPDIR:-/tmp}/peer_race.XXXXXX")"
+fi
+
+# The probes (the frame lock, the swap clock and the bare window) are built from this tree into a scratch
+# folder: plain C with no part of the game.
+probes="$(mktemp -d)"
+display_file="$(mktemp)"
+xvfb_pid=
+trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$probes" "$display_file"' EXIT
+cc -O2 -Wall -Wextra -Werror -shared -fPIC tests/checks/frame_lock.c -o "$probes/frame_lock.so" -ldl -lX11
+cc -O2 -Wall -Wextra -Werror -shared -fPIC bench/swap_clock.c -o "$probes/swap_clock.so" -ldl -lX11
+cc -O2 -Wall -Wextra -Werror bench/bare_glx_window.c -o "$probes/bare_glx_window" -lGL -lX11
 
 # One X server for every run; its display number is the first free one.
-display_file="$(mktemp)"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"' EXIT
 for _ in $(seq 1 100); do
   [ -s "$display_file" ] && break
   sleep 0.1
@@ -43,6 +63,8 @@ done
 [ -s "$display_file" ] || { echo "peer_race: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$display_file")"
 
-echo "peer_race: $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), display $DISPLAY"
-python3 bench/peer_race.py "$build" "$rounds" "$build/peer_race" "$frames"
-echo "peer_race: finished $(date '+%Y-%m-%d %H:%M'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "peer_race: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), display $DISPLAY"
+echo "peer_race: both games on cores $cores with LP_NUM_THREADS=$threads; results in $output"
+python3 bench/peer_race.py "$build" "$rounds" "$output" "$frames" --probes "$probes" --cores "$cores" \
+  --lp-threads "$threads"
+echo "peer_race: finished $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -9,10 +9,18 @@
 // time: it stands still while a frame runs and moves on by the granted length at each swap. It never runs
 // ahead of the real clock (the swap waits for it), so timers and sounds keep their pace. Other threads and
 // other clocks read the real time.
+//
+// With FRAME_LOCK_TIMES naming a file, each swap of the main thread after the first appends a line
+// "<frame> <started> <requested> <shown>": the real monotonic nanoseconds at which the frame began (the
+// previous swap returned to the game), asked for its swap, and was on the server. A benchmark reads the
+// frame's own time from them: the interval between two swaps also holds the lock's wait for the real clock,
+// which makes every frame last at least the granted length.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,6 +38,9 @@ static uint64_t frameNumber;
 static int64_t lag;
 // The main thread's clock while locked.
 static int64_t lockedTime;
+// The file of frame times and the real time the current frame began (0 before the first swap returns).
+static int timesFile = -1;
+static int64_t frameStarted;
 
 static int64_t RealNanoseconds(void)
 {
@@ -144,8 +155,34 @@ static void WaitForGrant(void)
     }
 }
 
+static void WriteFrameTimes(int64_t requested, int64_t shown)
+{
+    const char* path = getenv("FRAME_LOCK_TIMES");
+    if (NULL == path || 0 == frameStarted)
+    {
+        return;
+    }
+    if (timesFile < 0)
+    {
+        timesFile = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (timesFile < 0)
+        {
+            return;
+        }
+    }
+    char line[96];
+    const int length = snprintf(line, sizeof(line), "%llu %lld %lld %lld\n", (unsigned long long)frameNumber,
+                                (long long)frameStarted, (long long)requested, (long long)shown);
+    if (write(timesFile, line, (size_t)length) != length)
+    {
+        close(timesFile);
+        timesFile = -1;
+    }
+}
+
 void glXSwapBuffers(Display* display, unsigned long drawable)
 {
+    const int64_t requested = RealNanoseconds();
     static SwapBuffers realSwap;
     if (NULL == realSwap)
     {
@@ -164,6 +201,7 @@ void glXSwapBuffers(Display* display, unsigned long drawable)
     // The player reads the picture from the server: it must have the whole frame before the report.
     XSync(display, False);
     ++frameNumber;
+    WriteFrameTimes(requested, RealNanoseconds());
     if (lockSocket < 0)
     {
         TryToLock(path);
@@ -175,4 +213,5 @@ void glXSwapBuffers(Display* display, unsigned long drawable)
         // lets the server deliver them, so the next frame reads them.
         XSync(display, False);
     }
+    frameStarted = RealNanoseconds();
 }

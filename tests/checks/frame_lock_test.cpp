@@ -94,17 +94,23 @@ protected:
         }
     }
 
-    // Starts the program with the lock preloaded; its standard output comes through mOutput.
-    void Start()
+    // Starts the program with the lock preloaded, and the file of frame times when one is named; its
+    // standard output comes through mOutput.
+    void Start(const std::string& timesFile = "")
     {
         int output[2];
         ASSERT_EQ(0, pipe2(output, O_CLOEXEC));
         std::vector<std::string> variables = {std::string("LD_PRELOAD=") + FRAME_LOCK_LIBRARY,
                                               "FRAME_LOCK_SOCKET=" + mPath};
+        if (!timesFile.empty())
+        {
+            variables.push_back("FRAME_LOCK_TIMES=" + timesFile);
+        }
         for (char** variable = environ; nullptr != *variable; ++variable)
         {
             if (0 != std::strncmp(*variable, "LD_PRELOAD=", 11) &&
-                0 != std::strncmp(*variable, "FRAME_LOCK_SOCKET=", 18))
+                0 != std::strncmp(*variable, "FRAME_LOCK_SOCKET=", 18) &&
+                0 != std::strncmp(*variable, "FRAME_LOCK_TIMES=", 17))
             {
                 variables.emplace_back(*variable);
             }
@@ -213,6 +219,57 @@ TEST_F(FrameLockTest, TheProgramRunsOnHoweverThePlayerLeaves)
         EXPECT_EQ(0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         EXPECT_EQ(AllSwaps(), output);
     }
+}
+
+// A benchmark reads each frame's own time from the times file: from the moment the previous swap handed
+// the frame back to the program to the moment the frame is on the server. The lock's wait for the real
+// clock falls outside it, so a frame that takes far less than its grant does not read as the grant's length.
+TEST_F(FrameLockTest, TheTimesFileKeepsTheLocksWaitOutOfEachFrame)
+{
+    const unsigned kGrantMicroseconds = 200000;
+    const std::string times = mScratch.File("times");
+    Listen();
+    Start(times);
+    const int connection = TakeLock();
+    ASSERT_LE(0, connection) << "the program did not connect to the lock";
+    ASSERT_TRUE(ReadReport(connection));
+    for (int frame = 2; frame <= kSwaps; ++frame)
+    {
+        ASSERT_TRUE(Grant(connection, kGrantMicroseconds));
+        ASSERT_TRUE(ReadReport(connection)) << "frame " << frame;
+    }
+    ASSERT_TRUE(Grant(connection, 0));
+    close(connection);
+    int status = 0;
+    EXPECT_EQ(AllSwaps(), Finish(status));
+
+    FILE* file = std::fopen(times.c_str(), "r");
+    ASSERT_NE(nullptr, file) << "no times file";
+    unsigned long long frame = 0;
+    long long started = 0;
+    long long requested = 0;
+    long long shown = 0;
+    long long previousShown = 0;
+    std::vector<unsigned long long> frames;
+    while (4 == std::fscanf(file, "%llu %lld %lld %lld", &frame, &started, &requested, &shown))
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        frames.push_back(frame);
+        EXPECT_LE(started, requested);
+        EXPECT_LE(requested, shown);
+        // The program's own frame is a swap of a tiny window: a small part of the 200 ms grant.
+        EXPECT_LT(shown - started, 100000000LL);
+        if (0 != previousShown)
+        {
+            EXPECT_LE(previousShown, started);
+            // The frames are a grant apart, give or take the program's own small frames.
+            EXPECT_GE(shown - previousShown, 750LL * kGrantMicroseconds) << "the lock did not wait";
+        }
+        previousShown = shown;
+    }
+    std::fclose(file);
+    // The first swap has no start of its own.
+    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), frames);
 }
 
 } // namespace
