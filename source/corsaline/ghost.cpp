@@ -29,6 +29,9 @@ Galvanor::Graphics::MaterialHandle RegisterGhostMaterial()
     return Galvanor::Graphics::AddOrReplaceMaterial("ghost_material", material);
 }
 
+// Fixed steps of 10 ms in two minutes.
+const int kReservedRecordingSteps = 12000;
+
 } // namespace
 
 Ghost::Ghost(const std::string& meshFile, int intervalMinusOne)
@@ -39,6 +42,9 @@ Ghost::Ghost(const std::string& meshFile, int intervalMinusOne)
     mGraphic.SetMaterial(RegisterGhostMaterial());
     // Nothing to show until playback reaches its first sample.
     mGraphic.SetVisible(false);
+    // Room for a two-minute recording up front: growing it mid-race would allocate during a race frame
+    // (clearing keeps the room for the next attempt).
+    mRecordedSamples.reserve(static_cast<size_t>(kReservedRecordingSteps / mSampleInterval));
 }
 
 Ghost::~Ghost() = default;

@@ -49,7 +49,8 @@ const float kTitleSize = 62.0f;
 const float kLineSize = 32.0f;
 const float kPerfectSize = 60.0f;
 const float kPerfectRotation = 25.0f;
-const char* const kSettingsScreenType = "SettingsScreenEntity";
+// A string of its own: the race asks for it twice a frame, and a name this long would be copied to the heap.
+const std::string kSettingsScreenType = "SettingsScreenEntity";
 const char* const kNotSavedText = "Progress not saved!";
 const float kNotSavedSize = 26.0f;
 const Moravel::Graphics::Color kNotSavedColor(0xFFE14949u);

@@ -660,13 +660,22 @@ void GameplayScene::UpdateCountdown()
 
 void GameplayScene::UpdateLifeIcons()
 {
-    const Moravel::Graphics::Sprite full = LifeSprite(kLifeFullIcon);
-    const Moravel::Graphics::Sprite empty = LifeSprite(kLifeEmptyIcon);
     const int shells = nullptr != mRacecar ? mRacecar->mShells : 0;
+    // The icons' pictures change only with the shell count; made anew each frame they would cost the
+    // race frame its allocations.
+    if (shells != mShownShells)
+    {
+        const Moravel::Graphics::Sprite full = LifeSprite(kLifeFullIcon);
+        const Moravel::Graphics::Sprite empty = LifeSprite(kLifeEmptyIcon);
+        for (size_t index = 0; index < mLifeIcons.size(); ++index)
+        {
+            mLifeIcons[index] = (shells >= 1 && static_cast<int>(index) < shells - 1) ? full : empty;
+        }
+        mShownShells = shells;
+    }
     for (size_t index = 0; index < mLifeIcons.size(); ++index)
     {
         Moravel::Graphics::Sprite& icon = mLifeIcons[index];
-        icon = (shells >= 1 && static_cast<int>(index) < shells - 1) ? full : empty;
         icon.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2(0.0f, 0.0f));
         icon.SetScale(0.5f);
         icon.SetPosition(20.0f + index * (icon.GetPixelWidth() * icon.GetScale().x + 20.0f), 20.0f);

@@ -193,6 +193,8 @@ private:
     Moravel::Core::uint32 mRaceGhostTime;
     int mRaceGhostTrack;
     std::array<Moravel::Graphics::Sprite, 3> mLifeIcons;
+    // The shell count the life icons show; -1 until they first show one.
+    int mShownShells = -1;
     Moravel::Graphics::Sprite mTimerIcon;
     MoravelExpress::Graphics::ShadowedText mCountdownText;
     MoravelExpress::Graphics::ShadowedText mRaceTimeText;

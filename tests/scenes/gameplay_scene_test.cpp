@@ -667,6 +667,21 @@ TEST_F(GameplaySceneTest, TheHudFollowsTheSettingAndTheShells)
     EXPECT_TRUE(mScene->GetLifeIcon(0).IsVisible());
     EXPECT_TRUE(mScene->GetLifeIcon(1).IsVisible());
     EXPECT_FALSE(mScene->GetLifeIcon(2).IsVisible());
+    // A lost shell turns the second icon empty; a restored one full again.
+    const Moravel::Graphics::Sprite full("data/interface/life_full_icon.png", 0, 0, 0, 0);
+    const Moravel::Graphics::Sprite empty("data/interface/life_empty_icon.png", 0, 0, 0, 0);
+    ASSERT_NE(full.GetSpriteFrame().GetTexture(), empty.GetSpriteFrame().GetTexture());
+    const auto picture = [this](size_t icon) { return mScene->GetLifeIcon(icon).GetSpriteFrame().GetTexture(); };
+    EXPECT_EQ(full.GetSpriteFrame().GetTexture(), picture(0));
+    EXPECT_EQ(full.GetSpriteFrame().GetTexture(), picture(1));
+    for (const int shells : {2, 3})
+    {
+        Car().mShells = static_cast<Moravel::Core::uint8>(shells);
+        Frame();
+        EXPECT_EQ(full.GetSpriteFrame().GetTexture(), picture(0)) << shells;
+        EXPECT_EQ((3 == shells ? full : empty).GetSpriteFrame().GetTexture(), picture(1)) << shells;
+        EXPECT_TRUE(mScene->GetLifeIcon(1).IsVisible()) << shells;
+    }
 
     Car().mUpsideDownTime = 3500;
     Frame();

@@ -45,6 +45,26 @@ PixelSpace LargestTextTextureSide()
     return static_cast<PixelSpace>(std::min<GLint>(largest, TextFont::kLargestTextureSide));
 }
 
+// One pixel buffer for every text's rasterising: texts are built one at a time on the graphics thread, and
+// a text redrawn each frame (a clock) then allocates nothing. A buffer left larger than this by an
+// unusually large text is given back.
+std::vector<Core::uint8>& ScratchPixels()
+{
+    static std::vector<Core::uint8> sPixels;
+    return sPixels;
+}
+
+const size_t kLargestKeptScratchBytes = 1u << 20;
+
+void TrimScratchPixels()
+{
+    std::vector<Core::uint8>& pixels = ScratchPixels();
+    if (pixels.capacity() > kLargestKeptScratchBytes)
+    {
+        std::vector<Core::uint8>().swap(pixels);
+    }
+}
+
 } // namespace
 
 // An empty font name selects the built-in font.
@@ -87,13 +107,9 @@ void Text::ReleaseTexture()
 
 void Text::SetText(const String& text, const String& fontFile, float pixelSize)
 {
-    if (mTexture)
+    if (mTexture && IsUnchanged(text, fontFile, pixelSize))
     {
-        if (IsUnchanged(text, fontFile, pixelSize))
-        {
-            return;
-        }
-        ReleaseTexture();
+        return;
     }
 
     if (!fontFile.empty())
@@ -109,6 +125,7 @@ void Text::SetText(const String& text, const String& fontFile, float pixelSize)
     // Without a context there is nowhere to put a texture; CreateGraphicsContext builds it later.
     if (mText.empty() || !Renderer::HasGraphicsContext())
     {
+        ReleaseTexture();
         return;
     }
     if (!IsValidUtf8(mText))
@@ -134,44 +151,70 @@ void Text::BuildTexture()
     TextFont* font = GetFont(mFontName);
     if (nullptr == font)
     {
+        ReleaseTexture();
         return;
     }
     font->SetPixelSize(mPixelSize);
 
     TextLayout layout;
     const PixelSpace largestSide = LargestTextTextureSide();
-    std::vector<Core::uint8> pixels = font->Rasterize(mText, layout, largestSide);
-    if (pixels.empty())
+    std::vector<Core::uint8>& pixels = ScratchPixels();
+    if (!font->Rasterize(mText, layout, largestSide, pixels) || pixels.empty())
     {
+        ReleaseTexture();
+        TrimScratchPixels();
         return;
     }
+    UploadTexture(layout, pixels);
+    mTexture->inkBounds = font->GetInkBounds(mText, largestSide);
+    TrimScratchPixels();
+}
 
-    auto record = std::make_unique<TextTexture>();
-    record->textWidth = layout.textWidth;
-    record->textHeight = layout.textHeight;
-    record->textureWidth = layout.textureWidth;
-    record->textureHeight = layout.textureHeight;
-    record->inkBounds = font->GetInkBounds(mText, largestSide);
-
-    // The binding changes behind the texture manager: the 2D batch is drawn first.
+void Text::UploadTexture(const TextLayout& layout, const std::vector<Core::uint8>& pixels)
+{
+    // The binding changes behind the texture manager, and the texture may already be in the 2D batch:
+    // the batch is drawn first.
     Renderer::FlushQuadBatch();
-    glGenTextures(1, &record->glName);
-    glBindTexture(GL_TEXTURE_2D, record->glName);
-    const GLfloat border[4] = {1.0f, 0.0f, 1.0f, 1.0f};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // A text that changes keeps its texture: same sides are written over, other sides re-made in place.
+    const bool sameSides = mTexture && mTexture->textureWidth == layout.textureWidth &&
+                           mTexture->textureHeight == layout.textureHeight;
+    if (!mTexture)
+    {
+        mTexture = std::make_unique<TextTexture>();
+        glGenTextures(1, &mTexture->glName);
+        glBindTexture(GL_TEXTURE_2D, mTexture->glName);
+        const GLfloat border[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    else
+    {
+        glBindTexture(GL_TEXTURE_2D, mTexture->glName);
+    }
 
     const GLenum format = (Renderer::IsLegacyOpenGL() || Renderer::IsOpenGLES()) ? GL_ALPHA : GL_RED;
-    mvImplementation::AddTextureMemory(static_cast<Core::uint32>(record->textureWidth) *
-                                       record->textureHeight);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), record->textureWidth, record->textureHeight, 0,
-                 format, GL_UNSIGNED_BYTE, pixels.data());
+    if (sameSides)
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, layout.textureWidth, layout.textureHeight, format,
+                        GL_UNSIGNED_BYTE, pixels.data());
+    }
+    else
+    {
+        mvImplementation::ReleaseTextureMemory(static_cast<Core::uint32>(mTexture->textureWidth) *
+                                               mTexture->textureHeight);
+        mvImplementation::AddTextureMemory(static_cast<Core::uint32>(layout.textureWidth) * layout.textureHeight);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), layout.textureWidth, layout.textureHeight, 0,
+                     format, GL_UNSIGNED_BYTE, pixels.data());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    mTexture = std::move(record);
+    mTexture->textWidth = layout.textWidth;
+    mTexture->textHeight = layout.textHeight;
+    mTexture->textureWidth = layout.textureWidth;
+    mTexture->textureHeight = layout.textureHeight;
 }
 
 void Text::SetColor(const Color& color)

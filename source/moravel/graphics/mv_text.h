@@ -3,7 +3,7 @@
 // One line of UTF-8 text drawn as a Graphic. Each Text rasterises its whole string once into a
 // single-channel texture of its own and draws it as one quad, the Graphic's colour at the top
 // edge and a bottom colour at the lower edge. The texture is rebuilt when the text, font or size
-// change and after the graphics context was lost and created again; every live Text is kept in
+// change (written over in place) and after the graphics context was lost and created again; every live Text is kept in
 // a process-wide list for that.
 
 #include "moravel/core/mv_noncopyable.h"
@@ -11,6 +11,7 @@
 #include "moravel/graphics/mv_text_font.h"
 
 #include <memory>
+#include <vector>
 
 namespace Moravel
 {
@@ -67,6 +68,7 @@ private:
     bool IsUnchanged(const String& text, const String& fontFile, float pixelSize) const;
     void ReleaseTexture();
     void BuildTexture();
+    void UploadTexture(const TextLayout& layout, const std::vector<Core::uint8>& pixels);
 
     std::unique_ptr<TextTexture> mTexture;
     String mFontName;

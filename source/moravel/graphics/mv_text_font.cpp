@@ -343,6 +343,14 @@ void TextFont::LayOutGlyphs(const String& text, float lastPen, PlaceGlyph place)
 
 std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, PixelSpace largestSide) const
 {
+    std::vector<uint8> pixels;
+    Rasterize(text, layout, largestSide, pixels);
+    return pixels;
+}
+
+bool TextFont::Rasterize(const String& text, TextLayout& layout, PixelSpace largestSide,
+                         std::vector<uint8>& pixels) const
+{
     const PixelSpace width = GetTextWidth(text);
     const PixelSpace height = GetLineHeight();
     if (width > largestSide || height > largestSide)
@@ -355,15 +363,15 @@ std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, P
     }
     layout = PlanTextTexture(std::min(width, largestSide), std::min(height, largestSide));
 
-    std::vector<uint8> pixels;
     try
     {
         pixels.assign(static_cast<size_t>(layout.textureWidth) * layout.textureHeight, 0);
     }
     catch (const std::bad_alloc&)
     {
+        pixels.clear();
         ReportError(__FILE__, __LINE__, "mvError: Failed to create image for TextObject.");
-        return std::vector<uint8>();
+        return false;
     }
 
     // No glyph starts more than a few ems left of its pen position, so past this the rest is cut.
@@ -381,7 +389,7 @@ std::vector<uint8> TextFont::Rasterize(const String& text, TextLayout& layout, P
                                                        mScale, fraction, 0.0f, glyph);
                      }
                  });
-    return pixels;
+    return true;
 }
 
 TextInkBounds TextFont::GetInkBounds(const String& text, PixelSpace largestSide) const

@@ -93,6 +93,10 @@ public:
     // Coverage 0..255, rows from the top, textureWidth bytes per row; the text fills the top-left
     // textWidth x textHeight corner. An empty result after the "Failed to create image" report.
     std::vector<Core::uint8> Rasterize(const String& text, TextLayout& layout, PixelSpace largestSide) const;
+    // The same into pixels, whose storage is reused (a text redrawn every frame allocates nothing once
+    // the buffer is large enough); false, with pixels empty, after the report.
+    bool Rasterize(const String& text, TextLayout& layout, PixelSpace largestSide,
+                   std::vector<Core::uint8>& pixels) const;
 
 private:
     int GlyphOf(int codePoint) const;

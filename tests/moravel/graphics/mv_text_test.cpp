@@ -1,4 +1,5 @@
 #include "moravel/graphics/mv_text.h"
+#include "moravel/graphics/mv_texture_manager.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/sprite_drawing.h"
@@ -28,6 +29,22 @@ std::string CourierPath()
     return VantorraTest::RepositoryFile("data/courier-prime-bold-italic.ttf");
 }
 
+// The whole texture of a text, as the GL holds it.
+std::vector<unsigned char> Texels(const Text& text)
+{
+    const TextTexture* texture = text.GetTextTexture();
+    if (nullptr == texture)
+    {
+        return {};
+    }
+    std::vector<unsigned char> texels(static_cast<size_t>(texture->textureWidth) * texture->textureHeight);
+    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return texels;
+}
+
 // Writes a marker texel into a text's texture: it survives exactly as long as the texture is not rebuilt.
 void MarkTexture(const Text& text)
 {
@@ -40,17 +57,8 @@ void MarkTexture(const Text& text)
 
 bool IsMarked(const Text& text)
 {
-    const TextTexture* texture = text.GetTextTexture();
-    if (nullptr == texture)
-    {
-        return false;
-    }
-    std::vector<unsigned char> texels(static_cast<size_t>(texture->textureWidth) * texture->textureHeight);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    return 77 == texels[0];
+    const std::vector<unsigned char> texels = Texels(text);
+    return !texels.empty() && 77 == texels[0];
 }
 
 // Rows of a column that the text covers, top first.
@@ -166,6 +174,55 @@ TEST_F(TextTest, RebuildsOnlyWhenSomethingChanged)
         EXPECT_EQ(test.text, text.GetText());
         EXPECT_EQ(test.font.empty() ? firstFont : (("COURIER" == test.font) ? CourierPath() : test.font),
                   text.GetFontName());
+    }
+}
+
+// A text that changes (a running clock) keeps its texture: of the same sides it is written over, of other
+// sides made again under the same name. Either way it holds what a new text of that string would, and the
+// texture memory counts its present size once.
+TEST_F(TextTest, AChangedTextIsRedrawnIntoItsOwnTexture)
+{
+    struct ChangeCase
+    {
+        const char* what;
+        const char* before;
+        const char* after;
+        bool sameSides;
+    };
+    const ChangeCase cases[] = {
+        {"the clock ticks", "0:11.111", "0:12.345", true},
+        {"a longer text", "0:11.111", "A lap that runs on and on", false},
+        {"a shorter text", "A lap that runs on and on", "Go", false},
+    };
+    for (const ChangeCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const Moravel::Core::uint64 memoryBefore = Moravel::Graphics::theTextureManager.ComputeMemoryUsage();
+        Text text(test.before, CourierPath(), 30.0f);
+        ASSERT_NE(nullptr, text.GetTextTexture());
+        const TextTexture* record = text.GetTextTexture();
+        const unsigned name = record->glName;
+        const int sides[2] = {record->textureWidth, record->textureHeight};
+
+        text.SetText(test.after);
+        const Text fresh(test.after, CourierPath(), 30.0f);
+        ASSERT_EQ(record, text.GetTextTexture());
+        EXPECT_EQ(name, record->glName);
+        EXPECT_EQ(test.sameSides, sides[0] == record->textureWidth && sides[1] == record->textureHeight);
+        EXPECT_EQ(fresh.GetTextTexture()->textureWidth, record->textureWidth);
+        EXPECT_EQ(fresh.GetTextTexture()->textureHeight, record->textureHeight);
+        EXPECT_EQ(fresh.GetPixelWidth(), text.GetPixelWidth());
+        EXPECT_EQ(fresh.GetPixelHeight(), text.GetPixelHeight());
+        EXPECT_EQ(fresh.GetInkBounds().right, text.GetInkBounds().right);
+        EXPECT_TRUE(Texels(fresh) == Texels(text));
+        GLint width = 0;
+        glBindTexture(GL_TEXTURE_2D, record->glName);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        EXPECT_EQ(record->textureWidth, width);
+        const Moravel::Core::uint64 bytes = static_cast<Moravel::Core::uint64>(record->textureWidth) *
+                                            record->textureHeight;
+        EXPECT_EQ(memoryBefore + 2 * bytes, Moravel::Graphics::theTextureManager.ComputeMemoryUsage());
+        EXPECT_EQ(static_cast<unsigned>(GL_NO_ERROR), VantorraTest::TestGLContext::TakeGLError());
     }
 }
 
