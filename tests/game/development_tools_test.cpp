@@ -390,8 +390,7 @@ void PressTheToolsKeyTwice(bool developer)
             {"second press", [&] { look(); key(true); }, settled},
             {"released again", [&] { key(false); }, settled},
             {"after", [&] { look(); }, [] { return true; }},
-        },
-        60.0);
+        });
     handler.mScript = &script;
     application.RunGame(scene);
     EXPECT_FALSE(script.TimedOut());
