@@ -100,6 +100,7 @@ faulty() {
 set -euo pipefail
 $(declare -f user play fail)
 game="$game"; here="$here"; work="$work"; preload="$preload"
+source "$here/scripts/lib/hang_limit.sh"
 mount -t tmpfs -o size=256k tmpfs "$folder"
 mkdir -p "\$(user "$folder")/saves"
 cp "$work/user_settings.cfg" "\$(user "$folder")/"
