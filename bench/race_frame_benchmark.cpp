@@ -29,7 +29,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_shaders.h"
-#include "support/replaced_operator_new.h"
+#include "support/thread_allocation_counter.h"
 
 #include <GL/glew.h>
 #include <GL/glx.h>
@@ -46,29 +46,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <vector>
-
-namespace
-{
-
-// Set around the measured frames' own work (not the screenshots); main thread only.
-thread_local bool tCountingAllocations = false;
-size_t sFrameAllocations = 0;
-
-} // namespace
-
-void* WatchedAllocation(size_t size)
-{
-    if (tCountingAllocations)
-    {
-        ++sFrameAllocations;
-    }
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
 
 namespace
 {
@@ -196,6 +173,7 @@ int main(int argc, char** argv)
     std::vector<double> frameMs;
     double cpuAll = 0.0;
     double cpuMain = 0.0;
+    size_t frameAllocations = 0;
     bool finished = false;
     {
         Galvanor::Game::GameApplication application(properties, false, nullptr);
@@ -235,10 +213,15 @@ int main(int argc, char** argv)
             {
                 race->PauseGame();
             }
-            tCountingAllocations = frame > options.warmUp;
+            // The measured frames' own work, not the screenshots; main thread only.
+            VantorraTest::ThreadAllocationCounter::Start();
             Moravel::Application::Input::UpdateInputState();
             Moravel::Game::GameScene::RunFrame(step);
-            tCountingAllocations = false;
+            const size_t allocations = VantorraTest::ThreadAllocationCounter::Stop();
+            if (frame > options.warmUp)
+            {
+                frameAllocations += allocations;
+            }
             if (!options.shots.empty() && options.shotFrames.count(frame) != 0)
             {
                 WriteScreenshot(options.shots, frame);
@@ -267,7 +250,7 @@ int main(int argc, char** argv)
                 finished ? " (finished)" : "");
     std::printf("cpu_ms_per_frame_all_threads %.1f\n", cpuAll / frames);
     std::printf("cpu_ms_per_frame_main_thread %.1f\n", cpuMain / frames);
-    std::printf("heap_allocations_per_frame %.2f\n", static_cast<double>(sFrameAllocations) / frames);
+    std::printf("heap_allocations_per_frame %.2f\n", static_cast<double>(frameAllocations) / frames);
     std::printf("frame_ms p50 %.1f p95 %.1f p99 %.1f\n", VantorraBench::Percentile(frameMs, 0.5),
                 VantorraBench::Percentile(frameMs, 0.95), VantorraBench::Percentile(frameMs, 0.99));
     std::filesystem::remove_all(scratch);

@@ -81,9 +81,10 @@ def takes_delete(display, window, delete_atom):
     return found
 
 
-def find_game_window(display):
+def find_viewable_window(display, wanted):
+    """The first viewable top-level window for which wanted(window) holds, with its place on the root
+    window and its size, or None."""
     root = xlib.XDefaultRootWindow(display)
-    delete_atom = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
     root_return, parent_return = Window(), Window()
     children = ctypes.POINTER(Window)()
     count = ctypes.c_uint()
@@ -97,12 +98,17 @@ def find_game_window(display):
         attributes = XWindowAttributes()
         if not xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
             continue
-        if attributes.map_state == IS_VIEWABLE and takes_delete(display, window, delete_atom):
+        if attributes.map_state == IS_VIEWABLE and wanted(window):
             x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
             xlib.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(x), ctypes.byref(y),
                                        ctypes.byref(child))
             return window, (x.value, y.value, attributes.width, attributes.height)
     return None
+
+
+def find_game_window(display):
+    delete_atom = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    return find_viewable_window(display, lambda window: takes_delete(display, window, delete_atom))
 
 
 def window_name(display, window):
@@ -113,26 +119,8 @@ def window_name(display, window):
 
 
 def find_named_window(display, title):
-    root = xlib.XDefaultRootWindow(display)
-    root_return, parent_return = Window(), Window()
-    children = ctypes.POINTER(Window)()
-    count = ctypes.c_uint()
-    if not xlib.XQueryTree(display, root, ctypes.byref(root_return), ctypes.byref(parent_return),
-                           ctypes.byref(children), ctypes.byref(count)):
-        return None
-    candidates = [children[i] for i in range(count.value)]
-    if children:
-        xlib.XFree(children)
-    for window in candidates:
-        attributes = XWindowAttributes()
-        if not xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
-            continue
-        if attributes.map_state == IS_VIEWABLE and window_name(display, window) == title:
-            x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
-            xlib.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(x), ctypes.byref(y),
-                                       ctypes.byref(child))
-            return x.value, y.value, attributes.width, attributes.height
-    return None
+    found = find_viewable_window(display, lambda window: window_name(display, window) == title)
+    return found[1] if found else None
 
 
 def main():
@@ -159,10 +147,10 @@ def main():
             print(*geometry)
             return 0
         if sys.argv[1] == "title":
-            name = ctypes.c_char_p()
-            if not xlib.XFetchName(display, window, ctypes.byref(name)) or name.value is None:
+            name = window_name(display, window)
+            if name is None:
                 return 1
-            print(name.value.decode("utf-8", "replace"))
+            print(name)
             return 0
         event = XEvent()
         event.xclient.type = CLIENT_MESSAGE

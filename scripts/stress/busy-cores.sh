@@ -5,14 +5,16 @@
 # than a quiet one. No test's own wait may fail a correct build there. The tests run as in CI (one per core,
 # sanitizer options, the X server of scripts/lib/with-x-server.sh); each run's time and result are printed,
 # and the status is 1 when any run failed. The busy loops are stopped however the script ends.
+# BUSY_CORES picks the two cores (0,1 by default), so that several copies can run side by side on one
+# machine, each on its own cores with its own X server and log folder.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(cd "${1:?usage: $(basename "$0") BUILD_FOLDER [RUNS] [CTEST_REGEX]}" && pwd)"
 runs="${2:-10}"
-# The binaries whose tests start servers, child processes, windows or X servers of their own, and the GL
-# suite that once lost its display.
-regex="${3:-^(test_moravel_network|test_scenes|test_fennick_services|test_checks|test_game|test_gvn_game|test_gvn_game_frame_allocation|test_moravel_application_implementation_linux|test_moravel_audio|test_moravel_core|test_moravel_game|test_moravel_game_frame_allocation):|^test_gvn_graphics:BillboardTest}"
-cores=0,1
+# The suites that start or wait for a server, a child process, a window or an X server of their own, the
+# suites that once failed under load, and the GL suite that once lost its display.
+regex="${3:-^(test_moravel_network|test_checks|test_fennick_services|test_gvn_game_frame_allocation):|^test_scenes:(GameStartup|GameLogTest|GameplaySceneTest|TitleSceneTest|WorldIslandTest)|^test_gvn_graphics:BillboardTest|^test_game:(BindingCapture|DeveloperSwitch|ResolutionHotkeys|ControllerTool|SpeedrunSplits|RaceResultTest|UserFolderLock)|^test_gvn_game:Engine|^test_moravel_application_implementation_linux:Linux(MessageWindow|Window)|^test_moravel_audio:AudioThreadTest|^test_moravel_game:GameApplicationTest|^test_moravel_system:(OpenUrl|ProcessLauncher|UserConfigFolder)}"
+cores="${BUSY_CORES:-0,1}"
 
 busy_pids=()
 stop_busy_loops() {
@@ -31,7 +33,7 @@ done
 
 export ALSOFT_DRIVERS=null
 source "$here/scripts/lib/sanitizer_env.sh"
-log_folder="$build/busy-cores"
+log_folder="$build/busy-cores-${cores//,/-}"
 mkdir -p "$log_folder"
 failed=0
 echo "busy-cores: $runs runs of /$regex/ on cores $cores with ${#busy_pids[@]} busy loops; load $(cut -d ' ' -f 1-3 /proc/loadavg)"

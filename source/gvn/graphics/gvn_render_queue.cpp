@@ -28,6 +28,8 @@ const size_t kClusterReserve = 128;
 // The passes of one frame (environment faces, shadows, main view) select different nodes, so a cluster
 // idle in one pass is usually needed again in the next: only clusters idle this many passes in a row go.
 const Moravel::Core::uint32 kClusterIdlePassLimit = 64;
+// Idle clusters kept for reuse; beyond these they are freed.
+const size_t kSpareClusterLimit = 64;
 const size_t kStaticBatchReserve = 500000;
 
 bool IsMaterialTransparent(uint32 material)
@@ -75,6 +77,7 @@ RenderQueue::RenderQueue()
       mSolidShader(),
       mSolidCutOutAlpha(0.0f)
 {
+    mSpareClusters.reserve(kSpareClusterLimit);
 }
 
 RenderQueue::~RenderQueue()
@@ -304,7 +307,7 @@ void RenderQueue::GatherClusters()
         cluster.idlePasses = cluster.transforms.empty() ? cluster.idlePasses + 1 : 0;
         if (cluster.idlePasses > kClusterIdlePassLimit)
         {
-            entry = mClusters.erase(entry);
+            RetireCluster(entry);
             continue;
         }
         cluster.transforms.clear();
@@ -330,8 +333,7 @@ void RenderQueue::GatherClusters()
             continue;
         }
         const RenderClusterKey key{graphic->GetMesh().GetIndex(), graphic->GetMaterial(), shader.GetIndex()};
-        std::vector<Matrix4>& transforms =
-            mClusters[OrderedKey{IsMaterialTransparent(key.material), key}].transforms;
+        std::vector<Matrix4>& transforms = ClusterTransforms(OrderedKey{IsMaterialTransparent(key.material), key});
         if (transforms.capacity() < kClusterReserve)
         {
             transforms.reserve(kClusterReserve);
@@ -377,6 +379,37 @@ void RenderQueue::RenderOpaque()
     {
         RenderGraphic(*graphic);
     }
+}
+
+std::vector<Matrix4>& RenderQueue::ClusterTransforms(const OrderedKey& key)
+{
+    const auto found = mClusters.find(key);
+    if (mClusters.end() != found)
+    {
+        return found->second.transforms;
+    }
+    if (mSpareClusters.empty())
+    {
+        return mClusters[key].transforms;
+    }
+    ClusterTable::node_type spare = std::move(mSpareClusters.back());
+    mSpareClusters.pop_back();
+    spare.key() = key;
+    spare.mapped().idlePasses = 0;
+    return mClusters.insert(std::move(spare)).position->second.transforms;
+}
+
+void RenderQueue::RetireCluster(ClusterTable::iterator& entry)
+{
+    if (mSpareClusters.size() >= kSpareClusterLimit)
+    {
+        entry = mClusters.erase(entry);
+        return;
+    }
+    const auto next = std::next(entry);
+    mSpareClusters.push_back(mClusters.extract(entry));
+    mSpareClusters.back().mapped().transforms.clear();
+    entry = next;
 }
 
 const std::vector<Matrix4>* RenderQueue::FindCluster(const RenderClusterKey& key) const

@@ -149,6 +149,10 @@ private:
     };
     using ClusterTable = std::map<OrderedKey, Cluster>;
 
+    // The cluster of the key, made from a spare table entry where there is one.
+    std::vector<Moravel::Math::Matrix4>& ClusterTransforms(const OrderedKey& key);
+    void RetireCluster(ClusterTable::iterator& entry);
+
     void RenderOpaque();
     void RenderTransparent();
     void BindInstancedBlock(unsigned program) const;
@@ -168,6 +172,9 @@ private:
     // The one identity transform a static batch is drawn with.
     const std::vector<Moravel::Math::Matrix4> mIdentity;
     ClusterTable mClusters;
+    // Entries of clusters that went idle, kept with their storage so that a mesh coming back into view
+    // after a while costs no allocation (a steady frame allocates nothing).
+    std::vector<ClusterTable::node_type> mSpareClusters;
     std::map<StaticBatchKey, StaticBatch> mStaticBatches;
     // Six planes (a, b, c, d; inside where a x + b y + c z + d >= 0) per culling volume.
     float mCullingPlanes[kMaximumCullingVolumes][6][4];

@@ -1,6 +1,7 @@
 #include "gvn/graphics/gvn_render_queue.h"
 #include "support/mesh_fixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -157,6 +158,55 @@ TEST_F(RenderQueueSelectionTest, OpaqueNodesGatherIntoClustersByMeshMaterialAndS
     mQueue.GatherClusters();
     EXPECT_EQ(nullptr, mQueue.FindCluster(greenKey));
     EXPECT_EQ(capacity, mQueue.FindCluster(plainKey)->capacity());
+}
+
+// A cluster idle for long is retired, and its table entry serves the next new cluster: whatever key that
+// is, it sorts in its place and holds only its own transforms.
+TEST_F(RenderQueueSelectionTest, ARetiredClusterServesTheNextNewOneWithNothingLeftOver)
+{
+    Material red(Moravel::Graphics::Color(0xFFFF0000), Moravel::Graphics::TextureHandle());
+    const Graphics::MaterialHandle redHandle = Graphics::AddOrReplaceMaterial("render queue test red", red);
+    Material blue(Moravel::Graphics::Color(0xFF0000FF), Moravel::Graphics::TextureHandle());
+    const Graphics::MaterialHandle blueHandle = Graphics::AddOrReplaceMaterial("render queue test blue", blue);
+    const auto keyOf = [this](Graphics::MaterialHandle material) {
+        return RenderClusterKey{mMesh.GetIndex(), material, Graphics::InvalidShaderHandle().GetIndex()};
+    };
+    AddNode(-1);
+    Graphic* redNode = AddNode(-2);
+    redNode->SetMaterial(redHandle);
+    AddNode(-3)->SetMaterial(redHandle);
+    mQueue.SelectAndSort(Matrix4(), 0);
+    mQueue.GatherClusters();
+    ASSERT_EQ(2u, mQueue.FindCluster(keyOf(redHandle))->size());
+
+    redNode->SetVisible(false);
+    mNodes.back()->SetVisible(false);
+    for (int pass = 0; pass < 100; ++pass)
+    {
+        mQueue.SelectAndSort(Matrix4(), 0);
+        mQueue.GatherClusters();
+    }
+    EXPECT_EQ(nullptr, mQueue.FindCluster(keyOf(redHandle)));
+    EXPECT_EQ(1u, mQueue.GetClusterKeys().size());
+
+    Graphic* blueNode = AddNode(-4);
+    blueNode->SetMaterial(blueHandle);
+    redNode->SetVisible(true);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        mQueue.SelectAndSort(Matrix4(), 0);
+        mQueue.GatherClusters();
+        const std::vector<RenderClusterKey> keys = mQueue.GetClusterKeys();
+        ASSERT_EQ(3u, keys.size());
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end(), [](const RenderClusterKey& a, const RenderClusterKey& b) {
+            return a.material < b.material;
+        })) << "by material handle";
+        ASSERT_NE(nullptr, mQueue.FindCluster(keyOf(blueHandle)));
+        ASSERT_EQ(1u, mQueue.FindCluster(keyOf(blueHandle))->size());
+        EXPECT_FLOAT_EQ(-4.0f, mQueue.FindCluster(keyOf(blueHandle))->front().m[14]);
+        ASSERT_EQ(1u, mQueue.FindCluster(keyOf(redHandle))->size());
+        EXPECT_FLOAT_EQ(-2.0f, mQueue.FindCluster(keyOf(redHandle))->front().m[14]);
+    }
 }
 
 } // namespace

@@ -14,37 +14,13 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/world_shaders.h"
-#include "support/replaced_operator_new.h"
+#include "support/thread_allocation_counter.h"
 #include "support/test_paths.h"
-#include "support/working_folder_scope.h"
 
-#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <new>
 #include <string>
-
-namespace
-{
-
-thread_local bool tCounting = false;
-size_t sAllocations = 0;
-
-} // namespace
-
-void* WatchedAllocation(size_t size)
-{
-    if (tCounting)
-    {
-        ++sAllocations;
-    }
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
 
 namespace
 {
@@ -54,14 +30,17 @@ using Vantorra::GameplayScene;
 // Frames of 20 ms, two fixed steps each: the clock's text changes every frame.
 const float kFrameTime = 0.02f;
 const int kWarmUpFrames = 150;
-const int kCountedFrames = 50;
+const int kCountedFrames = 100;
 
 class RaceFrameAllocationTest : public VantorraTest::GameScenesTest
 {
 protected:
+    // The whole binary runs in the source folder: a new test's graphics context reloads the pictures the
+    // last one loaded from "data/" before any of the test's own code runs.
+    static void SetUpTestSuite() { std::filesystem::current_path(VantorraTest::SourceDirectory()); }
+
     void SetUp() override
     {
-        ASSERT_TRUE(mSourceFolder.Entered());
         // The engine's half of the window's graphics contexts, and the world shaders, as start-up makes them.
         gvnImplementation::CreateEngineGraphicsContexts();
         Vantorra::CreateWorldShaders();
@@ -110,35 +89,49 @@ protected:
     // The allocations of the frames, on this thread.
     static size_t CountAllocations(int frames)
     {
-        sAllocations = 0;
-        tCounting = true;
+        VantorraTest::ThreadAllocationCounter::Start();
         Frames(frames);
-        tCounting = false;
-        return sAllocations;
+        return VantorraTest::ThreadAllocationCounter::Stop();
     }
 
-    VantorraTest::WorkingFolderScope mSourceFolder{VantorraTest::SourceDirectory()};
+    // A stretch of frames once the race has settled, with the clock running and showing a new time every
+    // frame.
+    void ExpectSteadyFramesAllocateNothing()
+    {
+        OpenDrivenRace();
+        Frames(kWarmUpFrames);
+        const Vantorra::RacecarEntity& car = mScene->GetRacecar();
+        ASSERT_TRUE(car.mIsStarted);
+        const std::string clockBefore = mScene->GetRaceTimeText().GetText();
+        const int shellsBefore = car.mShells;
+
+        const size_t allocations = CountAllocations(kCountedFrames);
+
+        EXPECT_EQ(0u, allocations) << "allocations in " << kCountedFrames << " race frames";
+        // The stretch was the race under way: the clock moved on, nothing was lost or finished.
+        EXPECT_NE(clockBefore, mScene->GetRaceTimeText().GetText());
+        EXPECT_FALSE(car.mIsFinished);
+        EXPECT_EQ(shellsBefore, car.mShells);
+        EXPECT_FALSE(mScene->IsPaused());
+    }
+
     GameplayScene* mScene = nullptr;
 };
 
-// At the shipped graphics, with the clock running and showing a new time every frame.
 TEST_F(RaceFrameAllocationTest, SteadyRaceFramesAllocateNothing)
 {
-    OpenDrivenRace();
-    Frames(kWarmUpFrames);
-    const Vantorra::RacecarEntity& car = mScene->GetRacecar();
-    ASSERT_TRUE(car.mIsStarted);
-    const std::string clockBefore = mScene->GetRaceTimeText().GetText();
-    const int shellsBefore = car.mShells;
+    ExpectSteadyFramesAllocateNothing();
+}
 
-    const size_t allocations = CountAllocations(kCountedFrames);
-
-    EXPECT_EQ(0u, allocations) << "allocations in " << kCountedFrames << " race frames";
-    // The stretch was the race under way: the clock moved on, nothing was lost or finished.
-    EXPECT_NE(clockBefore, mScene->GetRaceTimeText().GetText());
-    EXPECT_FALSE(car.mIsFinished);
-    EXPECT_EQ(shellsBefore, car.mShells);
-    EXPECT_FALSE(mScene->IsPaused());
+// The lowest graphics the settings screen offers: fewer passes a frame, so meshes that leave the view come
+// back after their render clusters have gone idle.
+TEST_F(RaceFrameAllocationTest, SteadyRaceFramesAtTheLowestGraphicsAllocateNothing)
+{
+    Vantorra::UserSettings& settings = Vantorra::GetUserSettings();
+    settings.show_shadows = false;
+    settings.show_particles = false;
+    settings.blur_effect = false;
+    ExpectSteadyFramesAllocateNothing();
 }
 
 } // namespace

@@ -15,33 +15,9 @@
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scene3d/example_scene_3d.h"
-#include "support/replaced_operator_new.h"
+#include "support/thread_allocation_counter.h"
 #include "support/x11_test_display.h"
 
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-
-thread_local bool tCounting = false;
-size_t sAllocations = 0;
-
-} // namespace
-
-void* WatchedAllocation(size_t size)
-{
-    if (tCounting)
-    {
-        ++sAllocations;
-    }
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
 
 namespace
 {
@@ -64,21 +40,22 @@ public:
         ++mFrames;
         if (mFrames == kWarmUpFrames)
         {
-            sAllocations = 0;
-            tCounting = true;
+            VantorraTest::ThreadAllocationCounter::Start();
         }
         if (mFrames == kWarmUpFrames + kCountedFrames)
         {
-            tCounting = false;
+            mAllocations = VantorraTest::ThreadAllocationCounter::Stop();
             Moravel::Game::GameApplication::MarkForClose();
         }
     }
 
     int Frames() const { return mFrames; }
+    size_t Allocations() const { return mAllocations; }
 
 private:
     Moravel::Game::GameScene& mScene;
     int mFrames = 0;
+    size_t mAllocations = 0;
 };
 
 // The example's scene, its final target read every other frame: the resolve goes into the final target,
@@ -112,7 +89,7 @@ TEST(SteadyFrameAllocationTest, TheWhole3DPipelineDrawsSteadyFramesWithoutAlloca
             application.RunGame(scene);
             gvnImplementation::GetEngineApplicationHandler().AttachHandler(nullptr);
             ASSERT_EQ(kWarmUpFrames + kCountedFrames, driver.Frames());
-            EXPECT_EQ(0u, sAllocations) << "allocations in " << kCountedFrames << " steady frames";
+            EXPECT_EQ(0u, driver.Allocations()) << "allocations in " << kCountedFrames << " steady frames";
         });
 }
 
