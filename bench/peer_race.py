@@ -332,7 +332,7 @@ class Bench:
         os.symlink(os.path.join(self.source, "data"), os.path.join(work, "data"))
         run = Run([self.game], self.user_env(home, ""), cwd=work)
         player = game_player.Player(timeout=300.0)
-        play_game.wait_for_title_picture(player, "the title", timeout=300.0)
+        play_game.wait_for_title_picture(player, "the title")
         shots = os.path.join(self.scratch, "shots")
         os.makedirs(shots, exist_ok=True)
         play_game.name_prompt(player, shots, "bench")

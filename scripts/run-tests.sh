@@ -21,6 +21,10 @@ stage "build" cmake --build "$build" -j"$(nproc)"
 
 export ALSOFT_DRIVERS=null
 source scripts/lib/sanitizer_env.sh
+# The software renderer starts a thread per core of the machine, not of the cores this run may use: on two
+# cores of a larger machine its extra threads cost a sixth of the tests' processor time and draw nothing
+# more. The pictures do not depend on it.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-$(nproc)}"
 
 # One test per core: the tests are mostly busy (software OpenGL, sanitizers), so more at once would
 # not finish sooner. (They would still pass: no test's wait fails a correct build on a slow or busy
