@@ -49,11 +49,7 @@ xdamage.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ul
 xdamage.XDamageDestroy.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 
 # The window and its damage record go with the game; requests that still name them are answered with
-# errors, which must not end this program as Xlib's default handler would.
-ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-IGNORE_ERRORS = ErrorHandler(lambda display, error: 0)
-xlib.XSetErrorHandler.argtypes = [ErrorHandler]
-xlib.XSetErrorHandler(IGNORE_ERRORS)
+# errors, which must not end this program (game_window sets the handler that ignores them).
 
 DAMAGE_REPORT_NON_EMPTY = 3
 REVERT_TO_POINTER_ROOT = 1

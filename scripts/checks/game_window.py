@@ -71,6 +71,14 @@ IS_VIEWABLE = 2
 CLIENT_MESSAGE = 33
 
 
+# A window listed a moment ago may be gone by the next request (a program that ends or replaces its
+# window): such a request fails instead of ending this program, as Xlib's default handler would.
+ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+IGNORE_ERRORS = ErrorHandler(lambda display, error: 0)
+xlib.XSetErrorHandler.argtypes = [ErrorHandler]
+xlib.XSetErrorHandler(IGNORE_ERRORS)
+
+
 def takes_delete(display, window, delete_atom):
     protocols = ctypes.POINTER(Atom)()
     count = ctypes.c_int()

@@ -9,6 +9,7 @@
 #include "support/hang_limit.h"
 #include "support/test_display_connection.h"
 
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
@@ -28,6 +29,23 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+XErrorHandler sOtherErrors = nullptr;
+
+// The windows a test looks at belong to other programs, which may destroy or unmap one between two of our
+// requests (a program that ends, or shows a message window in place of its own). A request on such a window
+// then just fails (the call returns 0 or nothing) instead of ending the test process, as Xlib's default
+// handler would. Every other error goes to the handler that was there before.
+int ToleratingVanishedWindows(Display* display, XErrorEvent* error)
+{
+    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                      (error->error_code == BadMatch && error->request_code == X_GetImage);
+    if (gone)
+    {
+        return 0;
+    }
+    return sOtherErrors != nullptr ? sOtherErrors(display, error) : 0;
+}
+
 } // namespace
 
 namespace VantorraTest
@@ -40,6 +58,12 @@ X11TestDisplay::X11TestDisplay() : mDisplay(nullptr)
     if (nullptr == mDisplay)
     {
         ADD_FAILURE() << error;
+        return;
+    }
+    const XErrorHandler previous = XSetErrorHandler(ToleratingVanishedWindows);
+    if (previous != ToleratingVanishedWindows)
+    {
+        sOtherErrors = previous;
     }
 }
 

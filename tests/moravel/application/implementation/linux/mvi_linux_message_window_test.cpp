@@ -60,6 +60,36 @@ TEST(LinuxMessageWindow, EachWayOfClosingGivesItsButton)
 
 // The program's message box is the message window once the program turned the windows on; it gives the
 // button chosen. Turned off, it answers 1 at once, as a box that showed nothing.
+// The player looks at windows of another program, which may close one at any moment (the game's own window
+// when its message window opens): a look at a window that is gone finds nothing and the player goes on.
+TEST(LinuxMessageWindow, ThePlayerOutlivesAWindowThatIsGoneWhileItLooks)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            VantorraTest::X11TestDisplay player;
+            ASSERT_TRUE(player.IsOpen());
+            Display* program = XOpenDisplay(nullptr);
+            ASSERT_NE(nullptr, program);
+            const Window window =
+                XCreateSimpleWindow(program, DefaultRootWindow(program), 0, 0, 64, 64, 0, 0, 0);
+            XStoreName(program, window, "Soon gone");
+            XMapWindow(program, window);
+            XSync(program, False);
+            EXPECT_EQ(window, player.FindWindow("Soon gone"));
+            XDestroyWindow(program, window);
+            XSync(program, False);
+
+            EXPECT_EQ("", player.WindowName(window));
+            XWindowAttributes attributes = {};
+            EXPECT_EQ(0, XGetWindowAttributes(player.Get(), window, &attributes));
+            EXPECT_EQ(nullptr, XGetImage(player.Get(), window, 0, 0, 8, 8, AllPlanes, ZPixmap));
+            player.Sync();
+            EXPECT_EQ(0u, player.FindWindow("Soon gone"));
+            XCloseDisplay(program);
+        });
+}
+
 TEST(LinuxMessageWindow, TheMessageBoxIsShownOnlyOnceTurnedOn)
 {
     VantorraTest::RunInOwnProcess(
