@@ -33,6 +33,7 @@ done
 
 export ALSOFT_DRIVERS=null
 source "$here/scripts/lib/sanitizer_env.sh"
+source "$here/scripts/lib/stress_report.sh"
 log_folder="$build/busy-cores-${cores//,/-}"
 mkdir -p "$log_folder"
 failed=0
@@ -45,15 +46,7 @@ for run in $(seq 1 "$runs"); do
     ctest --test-dir "$build" -R "$regex" --output-on-failure -j2 > "$log_folder/run-$run.txt" 2>&1 &
   run_pid=$!
   wait "$run_pid" || status=$?
-  if grep -q "(Skipped)" "$log_folder/run-$run.txt"; then status=1; fi
-  summary="$(grep -E "tests passed|tests failed" "$log_folder/run-$run.txt" | tail -n 1)"
-  longest="$(grep -E "Test +#" "$log_folder/run-$run.txt" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec/\2 \1/' |
-    sort -rn | head -n 1)"
-  echo "run $run: status $status, $(( $(date +%s) - start )) s, $summary; longest entry: $longest s; load $(cut -d ' ' -f 1-3 /proc/loadavg)"
-  if [ "$status" != 0 ]; then
-    failed=$((failed + 1))
-    grep -E "\*\*\*|Failed|Timeout" "$log_folder/run-$run.txt" | head -n 20
-  fi
+  stress_report "$run" "$status" "$start" "$log_folder/run-$run.txt" || failed=$((failed + 1))
 done
 echo "busy-cores: $failed of $runs runs failed (logs in $log_folder)"
 [ "$failed" = 0 ]

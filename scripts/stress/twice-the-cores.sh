@@ -11,6 +11,7 @@ jobs=$(( 2 * $(nproc) ))
 
 export ALSOFT_DRIVERS=null
 source "$here/scripts/lib/sanitizer_env.sh"
+source "$here/scripts/lib/stress_report.sh"
 log_folder="$build/twice-the-cores"
 mkdir -p "$log_folder"
 failed=0
@@ -20,13 +21,7 @@ for run in $(seq 1 "$runs"); do
   status=0
   bash "$here/scripts/lib/with-x-server.sh" -screen 0 1920x1080x24 -- \
     ctest --test-dir "$build" --output-on-failure -j"$jobs" > "$log_folder/run-$run.txt" 2>&1 || status=$?
-  if grep -q "(Skipped)" "$log_folder/run-$run.txt"; then status=1; fi
-  summary="$(grep -E "tests passed|tests failed" "$log_folder/run-$run.txt" | tail -n 1)"
-  echo "run $run: status $status, $(( $(date +%s) - start )) s, $summary; load $(cut -d ' ' -f 1-3 /proc/loadavg)"
-  if [ "$status" != 0 ]; then
-    failed=$((failed + 1))
-    grep -E "\*\*\*|Failed|Timeout" "$log_folder/run-$run.txt" | head -n 20
-  fi
+  stress_report "$run" "$status" "$start" "$log_folder/run-$run.txt" || failed=$((failed + 1))
 done
 echo "twice-the-cores: $failed of $runs runs failed (logs in $log_folder)"
 [ "$failed" = 0 ]
