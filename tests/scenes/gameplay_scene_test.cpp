@@ -3,7 +3,6 @@
 // are driven with the recorded inputs that finish each track (tests/fixtures/replays), one fixed step at a
 // time as the framework drives the scene.
 
-#include "corsaline/controllers/recorded_controller.h"
 #include "corsaline/corsaline_core.h"
 #include "entities/racecar_entity.h"
 #include "entities/water_entity.h"
@@ -23,6 +22,7 @@
 #include "renderer/camera_shake.h"
 #include "scenes/gameplay_interface_scene.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/recorded_run.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/world_shaders.h"
 #include "support/data_fixtures.h"
@@ -174,10 +174,7 @@ protected:
     // The recorded inputs that finish the track take the wheel from the next step.
     void DriveReplay(const std::string& trackStem)
     {
-        std::unique_ptr<Corsaline::RacecarControllerInterface> replay(new Corsaline::Controllers::RecordedController());
-        ASSERT_TRUE(static_cast<Corsaline::Controllers::RecordedController&>(*replay).LoadFromFile(
-            VantorraTest::SourceDirectory() + "/tests/fixtures/replays/" + trackStem + ".rec"));
-        PhysicalCar().SwapRacecarController(replay);
+        ASSERT_TRUE(VantorraTest::DriveRecordedRun(PhysicalCar(), trackStem));
     }
 
     // A throttle the test holds.

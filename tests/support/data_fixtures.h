@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ inline std::vector<std::string> FixtureFilesBelow(const std::string& folder)
 inline bool IsHostileFixture(const std::string& path)
 {
     return std::string::npos != path.find("/hostile/");
+}
+
+// What a reader owes a committed fixture: a hostile one is refused or reported, a well-formed one loads
+// without a report.
+inline void ExpectFixtureOutcome(const std::string& file, bool loaded, const std::vector<std::string>& reports)
+{
+    if (IsHostileFixture(file))
+    {
+        EXPECT_TRUE(!loaded || !reports.empty()) << file;
+    }
+    else
+    {
+        EXPECT_TRUE(loaded) << file;
+        EXPECT_EQ(std::vector<std::string>(), reports) << file;
+    }
 }
 
 // Names of the entries in a folder, sorted.

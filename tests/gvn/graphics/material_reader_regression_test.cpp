@@ -41,14 +41,6 @@ TEST(MaterialReaderRegression, EveryMaterialFixtureKeepsTheReaderProperties)
         Galvanor::Graphics::LoadMaterial(replayed);
         quiet.Finish();
         EXPECT_EQ("", broken) << file;
-        if (VantorraTest::IsHostileFixture(file))
-        {
-            EXPECT_TRUE(!loaded || !reports.Messages().empty()) << file;
-        }
-        else
-        {
-            EXPECT_TRUE(loaded) << file;
-            EXPECT_TRUE(reports.Messages().empty()) << file;
-        }
+        VantorraTest::ExpectFixtureOutcome(file, loaded, reports.Messages());
     }
 }

@@ -73,14 +73,9 @@ TEST(ImageReaderRegression, EverySpriteSheetFixtureKeepsTheReaderProperties)
                    : Moravel::Graphics::SpriteManager::LoadSpriteSheet(name, VantorraTest::kCheckedSheetFile);
         quiet.Finish();
         EXPECT_EQ("", broken) << file;
-        if (VantorraTest::IsHostileFixture(file))
+        VantorraTest::ExpectFixtureOutcome(file, loaded, reports.Messages());
+        if (!VantorraTest::IsHostileFixture(file))
         {
-            EXPECT_TRUE(!loaded || !reports.Messages().empty()) << file;
-        }
-        else
-        {
-            EXPECT_TRUE(loaded) << file;
-            EXPECT_EQ(std::vector<std::string>(), reports.Messages()) << file;
             EXPECT_TRUE(Moravel::Graphics::SpriteManager::GetSpriteSheetTexture(name).IsValid()) << file;
         }
     }

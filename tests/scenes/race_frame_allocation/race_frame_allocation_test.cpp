@@ -4,7 +4,6 @@
 // counts what a stretch of frames allocates on the thread that runs them. A binary of its own: the
 // replaced allocation functions are the whole program's.
 
-#include "corsaline/controllers/recorded_controller.h"
 #include "entities/racecar_entity.h"
 #include "game/user_settings.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
@@ -12,14 +11,14 @@
 #include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/recorded_run.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/world_shaders.h"
-#include "support/thread_allocation_counter.h"
 #include "support/test_paths.h"
+#include "support/thread_allocation_counter.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 
 namespace
@@ -56,7 +55,8 @@ protected:
     {
         GameScenesTest::TearDown();
         // The race binds its colour table for the world shaders; the next drawing starts without it.
-        Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 9);
+        Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(),
+                                                         9);
         Vantorra::DestroyWorldShaders();
         gvnImplementation::DestroyEngineGraphicsContexts();
         Vantorra::ResetUserSettingsToDefaults();
@@ -70,11 +70,8 @@ protected:
         Moravel::Game::GameScene::RunFrame(0.005f);
         ASSERT_EQ(mScene, Moravel::Game::GameScene::GetCurrentScene());
         ASSERT_TRUE(mScene->HasRacecar());
-        auto* recorded = new Corsaline::Controllers::RecordedController();
-        std::unique_ptr<Corsaline::RacecarControllerInterface> replay(recorded);
-        ASSERT_TRUE(recorded->LoadFromFile(VantorraTest::SourceDirectory() +
-                                           "/tests/fixtures/replays/demo_steady_state_driving.rec"));
-        mScene->GetPhysicalWorld().GetRacecar(0).SwapRacecarController(replay);
+        ASSERT_TRUE(VantorraTest::DriveRecordedRun(mScene->GetPhysicalWorld().GetRacecar(0),
+                                                   "demo_steady_state_driving"));
     }
 
     static void Frames(int count)

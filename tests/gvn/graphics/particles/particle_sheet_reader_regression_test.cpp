@@ -34,14 +34,6 @@ TEST(ParticleSheetReaderRegression, EverySheetFixtureKeepsTheReaderProperties)
         const bool loaded = manager.LoadParticleSheet("replayed", file);
         quiet.Finish();
         EXPECT_EQ("", broken) << file;
-        if (VantorraTest::IsHostileFixture(file))
-        {
-            EXPECT_TRUE(!loaded || !reports.Messages().empty()) << file;
-        }
-        else
-        {
-            EXPECT_TRUE(loaded) << file;
-            EXPECT_TRUE(reports.Messages().empty()) << file;
-        }
+        VantorraTest::ExpectFixtureOutcome(file, loaded, reports.Messages());
     }
 }
