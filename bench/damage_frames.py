@@ -9,11 +9,9 @@ A module for bench/peer_race.py, not a program. Plain Xlib and libXdamage throug
 import ctypes
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts", "checks"))
 import game_player  # noqa: E402
-import game_window  # noqa: E402
 
 xlib = game_player.xlib
 xdamage = game_player.xdamage
@@ -37,22 +35,8 @@ class DamageFrames:
     """The frames of the first window that takes WM_DELETE_WINDOW, as the X server reports them."""
 
     def __init__(self, timeout=60.0):
-        self.display = xlib.XOpenDisplay(None)
-        if not self.display:
-            raise game_player.Fail("cannot open the X display")
-        deadline = time.monotonic() + timeout
-        found = None
-        while found is None:
-            found = game_window.find_game_window(self.display)
-            if found is None:
-                if time.monotonic() > deadline:
-                    raise game_player.Fail("no window appeared")
-                time.sleep(0.05)
-        self.window = found[0]
-        event_base, error_base = ctypes.c_int(), ctypes.c_int()
-        if not xdamage.XDamageQueryExtension(self.display, ctypes.byref(event_base), ctypes.byref(error_base)):
-            raise game_player.Fail("the X server has no DAMAGE extension")
-        self.damage_event = event_base.value + game_player.DAMAGE_NOTIFY
+        self.display, (self.window, _) = game_player.open_game_window(timeout, 0.05)
+        self.damage_event = game_player.damage_event_type(self.display)
         self.damage = xdamage.XDamageCreate(self.display, self.window, DAMAGE_REPORT_RAW_RECTANGLES)
         xlib.XSync(self.display, 0)
         # The server's time of each frame, in seconds (millisecond steps, the server's clock).

@@ -62,6 +62,30 @@ class Fail(Exception):
     pass
 
 
+def open_game_window(timeout, poll):
+    """A connection to the X display and the game's window on it, (display, (window, geometry)), waited
+    for up to timeout seconds."""
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise Fail("cannot open the X display")
+    deadline = time.monotonic() + timeout
+    while True:
+        found = game_window.find_game_window(display)
+        if found is not None:
+            return display, found
+        if time.monotonic() > deadline:
+            raise Fail("no game window appeared")
+        time.sleep(poll)
+
+
+def damage_event_type(display):
+    """The type of the DAMAGE extension's notify event on the display."""
+    event_base, error_base = ctypes.c_int(), ctypes.c_int()
+    if not xdamage.XDamageQueryExtension(display, ctypes.byref(event_base), ctypes.byref(error_base)):
+        raise Fail("the X server has no DAMAGE extension")
+    return event_base.value + DAMAGE_NOTIFY
+
+
 class XEvent(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
 
@@ -70,24 +94,11 @@ class Player:
     """The game's window, its frames and the keyboard."""
 
     def __init__(self, timeout=game_window.HANG_LIMIT):
-        self.display = xlib.XOpenDisplay(None)
-        if not self.display:
-            raise Fail("cannot open the X display")
-        deadline = time.monotonic() + timeout
-        found = None
-        while found is None:
-            found = game_window.find_game_window(self.display)
-            if found is None:
-                if time.monotonic() > deadline:
-                    raise Fail("no game window appeared")
-                time.sleep(0.1)
+        self.display, found = open_game_window(timeout, 0.1)
         self.window, (self.x, self.y, self.width, self.height) = found
         # Without a window manager the keyboard goes where the pointer is, unless the focus is set.
         xlib.XSetInputFocus(self.display, self.window, REVERT_TO_POINTER_ROOT, 0)
-        event_base, error_base = ctypes.c_int(), ctypes.c_int()
-        if not xdamage.XDamageQueryExtension(self.display, ctypes.byref(event_base), ctypes.byref(error_base)):
-            raise Fail("the X server has no DAMAGE extension")
-        self.damage_event = event_base.value + DAMAGE_NOTIFY
+        self.damage_event = damage_event_type(self.display)
         self.damage = xdamage.XDamageCreate(self.display, self.window, DAMAGE_REPORT_NON_EMPTY)
         xlib.XSync(self.display, 0)
         # Times (monotonic seconds) at which frames were seen, in order.
