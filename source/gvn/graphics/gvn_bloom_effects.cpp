@@ -78,19 +78,27 @@ void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minificationFilter);
 }
 
-void BlurDown(BloomEffectsData& data, const MeshHandle& quad)
+// With a scene as large as the chain, the first blur reads the scene itself and takes the bright part of
+// every texel (the bright-pass filter); otherwise it reads the filtered scene from the chain's level 0.
+void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandle* sameSizeScene)
 {
-    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomDown));
     const unsigned levels = data.levelCount;
     for (unsigned i = 1; i <= levels; ++i)
     {
         const unsigned level = i - 1;
+        const bool brightBlur = level == 0 && sameSizeScene != nullptr;
+        theShaderManager.BindShader(
+            GetInternalShader(brightBlur ? InternalShader::BloomBrightBlur : InternalShader::BloomDown));
         SetMipLevel(level);
         data.scratch->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
-        theTextureManager.BindTexture(data.chain->GetColorTexture(0), 0);
+        theTextureManager.BindTexture(brightBlur ? *sameSizeScene : data.chain->GetColorTexture(0), 0);
         SetBlurDirection(1.0f, 0.0f);
         RenderMesh(quad);
         data.scratch->UnbindRenderTarget();
+        if (brightBlur)
+        {
+            theShaderManager.BindShader(GetInternalShader(InternalShader::BloomDown));
+        }
 
         data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
         theTextureManager.BindTexture(data.scratch->GetColorTexture(0), 0);
@@ -177,15 +185,21 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
     SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
     const MeshHandle& quad = GetUnitQuadMesh();
 
-    // Re-made targets and their parameters go through unit 0, so the scene colour is bound again here.
-    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomFilter));
-    chain.BindRenderTarget(0);
-    theTextureManager.BindTexture(sceneTarget.GetColorTexture(0), 0);
-    RenderMesh(quad);
-    chain.UnbindRenderTarget();
+    // A scene smaller than the chain goes through the bright pass into the chain's level 0 first. Re-made
+    // targets and their parameters go through unit 0, so the scene colour is bound again here.
+    const TextureHandle sceneColor = sceneTarget.GetColorTexture(0);
+    const bool sameSize = sceneTarget.GetWidth() == width && sceneTarget.GetHeight() == height;
+    if (!sameSize)
+    {
+        theShaderManager.BindShader(GetInternalShader(InternalShader::BloomFilter));
+        chain.BindRenderTarget(0);
+        theTextureManager.BindTexture(sceneColor, 0);
+        RenderMesh(quad);
+        chain.UnbindRenderTarget();
+    }
 
     mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
-    BlurDown(*mData, quad);
+    BlurDown(*mData, quad, sameSize ? &sceneColor : nullptr);
     AddUp(*mData, quad, mData->levelCount - 1, 1);
     SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
     SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);

@@ -54,20 +54,27 @@ out vec4 finalFragColor;
 )glsl";
 
 // Passes only the light above brightness 1, keeping its hue.
-const char* const kBloomFilterMain = R"glsl(
-void main()
+const char* const kBrightPart = R"glsl(
+vec3 BrightPart(vec3 color)
 {
-    vec3 color = texture(sAlbedoTexture, screenUV).rgb;
     float brightness = dot(color, vec3(0.2126, 0.7152, 0.0722));
-    finalFragColor = vec4(color / max(brightness, 0.001) * max(0.0, brightness - 1.0), 1.0);
+    return color / max(brightness, 0.001) * max(0.0, brightness - 1.0);
 }
 )glsl";
 
-// A 13-texel binomial kernel folded into seven bilinear taps, along uBlurDirection at level uMipLevel. The
-// pass draws into the same level of a target of the same size, so every tap lies a fixed fraction between two
-// texels of the pixel's row or column: each tap's weight is split between those two as bilinear filtering
-// splits it, and the 13 texels are fetched whole, clamped to the edge as the sampler clamps. A software
-// rasteriser fetches a whole texel for a fraction of the cost of a filtered read of four.
+const char* const kBloomFilterMain = R"glsl(
+void main()
+{
+    finalFragColor = vec4(BrightPart(texture(sAlbedoTexture, screenUV).rgb), 1.0);
+}
+)glsl";
+
+// A 13-texel binomial kernel (the middle of the binomial row 18) folded into seven bilinear taps, along
+// uBlurDirection at level uMipLevel. The pass draws into the same level of a target of the same size, so
+// every tap lies a fixed fraction between two texels of the pixel's row or column: each tap's weight is split
+// between those two as bilinear filtering splits it, and the 13 texels are fetched whole, clamped to the edge
+// as the sampler clamps. A software rasteriser fetches a whole texel for a fraction of the cost of a filtered
+// read of four. With BLOOM_BRIGHT_PART every texel read is passed through the bright-pass filter first.
 const char* const kBloomDownMain = R"glsl(
 uniform int uMipLevel;
 uniform vec2 uBlurDirection;
@@ -80,7 +87,11 @@ const float kWeights[7] = float[7](0.0148051948051948, 0.103636363636364, 0.2887
 
 vec3 Texel(ivec2 texel, ivec2 last)
 {
-    return texelFetch(sAlbedoTexture, clamp(texel, ivec2(0), last), uMipLevel).rgb;
+    vec3 color = texelFetch(sAlbedoTexture, clamp(texel, ivec2(0), last), uMipLevel).rgb;
+#ifdef BLOOM_BRIGHT_PART
+    color = BrightPart(color);
+#endif
+    return color;
 }
 
 void main()
@@ -540,7 +551,7 @@ void main()
 }
 )glsl";
 
-std::string ScreenProgram(const char* title, const char* main)
+std::string ScreenProgram(const char* title, const std::string& main)
 {
     return Header(title) + kScreenInputs + main;
 }
@@ -553,7 +564,11 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
     {
     case InternalShader::BloomFilter:
         return {Header("Bloom Filter Vertex Shader") + kScreenRayVertex,
-                ScreenProgram("Bloom Filter Fragment Shader", kBloomFilterMain)};
+                ScreenProgram("Bloom Filter Fragment Shader", std::string(kBrightPart) + kBloomFilterMain)};
+    case InternalShader::BloomBrightBlur:
+        return {Header("Bloom Bright Blur Vertex Shader") + kScreenRayVertex,
+                ScreenProgram("Bloom Bright Blur Fragment Shader",
+                              std::string("#define BLOOM_BRIGHT_PART\n") + kBrightPart + kBloomDownMain)};
     case InternalShader::BloomDown:
         return {Header("Bloom Down Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Down Fragment Shader", kBloomDownMain)};

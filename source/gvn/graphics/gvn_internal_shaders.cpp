@@ -142,6 +142,7 @@ InternalShaderTexts MakeInternalShaderTexts(InternalShader which)
     {
     case InternalShader::BloomFilter:
     case InternalShader::BloomDown:
+    case InternalShader::BloomBrightBlur:
     case InternalShader::BloomUp:
     case InternalShader::BloomCombine:
     case InternalShader::SimpleCopy:

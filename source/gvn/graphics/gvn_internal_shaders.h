@@ -41,6 +41,9 @@ enum class InternalShader : int
     // The shadow program without the cut-out test: the same depth, but with no texture read and no
     // discard, so a software rasteriser tests depth before it runs the fragment stage.
     SolidShadow,
+    // Bloom's first blur with the bright pass applied to every texel it reads: where the chain is as large as
+    // the scene, the scene goes straight into the blur, one full-size pass fewer.
+    BloomBrightBlur,
     Count
 };
 

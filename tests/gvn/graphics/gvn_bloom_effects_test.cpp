@@ -11,6 +11,7 @@
 #include "support/scene_uniform_defaults.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -116,8 +117,8 @@ TEST_F(BloomEffectsTest, TheResolveAddsTheChainAsTheSeparatePassesWould)
     {
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.RenderChain(folded);
-        // Bright pass, two blurs on each of six levels and four up draws.
-        EXPECT_EQ(1 + 12 + 4, feedback.DrawCount());
+        // Two blurs on each of six levels (the first takes the bright part) and four up draws.
+        EXPECT_EQ(12 + 4, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     EXPECT_EQ(before, ReadRed(folded)) << "the chain pass does not touch the scene";
@@ -144,16 +145,18 @@ TEST_F(BloomEffectsTest, BrightensAroundTheOverBrightSquareAndNowhereElse)
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.Render(scene);
         EXPECT_EQ(6u, bloom.GetLevelCount());
-        // Bright pass, two blurs on each of six levels, five up draws and the combine.
-        EXPECT_EQ(1 + 12 + 5 + 1, feedback.DrawCount());
+        // Two blurs on each of six levels (the first takes the bright part), five up draws and the combine.
+        EXPECT_EQ(12 + 5 + 1, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     const std::vector<float> after = ReadRed(scene);
-    const auto at = [](const std::vector<float>& image, int x, int y) { return image[static_cast<size_t>(y * kWidth + x)]; };
+    const auto at = [](const std::vector<float>& image, int x, int y)
+    { return image[static_cast<size_t>(y * kWidth + x)]; };
 
     for (int x : {34, 58, 70})
     {
-        EXPECT_GT(at(after, x, 64), at(before, x, 64) + 0.005f) << "glow " << x - 52 << " pixels right of the square";
+        EXPECT_GT(at(after, x, 64), at(before, x, 64) + 0.005f)
+            << "glow " << x - 52 << " pixels right of the square";
     }
     EXPECT_GT(at(after, 46, 75), at(before, 46, 75) + 0.005f) << "glow above the square";
     EXPECT_GE(at(after, 46, 64), kOverBright) << "the square itself keeps its light";
@@ -169,6 +172,85 @@ TEST_F(BloomEffectsTest, BrightensAroundTheOverBrightSquareAndNowhereElse)
     EXPECT_EQ(GL_FALSE, blending);
 }
 
+// The blur's weights, from -6 to +6 texels: the middle thirteen of the binomial row 18, adding up to 1.
+std::vector<double> BlurWeights()
+{
+    std::vector<double> row(19, 1.0);
+    for (int k = 1; k <= 18; ++k)
+    {
+        row[static_cast<size_t>(k)] = row[static_cast<size_t>(k - 1)] * (18 - k + 1) / k;
+    }
+    std::vector<double> weights(row.begin() + 3, row.begin() + 16);
+    double sum = 0.0;
+    for (double weight : weights)
+    {
+        sum += weight;
+    }
+    for (double& weight : weights)
+    {
+        weight /= sum;
+    }
+    return weights;
+}
+
+// One blur of a width x height image along x (step 1) or y (step width), clamped to the edges.
+std::vector<double> Blur(const std::vector<double>& image, int width, int height, bool alongX)
+{
+    const std::vector<double> weights = BlurWeights();
+    std::vector<double> blurred(image.size(), 0.0);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            double sum = 0.0;
+            for (int offset = -6; offset <= 6; ++offset)
+            {
+                const int sx = alongX ? std::clamp(x + offset, 0, width - 1) : x;
+                const int sy = alongX ? y : std::clamp(y + offset, 0, height - 1);
+                sum += weights[static_cast<size_t>(offset + 6)] * image[static_cast<size_t>(sy * width + sx)];
+            }
+            blurred[static_cast<size_t>(y * width + x)] = sum;
+        }
+    }
+    return blurred;
+}
+
+// Level 0 of the chain is the scene's bright part (a grey of brightness b keeps b - 1) blurred both ways,
+// whether the bright part is taken in a pass of its own (a scene smaller than the chain) or by the first
+// blur.
+TEST_F(BloomEffectsTest, LevelZeroIsTheBrightPartBlurredBothWays)
+{
+    RenderTarget scene(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+    FillScene(scene);
+    std::vector<double> bright;
+    for (float red : ReadRed(scene))
+    {
+        bright.push_back(std::max(0.0, static_cast<double>(red) - 1.0));
+    }
+    const std::vector<double> expected = Blur(Blur(bright, kWidth, kHeight, true), kWidth, kHeight, false);
+
+    BloomEffects bloom;
+    bloom.RenderChain(scene);
+    const std::vector<float> levelZero = ReadRed(*bloom.GetChainTarget());
+    ASSERT_EQ(expected.size(), levelZero.size());
+    double largest = 0.0;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        // Half floats in the working targets: about three decimal digits.
+        EXPECT_NEAR(expected[i], levelZero[i], 0.004 + 0.002 * expected[i]) << "pixel " << i;
+        largest = std::max(largest, expected[i]);
+    }
+    EXPECT_GT(largest, 1.0) << "the square's bright part shows";
+
+    // A scene smaller than the chain takes the bright pass of its own first.
+    RenderTarget small(60, 40, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+    FillScene(small);
+    VantorraTest::FeedbackLoopCheck feedback;
+    bloom.RenderChain(small);
+    EXPECT_EQ(1 + 12 + 4, feedback.DrawCount());
+    EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
+}
+
 TEST_F(BloomEffectsTest, WorkingTargetsFollowTheSceneAtLeastAHundredTexelsWide)
 {
     struct Case
@@ -181,11 +263,12 @@ TEST_F(BloomEffectsTest, WorkingTargetsFollowTheSceneAtLeastAHundredTexelsWide)
     BloomEffects bloom;
     ASSERT_NE(nullptr, bloom.GetChainTarget());
     EXPECT_EQ(Context().Width(), bloom.GetChainTarget()->GetWidth()) << "built at the window size";
-    for (const Case& test : {Case{kWidth, kHeight, kWidth, kHeight}, Case{100, 100, 100, 100}, Case{60, 40, 100, 100}})
+    for (const Case& test :
+         {Case{kWidth, kHeight, kWidth, kHeight}, Case{100, 100, 100, 100}, Case{60, 40, 100, 100}})
     {
         RenderTarget scene(static_cast<Moravel::Graphics::PixelSpace>(test.width),
-                           static_cast<Moravel::Graphics::PixelSpace>(test.height), Moravel::Graphics::ColorRGBA16F,
-                           Moravel::Graphics::Depth24);
+                           static_cast<Moravel::Graphics::PixelSpace>(test.height),
+                           Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
         FillScene(scene);
         bloom.Render(scene);
         EXPECT_EQ(test.targetWidth, bloom.GetChainTarget()->GetWidth()) << test.width;

@@ -91,7 +91,8 @@ TEST_F(InternalShaderTest, EverySourceNamesItselfOnItsSecondLine)
         {"Billboard Vertex Shader", "Billboard Fragment Shader"},
         {"Particle Vertex Shader", "Particle Fragment Shader"},
         {"Visualization Vertex", "Visualization Fragment"},
-        {"Solid Shadow Vertex Shader", "Solid Shadow Fragment Shader"}};
+        {"Solid Shadow Vertex Shader", "Solid Shadow Fragment Shader"},
+        {"Bloom Bright Blur Vertex Shader", "Bloom Bright Blur Fragment Shader"}};
     ASSERT_EQ(static_cast<size_t>(kInternalShaderCount), titles.size());
     for (int index = 0; index < kInternalShaderCount; ++index)
     {
