@@ -56,8 +56,10 @@ generator=()
 if [ ! -e "$fuzz_build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
   generator=(-G Ninja)
 fi
+# The build type's own flags give way to the targets' (fuzz/CMakeLists.txt): line tables, -O1.
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
 cmake --build "$fuzz_build" --target "${targets[@]}" -j"$(nproc)"
 
 # Absolute (as check_start made the build folder): some targets change their working directory.
