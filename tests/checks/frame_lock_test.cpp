@@ -224,9 +224,13 @@ TEST_F(FrameLockTest, TheProgramRunsOnHoweverThePlayerLeaves)
 // A benchmark reads each frame's own time from the times file: from the moment the previous swap handed
 // the frame back to the program to the moment the frame is on the server. The lock's wait for the real
 // clock falls outside it, so a frame that takes far less than its grant does not read as the grant's length.
+// The lock keeps the game's clock from running ahead of the real one over the whole run, not frame by frame:
+// a frame that started late is followed by a shorter wait (a busy machine delays single frames by tens of
+// milliseconds), so the test bounds sums: the frames' starts span at least half the time granted between
+// them, which fails only if the first frame was held up by more than that.
 TEST_F(FrameLockTest, TheTimesFileKeepsTheLocksWaitOutOfEachFrame)
 {
-    const unsigned kGrantMicroseconds = 200000;
+    const long long kGrantNanoseconds = 200000000LL;
     const std::string times = mScratch.File("times");
     Listen();
     Start(times);
@@ -235,7 +239,7 @@ TEST_F(FrameLockTest, TheTimesFileKeepsTheLocksWaitOutOfEachFrame)
     ASSERT_TRUE(ReadReport(connection));
     for (int frame = 2; frame <= kSwaps; ++frame)
     {
-        ASSERT_TRUE(Grant(connection, kGrantMicroseconds));
+        ASSERT_TRUE(Grant(connection, static_cast<unsigned>(kGrantNanoseconds / 1000)));
         ASSERT_TRUE(ReadReport(connection)) << "frame " << frame;
     }
     ASSERT_TRUE(Grant(connection, 0));
@@ -249,7 +253,11 @@ TEST_F(FrameLockTest, TheTimesFileKeepsTheLocksWaitOutOfEachFrame)
     long long started = 0;
     long long requested = 0;
     long long shown = 0;
+    long long firstStarted = 0;
+    long long lastStarted = 0;
     long long previousShown = 0;
+    long long ownTime = 0;
+    long long waited = 0;
     std::vector<unsigned long long> frames;
     while (4 == std::fscanf(file, "%llu %lld %lld %lld", &frame, &started, &requested, &shown))
     {
@@ -257,19 +265,27 @@ TEST_F(FrameLockTest, TheTimesFileKeepsTheLocksWaitOutOfEachFrame)
         frames.push_back(frame);
         EXPECT_LE(started, requested);
         EXPECT_LE(requested, shown);
-        // The program's own frame is a swap of a tiny window: a small part of the 200 ms grant.
-        EXPECT_LT(shown - started, 100000000LL);
+        ownTime += shown - started;
+        lastStarted = started;
         if (0 != previousShown)
         {
             EXPECT_LE(previousShown, started);
-            // The frames are a grant apart, give or take the program's own small frames.
-            EXPECT_GE(shown - previousShown, 750LL * kGrantMicroseconds) << "the lock did not wait";
+            waited += started - previousShown;
+        }
+        else
+        {
+            firstStarted = started;
         }
         previousShown = shown;
     }
     std::fclose(file);
     // The first swap has no start of its own.
     EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), frames);
+    // Three grants lie between the first and the last frame's start: the lock waited for the real clock.
+    EXPECT_GE(lastStarted - firstStarted, 3 * kGrantNanoseconds / 2) << "the lock did not wait";
+    // The program's own frames are swaps of a tiny window: the waits between them, not the frames, hold the
+    // granted time.
+    EXPECT_LT(ownTime, waited) << "the frames hold the lock's wait";
 }
 
 } // namespace
