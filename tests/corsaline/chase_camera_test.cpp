@@ -14,10 +14,10 @@ using Moravel::Math::Vector3;
 const float kSlowAngle = 1.134464f;
 const float kFastAngle = 0.959931f;
 
-class TestCar : public Corsaline::RacecarInterface
+class ParkedCar : public Corsaline::RacecarInterface
 {
 public:
-    TestCar() : RacecarInterface(Vector3(0, 0, 0)) {}
+    ParkedCar() : RacecarInterface(Vector3(0, 0, 0)) {}
     void Simulate() override {}
 };
 
@@ -31,7 +31,7 @@ ChaseCamera GameCamera()
     return camera;
 }
 
-void ExpectVector(const Vector3& expected, const Vector3& actual, float tolerance = 1e-4f)
+void ExpectCameraVector(const Vector3& expected, const Vector3& actual, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -40,22 +40,22 @@ void ExpectVector(const Vector3& expected, const Vector3& actual, float toleranc
 
 TEST(ChaseCamera, AtRestItSitsBehindAndAboveTheCar)
 {
-    TestCar car;
+    ParkedCar car;
     ChaseCamera camera = GameCamera();
     camera.Reset(car);
-    ExpectVector(Vector3(0, 10 * std::sin(kSlowAngle), 10 * std::cos(kSlowAngle)), camera.GetPosition());
-    ExpectVector(Vector3(0, 3 * std::cos(kSlowAngle), -3 * std::sin(kSlowAngle)), camera.GetLookPoint());
+    ExpectCameraVector(Vector3(0, 10 * std::sin(kSlowAngle), 10 * std::cos(kSlowAngle)), camera.GetPosition());
+    ExpectCameraVector(Vector3(0, 3 * std::cos(kSlowAngle), -3 * std::sin(kSlowAngle)), camera.GetLookPoint());
     EXPECT_NEAR(4.23f, camera.GetPosition().z, 0.01f);
     EXPECT_NEAR(9.06f, camera.GetPosition().y, 0.01f);
     EXPECT_TRUE(camera.IsFacingForward());
     // It looks at the look point.
     const Vector3 toLook = camera.GetLookPoint() - camera.GetPosition();
-    ExpectVector(toLook / std::sqrt(Moravel::Math::DotProduct(toLook, toLook)), camera.GetForward());
+    ExpectCameraVector(toLook / std::sqrt(Moravel::Math::DotProduct(toLook, toLook)), camera.GetForward());
 }
 
 TEST(ChaseCamera, SpeedBlendsAngleAndDistance)
 {
-    TestCar car;
+    ParkedCar car;
     car.SetTransform(Moravel::Math::CreateTranslationMatrix(5, 1, -2));
     ChaseCamera camera = GameCamera();
     const struct
@@ -75,10 +75,10 @@ TEST(ChaseCamera, SpeedBlendsAngleAndDistance)
         car.SetLinearVelocity(row.velocity);
         const ChaseCamera::View view = camera.ComputeTarget(car);
         // Moving towards -z the eye sits on the +z side.
-        ExpectVector(
+        ExpectCameraVector(
             Vector3(5, 1 + row.distance * std::sin(row.angle), -2 + row.distance * std::cos(row.angle)),
             view.eye);
-        ExpectVector(Vector3(5, 1 + 0.3f * row.distance * std::cos(row.angle),
+        ExpectCameraVector(Vector3(5, 1 + 0.3f * row.distance * std::cos(row.angle),
                              -2 - 0.3f * row.distance * std::sin(row.angle)),
                      view.lookPoint);
     }
@@ -88,13 +88,13 @@ TEST(ChaseCamera, SpeedBlendsAngleAndDistance)
     plain.SetAngles(kSlowAngle, kFastAngle);
     plain.SetDistances(10.0f, 15.0f);
     car.SetLinearVelocity(Vector3(0, 0, 0));
-    ExpectVector(Vector3(5, 1 + 15 * std::sin(kFastAngle), -2 + 15 * std::cos(kFastAngle)),
+    ExpectCameraVector(Vector3(5, 1 + 15 * std::sin(kFastAngle), -2 + 15 * std::cos(kFastAngle)),
                  plain.ComputeTarget(car).eye);
 }
 
 TEST(ChaseCamera, EachUpdateClosesNinePercentOfTheGap)
 {
-    TestCar car;
+    ParkedCar car;
     ChaseCamera camera = GameCamera();
     camera.Reset(car);
     const Vector3 startEye = camera.GetPosition();
@@ -106,15 +106,15 @@ TEST(ChaseCamera, EachUpdateClosesNinePercentOfTheGap)
         camera.Update(car);
     }
     const float remaining = std::pow(0.91f, 10.0f);
-    ExpectVector(target.eye + (startEye - target.eye) * remaining, camera.GetPosition());
-    ExpectVector(target.lookPoint + (startLook - target.lookPoint) * remaining, camera.GetLookPoint());
+    ExpectCameraVector(target.eye + (startEye - target.eye) * remaining, camera.GetPosition());
+    ExpectCameraVector(target.lookPoint + (startLook - target.lookPoint) * remaining, camera.GetLookPoint());
 }
 
 // A car creeping backwards after driving forward keeps the camera behind its front; once it reverses faster
 // than 1 the camera swings behind the motion.
 TEST(ChaseCamera, FacingChangesOnlyAboveASpeedOfOne)
 {
-    TestCar car;
+    ParkedCar car;
     ChaseCamera camera = GameCamera();
     camera.Reset(car);
     car.SetLinearVelocity(Vector3(0, 0, -5));

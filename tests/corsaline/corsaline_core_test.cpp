@@ -2,6 +2,7 @@
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_input_action.h"
 #include "support/report_recorder.h"
+#include "support/motion_helpers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -14,14 +15,8 @@ using Corsaline::Core::SignalConverter;
 using Corsaline::Core::SteeringSignalConverter;
 using Moravel::Application::Key;
 using Moravel::Math::Vector3;
+using VantorraTest::ExpectVector;
 namespace Input = Moravel::Application::Input;
-
-void ExpectVector(const Vector3& expected, const Vector3& actual)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-5f);
-    EXPECT_NEAR(expected.y, actual.y, 1e-5f);
-    EXPECT_NEAR(expected.z, actual.z, 1e-5f);
-}
 
 TEST(SignalConverter, KeysRampUpAndDownByTwoPerSecond)
 {

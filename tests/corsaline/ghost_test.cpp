@@ -3,6 +3,7 @@
 #include "gvn/graphics/gvn_render_queue.h"
 #include "support/log_capture.h"
 #include "support/mesh_fixtures.h"
+#include "support/motion_helpers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,8 +20,7 @@ using Corsaline::GhostSample;
 using Moravel::Math::Matrix4;
 using VantorraTest::ReadTextFile;
 using VantorraTest::ScratchFolder;
-
-const float kPi = 3.14159265f;
+using VantorraTest::kPi;
 
 // The ghost car's mesh, written for the whole run: a real one-triangle mesh file.
 // CTest runs each test of this binary in its own process, side by side: each process writes its own file.

@@ -1,5 +1,6 @@
 #include "corsaline/racecar_interface.h"
 #include "support/report_recorder.h"
+#include "support/motion_helpers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,8 +13,9 @@ using Corsaline::RacecarControllerInterface;
 using Corsaline::RacecarInterface;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
-
-const float kPi = 3.14159265f;
+using VantorraTest::kPi;
+using VantorraTest::Row;
+using VantorraTest::ExpectVector;
 
 class TestCar : public RacecarInterface
 {
@@ -27,18 +29,6 @@ class FullRightController : public RacecarControllerInterface
 protected:
     void OnUpdate() override { SetSteering(1.0f); }
 };
-
-void ExpectVector(const Vector3& expected, const Vector3& actual)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-5f);
-    EXPECT_NEAR(expected.y, actual.y, 1e-5f);
-    EXPECT_NEAR(expected.z, actual.z, 1e-5f);
-}
-
-Vector3 Row(const Matrix4& matrix, int row)
-{
-    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
-}
 
 TEST(RacecarInterface, StartsAtItsPositionWithDefaults)
 {

@@ -8,6 +8,7 @@
 #include "physics/physical_racecar_interface.h"
 #include "physics/static_objects.h"
 #include "renderer/camera_shake.h"
+#include "support/motion_helpers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,13 +22,8 @@ using Vantorra::FlyingDebrisEntity;
 using Vantorra::GetRacecarGameTuning;
 using Vantorra::RacecarGameTuning;
 using VantorraTest::RacecarScenarioTest;
-
-const float kMph = 2.2369363f;
-
-Vector3 Row(const Matrix4& matrix, int row)
-{
-    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
-}
+using VantorraTest::kMph;
+using VantorraTest::Row;
 
 float Distance(const Vector3& a, const Vector3& b)
 {

@@ -5,6 +5,7 @@
 #include "entities/racecar_scenario.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "physics/physical_racecar_interface.h"
+#include "support/motion_helpers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -15,14 +16,9 @@ namespace
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using VantorraTest::RacecarScenarioTest;
-
-const float kMph = 2.2369363f;
-const float kPi = 3.1415927f;
-
-Vector3 Row(const Matrix4& matrix, int row)
-{
-    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
-}
+using VantorraTest::kMph;
+using VantorraTest::kPi;
+using VantorraTest::Row;
 
 float Length(const Vector3& vector)
 {

@@ -16,7 +16,7 @@ using Moravel::Core::uint32;
 using Vantorra::TrackState;
 namespace TrackManager = Vantorra::TrackManager;
 
-const int64 kSecond = 1000000000LL;
+const int64 kOneSecond = 1000000000LL;
 
 using PostRow = std::tuple<std::string, int, std::string>;
 
@@ -60,8 +60,8 @@ TEST_F(TrackManagerTest, AFreshTableHasTenTracksWithOnlyTheFirstPlayable)
         for (const Vantorra::LeaderboardCache* cache :
              {&RecordOf(number).normalCache, &RecordOf(number).perfectCache})
         {
-            EXPECT_GE(cache->timeStamp1, before - 7200 * kSecond);
-            EXPECT_LE(cache->timeStamp1, after - 7200 * kSecond);
+            EXPECT_GE(cache->timeStamp1, before - 7200 * kOneSecond);
+            EXPECT_LE(cache->timeStamp1, after - 7200 * kOneSecond);
             EXPECT_EQ(cache->timeStamp1, cache->timeStamp2);
             EXPECT_EQ(0u, cache->playerRank);
         }
@@ -214,8 +214,8 @@ TEST_F(TrackManagerTest, APerfectRunCanSetAndPostBothBests)
                                     {"0.4.8_demo_track_2_perfect", 9000, ghosts + "demo_conetastic_p.rec"}}),
               QueuedPosts());
     // Each new best ages all four time stamps by 305 seconds.
-    EXPECT_EQ(normalStamp - 2 * 305 * kSecond, RecordOf(2).normalCache.timeStamp1);
-    EXPECT_EQ(perfectStamp - 2 * 305 * kSecond, RecordOf(2).perfectCache.timeStamp2);
+    EXPECT_EQ(normalStamp - 2 * 305 * kOneSecond, RecordOf(2).normalCache.timeStamp1);
+    EXPECT_EQ(perfectStamp - 2 * 305 * kOneSecond, RecordOf(2).perfectCache.timeStamp2);
 }
 
 TEST_F(TrackManagerTest, NewBestsAreNotQueuedWhenThePlayerDoesNotPost)

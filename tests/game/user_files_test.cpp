@@ -21,11 +21,7 @@ namespace
 
 using VantorraTest::FolderEntries;
 using VantorraTest::ReadTextFile;
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using VantorraTest::WriteTextFile;
 
 // A process number that no process has: a child that has ended and been waited for.
 std::string PidOfAnEndedProcess()
@@ -77,7 +73,7 @@ private:
 TEST_F(UserFilesTest, ADamagedFileIsKeptAsItIsAndALaterOneReplacesTheCopy)
 {
     const std::string path = Vantorra::GetSavesFolder() + "user.dat";
-    WriteFile(path, "first damage");
+    WriteTextFile(path, "first damage");
     EXPECT_EQ("Gameplay: Error: \"" + path +
                   "\" could not be read whole (a reason); the file as it was is kept as \"" + path +
                   ".damaged\".\n",
@@ -85,11 +81,11 @@ TEST_F(UserFilesTest, ADamagedFileIsKeptAsItIsAndALaterOneReplacesTheCopy)
     EXPECT_EQ("first damage", ReadTextFile(path + ".damaged"));
 
     // The save that follows replaces the file; the copy stays as it was.
-    WriteFile(path + ".new", "saved");
+    WriteTextFile(path + ".new", "saved");
     std::filesystem::rename(path + ".new", path);
     EXPECT_EQ("first damage", ReadTextFile(path + ".damaged"));
 
-    WriteFile(path, "second damage");
+    WriteTextFile(path, "second damage");
     LogOf([&] { EXPECT_TRUE(Vantorra::KeepDamagedCopy(path, "another reason")); });
     EXPECT_EQ("second damage", ReadTextFile(path + ".damaged"));
     EXPECT_EQ((std::vector<std::string>{"user.dat", "user.dat.damaged"}), FolderEntries(Vantorra::GetSavesFolder()));
@@ -100,7 +96,7 @@ TEST_F(UserFilesTest, ADamagedFileIsKeptAsItIsAndALaterOneReplacesTheCopy)
 TEST_F(UserFilesTest, ACopyIsKeptOnAFullDiskAndItsLackLoggedOnAReadOnlyOne)
 {
     const std::string path = Vantorra::GetSavesFolder() + "user.dat";
-    WriteFile(path, "damaged bytes");
+    WriteTextFile(path, "damaged bytes");
     VantorraTest::RunWithFaultyFolder(mScratch.File("config"), VantorraTest::FolderFault::Full,
                                       [&]
                                       {
@@ -144,7 +140,7 @@ TEST_F(UserFilesTest, ThroughASymbolicLinkTheCopyHoldsTheDamagedBytes)
     for (const auto& file : cases)
     {
         const std::string target = elsewhere + "/" + file.what;
-        WriteFile(target, file.damaged);
+        WriteTextFile(target, file.damaged);
         std::filesystem::create_symlink(target, file.path);
         const std::string log = LogOf(file.load);
         EXPECT_NE(std::string::npos, log.find("the file as it was is kept as \"" + file.path + ".damaged\""))
@@ -192,11 +188,11 @@ TEST_F(UserFilesTest, StartUpRemovesWhatKilledSavesLeftBehindAndNothingElse)
     };
     for (const std::string& path : abandoned)
     {
-        WriteFile(path, "half a save");
+        WriteTextFile(path, "half a save");
     }
     for (const std::string& path : kept)
     {
-        WriteFile(path, "keep");
+        WriteTextFile(path, "keep");
     }
 
     const std::string log = LogOf(Vantorra::RemoveAbandonedSaveFiles);

@@ -17,6 +17,7 @@ namespace
 
 using Vantorra::UserSettings;
 using VantorraTest::ReadTextFile;
+using VantorraTest::WriteTextFile;
 
 // The file a first save writes when no settings file exists anywhere.
 const char* const kDefaultSettingsFile = R"({
@@ -74,11 +75,6 @@ const char* const kDefaultSettingsFile = R"({
 }
 )";
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Runs each test with its own user-data folder (through XDG_CONFIG_HOME) and its own working directory.
 class UserSettingsTest : public testing::Test
 {
@@ -105,7 +101,7 @@ protected:
     void WriteUserDataFile(const std::string& text)
     {
         std::filesystem::create_directories(mScratch.File("config/Quillmoss/VantorraDemo"));
-        WriteFile(mUserDataFile, text);
+        WriteTextFile(mUserDataFile, text);
     }
 
     // Loads the settings; the log the load wrote, without colours.
@@ -152,7 +148,7 @@ TEST_F(UserSettingsTest, FirstSaveWritesTheDefaultsIntoTheUserDataFolder)
 TEST_F(UserSettingsTest, AWorkingDirectoryCopyWinsAndReceivesTheSaves)
 {
     WriteUserDataFile(R"({"music_volume": 0.75})");
-    WriteFile(mWorkingFile, R"({"music_volume": 0.25, "control_brake": "S"})");
+    WriteTextFile(mWorkingFile, R"({"music_volume": 0.25, "control_brake": "S"})");
     Load();
     EXPECT_FLOAT_EQ(0.25f, Vantorra::GetUserSettings().music_volume);
     EXPECT_EQ("S", Vantorra::GetUserSettings().control_brake);
@@ -167,7 +163,7 @@ TEST_F(UserSettingsTest, AWorkingDirectoryCopyWinsAndReceivesTheSaves)
 
 TEST_F(UserSettingsTest, AFileThatDoesNotParseLeavesTheDefaultsAndIsStillSavedTo)
 {
-    WriteFile(mWorkingFile, "{ \"music_volume\": 0.1, ");
+    WriteTextFile(mWorkingFile, "{ \"music_volume\": 0.1, ");
     EXPECT_EQ("Gameplay: Failed to load the user_settings.cfg file.\n"
               "Gameplay: Error: \"user_settings.cfg\" could not be read whole (it is not JSON: parse error at line "
               "1, column 24: syntax error while parsing object key - unexpected end of input; expected string "
@@ -349,7 +345,7 @@ TEST_F(UserSettingsTest, AFailedSaveIsLoggedAndAnsweredWithFalse)
 {
     // A file where the user-data folder should be: the folder cannot be made and the save cannot open.
     std::filesystem::create_directories(mScratch.File("config/Quillmoss"));
-    WriteFile(mScratch.File("config/Quillmoss/VantorraDemo"), "in the way");
+    WriteTextFile(mScratch.File("config/Quillmoss/VantorraDemo"), "in the way");
     Load();
 
     VantorraTest::ReportRecorder reports;

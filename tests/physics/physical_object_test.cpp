@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "support/ostrel_journal.h"
 #include "support/report_recorder.h"
+#include "support/physics_checks.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,19 +21,13 @@ using Moravel::Math::Vector3;
 using Physics::PhysicalObject;
 using VantorraTest::BulletTestWorld;
 using VantorraTest::ReportRecorder;
+using VantorraTest::Floor;
+using VantorraTest::ExpectVector;
 
 namespace
 {
 
 // Two triangles sharing an edge: a 4 x 4 square in the plane y = 0.
-Physics::CollisionMesh Square()
-{
-    Physics::CollisionMesh mesh;
-    mesh.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
-    mesh.indices = {0, 2, 1, 0, 3, 2};
-    return mesh;
-}
-
 btVector3 HalfExtents(const PhysicalObject& object)
 {
     const btCollisionShape* shape = object.GetRigidBody()->getCollisionShape();
@@ -41,13 +36,6 @@ btVector3 HalfExtents(const PhysicalObject& object)
         return static_cast<const btCylinderShape*>(shape)->getHalfExtentsWithMargin();
     }
     return static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-}
-
-void ExpectVector(const btVector3& expected, const btVector3& actual, const std::string& what)
-{
-    EXPECT_NEAR(expected.x(), actual.x(), 1e-5f) << what;
-    EXPECT_NEAR(expected.y(), actual.y(), 1e-5f) << what;
-    EXPECT_NEAR(expected.z(), actual.z(), 1e-5f) << what;
 }
 
 TEST(PhysicalObjects, BoxesAndCylindersHaveTheHalfExtentsOfTheirSizes)
@@ -137,7 +125,7 @@ TEST(PhysicalObjects, AnObjectDeletedWhileInTheWorldLeavesItFirst)
 {
     BulletTestWorld world;
     std::unique_ptr<PhysicalObject> box(new Physics::DynamicBox(1.0f, 1, 1, 1));
-    std::unique_ptr<PhysicalObject> ground(new Physics::StaticMesh(Square()));
+    std::unique_ptr<PhysicalObject> ground(new Physics::StaticMesh(Floor(2.0f)));
     std::unique_ptr<PhysicalObject> parked(new Physics::DynamicSphere(1.0f, 1));
     box->AddToWorld(world.World());
     ground->AddToWorld(world.World());
@@ -241,7 +229,7 @@ TEST(PhysicalObjects, AStaticMeshHoldsItsOwnTrianglesAndCarriesABody)
     BulletTestWorld world;
     std::unique_ptr<Physics::StaticMesh> floor;
     {
-        const Physics::CollisionMesh source = Square();
+        const Physics::CollisionMesh source = Floor(2.0f);
         floor.reset(new Physics::StaticMesh(source));
     }
     EXPECT_EQ(2, floor->GetTriangleCount());
@@ -264,10 +252,10 @@ TEST(PhysicalObjects, AStaticMeshFromAMeshFileCarriesABody)
     std::vector<Galvanor::Core::MeshVertex> records(4);
     for (size_t index = 0; index < 4; ++index)
     {
-        Galvanor::Core::SetVertexPosition(records[index], Square().vertices[index]);
+        Galvanor::Core::SetVertexPosition(records[index], Floor(2.0f).vertices[index]);
     }
     const std::unique_ptr<Galvanor::Core::MeshData> data = Galvanor::Core::MeshData::CreateFromVertexData(
-        records, Square().indices, Galvanor::Core::MeshPositions, nullptr);
+        records, Floor(2.0f).indices, Galvanor::Core::MeshPositions, nullptr);
     ASSERT_NE(nullptr, data);
     const std::unique_ptr<Physics::CollisionShape> shape = Physics::CreateTriangleMeshShape(*data);
     ASSERT_NE(nullptr, shape);

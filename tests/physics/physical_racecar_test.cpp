@@ -4,6 +4,7 @@
 #include "physics/static_objects.h"
 #include "support/bullet_test_world.h"
 #include "support/report_recorder.h"
+#include "support/physics_checks.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -19,19 +20,7 @@ using Physics::BulletPhysicalRacecar;
 using Physics::RacecarTuning;
 using VantorraTest::BulletTestWorld;
 using VantorraTest::ReportRecorder;
-
-void ExpectVector(const btVector3& expected, const btVector3& actual, const std::string& what)
-{
-    EXPECT_NEAR(expected.x(), actual.x(), 1e-5f) << what;
-    EXPECT_NEAR(expected.y(), actual.y(), 1e-5f) << what;
-    EXPECT_NEAR(expected.z(), actual.z(), 1e-5f) << what;
-}
-
-void ExpectVector(const Vector3& expected, const Vector3& actual, const std::string& what)
-{
-    ExpectVector(btVector3(expected.x, expected.y, expected.z), btVector3(actual.x, actual.y, actual.z),
-                 what);
-}
+using VantorraTest::ExpectVector;
 
 // A flat static box whose top is at y = 0.
 struct Ground

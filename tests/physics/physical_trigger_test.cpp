@@ -6,6 +6,7 @@
 #include "physics/static_objects.h"
 #include "support/bullet_test_world.h"
 #include "support/report_recorder.h"
+#include "support/physics_checks.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <gtest/gtest.h>
@@ -17,17 +18,10 @@ using Moravel::Math::Matrix4;
 using Physics::PhysicalTrigger;
 using VantorraTest::BulletTestWorld;
 using VantorraTest::ReportRecorder;
+using VantorraTest::Floor;
 
 namespace
 {
-
-Physics::CollisionMesh Square()
-{
-    Physics::CollisionMesh mesh;
-    mesh.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
-    mesh.indices = {0, 2, 1, 0, 3, 2};
-    return mesh;
-}
 
 const btCollisionShape* ShapeOf(const PhysicalTrigger& trigger)
 {
@@ -107,7 +101,7 @@ TEST(PhysicalTriggers, ATriggerDeletedWhileInTheWorldLeavesItFirst)
 {
     BulletTestWorld world;
     std::unique_ptr<PhysicalTrigger> box(new Physics::BoxTrigger(1, 1, 1));
-    std::unique_ptr<PhysicalTrigger> mesh(new Physics::MeshTrigger(Square()));
+    std::unique_ptr<PhysicalTrigger> mesh(new Physics::MeshTrigger(Floor(2.0f)));
     box->AddToWorld(world.World());
     mesh->AddToWorld(world.World());
     world.Step();
@@ -166,7 +160,7 @@ TEST(PhysicalTriggers, AMeshTriggerOutlivesItsSourceMesh)
     BulletTestWorld world;
     std::unique_ptr<Physics::MeshTrigger> trigger;
     {
-        const Physics::CollisionMesh source = Square();
+        const Physics::CollisionMesh source = Floor(2.0f);
         trigger.reset(new Physics::MeshTrigger(source));
     }
     EXPECT_EQ(2, trigger->GetTriangleCount());
@@ -187,7 +181,7 @@ TEST(PhysicalTriggers, AMeshBulletCouldNotTakeGivesNoGhost)
 {
     ReportRecorder reports;
     BulletTestWorld world;
-    Physics::CollisionMesh broken = Square();
+    Physics::CollisionMesh broken = Floor(2.0f);
     broken.indices.back() = 4;
     Physics::MeshTrigger trigger(broken);
     EXPECT_EQ((std::vector<std::string>{

@@ -5,6 +5,8 @@
 #include "physics/physical_world.h"
 #include "physics/static_objects.h"
 #include "support/report_recorder.h"
+#include "support/physics_checks.h"
+#include "support/motion_helpers.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <btBulletDynamicsCommon.h>
@@ -26,6 +28,8 @@ using VantorraTest::ReportRecorder;
 const Physics::CollisionMesh kNoTrack;
 
 using Journal = std::vector<std::string>;
+using VantorraTest::Floor;
+using VantorraTest::ExpectVector;
 
 struct Contact
 {
@@ -81,21 +85,6 @@ private:
 Matrix4 At(float x, float y, float z)
 {
     return Moravel::Math::CreateTranslationMatrix(x, y, z);
-}
-
-Physics::CollisionMesh Floor(float half)
-{
-    Physics::CollisionMesh mesh;
-    mesh.vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
-    mesh.indices = {0, 2, 1, 0, 3, 2};
-    return mesh;
-}
-
-void ExpectVector(const Vector3& expected, const Vector3& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 // One internal step of 0.01 s per call: after two, v = 2 g dt and the body fell (1 + 2) g dt^2 (Bullet

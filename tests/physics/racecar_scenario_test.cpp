@@ -6,6 +6,8 @@
 #include "physics/physical_entity.h"
 #include "physics/physical_world.h"
 #include "physics/static_objects.h"
+#include "support/motion_helpers.h"
+#include "support/physics_checks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -20,24 +22,13 @@ using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using Physics::BulletPhysicalWorld;
 using Physics::PhysicalRacecarInterface;
+using VantorraTest::kPi;
+using VantorraTest::Row;
+using VantorraTest::Floor;
 
 const float kEngineForce = 500.0f;
 const float kBrakeForce = 20.0f;
 const float kSteeringLock = 0.35f;
-const float kPi = 3.14159265f;
-
-Physics::CollisionMesh Floor(float half)
-{
-    Physics::CollisionMesh mesh;
-    mesh.vertices = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
-    mesh.indices = {0, 2, 1, 0, 3, 2};
-    return mesh;
-}
-
-Vector3 Row(const Matrix4& matrix, int row)
-{
-    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
-}
 
 float Length(const Vector3& vector)
 {
@@ -50,7 +41,7 @@ float HorizontalSpeed(const Vector3& velocity)
 }
 
 // Full throttle for 2 s, then full right steering with throttle for 1 s, then full brake.
-class ScriptedController : public Corsaline::RacecarControllerInterface
+class DriveTurnBrakeController : public Corsaline::RacecarControllerInterface
 {
 protected:
     void OnUpdate() override
@@ -140,7 +131,7 @@ TEST_F(RacecarScenario, ComesToRestOnItsWheels)
 
 TEST_F(RacecarScenario, DrivesForwardTurnsTheWayItSteersAndStops)
 {
-    std::unique_ptr<Corsaline::RacecarControllerInterface> script(new ScriptedController());
+    std::unique_ptr<Corsaline::RacecarControllerInterface> script(new DriveTurnBrakeController());
     mCar->SwapRacecarController(script);
     Steps(50);
     const Vector3 start = mCar->GetPosition();

@@ -11,6 +11,7 @@
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
 #include "support/working_folder_scope.h"
+#include "support/motion_helpers.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,8 +27,7 @@ using Vantorra::ComputeEngineLayers;
 using Vantorra::EngineLayers;
 using Vantorra::RacecarAudio;
 using namespace VantorraTest;
-
-const float kMph = 2.2369363f;
+using VantorraTest::kMph;
 
 struct CurveCase
 {

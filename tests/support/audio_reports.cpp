@@ -36,19 +36,6 @@ int AudioReportRecorder::Count(const std::string& text) const
     return count;
 }
 
-ThrowOnErrorScope::ThrowOnErrorScope() : mWasEnabled(Moravel::Core::Error::IsThrowOnErrorEnabled())
-{
-    Moravel::Core::Error::EnableThrowOnError();
-}
-
-ThrowOnErrorScope::~ThrowOnErrorScope()
-{
-    if (!mWasEnabled)
-    {
-        Moravel::Core::Error::DisableThrowOnError();
-    }
-}
-
 int CountOccurrences(const std::string& output, const std::string& text)
 {
     int count = 0;

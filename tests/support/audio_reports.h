@@ -3,6 +3,7 @@
 // Error reports and log output as the audio tests observe them.
 
 #include "moravel/core/mv_error_report.h"
+#include "support/report_recorder.h"
 
 #include <mutex>
 #include <string>
@@ -28,17 +29,6 @@ public:
 private:
     mutable std::mutex mMutex;
     std::vector<std::string> mMessages;
-};
-
-// Throw-on-error mode for one scope, restoring the previous mode afterwards.
-class ThrowOnErrorScope
-{
-public:
-    ThrowOnErrorScope();
-    ~ThrowOnErrorScope();
-
-private:
-    bool mWasEnabled;
 };
 
 // Runs the work in throw-on-error mode and returns the message of the report it

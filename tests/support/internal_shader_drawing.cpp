@@ -69,10 +69,6 @@ double Gamma(double value)
 {
     return std::pow(value, 1.0 / 2.2);
 }
-double Aces(double x)
-{
-    return std::clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
 double Clamp01(double value)
 {
     return std::clamp(value, 0.0, 1.0);
@@ -142,6 +138,11 @@ void SetOnEveryShader(const char* name, std::initializer_list<float> values)
 }
 
 } // namespace
+
+double Aces(double x)
+{
+    return std::clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
 
 Vec3 ExpectedSurface(const LightingInputs& inputs, int x, int y, Vec3* ambient)
 {

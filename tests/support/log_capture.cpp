@@ -38,6 +38,11 @@ std::string ReadTextFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+void WriteTextFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 bool FileExists(const std::string& path)
 {
     return std::filesystem::exists(path);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers for tests of the log, the error report and the test runner: a
-// private scratch folder, whole-file reads and captured standard output.
+// private scratch folder, whole-file reads and writes and captured standard output.
 
 #include <string>
 
@@ -28,6 +28,8 @@ private:
 
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadTextFile(const std::string& path);
+// Replaces the file with exactly these bytes.
+void WriteTextFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
 // Captures everything written to standard output (stdio and file

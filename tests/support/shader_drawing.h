@@ -16,6 +16,11 @@
 namespace VantorraTest
 {
 
+// Vertex colours packed as bytes red, green, blue, alpha (little-endian), all opaque.
+constexpr Moravel::Core::uint32 kRed = 0xFF0000FFu;
+constexpr Moravel::Core::uint32 kGreen = 0xFF00FF00u;
+constexpr Moravel::Core::uint32 kBlue = 0xFFFF0000u;
+
 // A vertex stage that places vsPosition with the renderer's "uObjectToProjection" and passes vsColor on,
 // and a fragment stage that paints "uMaterialColor" times that colour.
 extern const char* const kPlacingVertexShader;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ struct Pixel
     std::uint8_t blue = 0;
     std::uint8_t alpha = 0;
 };
+
+// Each colour channel within the tolerance.
+inline bool IsColor(const Pixel& pixel, int red, int green, int blue, int tolerance = 2)
+{
+    return std::abs(pixel.red - red) <= tolerance && std::abs(pixel.green - green) <= tolerance &&
+           std::abs(pixel.blue - blue) <= tolerance;
+}
 
 // A hidden X11 window with a current GLX context, for tests that draw and read pixels back.
 // It stands apart from the game's own window: tests of the renderer and textures open one

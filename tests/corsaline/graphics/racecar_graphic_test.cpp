@@ -4,6 +4,7 @@
 #include "physics/static_objects.h"
 #include "support/bullet_test_world.h"
 #include "support/mesh_fixtures.h"
+#include "support/motion_helpers.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <cstdio>
@@ -17,6 +18,7 @@ using Corsaline::Graphics::RacecarGraphic;
 using Galvanor::Graphics::Graphic;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
+using VantorraTest::Row;
 
 void ExpectMatrixNear(const Matrix4& expected, const Matrix4& actual, const std::string& what)
 {
@@ -24,11 +26,6 @@ void ExpectMatrixNear(const Matrix4& expected, const Matrix4& actual, const std:
     {
         EXPECT_NEAR(expected.m[index], actual.m[index], 1e-5f) << what << ", element " << index;
     }
-}
-
-Vector3 Row(const Matrix4& matrix, int row)
-{
-    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
 }
 
 // A real racecar settled on a flat box in a Bullet world, then turned, steered and with its wheels spun.

@@ -3,6 +3,7 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "support/shader_drawing.h"
+#include "support/motion_helpers.h"
 
 #include <GL/glew.h>
 #include <cmath>
@@ -20,16 +21,10 @@ using Galvanor::Graphics::ShaderHandle;
 using Galvanor::Graphics::theShaderManager;
 using Moravel::Math::Vector3;
 using VantorraTest::PixelIs;
+using VantorraTest::ExpectVector;
 
 const Vector3 kUp(0, 1, 0);
 const Vector3 kAhead(0, 0, -1);
-
-void ExpectVector(const Vector3& expected, const Vector3& actual)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-5f);
-    EXPECT_NEAR(expected.y, actual.y, 1e-5f);
-    EXPECT_NEAR(expected.z, actual.z, 1e-5f);
-}
 
 // Marks are meshes drawn with the process-wide shader manager.
 class SkidmarkTest : public VantorraTest::ShaderDrawingTest

@@ -19,17 +19,12 @@ using Moravel::Graphics::RenderTarget;
 using VantorraTest::LightingInputs;
 using VantorraTest::Vec3;
 
-Matrix4 Translation(float x, float y, float z)
-{
-    return Moravel::Math::CreateTranslationMatrix(x, y, z);
-}
-
 TEST(DecalListTest, DecalsKeepThemselvesInTheList)
 {
     ASSERT_TRUE(GetDecals().empty());
-    auto first = std::make_unique<Decal>(Translation(1, 0, 0));
-    Decal second(Translation(2, 0, 0));
-    Decal third(Translation(3, 0, 0));
+    auto first = std::make_unique<Decal>(Moravel::Math::CreateTranslationMatrix(1, 0, 0));
+    Decal second(Moravel::Math::CreateTranslationMatrix(2, 0, 0));
+    Decal third(Moravel::Math::CreateTranslationMatrix(3, 0, 0));
     EXPECT_EQ((std::vector<Decal*>{first.get(), &second, &third}), GetDecals());
     EXPECT_EQ(InvalidMaterialHandle(), first->GetMaterial());
     EXPECT_TRUE(first->IsVisible());
@@ -98,7 +93,7 @@ protected:
         SetCamera();
         theShaderManager.SetShaderUniformVector4(mWallShader, "uMaterialColor", 1, 1, 1, 1);
         PushMatrix();
-        MultiplyMatrix(Translation(0, 0, -5));
+        MultiplyMatrix(Moravel::Math::CreateTranslationMatrix(0, 0, -5));
         RenderMesh(mWall);
         PopMatrix();
         theShaderManager.PopShader();
@@ -138,7 +133,7 @@ TEST_F(DecalDrawingTest, TheFirstRenderPointsTheDecalProgramAtUnitFiveEvenWithou
 TEST_F(DecalDrawingTest, AnInvisibleDecalLeavesTheStateAsItWas)
 {
     DrawWall();
-    Decal decal(Translation(0, 0, -4.75f));
+    Decal decal(Moravel::Math::CreateTranslationMatrix(0, 0, -4.75f));
     decal.SetVisible(false);
     const Matrix4 before = GetObjectToWorld();
     glDepthMask(GL_TRUE);
@@ -165,7 +160,7 @@ TEST_F(DecalDrawingTest, ADecalLightsTheWallInsideItsBoxOnly)
     // The box reaches from z = -5.25 to -4.75 after its half turn, so the wall lies at decal depth 0.25.
     DrawWall();
     {
-        const Decal decal(orange, Translation(0, 0, -4.75f));
+        const Decal decal(orange, Moravel::Math::CreateTranslationMatrix(0, 0, -4.75f));
         RenderDecals(mTarget.get());
     }
     // Pixel (32, 32) looks at the wall point (1/64, -1/64, -5); the reconstructed normal faces the camera.
@@ -184,7 +179,7 @@ TEST_F(DecalDrawingTest, ADecalLightsTheWallInsideItsBoxOnly)
     // A box whose far end stops short of the wall (the wall at decal depth 0.6) paints nothing.
     DrawWall();
     {
-        const Decal decal(orange, Translation(0, 0, -4.4f));
+        const Decal decal(orange, Moravel::Math::CreateTranslationMatrix(0, 0, -4.4f));
         RenderDecals(mTarget.get());
     }
     EXPECT_EQ(0, ViewportPixel(32, 32).red);

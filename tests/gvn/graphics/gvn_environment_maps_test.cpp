@@ -28,12 +28,12 @@ using Galvanor::Graphics::kEnvironmentMapCount;
 using Moravel::Graphics::theTextureManager;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
+using VantorraTest::kBlue;
+using VantorraTest::kGreen;
+using VantorraTest::kRed;
 namespace Graphics = Galvanor::Graphics;
 
 // Vertex colours as bytes red, green, blue, alpha.
-const Moravel::Core::uint32 kRed = 0xFF0000FFu;
-const Moravel::Core::uint32 kGreen = 0xFF00FF00u;
-const Moravel::Core::uint32 kBlue = 0xFFFF0000u;
 const Moravel::Core::uint32 kYellow = 0xFF00FFFFu;
 const Moravel::Core::uint32 kCyan = 0xFFFFFF00u;
 const Moravel::Core::uint32 kMagenta = 0xFFFF00FFu;

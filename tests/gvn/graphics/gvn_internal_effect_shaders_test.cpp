@@ -19,6 +19,7 @@ using gvnImplementation::GetInternalShader;
 using gvnImplementation::InternalShader;
 
 using Texel = std::array<float, 4>;
+using VantorraTest::Aces;
 
 // Texture units no texture-manager binding reaches in these tests, so raw GL bindings there leave its
 // record of bound textures true.
@@ -333,11 +334,6 @@ TEST_F(ScreenProgramTest, BloomDownIsTheSumOfSevenBilinearTapsAtItsLevelUpToTheE
     glDeleteTextures(1, &texture);
     theShaderManager.SetShaderUniform(blur, "uMipLevel", 0);
     theShaderManager.SetShaderUniformVector2(blur, "uBlurDirection", 0, 0);
-}
-
-double Aces(double x)
-{
-    return std::clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
 TEST_F(ScreenProgramTest, PostEffectsToneMapsAgainstTheWhitePointAndClampsTheScene)

@@ -12,6 +12,7 @@ namespace
 
 using namespace Galvanor::Graphics;
 using VantorraTest::Vec3;
+using VantorraTest::Aces;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -32,11 +33,6 @@ double Smoothstep(double edge0, double edge1, double x)
     const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);
 }
-double Aces(double x)
-{
-    return std::clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
-
 // One channel of the daylight model for view direction d and unnormalised sun direction sun, with the
 // default luminance 1.05, turbidity 8 and Rayleigh factor 1.25; wavelength in metres.
 double SkyChannel(int channel, const Vec3& d, const Vec3& sun)

@@ -26,9 +26,9 @@ using Galvanor::Graphics::VisualMeshHandle;
 using Moravel::Math::Matrix4;
 using VantorraTest::PixelIs;
 using VantorraTest::ReportRecorder;
+using VantorraTest::kGreen;
 namespace Graphics = Galvanor::Graphics;
 
-const Moravel::Core::uint32 kGreen = 0xFF00FF00; // bytes red, green, blue, alpha
 
 // A square from -1 to 1 in x and y.
 MeshHandle MakeSquareMesh(Moravel::Core::uint32 colour = kGreen)

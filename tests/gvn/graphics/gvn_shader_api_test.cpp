@@ -36,7 +36,7 @@ void main()
 }
 )glsl";
 
-float Aces(float x)
+float AcesInFloat(float x)
 {
     const float mapped = (x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f);
     return std::min(1.0f, std::max(0.0f, mapped));
@@ -78,7 +78,7 @@ TEST_F(ShaderApiTest, FinalOutputColourAppliesExposureToneMappingAndGamma)
         for (int channel = 0; channel < 3; ++channel)
         {
             const float exposed = input[channel] * std::exp2(exposure);
-            const float toneMapped = std::pow(Aces(exposed / white[channel]) * Aces(1000.0f), 1.0f / 2.2f);
+            const float toneMapped = std::pow(AcesInFloat(exposed / white[channel]) * AcesInFloat(1000.0f), 1.0f / 2.2f);
             // Premultiplied output over black.
             expected[channel] = Byte((test.highDynamicRange ? exposed : toneMapped) * test.alpha);
         }

@@ -15,12 +15,12 @@ using Galvanor::Graphics::theShaderManager;
 using Moravel::Math::Matrix4;
 using VantorraTest::FillRectangle3D;
 using VantorraTest::PixelIs;
+using VantorraTest::kBlue;
+using VantorraTest::kGreen;
+using VantorraTest::kRed;
 namespace Graphics = Galvanor::Graphics;
 namespace Renderer = mvImplementation::Renderer;
 
-const Moravel::Core::uint32 kRed = 0xFF0000FF; // vertex colour: bytes red, green, blue, alpha
-const Moravel::Core::uint32 kGreen = 0xFF00FF00;
-const Moravel::Core::uint32 kBlue = 0xFFFF0000;
 
 // The transform functions work on the process-wide manager.
 class TransformUniformsTest : public VantorraTest::ShaderDrawingTest

@@ -17,15 +17,10 @@ using Moravel::Core::ReadBinaryFileContents;
 using Moravel::Core::ReadFileContents;
 using Moravel::Core::WriteFileContents;
 using VantorraTest::ScratchFolder;
+using VantorraTest::WriteTextFile;
 
 namespace
 {
-
-void WriteWholeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << contents;
-}
 
 } // namespace
 
@@ -34,7 +29,7 @@ TEST(FileContents, ReadsEveryByteAndTrimsOnRequest)
     ScratchFolder folder;
     const std::string path = folder.File("shader.vert");
     const std::string text = std::string("void main()\0{}", 14) + "  \t\n\n";
-    WriteWholeFile(path, text);
+    WriteTextFile(path, text);
 
     EXPECT_EQ(text, ReadFileContents(path, false));
     EXPECT_EQ(std::string("void main()\0{}", 14), ReadFileContents(path, true));
@@ -53,8 +48,8 @@ TEST(FileContents, UnopenableFileGivesAnEmptyResult)
 TEST(FileContents, BoundedReadTellsMissingOversizedAndEmptyFilesApart)
 {
     ScratchFolder folder;
-    WriteWholeFile(folder.File("four.bin"), "ABCD");
-    WriteWholeFile(folder.File("empty.bin"), "");
+    WriteTextFile(folder.File("four.bin"), "ABCD");
+    WriteTextFile(folder.File("empty.bin"), "");
     std::vector<uint8_t> bytes{1, 2};
 
     EXPECT_TRUE(Moravel::Core::ReadBinaryFileContentsUpTo(folder.File("four.bin"), 4, bytes));
@@ -79,7 +74,7 @@ TEST(FileContents, BoundedReadCountsWhatAPipeDelivers)
     ScratchFolder folder;
     const std::string path = folder.File("pipe");
     ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
-    std::thread writer([&] { WriteWholeFile(path, "streamed"); });
+    std::thread writer([&] { WriteTextFile(path, "streamed"); });
     std::vector<uint8_t> bytes;
     // A pipe has no size up front, so only the bytes read can tell it is too long.
     EXPECT_FALSE(Moravel::Core::ReadBinaryFileContentsUpTo(path, 7, bytes));
@@ -92,7 +87,7 @@ TEST(FileContents, ReadsFromAPipe)
     ScratchFolder folder;
     const std::string path = folder.File("pipe");
     ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
-    std::thread writer([&] { WriteWholeFile(path, "streamed"); });
+    std::thread writer([&] { WriteTextFile(path, "streamed"); });
     EXPECT_EQ("streamed", ReadFileContents(path, false));
     writer.join();
 }
@@ -114,7 +109,7 @@ TEST(FileContents, FailedWriteReturnsFalseAndKeepsTheOldFile)
 {
     ScratchFolder folder;
     const std::string path = folder.File("pending.zip");
-    WriteWholeFile(path, "old queue");
+    WriteTextFile(path, "old queue");
     {
         VantorraTest::FileSizeLimitScope limit(1024);
         ASSERT_TRUE(limit.IsActive());
@@ -137,20 +132,20 @@ TEST(FileContents, AKeptCopyHoldsTheBytesAsTheyWere)
 {
     ScratchFolder folder;
     const std::string file = folder.File("user.dat");
-    WriteWholeFile(file, "damaged bytes");
+    WriteTextFile(file, "damaged bytes");
     ASSERT_TRUE(Moravel::Core::KeepFileCopy(file, file + ".damaged"));
-    WriteWholeFile(file, "written into the file");
+    WriteTextFile(file, "written into the file");
     EXPECT_EQ("damaged bytes", VantorraTest::ReadTextFile(file + ".damaged"));
 
     const std::string target = folder.File("elsewhere.dat");
     const std::string link = folder.File("link.dat");
-    WriteWholeFile(target, "linked damage");
+    WriteTextFile(target, "linked damage");
     ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
     ASSERT_TRUE(Moravel::Core::KeepFileCopy(link, link + ".damaged"));
     struct stat info;
     ASSERT_EQ(0, lstat((link + ".damaged").c_str(), &info));
     EXPECT_TRUE(S_ISREG(info.st_mode));
-    WriteWholeFile(target, "written through the link");
+    WriteTextFile(target, "written through the link");
     EXPECT_EQ("linked damage", VantorraTest::ReadTextFile(link + ".damaged"));
 
     const std::string full = folder.File("full.damaged");
@@ -192,7 +187,7 @@ TEST(FileContents, AbandonedTemporaryFilesAreThoseOfProcessesThatNoLongerRun)
     for (const std::string& name : std::vector<std::string>{"user.dat", "user.dat.tmp." + gone + ".0", "pending.zip.tmp." + self + ".12", "user.dat.tmp.1.0",
           "notes.tmp.x.0", "notes.tmp.7", ".tmp.9.9", "a.rec.7.new.tmp." + gone + ".3"})
     {
-        WriteWholeFile(folder.File(name), "bytes");
+        WriteTextFile(folder.File(name), "bytes");
     }
     const std::vector<std::string> expected = {"a.rec.7.new.tmp." + gone + ".3", "pending.zip.tmp." + self + ".12",
                                                "user.dat.tmp." + gone + ".0"};

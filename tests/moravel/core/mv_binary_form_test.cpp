@@ -2,6 +2,7 @@
 #include "moravel/core/mv_dynamic_structure.h"
 #include "support/data_fixtures.h"
 #include "support/report_recorder.h"
+#include "support/structure_builders.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,7 @@ using Moravel::Core::uint64;
 using Moravel::Core::WriteVarUInt;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
+using VantorraTest::ArrayOf;
 
 namespace
 {
@@ -46,16 +48,6 @@ DynamicStructure ReadBinaryText(const std::string& bytes)
     return DynamicStructure::ReadBinary(stream);
 }
 
-DynamicStructure ArrayOf(std::initializer_list<DynamicStructure> elements)
-{
-    DynamicStructure array = DynamicStructure::EmptyArray();
-    for (const DynamicStructure& element : elements)
-    {
-        array.GetArray().push_back(element);
-    }
-    return array;
-}
-
 DynamicStructure EmptyStructure()
 {
     DynamicStructure value;
@@ -65,7 +57,7 @@ DynamicStructure EmptyStructure()
 }
 
 // The value that tools/data_fixtures/make_binary_fixtures.py encodes into all_kinds.bin.
-DynamicStructure AllKinds()
+DynamicStructure AllBinaryKinds()
 {
     return DynamicStructure{
         {"array", ArrayOf({1, DynamicStructure(), ArrayOf({true}), DynamicStructure{{"deep", "x"}}})},
@@ -179,11 +171,11 @@ TEST(BinaryForm, MatchesTheIndependentlyGeneratedFixture)
     std::ifstream file(VantorraTest::DataFixturePath("all_kinds.bin"), std::ios::binary);
     const std::string fixture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(fixture.empty());
-    EXPECT_EQ(fixture, Binary(AllKinds()));
+    EXPECT_EQ(fixture, Binary(AllBinaryKinds()));
 
     std::istringstream stream(fixture);
     const DynamicStructure back = DynamicStructure::ReadBinary(stream);
-    EXPECT_TRUE(back == AllKinds());
+    EXPECT_TRUE(back == AllBinaryKinds());
     EXPECT_EQ(std::char_traits<char>::eof(), stream.peek());
 }
 

@@ -1,5 +1,6 @@
 #include "moravel/core/mv_dynamic_structure.h"
 #include "support/report_recorder.h"
+#include "support/structure_builders.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -13,6 +14,7 @@ using Moravel::Core::uint64;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
 using VantorraTest::ThrowOnErrorScope;
+using VantorraTest::ArrayOf;
 
 namespace
 {
@@ -25,16 +27,6 @@ std::vector<std::string> MemberNames(const DynamicStructure& value)
         names.push_back(member->first);
     }
     return names;
-}
-
-DynamicStructure ArrayOf(std::initializer_list<DynamicStructure> elements)
-{
-    DynamicStructure array = DynamicStructure::EmptyArray();
-    for (const DynamicStructure& element : elements)
-    {
-        array.GetArray().push_back(element);
-    }
-    return array;
 }
 
 } // namespace
@@ -520,7 +512,7 @@ TEST_P(DynamicStructureEquality, ComparesByTypeAndContent)
     EXPECT_EQ(test.equal, test.right == test.left);
 }
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DynamicStructureEquality,
@@ -532,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"FloatsHalfEpsilonApart", DynamicStructure(1.0f), DynamicStructure(1.0f + 0.000005f),
                      true, false},
         EqualityCase{"FloatsFarApart", DynamicStructure(1.0f), DynamicStructure(1.001f), false, true},
-        EqualityCase{"NaNIsNeitherEqualNorUnequal", DynamicStructure(kNaN), DynamicStructure(kNaN), false,
+        EqualityCase{"NaNIsNeitherEqualNorUnequal", DynamicStructure(kQuietNaN), DynamicStructure(kQuietNaN), false,
                      false},
         EqualityCase{"Booleans", DynamicStructure(true), DynamicStructure(false), false, true},
         EqualityCase{"StringsWithZeroBytes", DynamicStructure(std::string("a\0b", 3)),
@@ -541,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"ArraysOfDifferentLength", ArrayOf({1}), ArrayOf({1, 2}), false, true},
         EqualityCase{"ArraysElementByElement", ArrayOf({1, "x"}), ArrayOf({1, "x"}), true, false},
         EqualityCase{"ArraysDifferingLate", ArrayOf({1, "x"}), ArrayOf({1, "y"}), false, true},
-        EqualityCase{"ArraysOfNaNCompareElementsByInequality", ArrayOf({kNaN}), ArrayOf({kNaN}), true, false},
+        EqualityCase{"ArraysOfNaNCompareElementsByInequality", ArrayOf({kQuietNaN}), ArrayOf({kQuietNaN}), true, false},
         EqualityCase{"StructuresSameMembers", DynamicStructure{{"a", 1}, {"b", "c"}},
                      DynamicStructure{{"b", "c"}, {"a", 1}}, true, false},
         EqualityCase{"StructuresDifferentValue", DynamicStructure{{"a", 1}}, DynamicStructure{{"a", 2}},

@@ -3,6 +3,7 @@
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
+#include "support/structure_builders.h"
 
 #include <cmath>
 #include <fstream>
@@ -24,25 +25,11 @@ using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
 using VantorraTest::ScratchFolder;
 using VantorraTest::ThrowOnErrorScope;
+using VantorraTest::WriteTextFile;
+using VantorraTest::ArrayOf;
 
 namespace
 {
-
-void WriteWholeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << contents;
-}
-
-DynamicStructure ArrayOf(std::initializer_list<DynamicStructure> elements)
-{
-    DynamicStructure array = DynamicStructure::EmptyArray();
-    for (const DynamicStructure& element : elements)
-    {
-        array.GetArray().push_back(element);
-    }
-    return array;
-}
 
 DynamicStructure Channel(int level, const char* name)
 {
@@ -429,11 +416,11 @@ TEST(JsonFile, ZeroByteEndsTheText)
 {
     ScratchFolder folder;
     const std::string after = folder.File("after.json");
-    WriteWholeFile(after, std::string("{\"a\":1}\0garbage", 15));
+    WriteTextFile(after, std::string("{\"a\":1}\0garbage", 15));
     EXPECT_TRUE(LoadJsonFile(after) == (DynamicStructure{{"a", 1}}));
 
     const std::string inside = folder.File("inside.json");
-    WriteWholeFile(inside, std::string("{\"a\":\"x\0y\"}", 11));
+    WriteTextFile(inside, std::string("{\"a\":\"x\0y\"}", 11));
     EXPECT_TRUE(LoadJsonFile(inside).IsNil());
 }
 
@@ -441,7 +428,7 @@ TEST(JsonFile, UnparsableFileIsNilWithoutReport)
 {
     ScratchFolder folder;
     const std::string path = folder.File("broken.json");
-    WriteWholeFile(path, "{\"channels\": [");
+    WriteTextFile(path, "{\"channels\": [");
     ReportRecorder reports;
     EXPECT_TRUE(LoadJsonFile(path).IsNil());
     EXPECT_TRUE(LoadJsonFile(folder.Path()).IsNil());
@@ -526,7 +513,7 @@ TEST(JsonSave, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     ScratchFolder folder;
     const std::string path = folder.File("user_settings.cfg");
     const std::string old = "{\n\t\"volume\":1\n}\n";
-    WriteWholeFile(path, old);
+    WriteTextFile(path, old);
 
     DynamicStructure large;
     large["text"] = std::string(100000, 'x');
@@ -552,7 +539,7 @@ TEST(JsonSave, TargetThatCannotBeReplacedStaysAsItWas)
     ScratchFolder folder;
     const std::string path = folder.File("occupied");
     ASSERT_EQ(0, mkdir(path.c_str(), 0755));
-    WriteWholeFile(path + "/keep", "kept");
+    WriteTextFile(path + "/keep", "kept");
 
     ReportRecorder reports;
     EXPECT_FALSE(SaveJsonFile(path, DynamicStructure(1), true));
@@ -565,7 +552,7 @@ TEST(JsonSave, ReplacingKeepsPermissionsAndWritesThroughLinks)
 {
     ScratchFolder folder;
     const std::string path = folder.File("profile.json");
-    WriteWholeFile(path, "old");
+    WriteTextFile(path, "old");
     ASSERT_EQ(0, chmod(path.c_str(), 0640));
     ASSERT_TRUE(SaveJsonFile(path, DynamicStructure(2), true));
     struct stat info;
@@ -613,8 +600,8 @@ TEST(JsonPath, ResolvePrefersTheNameThenTheBaseFolder)
     ScratchFolder folder;
     const std::string sheet = folder.File("sheet.json");
     const std::string image = folder.File("image.png");
-    WriteWholeFile(sheet, "{}");
-    WriteWholeFile(image, "png");
+    WriteTextFile(sheet, "{}");
+    WriteTextFile(image, "png");
 
     EXPECT_TRUE(Moravel::Core::DoesJsonFileExist(sheet));
     EXPECT_FALSE(Moravel::Core::DoesJsonFileExist(folder.File("none.json")));

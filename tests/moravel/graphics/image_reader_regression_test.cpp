@@ -15,7 +15,7 @@
 namespace
 {
 
-std::string Bytes(const std::string& file)
+std::string FileBytes(const std::string& file)
 {
     return VantorraTest::ReadTextFile(file);
 }
@@ -32,7 +32,7 @@ TEST(ImageReaderRegression, EveryImageFixtureKeepsTheDecoderProperties)
     ASSERT_GE(files.size(), 8u);
     for (const std::string& file : files)
     {
-        const std::string bytes = Bytes(file);
+        const std::string bytes = FileBytes(file);
         VantorraTest::StandardOutputCapture quiet;
         const std::string broken = VantorraTest::CheckImageDecoder(Data(bytes), bytes.size());
         const bool decoded =
@@ -57,7 +57,7 @@ TEST(ImageReaderRegression, EverySpriteSheetFixtureKeepsTheReaderProperties)
     int sheet = 0;
     for (const std::string& file : files)
     {
-        const std::string bytes = Bytes(file);
+        const std::string bytes = FileBytes(file);
         VantorraTest::StandardOutputCapture quiet;
         std::string broken;
         {

@@ -5,6 +5,7 @@
 #include "moravel/graphics/mv_graphic_list.h"
 #include "support/graphics_context_scope.h"
 #include "support/report_recorder.h"
+#include "support/test_gl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using Math::Vector2;
 using VantorraTest::GraphicsContextScope;
 using VantorraTest::ReportRecorder;
 using VantorraTest::TestGLContext;
+using VantorraTest::IsColor;
 namespace Renderer = mvImplementation::Renderer;
 
 void ExpectPositions(const std::vector<Vector2>& expected, const std::vector<Vertex2D>& vertices)
@@ -31,11 +33,6 @@ void ExpectPositions(const std::vector<Vector2>& expected, const std::vector<Ver
         EXPECT_NEAR(expected[i].x, vertices[i].x, 1e-4) << "vertex " << i;
         EXPECT_NEAR(expected[i].y, vertices[i].y, 1e-4) << "vertex " << i;
     }
-}
-
-bool IsColor(const VantorraTest::Pixel& pixel, int red, int green, int blue)
-{
-    return std::abs(pixel.red - red) <= 2 && std::abs(pixel.green - green) <= 2 && std::abs(pixel.blue - blue) <= 2;
 }
 
 TEST(PolygonShapeTest, BoundsFollowAddedVerticesOnly)

@@ -355,7 +355,7 @@ TEST_F(TextureManagerTest, ReleasedTexturesAreNotReloaded)
     EXPECT_EQ(std::string::npos, output.Finish().find("Failed to reload"));
 }
 
-void AppendBytes(void* context, void* data, int size)
+void AppendToRgba(void* context, void* data, int size)
 {
     Rgba* out = static_cast<Rgba*>(context);
     out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
@@ -364,7 +364,7 @@ void AppendBytes(void* context, void* data, int size)
 TEST_F(TextureManagerTest, FileDataInMemoryIsNeverShared)
 {
     Rgba png;
-    ASSERT_NE(0, stbi_write_png_to_func(AppendBytes, &png, 4, 2, 4, kFixture.data(), 16));
+    ASSERT_NE(0, stbi_write_png_to_func(AppendToRgba, &png, 4, 2, 4, kFixture.data(), 16));
     const TextureHandle first =
         theTextureManager.CreateTextureFromFileData(png.data(), static_cast<int>(png.size()), false);
     const TextureHandle second =

@@ -5,6 +5,7 @@
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/graphics_context_scope.h"
+#include "support/test_gl_context.h"
 
 #include <GL/glew.h>
 #include <algorithm>
@@ -21,16 +22,11 @@ using mvImplementation::ExceptionalErrorHandler;
 using VantorraTest::GraphicsContextScope;
 using VantorraTest::Pixel;
 using VantorraTest::TestGLContext;
+using VantorraTest::IsColor;
 
 const Core::uint32 kRed = 0xFF0000FF;   // vertex colour: bytes red, green, blue, alpha
 const Core::uint32 kGreen = 0xFF00FF00;
 const Core::uint32 kBlue = 0xFFFF0000;
-
-bool IsColor(const Pixel& pixel, int red, int green, int blue, int tolerance = 2)
-{
-    return std::abs(pixel.red - red) <= tolerance && std::abs(pixel.green - green) <= tolerance &&
-           std::abs(pixel.blue - blue) <= tolerance;
-}
 
 ::testing::AssertionResult PixelIs(const TestGLContext& context, int x, int y, int red, int green, int blue)
 {

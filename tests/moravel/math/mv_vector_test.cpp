@@ -1,5 +1,6 @@
 #include "support/report_recorder.h"
 #include "moravel/math/mv_vector.h"
+#include "support/motion_helpers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 using namespace Moravel::Math;
 using VantorraTest::ReportRecorder;
+using VantorraTest::ExpectVector;
 
 namespace
 {
@@ -20,13 +22,6 @@ const char* const kSameOperands =
     "mvExternalError: Invalid parameter; expected leftSide to be different from rightSide.";
 const char* const kAliasedResult =
     "Invalid parameter; expected result to be different than leftSide and rightSide";
-
-void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-6f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 } // namespace
 
@@ -123,7 +118,7 @@ TEST(Vector, NormalizeScalesToUnitLengthOrZero)
         SCOPED_TRACE(c.name);
         Vector3 result(9.0f, 9.0f, 9.0f);
         Normalize(&result, &c.input);
-        ExpectNear(c.expected, result);
+        ExpectVector(c.expected, result, 1e-6f);
     }
 }
 

@@ -12,11 +12,7 @@ namespace
 using namespace Moravel::System;
 using VantorraTest::ScratchFolder;
 using VantorraTest::StandardOutputCapture;
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using VantorraTest::WriteTextFile;
 
 TEST(FileUtilities, CreateDirectoryMakesEveryMissingLevelQuietly)
 {
@@ -43,7 +39,7 @@ TEST(FileUtilities, CreateDirectoryOverAFileFailsAndSaysWhy)
 {
     ScratchFolder scratch;
     const std::string file = scratch.File("taken");
-    WriteFile(file, "x");
+    WriteTextFile(file, "x");
 
     StandardOutputCapture capture;
     EXPECT_FALSE(CreateDirectory(file));
@@ -56,7 +52,7 @@ TEST(FileUtilities, CreateDirectoryOverAFileFailsAndSaysWhy)
 TEST(FileUtilities, CreateDirectoryBelowAFileFailsWithTheSystemReason)
 {
     ScratchFolder scratch;
-    WriteFile(scratch.File("taken"), "x");
+    WriteTextFile(scratch.File("taken"), "x");
 
     StandardOutputCapture capture;
     EXPECT_FALSE(CreateDirectory(scratch.File("taken/below/deeper")));
@@ -75,7 +71,7 @@ TEST(FileUtilities, ExistenceTestsTellFilesFoldersAndNothing)
 {
     ScratchFolder scratch;
     const std::string file = scratch.File("file.txt");
-    WriteFile(file, "data");
+    WriteTextFile(file, "data");
     const std::string missing = scratch.File("missing");
 
     EXPECT_TRUE(DoesFileExist(file));
@@ -95,9 +91,9 @@ TEST(FileUtilities, ExistenceTestsTellFilesFoldersAndNothing)
 TEST(FileUtilities, ListDirectoryJoinsWithOneSlashAndDoesNotDescend)
 {
     ScratchFolder scratch;
-    WriteFile(scratch.File("a.txt"), "a");
+    WriteTextFile(scratch.File("a.txt"), "a");
     ASSERT_TRUE(CreateDirectory(scratch.File("sub")));
-    WriteFile(scratch.File("sub/inner.txt"), "b");
+    WriteTextFile(scratch.File("sub/inner.txt"), "b");
 
     std::vector<std::string> withoutSlash;
     ListDirectory(scratch.Path(), withoutSlash);
@@ -118,8 +114,8 @@ TEST(FileUtilities, ListDirectoryJoinsWithOneSlashAndDoesNotDescend)
 TEST(FileUtilities, MoveFileReplacesTheTargetAndReportsFailure)
 {
     ScratchFolder scratch;
-    WriteFile(scratch.File("from"), "new");
-    WriteFile(scratch.File("to"), "old");
+    WriteTextFile(scratch.File("from"), "new");
+    WriteTextFile(scratch.File("to"), "old");
 
     EXPECT_TRUE(MoveFile(scratch.File("from"), scratch.File("to")));
     EXPECT_FALSE(DoesFileExist(scratch.File("from")));
@@ -132,7 +128,7 @@ TEST(FileUtilities, DeleteDirectoryRemovesEverythingBelowAndSurvivesMissingPaths
 {
     ScratchFolder scratch;
     ASSERT_TRUE(CreateDirectory(scratch.File("tree/branch/leaf")));
-    WriteFile(scratch.File("tree/branch/file"), "x");
+    WriteTextFile(scratch.File("tree/branch/file"), "x");
 
     DeleteDirectory(scratch.File("tree"));
     EXPECT_FALSE(DoesFileExist(scratch.File("tree")));

@@ -15,11 +15,7 @@ namespace
 using Moravel::System::FileWatcher;
 using VantorraTest::ScratchFolder;
 using VantorraTest::StandardOutputCapture;
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using VantorraTest::WriteTextFile;
 
 // Moves the file's modification time by the given amount from what it is now.
 void ShiftWriteTime(const std::string& path, std::chrono::seconds shift)
@@ -47,7 +43,7 @@ TEST(FileWatcher, WatchingLogsOnceAndIgnoresMissingFiles)
 {
     ScratchFolder scratch;
     const std::string file = scratch.File("watched.txt");
-    WriteFile(file, "a");
+    WriteTextFile(file, "a");
 
     FileWatcher watcher;
     StandardOutputCapture capture;
@@ -67,7 +63,7 @@ TEST(FileWatcher, ReportsAChangeOnceAndNotMovesIntoThePast)
 {
     ScratchFolder scratch;
     const std::string file = scratch.File("data.json");
-    WriteFile(file, "{}");
+    WriteTextFile(file, "{}");
 
     FileWatcher watcher;
     watcher.WatchFile(file);
@@ -94,8 +90,8 @@ TEST(FileWatcher, KeepsWorkingWhenAWatchedFileIsDeletedAndSeesItReturn)
     ScratchFolder scratch;
     const std::string doomed = scratch.File("doomed.png");
     const std::string other = scratch.File("other.png");
-    WriteFile(doomed, "x");
-    WriteFile(other, "y");
+    WriteTextFile(doomed, "x");
+    WriteTextFile(other, "y");
 
     FileWatcher watcher;
     watcher.WatchFile(doomed);
@@ -106,7 +102,7 @@ TEST(FileWatcher, KeepsWorkingWhenAWatchedFileIsDeletedAndSeesItReturn)
     EXPECT_EQ(std::vector<std::string>{other}, watcher.GetChangedFiles());
     EXPECT_TRUE(watcher.GetChangedFiles().empty());
 
-    WriteFile(doomed, "back");
+    WriteTextFile(doomed, "back");
     ShiftWriteTime(doomed, std::chrono::seconds(10));
     EXPECT_EQ(std::vector<std::string>{doomed}, watcher.GetChangedFiles());
 }
@@ -116,9 +112,9 @@ TEST(FileWatcher, FolderWatcherFiltersByExtensionAndRecursesOnRequest)
     ScratchFolder scratch;
     const std::string folder = scratch.File("content/");
     ASSERT_TRUE(Moravel::System::CreateDirectory(folder + "sub/"));
-    WriteFile(folder + "a.json", "{}");
-    WriteFile(folder + "b.png", "png");
-    WriteFile(folder + "sub/c.json", "{}");
+    WriteTextFile(folder + "a.json", "{}");
+    WriteTextFile(folder + "b.png", "png");
+    WriteTextFile(folder + "sub/c.json", "{}");
 
     const std::string scratchPath = scratch.Path();
     ASSERT_EQ(std::string::npos, scratchPath.find('.')) << "a dot in the folder path hides every extension";
