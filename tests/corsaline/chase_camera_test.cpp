@@ -43,8 +43,10 @@ TEST(ChaseCamera, AtRestItSitsBehindAndAboveTheCar)
     ParkedCar car;
     ChaseCamera camera = GameCamera();
     camera.Reset(car);
-    ExpectCameraVector(Vector3(0, 10 * std::sin(kSlowAngle), 10 * std::cos(kSlowAngle)), camera.GetPosition());
-    ExpectCameraVector(Vector3(0, 3 * std::cos(kSlowAngle), -3 * std::sin(kSlowAngle)), camera.GetLookPoint());
+    ExpectCameraVector(Vector3(0, 10 * std::sin(kSlowAngle), 10 * std::cos(kSlowAngle)),
+                       camera.GetPosition());
+    ExpectCameraVector(Vector3(0, 3 * std::cos(kSlowAngle), -3 * std::sin(kSlowAngle)),
+                       camera.GetLookPoint());
     EXPECT_NEAR(4.23f, camera.GetPosition().z, 0.01f);
     EXPECT_NEAR(9.06f, camera.GetPosition().y, 0.01f);
     EXPECT_TRUE(camera.IsFacingForward());
@@ -79,8 +81,8 @@ TEST(ChaseCamera, SpeedBlendsAngleAndDistance)
             Vector3(5, 1 + row.distance * std::sin(row.angle), -2 + row.distance * std::cos(row.angle)),
             view.eye);
         ExpectCameraVector(Vector3(5, 1 + 0.3f * row.distance * std::cos(row.angle),
-                             -2 - 0.3f * row.distance * std::sin(row.angle)),
-                     view.lookPoint);
+                                   -2 - 0.3f * row.distance * std::sin(row.angle)),
+                           view.lookPoint);
     }
 
     // Before the speed range is set (both speeds -1) the fast end always applies.
@@ -89,7 +91,7 @@ TEST(ChaseCamera, SpeedBlendsAngleAndDistance)
     plain.SetDistances(10.0f, 15.0f);
     car.SetLinearVelocity(Vector3(0, 0, 0));
     ExpectCameraVector(Vector3(5, 1 + 15 * std::sin(kFastAngle), -2 + 15 * std::cos(kFastAngle)),
-                 plain.ComputeTarget(car).eye);
+                       plain.ComputeTarget(car).eye);
 }
 
 TEST(ChaseCamera, EachUpdateClosesNinePercentOfTheGap)

@@ -1,8 +1,8 @@
 #include "corsaline/corsaline_core.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_input_action.h"
-#include "support/report_recorder.h"
 #include "support/motion_helpers.h"
+#include "support/report_recorder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

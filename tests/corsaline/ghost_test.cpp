@@ -1,6 +1,6 @@
 #include "corsaline/ghost.h"
-#include "support/file_size_limit.h"
 #include "gvn/graphics/gvn_render_queue.h"
+#include "support/file_size_limit.h"
 #include "support/log_capture.h"
 #include "support/mesh_fixtures.h"
 #include "support/motion_helpers.h"
@@ -18,9 +18,9 @@ namespace
 using Corsaline::Ghost;
 using Corsaline::GhostSample;
 using Moravel::Math::Matrix4;
+using VantorraTest::kPi;
 using VantorraTest::ReadTextFile;
 using VantorraTest::ScratchFolder;
-using VantorraTest::kPi;
 
 // The ghost car's mesh, written for the whole run: a real one-triangle mesh file.
 // CTest runs each test of this binary in its own process, side by side: each process writes its own file.

@@ -1,6 +1,6 @@
 #include "corsaline/racecar_interface.h"
-#include "support/report_recorder.h"
 #include "support/motion_helpers.h"
+#include "support/report_recorder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@ using Corsaline::RacecarControllerInterface;
 using Corsaline::RacecarInterface;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
+using VantorraTest::ExpectVector;
 using VantorraTest::kPi;
 using VantorraTest::Row;
-using VantorraTest::ExpectVector;
 
 class TestCar : public RacecarInterface
 {

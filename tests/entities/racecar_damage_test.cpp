@@ -21,8 +21,8 @@ using Moravel::Math::Vector3;
 using Vantorra::FlyingDebrisEntity;
 using Vantorra::GetRacecarGameTuning;
 using Vantorra::RacecarGameTuning;
-using VantorraTest::RacecarScenarioTest;
 using VantorraTest::kMph;
+using VantorraTest::RacecarScenarioTest;
 using VantorraTest::Row;
 
 float Distance(const Vector3& a, const Vector3& b)

@@ -15,9 +15,9 @@ namespace
 
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
-using VantorraTest::RacecarScenarioTest;
 using VantorraTest::kMph;
 using VantorraTest::kPi;
+using VantorraTest::RacecarScenarioTest;
 using VantorraTest::Row;
 
 float Length(const Vector3& vector)

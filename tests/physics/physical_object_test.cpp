@@ -1,15 +1,15 @@
-#include "physics/collision_mesh.h"
 #include "gvn/core/gvn_mesh_data.h"
 #include "gvn/core/gvn_mesh_file.h"
 #include "moravel/math/mv_matrix.h"
+#include "physics/collision_mesh.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_entity.h"
 #include "physics/static_objects.h"
 #include "support/bullet_test_world.h"
 #include "support/log_capture.h"
 #include "support/ostrel_journal.h"
-#include "support/report_recorder.h"
 #include "support/physics_checks.h"
+#include "support/report_recorder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,9 +20,9 @@ using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using Physics::PhysicalObject;
 using VantorraTest::BulletTestWorld;
-using VantorraTest::ReportRecorder;
-using VantorraTest::Floor;
 using VantorraTest::ExpectVector;
+using VantorraTest::Floor;
+using VantorraTest::ReportRecorder;
 
 namespace
 {

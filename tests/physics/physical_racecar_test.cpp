@@ -3,8 +3,8 @@
 #include "physics/racecar_tuning.h"
 #include "physics/static_objects.h"
 #include "support/bullet_test_world.h"
-#include "support/report_recorder.h"
 #include "support/physics_checks.h"
+#include "support/report_recorder.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@ using Moravel::Math::Vector3;
 using Physics::BulletPhysicalRacecar;
 using Physics::RacecarTuning;
 using VantorraTest::BulletTestWorld;
-using VantorraTest::ReportRecorder;
 using VantorraTest::ExpectVector;
+using VantorraTest::ReportRecorder;
 
 // A flat static box whose top is at y = 0.
 struct Ground

@@ -1,12 +1,12 @@
-#include "physics/collision_mesh.h"
 #include "moravel/math/mv_matrix.h"
+#include "physics/collision_mesh.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_entity.h"
 #include "physics/physical_trigger.h"
 #include "physics/static_objects.h"
 #include "support/bullet_test_world.h"
-#include "support/report_recorder.h"
 #include "support/physics_checks.h"
+#include "support/report_recorder.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 using Moravel::Math::Matrix4;
 using Physics::PhysicalTrigger;
 using VantorraTest::BulletTestWorld;
-using VantorraTest::ReportRecorder;
 using VantorraTest::Floor;
+using VantorraTest::ReportRecorder;
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "physics/collision_mesh.h"
 #include "physics/bullet_conversions.h"
+#include "physics/collision_mesh.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_entity.h"
 #include "physics/physical_world.h"
 #include "physics/static_objects.h"
-#include "support/report_recorder.h"
-#include "support/physics_checks.h"
 #include "support/motion_helpers.h"
+#include "support/physics_checks.h"
+#include "support/report_recorder.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <btBulletDynamicsCommon.h>
@@ -28,8 +28,8 @@ using VantorraTest::ReportRecorder;
 const Physics::CollisionMesh kNoTrack;
 
 using Journal = std::vector<std::string>;
-using VantorraTest::Floor;
 using VantorraTest::ExpectVector;
+using VantorraTest::Floor;
 
 struct Contact
 {

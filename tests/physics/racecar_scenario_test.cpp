@@ -1,8 +1,8 @@
 // The racecar driven in a real Bullet world on a flat track, headless, as the game drives it step by step.
 
-#include "physics/collision_mesh.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "physics/bullet_conversions.h"
+#include "physics/collision_mesh.h"
 #include "physics/physical_entity.h"
 #include "physics/physical_world.h"
 #include "physics/static_objects.h"
@@ -22,9 +22,9 @@ using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using Physics::BulletPhysicalWorld;
 using Physics::PhysicalRacecarInterface;
+using VantorraTest::Floor;
 using VantorraTest::kPi;
 using VantorraTest::Row;
-using VantorraTest::Floor;
 
 const float kEngineForce = 500.0f;
 const float kBrakeForce = 20.0f;

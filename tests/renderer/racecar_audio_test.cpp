@@ -2,16 +2,16 @@
 // curves on the real racecar, one-offs plain and by distance, the music's pause and return, pausing the
 // loops, and a sound desk that leaves nothing playing when it goes.
 
-#include "physics/collision_mesh.h"
 #include "moravel/audio/mv_audio_manager.h"
+#include "physics/collision_mesh.h"
 #include "physics/physical_world.h"
 #include "renderer/racecar_audio.h"
 #include "support/audio_loopback.h"
 #include "support/audio_tone_fixture.h"
+#include "support/motion_helpers.h"
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
 #include "support/working_folder_scope.h"
-#include "support/motion_helpers.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -50,13 +50,13 @@ struct LightingInputs
     LitProgram program = LitProgram::HighDetail;
 };
 
+// The filmic tone curve the post-effects program applies, with its output held to 0..1.
+double Aces(double x);
+
 // The colour the High Detail program writes at pixel (x, y) of the sphere drawn by DrawSphere, clamped to
 // what an 8-bit frame buffer keeps.
 // With ambient, also the unclamped second output of High Detail: the environment's diffuse light times
 // 2^exposure and alpha, which the ambient-occlusion pass darkens later.
-// The filmic tone curve the post-effects program applies, with its output held to 0..1.
-double Aces(double x);
-
 Vec3 ExpectedSurface(const LightingInputs& inputs, int x, int y, Vec3* ambient = nullptr);
 // The same for any surface point: its unit normal and its position in view space, where the world's axes
 // are the view's.

@@ -31,7 +31,8 @@ inline void ExpectVector(const btVector3& expected, const btVector3& actual, con
 inline void ExpectVector(const Moravel::Math::Vector3& expected, const Moravel::Math::Vector3& actual,
                          const std::string& what)
 {
-    ExpectVector(btVector3(expected.x, expected.y, expected.z), btVector3(actual.x, actual.y, actual.z), what);
+    ExpectVector(btVector3(expected.x, expected.y, expected.z), btVector3(actual.x, actual.y, actual.z),
+                 what);
 }
 
 } // namespace VantorraTest

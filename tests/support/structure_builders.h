@@ -10,7 +10,8 @@ namespace VantorraTest
 {
 
 // An array holding the elements in order (a braced list alone would make an object or a scalar).
-inline Moravel::Core::DynamicStructure ArrayOf(std::initializer_list<Moravel::Core::DynamicStructure> elements)
+inline Moravel::Core::DynamicStructure
+ArrayOf(std::initializer_list<Moravel::Core::DynamicStructure> elements)
 {
     Moravel::Core::DynamicStructure array = Moravel::Core::DynamicStructure::EmptyArray();
     for (const Moravel::Core::DynamicStructure& element : elements)

@@ -2,8 +2,8 @@
 #include "gvn/core/gvn_mesh_manager.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
-#include "support/shader_drawing.h"
 #include "support/motion_helpers.h"
+#include "support/shader_drawing.h"
 
 #include <GL/glew.h>
 #include <cmath>
@@ -20,8 +20,8 @@ using Galvanor::Core::theMeshManager;
 using Galvanor::Graphics::ShaderHandle;
 using Galvanor::Graphics::theShaderManager;
 using Moravel::Math::Vector3;
-using VantorraTest::PixelIs;
 using VantorraTest::ExpectVector;
+using VantorraTest::PixelIs;
 
 const Vector3 kUp(0, 1, 0);
 const Vector3 kAhead(0, 0, -1);

@@ -11,8 +11,8 @@ namespace
 {
 
 using namespace Galvanor::Graphics;
-using VantorraTest::Vec3;
 using VantorraTest::Aces;
+using VantorraTest::Vec3;
 
 constexpr double kPi = 3.14159265358979323846;
 

@@ -24,11 +24,10 @@ using Galvanor::Graphics::theShaderManager;
 using Galvanor::Graphics::VisualMesh;
 using Galvanor::Graphics::VisualMeshHandle;
 using Moravel::Math::Matrix4;
+using VantorraTest::kGreen;
 using VantorraTest::PixelIs;
 using VantorraTest::ReportRecorder;
-using VantorraTest::kGreen;
 namespace Graphics = Galvanor::Graphics;
-
 
 // A square from -1 to 1 in x and y.
 MeshHandle MakeSquareMesh(Moravel::Core::uint32 colour = kGreen)

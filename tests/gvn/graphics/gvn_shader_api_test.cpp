@@ -78,7 +78,8 @@ TEST_F(ShaderApiTest, FinalOutputColourAppliesExposureToneMappingAndGamma)
         for (int channel = 0; channel < 3; ++channel)
         {
             const float exposed = input[channel] * std::exp2(exposure);
-            const float toneMapped = std::pow(AcesInFloat(exposed / white[channel]) * AcesInFloat(1000.0f), 1.0f / 2.2f);
+            const float toneMapped =
+                std::pow(AcesInFloat(exposed / white[channel]) * AcesInFloat(1000.0f), 1.0f / 2.2f);
             // Premultiplied output over black.
             expected[channel] = Byte((test.highDynamicRange ? exposed : toneMapped) * test.alpha);
         }

@@ -14,13 +14,12 @@ using Galvanor::Graphics::ShaderHandle;
 using Galvanor::Graphics::theShaderManager;
 using Moravel::Math::Matrix4;
 using VantorraTest::FillRectangle3D;
-using VantorraTest::PixelIs;
 using VantorraTest::kBlue;
 using VantorraTest::kGreen;
 using VantorraTest::kRed;
+using VantorraTest::PixelIs;
 namespace Graphics = Galvanor::Graphics;
 namespace Renderer = mvImplementation::Renderer;
-
 
 // The transform functions work on the process-wide manager.
 class TransformUniformsTest : public VantorraTest::ShaderDrawingTest

@@ -18,9 +18,9 @@ using Moravel::Core::DynamicStructure;
 using Moravel::Core::ReadVarUInt;
 using Moravel::Core::uint64;
 using Moravel::Core::WriteVarUInt;
+using VantorraTest::ArrayOf;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
-using VantorraTest::ArrayOf;
 
 namespace
 {

@@ -11,10 +11,10 @@
 using Moravel::Core::DynamicStructure;
 using Moravel::Core::int64;
 using Moravel::Core::uint64;
+using VantorraTest::ArrayOf;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
 using VantorraTest::ThrowOnErrorScope;
-using VantorraTest::ArrayOf;
 
 namespace
 {
@@ -524,8 +524,8 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"FloatsHalfEpsilonApart", DynamicStructure(1.0f), DynamicStructure(1.0f + 0.000005f),
                      true, false},
         EqualityCase{"FloatsFarApart", DynamicStructure(1.0f), DynamicStructure(1.001f), false, true},
-        EqualityCase{"NaNIsNeitherEqualNorUnequal", DynamicStructure(kQuietNaN), DynamicStructure(kQuietNaN), false,
-                     false},
+        EqualityCase{"NaNIsNeitherEqualNorUnequal", DynamicStructure(kQuietNaN), DynamicStructure(kQuietNaN),
+                     false, false},
         EqualityCase{"Booleans", DynamicStructure(true), DynamicStructure(false), false, true},
         EqualityCase{"StringsWithZeroBytes", DynamicStructure(std::string("a\0b", 3)),
                      DynamicStructure(std::string("a\0c", 3)), false, true},
@@ -533,7 +533,8 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"ArraysOfDifferentLength", ArrayOf({1}), ArrayOf({1, 2}), false, true},
         EqualityCase{"ArraysElementByElement", ArrayOf({1, "x"}), ArrayOf({1, "x"}), true, false},
         EqualityCase{"ArraysDifferingLate", ArrayOf({1, "x"}), ArrayOf({1, "y"}), false, true},
-        EqualityCase{"ArraysOfNaNCompareElementsByInequality", ArrayOf({kQuietNaN}), ArrayOf({kQuietNaN}), true, false},
+        EqualityCase{"ArraysOfNaNCompareElementsByInequality", ArrayOf({kQuietNaN}), ArrayOf({kQuietNaN}),
+                     true, false},
         EqualityCase{"StructuresSameMembers", DynamicStructure{{"a", 1}, {"b", "c"}},
                      DynamicStructure{{"b", "c"}, {"a", 1}}, true, false},
         EqualityCase{"StructuresDifferentValue", DynamicStructure{{"a", 1}}, DynamicStructure{{"a", 2}},

@@ -20,13 +20,13 @@ using Moravel::Core::DynamicStructure;
 using Moravel::Core::LoadJsonFile;
 using Moravel::Core::ParseJson;
 using Moravel::Core::SaveJsonFile;
+using VantorraTest::ArrayOf;
 using VantorraTest::FileSizeLimitScope;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
 using VantorraTest::ScratchFolder;
 using VantorraTest::ThrowOnErrorScope;
 using VantorraTest::WriteTextFile;
-using VantorraTest::ArrayOf;
 
 namespace
 {

@@ -7,9 +7,8 @@
 #include "support/report_recorder.h"
 #include "support/test_gl_context.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -20,9 +19,9 @@ using namespace Moravel;
 using namespace Moravel::Graphics;
 using Math::Vector2;
 using VantorraTest::GraphicsContextScope;
+using VantorraTest::IsColor;
 using VantorraTest::ReportRecorder;
 using VantorraTest::TestGLContext;
-using VantorraTest::IsColor;
 namespace Renderer = mvImplementation::Renderer;
 
 void ExpectPositions(const std::vector<Vector2>& expected, const std::vector<Vertex2D>& vertices)

@@ -20,9 +20,9 @@ using namespace Moravel;
 namespace Renderer = mvImplementation::Renderer;
 using mvImplementation::ExceptionalErrorHandler;
 using VantorraTest::GraphicsContextScope;
+using VantorraTest::IsColor;
 using VantorraTest::Pixel;
 using VantorraTest::TestGLContext;
-using VantorraTest::IsColor;
 
 const Core::uint32 kRed = 0xFF0000FF;   // vertex colour: bytes red, green, blue, alpha
 const Core::uint32 kGreen = 0xFF00FF00;

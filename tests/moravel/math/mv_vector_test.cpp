@@ -1,6 +1,6 @@
-#include "support/report_recorder.h"
 #include "moravel/math/mv_vector.h"
 #include "support/motion_helpers.h"
+#include "support/report_recorder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 using namespace Moravel::Math;
-using VantorraTest::ReportRecorder;
 using VantorraTest::ExpectVector;
+using VantorraTest::ReportRecorder;
 
 namespace
 {
