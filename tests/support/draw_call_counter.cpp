@@ -7,14 +7,14 @@ namespace VantorraTest
 namespace
 {
 
-PFNGLDRAWELEMENTSINSTANCEDPROC sForward = nullptr;
+PFNGLDRAWELEMENTSINSTANCEDPROC sCountedDraw = nullptr;
 std::vector<int>* sInstances = nullptr;
 
 void GLAPIENTRY CountingDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
                                               GLsizei instances)
 {
     sInstances->push_back(instances);
-    sForward(mode, count, type, indices, instances);
+    sCountedDraw(mode, count, type, indices, instances);
 }
 
 } // namespace
@@ -22,13 +22,13 @@ void GLAPIENTRY CountingDrawElementsInstanced(GLenum mode, GLsizei count, GLenum
 DrawCallCounter::DrawCallCounter()
 {
     sInstances = new std::vector<int>();
-    sForward = __glewDrawElementsInstanced;
+    sCountedDraw = __glewDrawElementsInstanced;
     __glewDrawElementsInstanced = CountingDrawElementsInstanced;
 }
 
 DrawCallCounter::~DrawCallCounter()
 {
-    __glewDrawElementsInstanced = sForward;
+    __glewDrawElementsInstanced = sCountedDraw;
     delete sInstances;
     sInstances = nullptr;
 }

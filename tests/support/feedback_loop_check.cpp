@@ -7,7 +7,7 @@ namespace VantorraTest
 namespace
 {
 
-PFNGLDRAWELEMENTSINSTANCEDPROC sForward = nullptr;
+PFNGLDRAWELEMENTSINSTANCEDPROC sCheckedDraw = nullptr;
 std::vector<std::string>* sLoops = nullptr;
 int sDrawCount = 0;
 
@@ -75,7 +75,7 @@ void GLAPIENTRY CheckedDrawElementsInstanced(GLenum mode, GLsizei count, GLenum 
 {
     ++sDrawCount;
     CheckForLoop();
-    sForward(mode, count, type, indices, instances);
+    sCheckedDraw(mode, count, type, indices, instances);
 }
 
 } // namespace
@@ -84,13 +84,13 @@ FeedbackLoopCheck::FeedbackLoopCheck()
 {
     sLoops = new std::vector<std::string>();
     sDrawCount = 0;
-    sForward = __glewDrawElementsInstanced;
+    sCheckedDraw = __glewDrawElementsInstanced;
     __glewDrawElementsInstanced = CheckedDrawElementsInstanced;
 }
 
 FeedbackLoopCheck::~FeedbackLoopCheck()
 {
-    __glewDrawElementsInstanced = sForward;
+    __glewDrawElementsInstanced = sCheckedDraw;
     delete sLoops;
     sLoops = nullptr;
 }

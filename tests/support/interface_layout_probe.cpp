@@ -74,7 +74,8 @@ Outline Corners(const LayoutRect& rect)
         {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
 }
 
-float Cross(const LayoutPoint& o, const LayoutPoint& a, const LayoutPoint& b)
+// The z of (a - o) x (b - o): its sign says which way o, a, b turn.
+float TurnAround(const LayoutPoint& o, const LayoutPoint& a, const LayoutPoint& b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
@@ -89,7 +90,7 @@ Outline Hull(Outline points)
     size_t count = 0;
     for (size_t i = 0; i < points.size(); ++i)
     {
-        while (count >= 2 && Cross(hull[count - 2], hull[count - 1], points[i]) <= 0.0f)
+        while (count >= 2 && TurnAround(hull[count - 2], hull[count - 1], points[i]) <= 0.0f)
         {
             --count;
         }
@@ -97,7 +98,7 @@ Outline Hull(Outline points)
     }
     for (size_t i = points.size() - 1, lower = count + 1; i-- > 0;)
     {
-        while (count >= lower && Cross(hull[count - 2], hull[count - 1], points[i]) <= 0.0f)
+        while (count >= lower && TurnAround(hull[count - 2], hull[count - 1], points[i]) <= 0.0f)
         {
             --count;
         }
