@@ -1,6 +1,6 @@
 #pragma once
 
-// Small matrix and vector helpers the game-world entities share.
+// Small matrix, vector and unit helpers the game-world entities share.
 
 #include "moravel/math/mv_matrix.h"
 #include "moravel/math/mv_vector.h"
@@ -9,6 +9,11 @@
 
 namespace Vantorra
 {
+
+// Metres per second to miles per hour.
+const float kMph = 2.2369363f;
+// Single-precision cosine of a quarter turn (float's cos(pi / 2), not 0).
+const float kQuarterTurnCos = -4.371139e-8f;
 
 // first x second: first applied, then second (row-vector order).
 inline Moravel::Math::Matrix4 Product(const Moravel::Math::Matrix4& first,
@@ -46,9 +51,22 @@ inline Moravel::Math::Vector3 Row(const Moravel::Math::Matrix4& matrix, int row)
     return Moravel::Math::Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
 }
 
+inline Moravel::Math::Vector3 Cross(const Moravel::Math::Vector3& a, const Moravel::Math::Vector3& b)
+{
+    Moravel::Math::Vector3 result;
+    Moravel::Math::CrossProduct(&result, &a, &b);
+    return result;
+}
+
 inline float Length(const Moravel::Math::Vector3& vector)
 {
     return std::sqrt(Moravel::Math::DotProduct(vector, vector));
+}
+
+// The length of the vector's ground part (x and z).
+inline float HorizontalLength(const Moravel::Math::Vector3& vector)
+{
+    return std::sqrt(vector.x * vector.x + vector.z * vector.z);
 }
 
 // Zero for a vector of length 0.00001 or less.

@@ -18,18 +18,10 @@ namespace
 
 const char* const kSheet = "particles";
 // A quarter turn about X in single precision: the ring lies flat around an explosion pointing up.
-const float kQuarterTurnCos = -4.371139e-8f;
 const Matrix4 kRingTilt(1.0f, 0.0f, 0.0f, 0.0f,             //
                         0.0f, kQuarterTurnCos, 1.0f, 0.0f,  //
                         0.0f, -1.0f, kQuarterTurnCos, 0.0f, //
                         0.0f, 0.0f, 0.0f, 1.0f);
-
-Vector3 Cross(const Vector3& a, const Vector3& b)
-{
-    Vector3 result;
-    Moravel::Math::CrossProduct(&result, &a, &b);
-    return result;
-}
 
 // Local -Z along the direction, X from the up hint; not normalised.
 Matrix4 PointingTransform(const Vector3& position, const Vector3& direction, const Vector3& up)

@@ -30,7 +30,7 @@ Matrix4 Rows(const Vector3& x, const Vector3& y, const Vector3& z)
 }
 
 // The turn applied in the block's own frame, its position kept.
-Matrix4 TurnedPlacement(const Matrix4& placement)
+Matrix4 RandomlyTurnedPlacement(const Matrix4& placement)
 {
     return Product(MovingBlockerEntity::CreateRandomRightAngleRotation(), placement);
 }
@@ -40,8 +40,8 @@ Matrix4 TurnedPlacement(const Matrix4& placement)
 const char* const MovingBlockerEntity::kEntityType = "MovingBlockerEntity";
 
 MovingBlockerEntity::MovingBlockerEntity(const Matrix4& transform, const Vector3& offsetCom)
-    : PhysicalTrackObjectEntity(kEntityType, TurnedPlacement(transform), offsetCom), mAxis(Row(transform, 0)),
-      mPhase(0.0f)
+    : PhysicalTrackObjectEntity(kEntityType, RandomlyTurnedPlacement(transform), offsetCom),
+      mAxis(Row(transform, 0)), mPhase(0.0f)
 {
     SetTransform(GetSpawnTransform());
 }

@@ -22,7 +22,7 @@ const char* const kWidePlank = "data/meshes/debris/plank_wide.msh";
 const char* const kPlank = "data/meshes/debris/plank.msh";
 const char* const kFooting = "data/meshes/debris/plank_footing.msh";
 
-const Vector3 kNoOffset(0.0f, 0.0f, 0.0f);
+const Vector3 kNoPieceOffset(0.0f, 0.0f, 0.0f);
 const Vector3 kFootingOffset(0.0f, 0.295605f, 0.0f);
 
 } // namespace
@@ -32,12 +32,12 @@ const char* const PlankBarrierEntity::kEntityType = "PlankBarrierEntity";
 const std::vector<PlankBarrierEntity::Piece>& PlankBarrierEntity::GetPieces(int kind)
 {
     static const std::vector<Piece> single = {
-        {kWidePlank, Vector3(0.0f, 0.780742f, -0.125f), kNoOffset, Vector3(2.0f, 0.23f, 0.11f)},
+        {kWidePlank, Vector3(0.0f, 0.780742f, -0.125f), kNoPieceOffset, Vector3(2.0f, 0.23f, 0.11f)},
         {kFooting, Vector3(0.710622f, 0.0f, 0.0f), kFootingOffset, Vector3(0.09f, 1.0f, 0.8f)},
         {kFooting, Vector3(-0.710622f, 0.0f, 0.0f), kFootingOffset, Vector3(0.09f, 1.0f, 0.8f)}};
     static const std::vector<Piece> twoPlanks = {
-        {kPlank, Vector3(0.0f, 0.780742f, -0.125f), kNoOffset, Vector3(2.0f, 0.23f, 0.15f)},
-        {kPlank, Vector3(0.0f, 0.422556f, -0.125f), kNoOffset, Vector3(2.0f, 0.23f, 0.15f)},
+        {kPlank, Vector3(0.0f, 0.780742f, -0.125f), kNoPieceOffset, Vector3(2.0f, 0.23f, 0.15f)},
+        {kPlank, Vector3(0.0f, 0.422556f, -0.125f), kNoPieceOffset, Vector3(2.0f, 0.23f, 0.15f)},
         {kFooting, Vector3(0.710622f, 0.0f, 0.0f), kFootingOffset, Vector3(0.15f, 1.0f, 0.8f)},
         {kFooting, Vector3(-0.710622f, 0.0f, 0.0f), kFootingOffset, Vector3(0.15f, 1.0f, 0.8f)}};
     return kDouble == kind ? twoPlanks : single;
@@ -102,7 +102,7 @@ void PlankBarrierEntity::LaunchPiece(const Piece& piece)
     FlyingDebrisEntity* debris = new FlyingDebrisEntity(*GetWorld(), definition);
     GetEntityManager()->AddEntity(debris);
     // Outwards from the barrier's centre in world axes (the barrier's turn is not applied), and up.
-    const Vector3 outwards = Length(piece.position) < 0.00001f ? kNoOffset : Normalized(piece.position);
+    const Vector3 outwards = Length(piece.position) < 0.00001f ? kNoPieceOffset : Normalized(piece.position);
     debris->SetLinearVelocity(outwards * kLaunchSpeed + Vector3(0.0f, kLaunchLift, 0.0f));
     const float r1 = Moravel::Math::RandomFloat(-1.0f, 1.0f);
     const float r2 = Moravel::Math::RandomFloat(-1.0f, 1.0f);

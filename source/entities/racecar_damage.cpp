@@ -23,12 +23,10 @@ using Moravel::Audio::AudioHandle;
 using Moravel::Game::GameTimer;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
-using T = RacecarGameTuning;
 
 namespace
 {
 
-const float kMph = 2.2369363f;
 const Moravel::Core::uint32 kDamageGuardMilliseconds = 500;
 const float kShellScale = 0.8f;
 const float kPanelSpeed = 4.0f;
@@ -38,11 +36,6 @@ const float kPanelSpin = 15.0f;
 const float kRoadNormal = 0.75f;
 // 1 mph in m/s: slower wall contacts are silent.
 const float kLightWallSpeed = 0.44704f;
-
-float HorizontalLength(const Vector3& vector)
-{
-    return std::sqrt(vector.x * vector.x + vector.z * vector.z);
-}
 
 // The light wall sound of every car of the program; it never overlaps itself.
 AudioController& LightWallSound()
@@ -168,7 +161,8 @@ void RacecarEntity::OnCollide(Ostrel::Game::Entity& other)
         {
             RacecarAudio::PlayOneOff("contact_oil", other.GetPosition());
         }
-        mOilTime = GameTimer(GameTimer::SecondsToMilliseconds(GetRacecarGameTuning()[T::OilSeconds]));
+        mOilTime = GameTimer(
+            GameTimer::SecondsToMilliseconds(GetRacecarGameTuning()[RacecarGameTuning::OilSeconds]));
         mIsPerfectRun = false;
         return;
     }
@@ -191,8 +185,8 @@ void RacecarEntity::HitWall()
     const RacecarGameTuning& tuning = GetRacecarGameTuning();
     const float before = HorizontalLength(mLastVelocity);
     const float after = HorizontalLength(mRacecar->GetLinearVelocity());
-    if (before >= tuning[T::WallHitMinimumMph] / kMph &&
-        after - before < -(tuning[T::WallHitSpeedLossMph] / kMph))
+    if (before >= tuning[RacecarGameTuning::WallHitMinimumMph] / kMph &&
+        after - before < -(tuning[RacecarGameTuning::WallHitSpeedLossMph] / kMph))
     {
         RacecarAudio::PlayOneOff("contact_wall_hard");
         TakeDamage(false);

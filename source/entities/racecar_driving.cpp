@@ -22,12 +22,10 @@ using Moravel::Game::GameTimer;
 using Moravel::Math::DotProduct;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
-using T = RacecarGameTuning;
 
 namespace
 {
 
-const float kMph = 2.2369363f;
 const float kPi = 3.1415927f;
 const float kStep = 0.01f;
 const Moravel::Core::uint32 kResetButton = 0x4;
@@ -46,11 +44,6 @@ const float kLateralGrip = 0.3f;
 const float kDriftingLateralGrip = 0.05f;
 const float kAirborneAngularDamping = 5.75f;
 const float kSplashHeight = -0.5f;
-
-float HorizontalLength(const Vector3& vector)
-{
-    return std::sqrt(vector.x * vector.x + vector.z * vector.z);
-}
 
 // The rotation by angle about the up axis, applied in the car's own space.
 Matrix4 Yaw(float angle)
@@ -114,7 +107,7 @@ void RacecarEntity::OnSimulate()
         mSubStepTime = GameTimer(static_cast<Moravel::Core::uint32>(Moravel::Math::RandomInt(0, 9)));
     }
     ApplyUpsideDownRule();
-    const float steeringLock = GetRacecarGameTuning()[T::SteeringLockDegrees];
+    const float steeringLock = GetRacecarGameTuning()[RacecarGameTuning::SteeringLockDegrees];
     mRacecar->SetSteeringAngle(mRacecar->GetRacecarController().GetSteering() * steeringLock * kPi / 180.0f);
 }
 
@@ -178,8 +171,8 @@ void RacecarEntity::ApplyDriving()
     }
 
     mOilTime.DecrementStep();
-    const bool oiled = !mOilTime.IsZero() && mph >= tuning[T::EffectMinimumMph];
-    const float grip = oiled ? tuning[T::OilGrip] : 1.0f;
+    const bool oiled = !mOilTime.IsZero() && mph >= tuning[RacecarGameTuning::EffectMinimumMph];
+    const float grip = oiled ? tuning[RacecarGameTuning::OilGrip] : 1.0f;
 
     if (!mIsStarted || mIsFinished || 0 == mShells)
     {
@@ -190,10 +183,10 @@ void RacecarEntity::ApplyDriving()
     const float forwardDot = DotProduct(Normalized(velocity), back * -1.0f);
 
     mThrottleCutTime.DecrementStep();
-    if (!mThrottleCutTime.IsZero() && mph >= tuning[T::EffectMinimumMph])
+    if (!mThrottleCutTime.IsZero() && mph >= tuning[RacecarGameTuning::EffectMinimumMph])
     {
         throttle = 0.0f;
-        velocity = velocity - velocity * (tuning[T::ThrottleCutSlowdownPercent] * 0.01f);
+        velocity = velocity - velocity * (tuning[RacecarGameTuning::ThrottleCutSlowdownPercent] * 0.01f);
     }
 
     if (std::fabs(controller.GetSteering()) > 0.01f && mRacecar->IsOnGround() &&
@@ -211,7 +204,7 @@ void RacecarEntity::ApplyDriving()
                back * (kBrakePush * wheelsDown * grip * brake * brakeFactor * kStep);
     if (mIsFinished)
     {
-        velocity = velocity - velocity * (tuning[T::FinishedSlowdownPercent] * 0.01f);
+        velocity = velocity - velocity * (tuning[RacecarGameTuning::FinishedSlowdownPercent] * 0.01f);
     }
 
     if (throttle < 0.01f)
@@ -239,9 +232,9 @@ void RacecarEntity::ApplyDriving()
     mLastVelocity = velocity;
     mRacecar->SetLinearVelocity(velocity);
     mRacecar->SetWheelFriction(0.0f, 0.0f);
-    const float linearDamping = tuning[T::LinearDamping] * grip;
-    mRacecar->SetDamping(linearDamping,
-                         wheelsDown > 0.0f ? tuning[T::AngularDamping] * grip : kAirborneAngularDamping);
+    const float linearDamping = tuning[RacecarGameTuning::LinearDamping] * grip;
+    mRacecar->SetDamping(linearDamping, wheelsDown > 0.0f ? tuning[RacecarGameTuning::AngularDamping] * grip
+                                                          : kAirborneAngularDamping);
 
     UpdateWaterAndSmoke();
 }
@@ -325,7 +318,8 @@ void RacecarEntity::ResetRacecar(const Matrix4& startTransform)
         *timer = GameTimer::Zero();
     }
     const RacecarGameTuning& tuning = GetRacecarGameTuning();
-    const float lift = tuning[T::FrontWheelRadius] + tuning[T::FrontRestLength];
+    const float lift =
+        tuning[RacecarGameTuning::FrontWheelRadius] + tuning[RacecarGameTuning::FrontRestLength];
     mIsDrifting = false;
     mIsStarted = false;
     mIsFinished = false;

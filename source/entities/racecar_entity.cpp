@@ -12,7 +12,6 @@ namespace Vantorra
 
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
-using T = RacecarGameTuning;
 
 namespace
 {
@@ -155,23 +154,23 @@ void RacecarEntity::ApplyScale()
 
     const float s = mScale;
     RacecarGameTuning& tuning = GetRacecarGameTuning();
-    tuning[T::OffsetScale] = s;
-    tuning[T::FrontWheelRadius] = 0.15805f * s;
-    tuning[T::RearWheelRadius] = 0.15805f * s;
-    tuning[T::BodyOffsetX] = 0.0f;
-    tuning[T::BodyOffsetX + 1] = 0.11f * s;
-    tuning[T::BodyOffsetX + 2] = 0.0f;
-    tuning[T::BodyWidth] = 0.725f * s;
-    tuning[T::BodyHeight] = 0.3f * s;
-    tuning[T::BodyLength] = 1.355f * s;
-    tuning[T::FrontRestLength] = 0.2f;
-    tuning[T::RearRestLength] = 0.2f;
-    tuning[T::TrackWidth] = 0.73246f * s;
-    tuning[T::Wheelbase] = 0.9f * s;
-    tuning[T::ConnectionHeight] = 0.0f;
+    tuning[RacecarGameTuning::OffsetScale] = s;
+    tuning[RacecarGameTuning::FrontWheelRadius] = 0.15805f * s;
+    tuning[RacecarGameTuning::RearWheelRadius] = 0.15805f * s;
+    tuning[RacecarGameTuning::BodyOffsetX] = 0.0f;
+    tuning[RacecarGameTuning::BodyOffsetX + 1] = 0.11f * s;
+    tuning[RacecarGameTuning::BodyOffsetX + 2] = 0.0f;
+    tuning[RacecarGameTuning::BodyWidth] = 0.725f * s;
+    tuning[RacecarGameTuning::BodyHeight] = 0.3f * s;
+    tuning[RacecarGameTuning::BodyLength] = 1.355f * s;
+    tuning[RacecarGameTuning::FrontRestLength] = 0.2f;
+    tuning[RacecarGameTuning::RearRestLength] = 0.2f;
+    tuning[RacecarGameTuning::TrackWidth] = 0.73246f * s;
+    tuning[RacecarGameTuning::Wheelbase] = 0.9f * s;
+    tuning[RacecarGameTuning::ConnectionHeight] = 0.0f;
     // Maximum suspension travel in centimetres, front and rear.
-    tuning[T::FrontVehicleTuning + 3] = 31.915f * s;
-    tuning[T::RearVehicleTuning + 3] = 31.915f * s;
+    tuning[RacecarGameTuning::FrontVehicleTuning + 3] = 31.915f * s;
+    tuning[RacecarGameTuning::RearVehicleTuning + 3] = 31.915f * s;
 
     Physics::SetRacecarTuning(tuning);
     mWorld->RebuildRacecar();

@@ -20,8 +20,6 @@ namespace
 {
 
 const char* const kRocketMesh = "data/track_objects/rocket.msh";
-// Single-precision cosine of a quarter turn.
-const float kQuarterTurnCos = -4.371139e-8f;
 // A quarter turn about X: the rocket mesh lies along its flight.
 const Matrix4 kQuarterTurnX(1.0f, 0.0f, 0.0f, 0.0f,             //
                             0.0f, kQuarterTurnCos, -1.0f, 0.0f, //
@@ -38,13 +36,6 @@ PhysicsDefinition RocketPhysics()
     physics.dampingLinear = 0.0f;
     physics.dampingAngular = 0.0f;
     return physics;
-}
-
-Vector3 Cross(const Vector3& a, const Vector3& b)
-{
-    Vector3 result;
-    Moravel::Math::CrossProduct(&result, &a, &b);
-    return result;
 }
 
 } // namespace

@@ -15,7 +15,7 @@ using Moravel::Core::uint8;
 namespace Bytes = Corsaline::Bytes;
 
 // Exactly count bytes, or false.
-bool ReadBytes(std::istream& input, uint8* bytes, std::size_t count)
+bool ReadTrackBytes(std::istream& input, uint8* bytes, std::size_t count)
 {
     input.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(count));
     return !input.fail() && static_cast<std::size_t>(input.gcount()) == count;
@@ -24,7 +24,7 @@ bool ReadBytes(std::istream& input, uint8* bytes, std::size_t count)
 bool ReadCount(std::istream& input, std::size_t& count)
 {
     uint8 bytes[2];
-    if (!ReadBytes(input, bytes, sizeof(bytes)))
+    if (!ReadTrackBytes(input, bytes, sizeof(bytes)))
     {
         return false;
     }
@@ -55,7 +55,7 @@ void AppendMatrix(std::vector<char>& out, const Moravel::Math::Matrix4& transfor
 bool ReadTag(std::istream& input, const char* tag)
 {
     uint8 bytes[kTagSize];
-    return ReadBytes(input, bytes, kTagSize) && 0 == std::memcmp(bytes, tag, kTagSize);
+    return ReadTrackBytes(input, bytes, kTagSize) && 0 == std::memcmp(bytes, tag, kTagSize);
 }
 
 bool ReadTiles(std::istream& input, std::vector<TrackTileRecord>& tiles)
@@ -71,7 +71,7 @@ bool ReadTiles(std::istream& input, std::vector<TrackTileRecord>& tiles)
     for (std::size_t index = 0; index < count; ++index)
     {
         uint8 bytes[kTileSize];
-        if (!ReadBytes(input, bytes, kTileSize))
+        if (!ReadTrackBytes(input, bytes, kTileSize))
         {
             tiles.clear();
             return false;
@@ -93,7 +93,7 @@ bool ReadObjects(std::istream& input, std::vector<TrackObjectRecord>& objects)
     for (std::size_t index = 0; index < count; ++index)
     {
         uint8 bytes[kObjectSize];
-        if (!ReadBytes(input, bytes, kObjectSize))
+        if (!ReadTrackBytes(input, bytes, kObjectSize))
         {
             objects.clear();
             return false;

@@ -6,7 +6,7 @@ namespace
 {
 
 const float kIconHeight = 36.0f;
-const float kCaptionGap = 20.0f;
+const float kLabelCaptionGap = 20.0f;
 
 } // namespace
 
@@ -23,7 +23,7 @@ Vantorra::InterfaceControlLabel::InterfaceControlLabel(const std::string& captio
     // the key cap stays when the icon shows a gamepad button.
     mCaption.SetOrigin(Moravel::Graphics::CenterLeft, Moravel::Math::Vector2{0.0f, 0.0f});
     const float iconWidth = static_cast<float>(mIcon.GetImage().GetPixelWidth()) * mIcon.GetScale().x;
-    mCaption.SetPosition(mIcon.GetPosition().x + iconWidth * 0.5f + kCaptionGap, mIcon.GetPosition().y);
+    mCaption.SetPosition(mIcon.GetPosition().x + iconWidth * 0.5f + kLabelCaptionGap, mIcon.GetPosition().y);
     mCaption.SetColor(Moravel::Graphics::Color(Moravel::Graphics::Black));
 }
 

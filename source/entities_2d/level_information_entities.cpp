@@ -14,8 +14,6 @@
 namespace
 {
 
-const char* const kLevelSheet = "level_select_sheet";
-const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
 const Moravel::Graphics::PixelSpace kRaceButtonWidth = 264;
 const Moravel::Graphics::PixelSpace kRaceButtonHeight = 88;
 const float kRowHeight = 40.0f;
@@ -39,8 +37,8 @@ const Moravel::Graphics::Color Vantorra::kPlayerRowHighlightColor(0xF0FF9F2Eu);
 
 Vantorra::LevelInformationModeTabEntity::LevelInformationModeTabEntity(const std::string& caption, bool left)
     : Moravel::Game::Entity("LevelInformationModeTabEntity"),
-      mSelectedSprite(kLevelSheet, "leader_tab_selected"),
-      mUnselectedSprite(kLevelSheet, "leader_tab_unselected"),
+      mSelectedSprite(kLevelSelectSheet, "leader_tab_selected"),
+      mUnselectedSprite(kLevelSelectSheet, "leader_tab_unselected"),
       mCaption(caption, Moravel::Graphics::BuiltInFontName, 30.0f),
       mControlIcon(left ? "arrow_left" : "arrow_right", left ? "360_left_button" : "360_right_button"),
       mSelected(false), mLeft(left)
@@ -103,8 +101,8 @@ void Vantorra::LevelInformationModeTabEntity::OnUpdate(float deltaTime)
 
 Vantorra::LevelInformationRaceButtonEntity::LevelInformationRaceButtonEntity()
     : Moravel::Game::Entity("LevelInformationRaceButtonEntity"),
-      mBody(kLevelSheet, "tab_nine_flat", kRaceButtonWidth, kRaceButtonHeight),
-      mRaceIcon(kLevelSheet, "icon_go_race"), mControlIcon("enter", "360_a"),
+      mBody(kLevelSelectSheet, "tab_nine_flat", kRaceButtonWidth, kRaceButtonHeight),
+      mRaceIcon(kLevelSelectSheet, "icon_go_race"), mControlIcon("enter", "360_a"),
       mLabel("Go Race!", Moravel::Graphics::BuiltInFontName, 45.0f)
 {
     const float middle = static_cast<float>(kRaceButtonHeight) * 0.5f;
@@ -147,8 +145,8 @@ Moravel::Graphics::PixelSpace Vantorra::LevelInformationRaceButtonEntity::GetPix
 Vantorra::LevelInformationRankEntity::LevelInformationRankEntity()
     : Moravel::Game::Entity("LevelInformationRankEntity"),
       mBackground(kRankRowColor, kNoOffset, kPanelSize.x - 10.0f, kRowHeight), mRankText("--."),
-      mTimeText("--:--"), mNameText("_____"), mSpinner(kLevelSheet, "small_spinner"),
-      mGhostIcon(kLevelSheet, "icon_ghost_unselected"), mTimerIcon("game_icons_sheet", "icon_timer"),
+      mTimeText("--:--"), mNameText("_____"), mSpinner(kLevelSelectSheet, "small_spinner"),
+      mGhostIcon(kLevelSelectSheet, "icon_ghost_unselected"), mTimerIcon("game_icons_sheet", "icon_timer"),
       mGhostSelected(false), mHighlighted(false), mPlayersRow(false)
 {
     mBackground.SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
@@ -252,7 +250,7 @@ void Vantorra::LevelInformationRankEntity::SetGhostSelected(bool selected)
 {
     const Moravel::Math::Vector2 at = mGhostIcon.GetPosition();
     mGhostIcon.SetSpriteFrame(Moravel::Graphics::SpriteManager::GetSpriteFrame(
-        kLevelSheet, selected ? "icon_ghost_selected" : "icon_ghost_unselected"));
+        kLevelSelectSheet, selected ? "icon_ghost_selected" : "icon_ghost_unselected"));
     mGhostIcon.SetOrigin(Moravel::Graphics::Center, kNoOffset);
     mGhostIcon.SetPosition(at);
     mGhostIcon.SetScale(kGhostIconSize / static_cast<float>(mGhostIcon.GetPixelHeight()));

@@ -18,12 +18,10 @@ namespace
 using Moravel::Graphics::Sprite;
 using Vantorra::TrackState;
 
-const char* const kLevelSheet = "level_select_sheet";
-const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
 // The panel box and the picture over it, in the panel entity's pixels.
 const Moravel::Math::Vector2 kPanelAt{90.0f, 20.0f};
-const float kPanelWidth = 948.0f;
-const float kPanelHeight = 210.0f;
+const float kTrackPanelWidth = 948.0f;
+const float kTrackPanelHeight = 210.0f;
 const char* const kFirstPicture = "data/tracks/images/easy_does_it.png";
 // The level buttons' scale, and the number's room on them: the plate inside the button's rim, 160 of the
 // sprite's 192 pixels, less a little air at each side.
@@ -43,8 +41,8 @@ const float kSmallestRecordScale = 0.8f;
 
 Sprite TrackPicture(const std::string& file)
 {
-    return Sprite(file, 38, 23, static_cast<Moravel::Graphics::PixelSpace>(kPanelWidth),
-                  static_cast<Moravel::Graphics::PixelSpace>(kPanelHeight));
+    return Sprite(file, 38, 23, static_cast<Moravel::Graphics::PixelSpace>(kTrackPanelWidth),
+                  static_cast<Moravel::Graphics::PixelSpace>(kTrackPanelHeight));
 }
 
 // A state the table does not know counts as locked: the button shows a lock and takes no clicks.
@@ -72,9 +70,9 @@ bool IsStrictlyInside(const Moravel::Math::Vector2& point, const Moravel::Math::
 Vantorra::LevelSelectEntity::LevelSelectEntity(const Moravel::Math::Vector2& position, int trackNumber)
     : Moravel::Game::Entity("LevelSelectEntity"), mTrackNumber(trackNumber),
       mNumberText(std::to_string(trackNumber), Interface::kMonospacedFontFile, 105.0f),
-      mActive(kLevelSheet, "level_button_active"), mNormal(kLevelSheet, "level_button_normal"),
-      mLocked(kLevelSheet, "level_button_locked"), mIcon("game_icons_sheet", "score_finished"),
-      mPerfect(kLevelSheet, "icon_trophy_perfect")
+      mActive(kLevelSelectSheet, "level_button_active"), mNormal(kLevelSelectSheet, "level_button_normal"),
+      mLocked(kLevelSelectSheet, "level_button_locked"), mIcon("game_icons_sheet", "score_finished"),
+      mPerfect(kLevelSelectSheet, "icon_trophy_perfect")
 {
     mNumberText.SetColor(kDarkTextColor);
     mNumberText.SetOrigin(Moravel::Graphics::Center, kNoOffset);
@@ -123,7 +121,7 @@ void Vantorra::LevelSelectEntity::RefreshIcon()
     switch (state)
     {
     case TrackState::Locked:
-        SetIcon(kLevelSheet, "icon_lock");
+        SetIcon(kLevelSelectSheet, "icon_lock");
         mIcon.SetPosition(0.0f, 0.0f);
         mIcon.SetScale(0.75f);
         mNumberText.SetVisible(false);
@@ -133,18 +131,18 @@ void Vantorra::LevelSelectEntity::RefreshIcon()
         mIcon.SetVisible(false);
         break;
     case TrackState::Finished:
-        SetIcon(kLevelSheet, "icon_trophy_finish");
+        SetIcon(kLevelSelectSheet, "icon_trophy_finish");
         mIcon.SetScale(0.65f);
         break;
     case TrackState::Bronze:
-        SetIcon(kLevelSheet, "icon_trophy_bronze");
+        SetIcon(kLevelSelectSheet, "icon_trophy_bronze");
         break;
     case TrackState::Silver:
-        SetIcon(kLevelSheet, "icon_trophy_silver");
+        SetIcon(kLevelSelectSheet, "icon_trophy_silver");
         break;
     case TrackState::Gold:
     case TrackState::Perfect:
-        SetIcon(kLevelSheet, "icon_trophy_golden");
+        SetIcon(kLevelSelectSheet, "icon_trophy_golden");
         break;
     }
 }
@@ -208,13 +206,13 @@ void Vantorra::LevelSelectEntity::OnUpdate(float deltaTime)
 // Track panel
 
 Vantorra::LevelSelectTrackEntity::IconTextRow::IconTextRow()
-    : icon(kLevelSheet, "icon_trophy_golden"), text("--:--")
+    : icon(kLevelSelectSheet, "icon_trophy_golden"), text("--:--")
 {
 }
 
 Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
     : Moravel::Game::Entity("LevelSelectTrackEntity"),
-      mPanelBox(Moravel::Graphics::Color(0xFF000000u), kNoOffset, kPanelWidth, kPanelHeight),
+      mPanelBox(Moravel::Graphics::Color(0xFF000000u), kNoOffset, kTrackPanelWidth, kTrackPanelHeight),
       mImage(TrackPicture(kFirstPicture)),
       mNameText(std::string(), Moravel::Graphics::BuiltInFontName, 48.0f), mCaption(std::string())
 {
@@ -228,7 +226,7 @@ Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
         Moravel::Graphics::Color(0x60FFFFFFu), kNoOffset, mImage.GetPixelWidth() * mImage.GetScale().x,
         mImage.GetPixelHeight() * mImage.GetScale().y);
     overlay->SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
-    overlay->SetPosition(kPanelAt.x + kPanelWidth * 0.5f,
+    overlay->SetPosition(kPanelAt.x + kTrackPanelWidth * 0.5f,
                          mImage.GetPosition().y + mImage.GetPixelHeight() * mImage.GetScale().y);
     AddManagedGraphic(overlay);
     AddGraphic(mTargetPlate);
@@ -238,18 +236,19 @@ Vantorra::LevelSelectTrackEntity::LevelSelectTrackEntity()
     mCaption.SetText(std::string(), Moravel::Graphics::BuiltInFontName, 28.0f);
     mCaption.SetColor(Moravel::Graphics::Color(0xFF0D1526u));
     mCaption.SetOrigin(Moravel::Graphics::Center, kNoOffset);
-    mCaption.SetPosition(kPanelAt.x + kPanelWidth * 0.5f, mImage.GetPosition().y + 25.0f);
+    mCaption.SetPosition(kPanelAt.x + kTrackPanelWidth * 0.5f, mImage.GetPosition().y + 25.0f);
 
     const char* const trophies[] = {"icon_trophy_golden", "icon_trophy_silver", "icon_trophy_bronze"};
     for (size_t k = 0; k < mTargetRows.size(); ++k)
     {
         IconTextRow& row = mTargetRows[k];
-        row.icon = Sprite(kLevelSheet, trophies[k]);
+        row.icon = Sprite(kLevelSelectSheet, trophies[k]);
         row.icon.SetScale(0.15f);
         row.icon.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
         row.icon.SetPosition(mImage.GetPosition().x + 10.0f,
-                             mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) -
-                                 10.0f - row.icon.GetPixelHeight() * 0.15f * 0.5f);
+                             mImage.GetPosition().y + kTrackPanelHeight -
+                                 (60.0f - 30.0f * static_cast<float>(k)) - 10.0f -
+                                 row.icon.GetPixelHeight() * 0.15f * 0.5f);
         row.text.SetColor(Moravel::Graphics::Color(0xFF0D1526u));
         PlaceTargetText(row);
         AddGraphic(row.icon);
@@ -299,10 +298,10 @@ void Vantorra::LevelSelectTrackEntity::SetTrack(int trackNumber, bool perfect)
     {
         targetsRight = std::max(targetsRight, Interface::GetInkBox(row.text).right + kPlatePaddingX);
     }
-    const float nameRoom = kPanelWidth - 2.0f * (targetsRight - kPanelAt.x + kNameGap);
+    const float nameRoom = kTrackPanelWidth - 2.0f * (targetsRight - kPanelAt.x + kNameGap);
     mNameText.SetText(TrackManager::GetTrackName(trackNumber));
     mNameText.SetOrigin(Moravel::Graphics::Center, kNoOffset);
-    mNameText.SetPosition(kPanelAt.x + kPanelWidth * 0.5f, kPanelAt.y + kPanelHeight * 0.5f);
+    mNameText.SetPosition(kPanelAt.x + kTrackPanelWidth * 0.5f, kPanelAt.y + kTrackPanelHeight * 0.5f);
     mNameText.SetColor(Moravel::Graphics::Color(Moravel::Graphics::Black));
     Interface::FitTextWidth(mNameText, nameRoom, 1.0f);
     PlacePlate(mTargetRows, mTargetPlate);
@@ -323,9 +322,9 @@ void Vantorra::LevelSelectTrackEntity::SetTrack(int trackNumber, bool perfect)
 
 void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfect)
 {
-    mRecordRows[0].icon = Sprite(kLevelSheet, "icon_timer");
-    mRecordRows[1].icon = Sprite(kLevelSheet, "icon_timer");
-    mRecordRows[2].icon = Sprite(kLevelSheet, "icon_leaderboards");
+    mRecordRows[0].icon = Sprite(kLevelSelectSheet, "icon_timer");
+    mRecordRows[1].icon = Sprite(kLevelSelectSheet, "icon_timer");
+    mRecordRows[2].icon = Sprite(kLevelSelectSheet, "icon_leaderboards");
     const Moravel::Core::uint32 best =
         perfect ? TrackManager::GetBestPerfectTime(trackNumber) : TrackManager::GetBestTime(trackNumber);
     const Moravel::Core::uint32 rank = TrackManager::GetLeaderboardRank(trackNumber, perfect);
@@ -335,7 +334,8 @@ void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfe
     // The block stands right of the track's name: its texts get the room left there, the player's name
     // shrinking and then losing its end when it is longer, the times and the rank shrinking.
     const float imageRight = mImage.GetPosition().x + mImage.GetPixelWidth() * mImage.GetScale().x;
-    const float nameRight = std::max(Interface::GetInkBox(mNameText).right, kPanelAt.x + kPanelWidth * 0.5f);
+    const float nameRight =
+        std::max(Interface::GetInkBox(mNameText).right, kPanelAt.x + kTrackPanelWidth * 0.5f);
     const float room = std::min(kWidestRecord, imageRight - 20.0f - iconWidth - 10.0f - kPlatePaddingX -
                                                    kNameGap - nameRight);
     Interface::TextFit nameFit;
@@ -361,8 +361,9 @@ void Vantorra::LevelSelectTrackEntity::SetRecordRows(int trackNumber, bool perfe
         row.icon.SetScale(iconScale);
         row.icon.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
         row.icon.SetPosition(imageRight - iconWidth - widest - 20.0f,
-                             mImage.GetPosition().y + kPanelHeight - (60.0f - 30.0f * static_cast<float>(k)) -
-                                 10.0f - row.icon.GetPixelHeight() * row.icon.GetScale().y * 0.5f);
+                             mImage.GetPosition().y + kTrackPanelHeight -
+                                 (60.0f - 30.0f * static_cast<float>(k)) - 10.0f -
+                                 row.icon.GetPixelHeight() * row.icon.GetScale().y * 0.5f);
         row.text.SetOrigin(Moravel::Graphics::CenterLeft, kNoOffset);
         row.text.SetColor(Moravel::Graphics::Color(0xFF0D1526u));
         row.text.SetPosition(row.icon.GetPosition().x + iconWidth + 10.0f, row.icon.GetPosition().y);
@@ -418,9 +419,9 @@ void Vantorra::LevelSelectTrackEntity::PlacePlate(const std::array<IconTextRow, 
     const float left = around.left - kPlatePaddingX;
     const float top = around.top - kPlatePaddingY;
     // Never below the picture; at least as large as the plate's corners.
-    const float bottom = std::min(around.bottom + kPlatePaddingY, kPanelAt.y + kPanelHeight - 2.0f);
+    const float bottom = std::min(around.bottom + kPlatePaddingY, kPanelAt.y + kTrackPanelHeight - 2.0f);
     auto* plate = new MoravelExpress::Graphics::NineSlice(
-        kLevelSheet, "tab_nine_flat",
+        kLevelSelectSheet, "tab_nine_flat",
         static_cast<Moravel::Graphics::PixelSpace>(std::max(56.0f, around.right + kPlatePaddingX - left)),
         static_cast<Moravel::Graphics::PixelSpace>(std::max(56.0f, bottom - top)));
     plate->SetColor(kPlateColor);
@@ -489,8 +490,8 @@ void Vantorra::LevelSelectPageDisplayEntity::OnRender()
 
 Vantorra::LevelSelectPageEntity::LevelSelectPageEntity(const Moravel::Math::Vector2& position, bool previous)
     : Moravel::Game::Entity("LevelSelectPageEntity"),
-      mButton(kLevelSheet, previous ? "button_previous_page" : "button_next_page"),
-      mArrow(kLevelSheet, "icon_previous_arrow"),
+      mButton(kLevelSelectSheet, previous ? "button_previous_page" : "button_next_page"),
+      mArrow(kLevelSelectSheet, "icon_previous_arrow"),
       mControlIcon(previous ? "arrow_left" : "arrow_right",
                    previous ? "360_left_trigger" : "360_right_trigger"),
       mPrevious(previous), mEnabled(true)

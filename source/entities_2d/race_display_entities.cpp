@@ -3,6 +3,7 @@
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/express/behaviors/mvx_tweening_behaviors.h"
 #include "moravel/graphics/mv_text_font.h"
+#include "user_interface/interface_look.h"
 #include "user_interface/monospaced_text.h"
 #include "user_interface/text_fitting.h"
 
@@ -12,7 +13,6 @@ namespace
 {
 
 const Moravel::Graphics::Color kShadow(0xFF202020u);
-const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
 const Moravel::Math::Vector2 kInPlace{0.0f, 0.0f};
 // The least room between the title and the window's edges or the trophy rows.
 const float kTitleMargin = 20.0f;

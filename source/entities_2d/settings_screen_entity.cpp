@@ -40,11 +40,10 @@ const size_t kSteerLeft = 2;
 const size_t kSteerRight = 3;
 const uint16 kPageSpacing = 20;
 const Ui::PixelPoint kPageTop(960, 250);
-const uint16 kPanelWidth = 1260;
-const uint16 kPanelHeight = 750;
-const float kPanelTop = 175.0f;
+const uint16 kSettingsPanelWidth = 1260;
+const uint16 kSettingsPanelHeight = 750;
+const float kSettingsPanelTop = 175.0f;
 const float kDeadzoneRange = 0.25f;
-const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
 
 bool IsSteering(size_t index)
 {
@@ -87,11 +86,11 @@ Vantorra::SettingsScreenEntity::BindingRow::BindingRow(const std::string& captio
 Vantorra::SettingsScreenEntity::SettingsScreenEntity()
     : Moravel::Game::Entity("SettingsScreenEntity"), mBackButton(SceneNumber::kTitle),
       mPreviousTabIcon("q", "360_left_button"), mNextTabIcon("e", "360_right_button"),
-      mPanel(Interface::kInterfaceSheet, "nine", kPanelWidth, kPanelHeight), mNameLabel("Player Name:"),
-      mResolutionLabel("Resolution:"), mResolution(kResolutionTexts, 0), mFullscreenLabel("Fullscreen:"),
-      mFullscreen(""), mVerticalSyncLabel("Vertical Sync:"), mVerticalSync(""),
-      mShadowsLabel("Show Shadows:"), mShadows(""), mBlurLabel("Menu Blur Effects:"), mBlur(""),
-      mParticlesLabel("Show Particles:"), mParticles(""), mGhostLabel("Show Ghost:"), mGhost(""),
+      mPanel(Interface::kInterfaceSheet, "nine", kSettingsPanelWidth, kSettingsPanelHeight),
+      mNameLabel("Player Name:"), mResolutionLabel("Resolution:"), mResolution(kResolutionTexts, 0),
+      mFullscreenLabel("Fullscreen:"), mFullscreen(""), mVerticalSyncLabel("Vertical Sync:"),
+      mVerticalSync(""), mShadowsLabel("Show Shadows:"), mShadows(""), mBlurLabel("Menu Blur Effects:"),
+      mBlur(""), mParticlesLabel("Show Particles:"), mParticles(""), mGhostLabel("Show Ghost:"), mGhost(""),
       mPostTimesLabel("Post Times:"), mPostTimes(""), mMusicLabel("Music Volume:"),
       mEffectLabel("Effect Volume:"), mShakeLabel("Screen Shake:"), mResetDefaults("Reset Defaults"),
       mCancel("Cancel"), mOkay("Okay"), mCreditsLabel(""), mCredits("Credits"), mDeadzoneLabel("Deadzone"),
@@ -146,7 +145,7 @@ void Vantorra::SettingsScreenEntity::PlaceGraphics()
     mDimmer->SetVisible(false);
     AddGraphic(*mDimmer);
     mPanel.SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
-    mPanel.SetPosition(960.0f, kPanelTop);
+    mPanel.SetPosition(960.0f, kSettingsPanelTop);
     AddGraphic(mPanel);
     Moravel::Graphics::Text* note = new Moravel::Graphics::Text(
         "Some settings apply when leaving this screen.", Moravel::Graphics::BuiltInFontName, 14.0f);
@@ -239,7 +238,7 @@ void Vantorra::SettingsScreenEntity::PlaceTabs()
         const float width = static_cast<float>(entity.GetPixelWidth()) * entity.GetScale().x;
         const float height = static_cast<float>(entity.GetPixelHeight()) * entity.GetScale().y;
         entity.SetPosition(960.0f - 630.0f + width * 0.5f + width * static_cast<float>(tab),
-                           kPanelTop - height * 0.5f);
+                           kSettingsPanelTop - height * 0.5f);
         entity.mOwner = this;
         entity.mIndex = tab;
         AddGraphic(entity);

@@ -6,13 +6,6 @@
 #include "moravel/graphics/mv_text_font.h"
 #include "user_interface/interface_look.h"
 
-namespace
-{
-
-const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
-
-} // namespace
-
 Vantorra::SettingsTabEntity::SettingsTabEntity(const std::string& caption)
     : Moravel::Game::Entity("SettingsTabEntity"), mOwner(nullptr), mIndex(0),
       mCaption(caption, Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u), 30.0f),

@@ -40,7 +40,7 @@ void AppendBytes(std::string& bytes, const void* data, size_t size)
     bytes.append(static_cast<const char*>(data), size);
 }
 
-bool ReadBytes(std::istream& file, void* data, std::streamsize size)
+bool ReadProfileBytes(std::istream& file, void* data, std::streamsize size)
 {
     file.read(static_cast<char*>(data), size);
     return file.gcount() == size;
@@ -68,7 +68,7 @@ bool ReadHeader(std::istream& file, uint32 version, ProfileHeader& header)
     if (version <= 5)
     {
         const size_t nameSize = (4 == version) ? kShortNameSize : header.playerName.size();
-        if (!ReadBytes(file, header.playerName.data(), static_cast<std::streamsize>(nameSize)) ||
+        if (!ReadProfileBytes(file, header.playerName.data(), static_cast<std::streamsize>(nameSize)) ||
             !SkipBytes(file, kRetiredFieldSize))
         {
             return false;
@@ -77,14 +77,14 @@ bool ReadHeader(std::istream& file, uint32 version, ProfileHeader& header)
     else
     {
         header.hasMachineIdentifier = true;
-        if (!ReadBytes(file, header.playerName.data(),
-                       static_cast<std::streamsize>(header.playerName.size())) ||
-            !ReadBytes(file, &header.machineIdentifier, sizeof(header.machineIdentifier)))
+        if (!ReadProfileBytes(file, header.playerName.data(),
+                              static_cast<std::streamsize>(header.playerName.size())) ||
+            !ReadProfileBytes(file, &header.machineIdentifier, sizeof(header.machineIdentifier)))
         {
             return false;
         }
     }
-    return ReadBytes(file, &header.trackCount, sizeof(header.trackCount));
+    return ReadProfileBytes(file, &header.trackCount, sizeof(header.trackCount));
 }
 
 // What a load could not take over from the file, in short; the file is kept as it was before a save writes
@@ -349,7 +349,7 @@ void ReadProfile(std::istream& file, Damage& damage)
     file.seekg(0, std::ios::beg);
 
     uint32 version = 0;
-    if (size < 0 || !ReadBytes(file, &version, sizeof(version)))
+    if (size < 0 || !ReadProfileBytes(file, &version, sizeof(version)))
     {
         damage.Add("Error: Unable to load the user profile information; the file is empty or unreadable.",
                    "empty or unreadable");

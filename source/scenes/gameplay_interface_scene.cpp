@@ -34,7 +34,7 @@ const Unstable::PixelPoint kFinishColumnTop(960, 550);
 // more room than our fonts leave them (see CreatePanel).
 const Unstable::PixelPoint kOverlayPanelSize(500, 500);
 const Moravel::Math::Vector2 kPanelCenter{960.0f, 540.0f};
-const float kPanelTop = kPanelCenter.y - static_cast<float>(kOverlayPanelSize.y) * 0.5f;
+const float kOverlayPanelTop = kPanelCenter.y - static_cast<float>(kOverlayPanelSize.y) * 0.5f;
 // Texts on the panel stay inside its border line with a margin.
 const float kPanelTextWidth =
     static_cast<float>(kOverlayPanelSize.x) - 2.0f * (Vantorra::kPanelBorderInset + Vantorra::kPanelMargin);
@@ -44,13 +44,13 @@ const Moravel::Math::Vector2 kFirstResultPosition{960.0f, 480.0f};
 const float kResultSpacing = 40.0f;
 // The least room between a text and what stands above or below it.
 const float kStackGap = 12.0f;
-const Moravel::Graphics::Color kShadowColor(0xFF202020u);
+const Moravel::Graphics::Color kOverlayTextShadowColor(0xFF202020u);
 const float kTitleSize = 62.0f;
 const float kLineSize = 32.0f;
 const float kPerfectSize = 60.0f;
 const float kPerfectRotation = 25.0f;
 // A string of its own: the race asks for it twice a frame, and a name this long would be copied to the heap.
-const std::string kSettingsScreenType = "SettingsScreenEntity";
+const std::string kOverlaySettingsScreenType = "SettingsScreenEntity";
 const char* const kNotSavedText = "Progress not saved!";
 const float kNotSavedSize = 26.0f;
 const Moravel::Graphics::Color kNotSavedColor(0xFFE14949u);
@@ -58,7 +58,8 @@ const Moravel::Graphics::Color kNotSavedColor(0xFFE14949u);
 // A panel text centred on its point, scaled down when it is wider than the panel leaves room for.
 ShadowedText* CreateCenteredText(const std::string& text, float size, const Moravel::Math::Vector2& position)
 {
-    ShadowedText* shadowed = new ShadowedText(text, Moravel::Graphics::BuiltInFontName, kShadowColor, size);
+    ShadowedText* shadowed =
+        new ShadowedText(text, Moravel::Graphics::BuiltInFontName, kOverlayTextShadowColor, size);
     shadowed->SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});
     shadowed->SetPosition(position);
     Vantorra::Interface::FitTextWidth(*shadowed, kPanelTextWidth, 1.0f);
@@ -69,14 +70,14 @@ ShadowedText* CreateCenteredText(const std::string& text, float size, const Mora
 // the layout's 500 pixels. Its top edge stays where the layout puts it.
 MoravelExpress::Graphics::NineSlice* CreatePanel(float contentBottom)
 {
-    const float height =
-        std::max(static_cast<float>(kOverlayPanelSize.y),
-                 std::ceil(contentBottom + Vantorra::kPanelMargin + Vantorra::kPanelBorderInset - kPanelTop));
+    const float height = std::max(
+        static_cast<float>(kOverlayPanelSize.y),
+        std::ceil(contentBottom + Vantorra::kPanelMargin + Vantorra::kPanelBorderInset - kOverlayPanelTop));
     auto* panel = new MoravelExpress::Graphics::NineSlice(Vantorra::Interface::kInterfaceSheet, "nine",
                                                           kOverlayPanelSize.x,
                                                           static_cast<Moravel::Graphics::PixelSpace>(height));
     panel->SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});
-    panel->SetPosition(kPanelCenter.x, kPanelTop + height * 0.5f);
+    panel->SetPosition(kPanelCenter.x, kOverlayPanelTop + height * 0.5f);
     return panel;
 }
 
@@ -329,7 +330,7 @@ void GameplayInterfaceScene::PlacePerfectStamp(const Interface::TextBox& above,
     Interface::TextBox room;
     room.left = kPanelCenter.x - halfPanel + inset;
     room.right = kPanelCenter.x + halfPanel - inset;
-    room.top = kPanelTop + inset;
+    room.top = kOverlayPanelTop + inset;
     room.bottom = room.top + static_cast<float>(kOverlayPanelSize.y);
     for (const Interface::TextBox& box : below)
     {
@@ -342,7 +343,7 @@ void GameplayInterfaceScene::PlacePerfectStamp(const Interface::TextBox& above,
 
 bool GameplayInterfaceScene::IsSettingsScreenOpen() const
 {
-    return !GetEntitiesByType(kSettingsScreenType).empty();
+    return !GetEntitiesByType(kOverlaySettingsScreenType).empty();
 }
 
 void GameplayInterfaceScene::OnUpdate(float deltaTime)

@@ -30,13 +30,11 @@ using Moravel::Math::Vector3;
 namespace
 {
 
-// 53 degrees, widened by the window's aspect ratio as the engine camera takes it.
-const float kVerticalFieldOfView = 0.9250245f;
 const float kNearPlane = 2.0f;
 const float kFarPlane = 500.0f;
 const uint32 kCursorMilliseconds = 2000;
 const uint32 kMusicPauseMilliseconds = 2000;
-const Moravel::Graphics::Color kShadowColor(0xff202020);
+const Moravel::Graphics::Color kRaceTextShadowColor(0xff202020);
 const Moravel::Graphics::Color kPenaltyColor(0xffe14949);
 const char* const kLifeFullIcon = "data/interface/life_full_icon.png";
 const char* const kLifeEmptyIcon = "data/interface/life_empty_icon.png";
@@ -64,7 +62,7 @@ void ShowCursor(bool show)
     }
 }
 
-Vector3 Translation(const Moravel::Math::Matrix4& transform)
+Vector3 TranslationOf(const Moravel::Math::Matrix4& transform)
 {
     return Vector3(transform.m[12], transform.m[13], transform.m[14]);
 }
@@ -80,15 +78,15 @@ Galvanor::Graphics::ShadowSettings MakeShadowSettings(bool singlePass)
 } // namespace
 
 GameplayScene::GameplayScene()
-    : Galvanor::Game::GameScene(Moravel::Graphics::ScreenAspectRatio() * kVerticalFieldOfView, false, kNearPlane,
-                                kFarPlane),
+    : Galvanor::Game::GameScene(Moravel::Graphics::ScreenAspectRatio() * kWorldVerticalFieldOfView, false,
+                                kNearPlane, kFarPlane),
       mInterfaceScene(new GameplayInterfaceScene()), mSettings(GetUserSettings()),
       mChaseCamera(1.0471976f, 13.0f), mWater(theWaterEffectShader), mRacecar(nullptr),
       mGhost("data/meshes/racecar/ghost_racecar.msh", 3), mRaceGhostTime(0), mRaceGhostTrack(0),
       mLifeIcons{LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon)},
-      mTimerIcon("game_icons_sheet", "icon_timer"), mCountdownText("", "", kShadowColor, 60.0f),
-      mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kShadowColor, 35.0f),
-      mPenaltyText("", "", kShadowColor, 25.0f), mPauseAction(Moravel::Application::Key::Escape),
+      mTimerIcon("game_icons_sheet", "icon_timer"), mCountdownText("", "", kRaceTextShadowColor, 60.0f),
+      mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kRaceTextShadowColor, 35.0f),
+      mPenaltyText("", "", kRaceTextShadowColor, 25.0f), mPauseAction(Moravel::Application::Key::Escape),
       mCursorTimer(kCursorMilliseconds), mMusicTimer(0), mWreckTimer(kWreckMilliseconds), mTrackNumber(1),
       mPerfectRunSelected(false), mPaused(false), mRaceArmed(false), mLastFinishTime(0),
       mDomeCamera(-2.0f, 5.0f, 1.0f, 5.0f), mCameraMode(kChaseCameraMode)
@@ -163,7 +161,7 @@ float GameplayScene::GetFieldOfView(const float& factor) const
 
 float GameplayScene::GetFieldOfView() const
 {
-    return GetFieldOfView(kVerticalFieldOfView);
+    return GetFieldOfView(kWorldVerticalFieldOfView);
 }
 
 // ---- Opening and closing ----
@@ -406,10 +404,10 @@ void GameplayScene::SimulateRace()
 void GameplayScene::StepPhysics(Vector3& before, Vector3& after)
 {
     Physics::PhysicalRacecarInterface& racecar = mPhysicalWorld.GetRacecar(0);
-    before = Translation(racecar.GetTransform());
+    before = TranslationOf(racecar.GetTransform());
     mPhysicalWorld.Simulate();
     mRacecar->SetTransform(racecar.GetTransform());
-    after = Translation(racecar.GetTransform());
+    after = TranslationOf(racecar.GetTransform());
 }
 
 void GameplayScene::Finish(float fraction)
@@ -595,7 +593,7 @@ void GameplayScene::UpdateSound()
 
 Vector3 GameplayScene::GetCarPosition() const
 {
-    return nullptr != mRacecar ? Translation(mRacecar->GetTransform()) : Vector3(0.0f, 0.0f, 0.0f);
+    return nullptr != mRacecar ? TranslationOf(mRacecar->GetTransform()) : Vector3(0.0f, 0.0f, 0.0f);
 }
 
 void GameplayScene::UpdateHud()

@@ -23,8 +23,7 @@ namespace Ui = MoravelExpress::Interface::Unstable;
 using Moravel::Application::Key;
 using Moravel::Math::Vector2;
 
-const Moravel::Game::GameTimer kFadeInTime(10);
-const Vector2 kNoOffset{0.0f, 0.0f};
+const Moravel::Game::GameTimer kInformationFadeInTime(10);
 const float kCentreX = 960.0f;
 const float kMessageSize = 30.0f;
 // Rows appear one after another, this far apart; the player's own entry a little later.
@@ -68,7 +67,7 @@ LevelInformationScene::LevelInformationScene()
       mPerfectRunTab(std::make_unique<LevelInformationModeTabEntity>("Perfect Run", true)),
       mBestEverTab(std::make_unique<LevelInformationModeTabEntity>("Best Ever", false)),
       mGhostHint("Toggle Ghost", "space", "360_y"), mSelectedRow(0), mTimeout(kLeaderboardTimeout),
-      mFadeInTimer(kFadeInTime), mOwnActionFired(false)
+      mFadeInTimer(kInformationFadeInTime), mOwnActionFired(false)
 {
     mMessageLine1.SetVisible(false);
     mMessageLine2.SetVisible(false);
@@ -362,7 +361,7 @@ void LevelInformationScene::OnOpen()
         return;
     }
     BaseInterfaceScene::OnOpen();
-    mFadeInTimer = kFadeInTime;
+    mFadeInTimer = kInformationFadeInTime;
     mInterfaceColor = Moravel::Graphics::Color(Moravel::Graphics::Transparent);
     mOwnActionFired = false;
     HandModeToRace();
@@ -371,7 +370,7 @@ void LevelInformationScene::OnOpen()
 
 void LevelInformationScene::OnSimulate()
 {
-    StepFadeIn(mFadeInTimer, kFadeInTime);
+    StepFadeIn(mFadeInTimer, kInformationFadeInTime);
     if (mBackAction.IsReleased())
     {
         GoBack();

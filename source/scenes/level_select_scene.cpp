@@ -18,14 +18,14 @@ namespace
 namespace Ui = MoravelExpress::Interface::Unstable;
 
 // The menu appears within one simulation step of opening.
-const Moravel::Game::GameTimer kFadeInTime(10);
+const Moravel::Game::GameTimer kLevelSelectFadeInTime(10);
 
 } // namespace
 
 LevelSelectScene::LevelSelectScene()
     : WorldIslandChildScene(1920, 1080, kAlignCenter), mFirstTrack(1), mSelectedTrack(1),
-      mBackButton(kTitleScene), mTarget(Moravel::Math::Vector2{0.0f, 0.0f}, 1), mFadeInTimer(kFadeInTime),
-      mNeedsRebuild(false), mIsOpen(false)
+      mBackButton(kTitleScene), mTarget(Moravel::Math::Vector2{0.0f, 0.0f}, 1),
+      mFadeInTimer(kLevelSelectFadeInTime), mNeedsRebuild(false), mIsOpen(false)
 {
     mInterfaceColor = Moravel::Graphics::Color(Moravel::Graphics::Transparent);
     AddManagedGraphic(CreateBackdrop());
@@ -151,7 +151,7 @@ void LevelSelectScene::OnOpen()
     }
     BaseInterfaceScene::OnOpen();
     mIsOpen = true;
-    mFadeInTimer = kFadeInTime;
+    mFadeInTimer = kLevelSelectFadeInTime;
     mInterfaceColor = Moravel::Graphics::Color(Moravel::Graphics::Transparent);
     SelectTrack(mSelectedTrack, true);
     RebuildPage();
@@ -165,7 +165,7 @@ void LevelSelectScene::OnClose()
 
 void LevelSelectScene::OnSimulate()
 {
-    StepFadeIn(mFadeInTimer, kFadeInTime);
+    StepFadeIn(mFadeInTimer, kLevelSelectFadeInTime);
     BaseInterfaceScene::OnSimulate();
 }
 

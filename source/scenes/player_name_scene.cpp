@@ -16,7 +16,6 @@ namespace
 namespace Ui = MoravelExpress::Interface::Unstable;
 using Moravel::Graphics::Color;
 
-const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
 // A name needs at least this many characters before "Done" can be used.
 const size_t kShortestName = 3;
 

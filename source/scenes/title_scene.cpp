@@ -23,7 +23,6 @@ namespace Ui = MoravelExpress::Interface::Unstable;
 using Moravel::Graphics::Color;
 
 const char* const kTitleImage = "data/textures/title/title_splash.png";
-const Moravel::Math::Vector2 kNoOffset{0.0f, 0.0f};
 const Color kFirstShadowColor(0xFF202020u);
 
 } // namespace

@@ -23,8 +23,6 @@ SceneIdentifier sCurrentChild = kLevelSelectScene;
 bool sIsOpen = false;
 Moravel::Graphics::TextureHandle sColorTable;
 
-// 53 degrees, widened by the window's aspect ratio as the engine camera takes it.
-const float kVerticalFieldOfView = 0.9250245f;
 // Simulated seconds per radian of the orbit.
 const float kOrbitSecondsPerRadian = 50.0f;
 const float kStepSeconds = 0.01f;
@@ -89,7 +87,7 @@ Moravel::Graphics::BoxShape* WorldIslandChildScene::CreateBackdrop()
 // The island
 
 WorldIslandScene::WorldIslandScene()
-    : Galvanor::Game::GameScene(GetIslandFieldOfView(kVerticalFieldOfView), true, 0.5f, 500.0f),
+    : Galvanor::Game::GameScene(GetIslandFieldOfView(kWorldVerticalFieldOfView), true, 0.5f, 500.0f),
       mWater(theWaterEffectShader), mOrbitTime(0.0f)
 {
     // Loaded once and kept for the run; the texture cache brings it back with every new graphics context.

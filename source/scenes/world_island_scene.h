@@ -29,6 +29,10 @@ class BoxShape;
 namespace Vantorra
 {
 
+// The vertical field of view of the island's and the race's cameras: 53 degrees, widened by the window's
+// aspect ratio as the engine camera takes it.
+const float kWorldVerticalFieldOfView = 0.9250245f;
+
 class WorldIslandChildScene : public BaseInterfaceScene
 {
 public:

@@ -37,7 +37,7 @@ void SetFrameDefaults(const Galvanor::Graphics::ShaderHandle& handle)
     theShaderManager.SetShaderUniformVector3(handle, "uPlayerPositionWS", 0.0f, 0.0f, 0.0f);
 }
 
-void Release(Galvanor::Graphics::ShaderHandle& handle)
+void ReleaseWorldShader(Galvanor::Graphics::ShaderHandle& handle)
 {
     if (handle.IsValid())
     {
@@ -83,10 +83,10 @@ void CreateWorldShaders()
 
 void DestroyWorldShaders()
 {
-    Release(theHighDetailShader);
-    Release(theLowDetailShader);
-    Release(theSkyShader);
-    Release(theWaterEffectShader);
+    ReleaseWorldShader(theHighDetailShader);
+    ReleaseWorldShader(theLowDetailShader);
+    ReleaseWorldShader(theSkyShader);
+    ReleaseWorldShader(theWaterEffectShader);
 }
 
 } // namespace Vantorra

@@ -13,12 +13,10 @@ const char* const Vantorra::Interface::kGameIconsSheet = "game_icons_sheet";
 namespace
 {
 
-const Moravel::Graphics::Color kCaptionShadow(0xFF202020u);
-const float kPlaceholderTextSize = 25.0f;
 const float kIconWidth = 60.0f;
 const float kIconLeft = 14.0f;
 // Between the icon's right edge and the caption, and the room the caption leaves at the plate's end.
-const float kCaptionGap = 28.0f;
+const float kIconCaptionGap = 28.0f;
 const float kCaptionEndMargin = 14.0f;
 
 } // namespace
@@ -26,8 +24,10 @@ const float kCaptionEndMargin = 14.0f;
 Vantorra::Interface::IconTextButton::IconTextButton(const std::string& iconName, const std::string& caption)
     : mIcon(kGameIconsSheet, iconName), mNormal(kInterfaceSheet, "button_normal"),
       mActive(kInterfaceSheet, "button_active"), mDisabled(kInterfaceSheet, "button_disabled"),
-      mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kCaptionShadow, kPlaceholderTextSize),
-      mActiveCaption(std::string(), Moravel::Graphics::BuiltInFontName, kCaptionShadow, kPlaceholderTextSize)
+      mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kPlaceholderCaptionShadow,
+               kPlaceholderTextSize),
+      mActiveCaption(std::string(), Moravel::Graphics::BuiltInFontName, kPlaceholderCaptionShadow,
+                     kPlaceholderTextSize)
 {
     const float iconPixelWidth = static_cast<float>(mIcon.GetPixelWidth());
     const float iconScale = iconPixelWidth > 0.0f ? kIconWidth / iconPixelWidth : 1.0f;
@@ -47,7 +47,7 @@ Vantorra::Interface::IconTextButton::IconTextButton(const std::string& iconName,
     // Icon and caption sit on the middle line of the drawn plate; the plates keep their top-left origin.
     const float middle = static_cast<float>(mNormal.GetPixelHeight()) * 0.5f * kWidgetScale;
     const Moravel::Math::Vector2 noOffset{0.0f, 0.0f};
-    const float captionLeft = iconPixelWidth * iconScale + kCaptionGap;
+    const float captionLeft = iconPixelWidth * iconScale + kIconCaptionGap;
     const float plateWidth = static_cast<float>(mNormal.GetPixelWidth()) * kWidgetScale;
     for (MoravelExpress::Graphics::ShadowedText* text : {&mCaption, &mActiveCaption})
     {

@@ -25,6 +25,10 @@ namespace Vantorra
 const Moravel::Math::Vector2 kScreenSize = Moravel::Math::Vector2{1920.0f, 1080.0f};
 const Moravel::Math::Vector2 kScreenCenter = kScreenSize * 0.5f;
 const Moravel::Math::Vector2 kLayoutPoint = Moravel::Math::Vector2{480.0f, 88.0f};
+// The sprite sheet of the level menus: their tabs, panels, trophies and icons.
+const char* const kLevelSelectSheet = "level_select_sheet";
+// An origin exactly at the named point of a graphic, or a position at the screen's top left.
+const Moravel::Math::Vector2 kNoOffset = Moravel::Math::Vector2{0.0f, 0.0f};
 // The level-information panel; its leaderboard rows are placed from its centre.
 const Moravel::Math::Vector2 kPanelSize = Moravel::Math::Vector2{948.0f, 468.0f};
 
@@ -52,6 +56,10 @@ const Moravel::Graphics::Color kNavyColor(0xFF0D1526u);
 // Caption sizes: labels, buttons and tabs; text inside boxes and lists.
 const float kLabelTextSize = 46.0f;
 const float kFieldTextSize = 42.0f;
+// What a widget's caption is made with before SetupInterfaceLabelText or SetupInterfaceFieldText gives it
+// its look.
+const Moravel::Graphics::Color kPlaceholderCaptionShadow(0xFF202020u);
+const float kPlaceholderTextSize = 25.0f;
 
 // The dark "nine" panels of the interface sheet draw their border line up to this many pixels inside
 // their edge; what stands on a panel keeps kPanelMargin more away from it.

@@ -17,8 +17,6 @@ const char* const Vantorra::Interface::kInterfaceSheet = "interface_sheet";
 namespace
 {
 
-const Moravel::Graphics::Color kCaptionShadow(0xFF202020u);
-const float kPlaceholderTextSize = 25.0f;
 // A label's hit height: 0.66 of the 88 pixels a label row takes, truncated.
 const Unstable::PixelSpace kLabelHeight = 58;
 // Where a text box's text starts, and the room it leaves at the right end.
@@ -121,8 +119,8 @@ void Vantorra::Interface::Slider::OnStateChange(const ElementState& newState)
 Vantorra::Interface::Textbox::Textbox()
     : MoravelExpress::Interface::Unstable::Textbox(std::string()), mNormal(SheetSprite("textbox_normal")),
       mFocused(SheetSprite("textbox_focused")), mActive(SheetSprite("textbox_active")),
-      mDisabled(SheetSprite("textbox_disabled")),
-      mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kCaptionShadow, kPlaceholderTextSize)
+      mDisabled(SheetSprite("textbox_disabled")), mCaption(std::string(), Moravel::Graphics::BuiltInFontName,
+                                                           kPlaceholderCaptionShadow, kPlaceholderTextSize)
 {
     ScaleAll({&mNormal, &mFocused, &mActive, &mDisabled, &mCaption});
     SetupInterfaceFieldText(std::string(), mCaption);
@@ -163,7 +161,7 @@ Vantorra::Interface::Checkbox::Checkbox(const std::string& caption)
       mDisabled(SheetSprite("checkbox_disabled")), mCheckmarkNormal(SheetSprite("checkmark_normal")),
       mCheckmarkActive(SheetSprite("checkmark_active")),
       mCheckmarkDisabled(SheetSprite("checkmark_disabled")), mCurrentCheckmark(&mCheckmarkNormal),
-      mCaption(caption, Moravel::Graphics::BuiltInFontName, kCaptionShadow, kLabelTextSize)
+      mCaption(caption, Moravel::Graphics::BuiltInFontName, kPlaceholderCaptionShadow, kLabelTextSize)
 {
     ScaleAll({&mNormal, &mActive, &mDisabled, &mCheckmarkNormal, &mCheckmarkActive, &mCheckmarkDisabled,
               &mCaption});
@@ -203,7 +201,8 @@ void Vantorra::Interface::Checkbox::OnStateChange(const ElementState& newState)
 
 Vantorra::Interface::Label::Label(const std::string& text)
     : MoravelExpress::Interface::Unstable::Label(text),
-      mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kCaptionShadow, kPlaceholderTextSize)
+      mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kPlaceholderCaptionShadow,
+               kPlaceholderTextSize)
 {
     SetupInterfaceLabelText(text, mCaption);
     SetSize(static_cast<Unstable::PixelSpace>(static_cast<float>(mCaption.GetPixelWidth()) * kWidgetScale),
@@ -222,8 +221,8 @@ Vantorra::Interface::Label::~Label() = default;
 
 Vantorra::Interface::Button::Button(const std::string& caption)
     : mNormal(SheetSprite("button_normal")), mActive(SheetSprite("button_active")),
-      mDisabled(SheetSprite("button_disabled")),
-      mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kCaptionShadow, kPlaceholderTextSize)
+      mDisabled(SheetSprite("button_disabled")), mCaption(std::string(), Moravel::Graphics::BuiltInFontName,
+                                                          kPlaceholderCaptionShadow, kPlaceholderTextSize)
 {
     ScaleAll({&mNormal, &mActive, &mDisabled, &mCaption});
     SetHitSize(*this, mNormal);
@@ -270,7 +269,8 @@ Vantorra::Interface::Dropdown::Dropdown(const std::vector<std::string>& items, s
       mActive(SheetSprite("dropdown_active")), mDisabled(SheetSprite("dropdown_disabled")),
       mItem(SheetSprite("dropdown_item")), mFinalItem(SheetSprite("dropdown_final_item")),
       mSelectedItem(SheetSprite("dropdown_selected_item")),
-      mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kCaptionShadow, kPlaceholderTextSize)
+      mCaption(std::string(), Moravel::Graphics::BuiltInFontName, kPlaceholderCaptionShadow,
+               kPlaceholderTextSize)
 {
     ScaleAll({&mNormal, &mFocused, &mActive, &mDisabled, &mItem, &mFinalItem, &mSelectedItem, &mCaption});
     SetupInterfaceFieldText(selectedIndex < items.size() ? items[selectedIndex] : std::string(), mCaption);
@@ -311,7 +311,7 @@ void Vantorra::Interface::Dropdown::OnSelectionChange(size_t index)
             AddGraphic(Unstable::Active, mSelectedItem);
         }
         ShadowedText* text = new ShadowedText(std::string(), Moravel::Graphics::BuiltInFontName,
-                                              kCaptionShadow, kPlaceholderTextSize);
+                                              kPlaceholderCaptionShadow, kPlaceholderTextSize);
         SetupInterfaceFieldText(items[i], *text);
         text->SetScale(mCaption.GetScale());
         text->SetOrigin(Moravel::Graphics::CenterLeft, Moravel::Math::Vector2{0.0f, 0.0f});
