@@ -10,12 +10,16 @@
 
 #include <algorithm>
 
+namespace Fennick
+{
+namespace Leaderboards
+{
 namespace
 {
 
-using namespace Fennick::Leaderboards;
 using Implementation::GetLeaderboardListeners;
 using Implementation::GetLeaderboardRegistry;
+using Implementation::LogSteam;
 
 void ReportUnregistered(const std::string& name)
 {
@@ -31,18 +35,7 @@ LeaderboardInterface* FindRegistered(const std::string& name)
     return (found == registry.end()) ? nullptr : found->second.get();
 }
 
-void LogSteam(const char* text)
-{
-    Moravel::Core::ScopedLogEntry entry("Steam", 1);
-    entry << text;
-}
-
 } // namespace
-
-namespace Fennick
-{
-namespace Leaderboards
-{
 
 LeaderboardInterface::LeaderboardInterface(const std::string& name) : mName(name) {}
 
