@@ -28,7 +28,8 @@ struct AmbientOcclusionEffects::Data
 namespace
 {
 
-std::unique_ptr<RenderTarget> MakeOcclusionTarget(Moravel::Graphics::PixelSpace width, Moravel::Graphics::PixelSpace height)
+std::unique_ptr<RenderTarget> MakeOcclusionTarget(Moravel::Graphics::PixelSpace width,
+                                                  Moravel::Graphics::PixelSpace height)
 {
     return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Depth24);
 }

@@ -101,8 +101,9 @@ void Skeleton::SetBoneTransform(uint8 index, const Matrix4& absolute)
     }
     const uint8 parent = mBones[index].parent;
     mAbsoluteTransforms[index] = absolute;
-    mBones[index].localTransform =
-        (parent < mBones.size()) ? BoneProduct(absolute, RigidInverse(mAbsoluteTransforms[parent])) : absolute;
+    mBones[index].localTransform = (parent < mBones.size())
+                                       ? BoneProduct(absolute, RigidInverse(mAbsoluteTransforms[parent]))
+                                       : absolute;
     UpdateBoneTransform(index);
 }
 

@@ -581,7 +581,8 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
                 ShaderTextHeader("Post Effects Fragment Shader") + kPostEffectsFragment};
     case InternalShader::AmbientOcclusion:
         return {ShaderTextHeader("Ambient Occlusion Vertex Shader") + kScreenVertex,
-                ShaderTextHeader("Ambient Occlusion Fragment Shader") + kDepthFunctions + kAmbientOcclusionFragment};
+                ShaderTextHeader("Ambient Occlusion Fragment Shader") + kDepthFunctions +
+                    kAmbientOcclusionFragment};
     case InternalShader::AmbientCombine:
         return {ShaderTextHeader("Ambient Combine Vertex Shader") + kScreenVertex,
                 ShaderTextHeader("Ambient Combine Fragment Shader") + kAmbientCombineFragment};

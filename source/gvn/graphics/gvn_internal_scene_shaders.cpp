@@ -734,8 +734,8 @@ bool HasViewportIndexExtension()
 // The API text, then the environment functions and the shading built on them, then the stage's own main.
 std::string HighDetailFragment(const char* title, const char* definitions, const char* main)
 {
-    return ShaderTextHeader(title) + definitions + "#include \"gvn_shader_api.frag\"\n" + kEnvironmentFunctions +
-           kHighDetailShading + main;
+    return ShaderTextHeader(title) + definitions + "#include \"gvn_shader_api.frag\"\n" +
+           kEnvironmentFunctions + kHighDetailShading + main;
 }
 
 } // namespace
@@ -745,21 +745,25 @@ InternalShaderTexts MakeSceneShaderTexts(InternalShader which)
     switch (which)
     {
     case InternalShader::Sky:
-        return {ShaderTextHeader("Sky Vertex Shader") + kSkyVertex, ShaderTextHeader("Sky Fragment Shader") + kSkyFragment};
+        return {ShaderTextHeader("Sky Vertex Shader") + kSkyVertex,
+                ShaderTextHeader("Sky Fragment Shader") + kSkyFragment};
     case InternalShader::Grid:
-        return {ShaderTextHeader("Grid Vertex Shader") + kGridVertex, ShaderTextHeader("Grid Vertex Shader") + kGridFragment};
+        return {ShaderTextHeader("Grid Vertex Shader") + kGridVertex,
+                ShaderTextHeader("Grid Vertex Shader") + kGridFragment};
     case InternalShader::NoDetail:
         return {ShaderTextHeader("No Detail Vertex Shader") + kSimpleLitVertex,
                 ShaderTextHeader("No Detail Fragment Shader") + kSimpleLitFragment + kSimpleLitMain};
     case InternalShader::LowDetail:
         return {ShaderTextHeader("Low Detail Vertex Shader") + "#define GVN_ENVIRONMENT\n" + kSimpleLitVertex,
-                ShaderTextHeader("Low Detail Fragment Shader") + "#define GVN_ENVIRONMENT\n" + kSimpleLitFragment +
-                    kEnvironmentFunctions + kSimpleLitMain};
+                ShaderTextHeader("Low Detail Fragment Shader") + "#define GVN_ENVIRONMENT\n" +
+                    kSimpleLitFragment + kEnvironmentFunctions + kSimpleLitMain};
     case InternalShader::HighDetail:
-        return {ShaderTextHeader("High Detail Vertex Shader") + kHighDetailVertexCommon + kHighDetailVertexMain,
+        return {ShaderTextHeader("High Detail Vertex Shader") + kHighDetailVertexCommon +
+                    kHighDetailVertexMain,
                 HighDetailFragment("High Detail Fragment Shader", "", kHighDetailFragmentMain)};
     case InternalShader::HighDetailAmbientOcclusion:
-        return {ShaderTextHeader("High Detail Vertex Shader") + kHighDetailVertexCommon + kHighDetailVertexMain,
+        return {ShaderTextHeader("High Detail Vertex Shader") + kHighDetailVertexCommon +
+                    kHighDetailVertexMain,
                 HighDetailFragment("High Detail Ambient Occlusion Fragment Shader",
                                    "#define GVN_AMBIENT_OCCLUSION_PASS\n", kHighDetailFragmentMain)};
     case InternalShader::Decal:

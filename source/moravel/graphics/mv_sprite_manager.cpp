@@ -144,10 +144,10 @@ bool SpriteManager::LoadSpriteSheet(const String& sheetName, const String& fileP
     }
     context.defaultWidth =
         ReadPixelValue(data.GetMember("sprite_width"), "mvDataError: \"sprite_width\" out of range.",
-                   theTextureManager.GetTextureWidth(context.texture));
+                       theTextureManager.GetTextureWidth(context.texture));
     context.defaultHeight =
         ReadPixelValue(data.GetMember("sprite_height"), "mvDataError: \"sprite_height\" out of range.",
-                   theTextureManager.GetTextureHeight(context.texture));
+                       theTextureManager.GetTextureHeight(context.texture));
 
     const DynamicStructure& sprites = data.GetMember("sprites");
     if (!sprites.IsArray())
@@ -316,10 +316,10 @@ bool SpriteManager::ParseSprite(SpriteSheetLoadContext& context, SpriteSheet& sh
     {
         const uint16 x = ReadPixelValue(sprite.GetMember("x"), "mvDataError: \"x\"" + suffix, 0);
         const uint16 y = ReadPixelValue(sprite.GetMember("y"), "mvDataError: \"y\"" + suffix, 0);
-        const uint16 width =
-            ReadPixelValue(sprite.GetMember("width"), "mvDataError: \"width\"" + suffix, context.defaultWidth);
-        const uint16 height =
-            ReadPixelValue(sprite.GetMember("height"), "mvDataError: \"height\"" + suffix, context.defaultHeight);
+        const uint16 width = ReadPixelValue(sprite.GetMember("width"), "mvDataError: \"width\"" + suffix,
+                                            context.defaultWidth);
+        const uint16 height = ReadPixelValue(sprite.GetMember("height"), "mvDataError: \"height\"" + suffix,
+                                             context.defaultHeight);
         frame = SpriteFrame::CreateWith(context.texture, x, y, width, height);
     }
     sheet.AddSprite(name, frame);
@@ -466,10 +466,10 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
                 }
             }
         }
-        const uint16 width =
-            ReadPixelValue(sequence.GetMember("width"), "mvDataError: \"width\"" + suffix, context.defaultWidth);
+        const uint16 width = ReadPixelValue(sequence.GetMember("width"), "mvDataError: \"width\"" + suffix,
+                                            context.defaultWidth);
         const uint16 height = ReadPixelValue(sequence.GetMember("height"), "mvDataError: \"height\"" + suffix,
-                                         context.defaultHeight);
+                                             context.defaultHeight);
         if (context.version > 1 && !sequence.GetMember("locationX").IsNil())
         {
             Core::LogInternal(
@@ -482,8 +482,10 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
                 2, "mvDataWarning: \"locationY\" has renamed to \"y\" and now defaults to sprite frame "
                    "y. This value is ignored right now.");
         }
-        const uint16 x = ReadPixelValue(sequence.GetMember("x"), "mvDataError: \"x\"" + suffix, context.defaultX);
-        const uint16 y = ReadPixelValue(sequence.GetMember("y"), "mvDataError: \"y\"" + suffix, context.defaultY);
+        const uint16 x =
+            ReadPixelValue(sequence.GetMember("x"), "mvDataError: \"x\"" + suffix, context.defaultX);
+        const uint16 y =
+            ReadPixelValue(sequence.GetMember("y"), "mvDataError: \"y\"" + suffix, context.defaultY);
         map.emplace(context.texture, width, height, 0, 0, x, y);
     }
 

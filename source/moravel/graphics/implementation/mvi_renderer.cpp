@@ -174,7 +174,8 @@ const Matrix4& ObjectToProjection()
     if (sRendererState.derivedStale)
     {
         sRendererState.objectToView = Product(sRendererState.objectToWorld, sRendererState.worldToView);
-        sRendererState.objectToProjection = Product(sRendererState.objectToView, sRendererState.viewToProjection);
+        sRendererState.objectToProjection =
+            Product(sRendererState.objectToView, sRendererState.viewToProjection);
         sRendererState.derivedStale = false;
     }
     return sRendererState.objectToProjection;
@@ -188,7 +189,8 @@ void UploadObjectToProjection(GLint location)
 // Hands a pending transform to our program when it is the one about to draw.
 void FlushObjectToProjection()
 {
-    if (sRendererState.objectToProjectionPending && static_cast<GLuint>(CurrentProgram()) == sRendererState.program)
+    if (sRendererState.objectToProjectionPending &&
+        static_cast<GLuint>(CurrentProgram()) == sRendererState.program)
     {
         UploadObjectToProjection(sRendererState.objectToProjectionLocation);
         sRendererState.objectToProjectionPending = false;
@@ -364,8 +366,8 @@ void DeleteBatch(QuadBatch& batch)
 // Only the built-in program draws a batch, and only triangle lists and strips that fit one become one.
 bool IsBatched(const PrimitiveType& type, unsigned count)
 {
-    return sRendererState.batch.scopes > 0 && sRendererState.batch.switchLocation >= 0 && !sRendererState.legacy &&
-           !sRendererState.openGLES && count <= kBatchVertexLimit &&
+    return sRendererState.batch.scopes > 0 && sRendererState.batch.switchLocation >= 0 &&
+           !sRendererState.legacy && !sRendererState.openGLES && count <= kBatchVertexLimit &&
            (Moravel::Graphics::Triangles == type || Moravel::Graphics::TriangleStrip == type) &&
            static_cast<GLuint>(CurrentProgram()) == sRendererState.program;
 }
@@ -472,11 +474,26 @@ QuadBatchScope::~QuadBatchScope()
     }
 }
 
-void SetLegacyOpenGL(bool legacy) { sRendererState.legacy = legacy; }
-bool IsLegacyOpenGL() { return sRendererState.legacy; }
-void SetOpenGLES(bool openGLES) { sRendererState.openGLES = openGLES; }
-bool IsOpenGLES() { return sRendererState.openGLES; }
-bool HasGraphicsContext() { return sRendererState.hasGraphicsContext; }
+void SetLegacyOpenGL(bool legacy)
+{
+    sRendererState.legacy = legacy;
+}
+bool IsLegacyOpenGL()
+{
+    return sRendererState.legacy;
+}
+void SetOpenGLES(bool openGLES)
+{
+    sRendererState.openGLES = openGLES;
+}
+bool IsOpenGLES()
+{
+    return sRendererState.openGLES;
+}
+bool HasGraphicsContext()
+{
+    return sRendererState.hasGraphicsContext;
+}
 
 void DebugMarker(const char*) {}
 
@@ -530,7 +547,8 @@ void InitializeBasicRenderer()
         ReportError(__FILE__, __LINE__, "mvInternalError: Program did not link, what does log say?");
     }
     glUseProgram(sRendererState.program);
-    sRendererState.objectToProjectionLocation = glGetUniformLocation(sRendererState.program, "uObjectToProjection");
+    sRendererState.objectToProjectionLocation =
+        glGetUniformLocation(sRendererState.program, "uObjectToProjection");
     sRendererState.objectToProjectionPending = true;
     CreateStream<Vertex2D>(sRendererState.stream2D, "mviTrace: Generating buffer: %d\n");
     CreateStream<Vertex3D>(sRendererState.stream3D, "mviTrace: Generating buffer 3D: %d\n");
@@ -706,9 +724,18 @@ void SetViewToProjection(const Matrix4& viewToProjection)
     SetObjectToWorld(sRendererState.objectToWorld);
 }
 
-const Matrix4& GetObjectToWorld() { return sRendererState.objectToWorld; }
-const Matrix4& GetWorldToView() { return sRendererState.worldToView; }
-const Matrix4& GetViewToProjection() { return sRendererState.viewToProjection; }
+const Matrix4& GetObjectToWorld()
+{
+    return sRendererState.objectToWorld;
+}
+const Matrix4& GetWorldToView()
+{
+    return sRendererState.worldToView;
+}
+const Matrix4& GetViewToProjection()
+{
+    return sRendererState.viewToProjection;
+}
 
 void PushMatrix()
 {

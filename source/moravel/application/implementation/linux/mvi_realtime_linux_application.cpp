@@ -137,8 +137,8 @@ Window CreateApplicationWindow(XVisualInfo* visual, const WindowProperties& prop
     attributes.border_pixel = BlackPixel(sApplicationState.display, visual->screen);
     attributes.colormap = XCreateColormap(sApplicationState.display, root, visual->visual, AllocNone);
     attributes.event_mask = eventMask;
-    return XCreateWindow(sApplicationState.display, root, properties.positionX, properties.positionY, properties.width,
-                         properties.height, 0, visual->depth, InputOutput, visual->visual,
+    return XCreateWindow(sApplicationState.display, root, properties.positionX, properties.positionY,
+                         properties.width, properties.height, 0, visual->depth, InputOutput, visual->visual,
                          kWindowAttributeMask, &attributes);
 }
 
@@ -159,8 +159,8 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     }
 
     int count = 0;
-    GLXFBConfig* configurations =
-        glXChooseFBConfig(sApplicationState.display, DefaultScreen(sApplicationState.display), attributes, &count);
+    GLXFBConfig* configurations = glXChooseFBConfig(
+        sApplicationState.display, DefaultScreen(sApplicationState.display), attributes, &count);
     if (configurations == nullptr)
     {
         return false;
@@ -176,7 +176,8 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
         }
         int sampleBuffers = 0;
         int samples = 0;
-        glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLE_BUFFERS, &sampleBuffers);
+        glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLE_BUFFERS,
+                             &sampleBuffers);
         glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLES, &samples);
         if (best == -1 || (sampleBuffers != 0 && samples > bestSamples))
         {
@@ -212,7 +213,8 @@ GLXContext CreateContextCatchingErrors(GLXFBConfig configuration, const int* att
     sContextRequestFailed = false;
     XSync(sApplicationState.display, False);
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(OnContextRequestError);
-    GLXContext context = glXCreateContextAttribsARB(sApplicationState.display, configuration, nullptr, True, attributes);
+    GLXContext context =
+        glXCreateContextAttribsARB(sApplicationState.display, configuration, nullptr, True, attributes);
     XSync(sApplicationState.display, False);
     XSetErrorHandler(previous);
     if (sContextRequestFailed && context != nullptr)
@@ -287,7 +289,8 @@ void DescribeWindowToManager(const WindowProperties& properties)
 
 bool CreateGLContext(const WindowProperties& properties)
 {
-    sApplicationState.context = glXCreateContext(sApplicationState.display, sApplicationState.visualInfo, nullptr, True);
+    sApplicationState.context =
+        glXCreateContext(sApplicationState.display, sApplicationState.visualInfo, nullptr, True);
     if (sApplicationState.context == nullptr)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create OpenGL Context");
@@ -322,7 +325,8 @@ bool CreateGLContext(const WindowProperties& properties)
     XDestroyWindow(sApplicationState.display, sApplicationState.window);
     XFree(sApplicationState.visualInfo);
     sApplicationState.visualInfo = glXGetVisualFromFBConfig(sApplicationState.display, configuration);
-    sApplicationState.window = CreateApplicationWindow(sApplicationState.visualInfo, properties, oldAttributes.all_event_masks);
+    sApplicationState.window =
+        CreateApplicationWindow(sApplicationState.visualInfo, properties, oldAttributes.all_event_masks);
     sApplicationState.context = sApplicationState.newContext;
     if (sApplicationState.window == 0)
     {
@@ -381,8 +385,9 @@ void ApplyFullScreen(const WindowProperties& properties)
     if (sApplicationState.atoms[AtomBypassCompositor] != None)
     {
         const long bypass = 1;
-        XChangeProperty(sApplicationState.display, sApplicationState.window, sApplicationState.atoms[AtomBypassCompositor], XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&bypass), 1);
+        XChangeProperty(sApplicationState.display, sApplicationState.window,
+                        sApplicationState.atoms[AtomBypassCompositor], XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&bypass), 1);
     }
     if (sApplicationState.atoms[AtomState] == None || sApplicationState.atoms[AtomStateFullScreen] == None)
     {
@@ -402,8 +407,8 @@ void ApplyFullScreen(const WindowProperties& properties)
     event.xclient.data.l[3] = 1;
     event.xclient.data.l[4] = 0;
     const Window root = RootWindow(sApplicationState.display, DefaultScreen(sApplicationState.display));
-    if (XSendEvent(sApplicationState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event) ==
-        0)
+    if (XSendEvent(sApplicationState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event) == 0)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to set fullscreen _NET_WM_STATE event.");
     }
@@ -569,7 +574,8 @@ void ProcessClientMessage(const XEvent& event)
         XEvent reply = event;
         const Window root = RootWindow(sApplicationState.display, DefaultScreen(sApplicationState.display));
         reply.xclient.window = root;
-        XSendEvent(sApplicationState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+        XSendEvent(sApplicationState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &reply);
     }
 }
 
@@ -756,7 +762,8 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
         ReportError(__FILE__, __LINE__, "mvInternalError: No appropriate visual information found.");
         return;
     }
-    sApplicationState.window = CreateApplicationWindow(sApplicationState.visualInfo, properties, kFirstWindowEventMask);
+    sApplicationState.window =
+        CreateApplicationWindow(sApplicationState.visualInfo, properties, kFirstWindowEventMask);
     if (sApplicationState.window == 0)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
@@ -770,7 +777,8 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     SetSizeHints(properties);
-    if (sApplicationState.context == nullptr || !glXIsDirect(sApplicationState.display, sApplicationState.context))
+    if (sApplicationState.context == nullptr ||
+        !glXIsDirect(sApplicationState.display, sApplicationState.context))
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Indirect GLX rendering context obtained.\n");
     }
@@ -895,7 +903,8 @@ void SetWindowProperties(const WindowProperties& requested)
     changes.y = current.y - dh / 2;
     changes.width = properties.width;
     changes.height = properties.height;
-    XConfigureWindow(sApplicationState.display, sApplicationState.window, CWX | CWY | CWWidth | CWHeight, &changes);
+    XConfigureWindow(sApplicationState.display, sApplicationState.window, CWX | CWY | CWWidth | CWHeight,
+                     &changes);
     SetScreenSize(properties.width, properties.height);
 
     CreateContextAndDecideLegacy(properties);
@@ -963,7 +972,10 @@ void SetMousePosition(int x, int y)
     Input::OnMouseMove(x, y);
 }
 
-bool IsRealtimeApplicationOpen() { return sApplicationState.display != nullptr; }
+bool IsRealtimeApplicationOpen()
+{
+    return sApplicationState.display != nullptr;
+}
 
 void SetViewportWhenContextCurrent(const Moravel::Graphics::PixelSpace& width,
                                    const Moravel::Graphics::PixelSpace& height)
