@@ -404,47 +404,47 @@ namespace Game
 namespace Diagnostics
 {
 
-using namespace mvImplementation::FileDialog;
+namespace Dialog = mvImplementation::FileDialog;
 
 bool FileDialog(const char* id, const char* filters, std::string& folder, std::string& fileName)
 {
-    sDialogState.confirmed = false;
+    Dialog::sDialogState.confirmed = false;
     ImGui::OpenPopup(id);
     if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_None))
     {
         return false;
     }
-    if (ImGui::GetWindowHeight() < kMinimumHeight)
+    if (ImGui::GetWindowHeight() < Dialog::kMinimumHeight)
     {
-        ImGui::SetWindowSize(ImVec2(0.0f, kMinimumHeight));
+        ImGui::SetWindowSize(ImVec2(0.0f, Dialog::kMinimumHeight));
     }
     if (folder.empty())
     {
         folder = ".";
     }
-    if (sDialogState.pathComponents.empty())
+    if (Dialog::sDialogState.pathComponents.empty())
     {
         if (!fileName.empty())
         {
-            SetFileName(fileName);
+            Dialog::SetFileName(fileName);
         }
-        ScanDirectory(folder);
+        Dialog::ScanDirectory(folder);
     }
-    DrawPathButtons();
-    DrawEntryList();
-    DrawFileNameRow(filters);
+    Dialog::DrawPathButtons();
+    Dialog::DrawEntryList();
+    Dialog::DrawFileNameRow(filters);
 
     const bool cancelled = ImGui::Button("Cancel");
     ImGui::SameLine();
     const bool accepted = ImGui::Button("Ok");
     if (cancelled)
     {
-        return CloseDialog();
+        return Dialog::CloseDialog();
     }
-    if (accepted && '\0' != sDialogState.fileName[0])
+    if (accepted && '\0' != Dialog::sDialogState.fileName[0])
     {
-        sDialogState.confirmed = true;
-        return CloseDialog();
+        Dialog::sDialogState.confirmed = true;
+        return Dialog::CloseDialog();
     }
     ImGui::EndPopup();
     return false;
@@ -452,36 +452,36 @@ bool FileDialog(const char* id, const char* filters, std::string& folder, std::s
 
 bool IsFileDialogOk()
 {
-    return sDialogState.confirmed;
+    return Dialog::sDialogState.confirmed;
 }
 
 std::string GetSelectedFilePath()
 {
-    std::string path = sDialogState.currentPath;
-    if (path != kRoot)
+    std::string path = Dialog::sDialogState.currentPath;
+    if (path != Dialog::kRoot)
     {
         path += "/";
     }
-    return path + GetFileNameWithFilter();
+    return path + Dialog::GetFileNameWithFilter();
 }
 
 std::string GetCurrentDirectory()
 {
-    return sDialogState.currentPath;
+    return Dialog::sDialogState.currentPath;
 }
 
 std::string GetCurrentFilter()
 {
-    return sDialogState.filter;
+    return Dialog::sDialogState.filter;
 }
 
 void ResetFileDialog()
 {
-    sDialogState.entries.clear();
-    sDialogState.selectedName.clear();
-    sDialogState.fileName[0] = '\0';
-    sDialogState.currentPath.clear();
-    sDialogState.pathComponents.clear();
+    Dialog::sDialogState.entries.clear();
+    Dialog::sDialogState.selectedName.clear();
+    Dialog::sDialogState.fileName[0] = '\0';
+    Dialog::sDialogState.currentPath.clear();
+    Dialog::sDialogState.pathComponents.clear();
 }
 
 } // namespace Diagnostics
