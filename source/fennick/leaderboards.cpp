@@ -4,7 +4,6 @@
 #include "fennick/implementation/mvi_steam_leaderboards.h"
 #include "fennick/pending_posts.h"
 #include "fennick/services/steam_service.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/system/mv_file_utilities.h"
 
