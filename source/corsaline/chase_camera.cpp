@@ -1,6 +1,7 @@
 #include "corsaline/chase_camera.h"
 
 #include "corsaline/corsaline_core.h"
+#include "corsaline/corsaline_vector_helpers.h"
 
 #include <cmath>
 
@@ -22,11 +23,6 @@ const float kLookFactor = 0.3f;
 const float kCrawlSpeed = 0.001f;
 const float kFacingSpeed = 1.0f;
 const Vector3 kWorldUp(0.0f, 1.0f, 0.0f);
-
-Vector3 Row(const Matrix4& matrix, int row)
-{
-    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
-}
 
 // The car's horizontal speed and its direction of travel (unscaled when the car barely moves).
 struct Travel

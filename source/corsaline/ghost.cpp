@@ -15,7 +15,7 @@ namespace
 {
 
 // Far beyond any race: an hour of samples every 40 ms is 1.6 MB.
-const std::size_t kMaximumFileBytes = 64u * 1024u * 1024u;
+const std::size_t kMaximumGhostFileBytes = 64u * 1024u * 1024u;
 // White at alpha 64.
 const Moravel::Core::uint32 kGhostTint = 0x40FFFFFF;
 
@@ -139,13 +139,13 @@ bool Ghost::LoadFromFile(const std::string& path, std::string* problem)
 {
     ClearPlayback();
     std::vector<Moravel::Core::uint8> contents;
-    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, kMaximumFileBytes, contents))
+    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, kMaximumGhostFileBytes, contents))
     {
         struct stat info;
         if (nullptr != problem && 0 == stat(path.c_str(), &info))
         {
             *problem =
-                "it cannot be read, or holds more than " + std::to_string(kMaximumFileBytes) + " bytes";
+                "it cannot be read, or holds more than " + std::to_string(kMaximumGhostFileBytes) + " bytes";
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #include "corsaline/racecar_interface.h"
 
+#include "corsaline/corsaline_vector_helpers.h"
 #include "moravel/core/mv_error_report.h"
 
 #include <cmath>
@@ -29,11 +30,6 @@ const NullRacecarController& SharedConstNullController()
 {
     static const NullRacecarController controller;
     return controller;
-}
-
-Vector3 Row(const Matrix4& matrix, int row)
-{
-    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
 }
 
 // Rotation by angle about a unit axis; a zero axis leaves only the cosine terms.

@@ -1,6 +1,7 @@
 #include "corsaline/racetrack.h"
 
 #include "corsaline/corsaline_core.h"
+#include "corsaline/corsaline_vector_helpers.h"
 #include "corsaline/transponder.h"
 #include "moravel/core/mv_dynamic_structure.h"
 #include "moravel/core/mv_error_report.h"
@@ -16,19 +17,6 @@ using Moravel::Math::Vector3;
 
 namespace
 {
-
-const float kTiny = 0.00001f;
-
-float Length(const Vector3& value)
-{
-    return std::sqrt(Moravel::Math::DotProduct(value, value));
-}
-
-Vector3 Normalised(const Vector3& value)
-{
-    const float length = Length(value);
-    return length <= kTiny ? Vector3() : value / length;
-}
 
 Vector3 Cross(const Vector3& a, const Vector3& b)
 {

@@ -1,3 +1,4 @@
+#include "corsaline/corsaline_vector_helpers.h"
 #include "corsaline/racetrack.h"
 #include "moravel/core/mv_error_report.h"
 
@@ -11,17 +12,6 @@ using Moravel::Math::Vector3;
 
 namespace
 {
-
-Vector3 Normalised(const Vector3& value)
-{
-    const float length = std::sqrt(Moravel::Math::DotProduct(value, value));
-    return length <= 0.00001f ? Vector3() : value / length;
-}
-
-Vector3 Row(const Matrix4& matrix, int row)
-{
-    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
-}
 
 // A grid needs a column to fill; none would leave every slot without a place.
 std::size_t AtLeastOne(std::size_t columns)

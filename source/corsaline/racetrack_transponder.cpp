@@ -2,6 +2,7 @@
 // line and where to put a car back on the road.
 
 #include "corsaline/corsaline_core.h"
+#include "corsaline/corsaline_vector_helpers.h"
 #include "corsaline/racetrack.h"
 #include "corsaline/transponder.h"
 #include "moravel/core/mv_error_report.h"
@@ -20,12 +21,6 @@ namespace
 
 // Updates look this far ahead of and behind the last valid segment, nearest first.
 const int kSearchOffsets[] = {0, 1, 2, 3, 4, 5, -1, -2, -3};
-
-Vector3 Normalised(const Vector3& value)
-{
-    const float length = std::sqrt(Moravel::Math::DotProduct(value, value));
-    return length <= 0.00001f ? Vector3() : value / length;
-}
 
 } // namespace
 

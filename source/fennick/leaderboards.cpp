@@ -4,18 +4,21 @@
 #include "fennick/implementation/mvi_steam_leaderboards.h"
 #include "fennick/pending_posts.h"
 #include "fennick/services/steam_service.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/system/mv_file_utilities.h"
 
 #include <algorithm>
 
+namespace Fennick
+{
+namespace Leaderboards
+{
 namespace
 {
 
-using namespace Fennick::Leaderboards;
 using Implementation::GetLeaderboardListeners;
 using Implementation::GetLeaderboardRegistry;
+using Implementation::LogSteam;
 
 void ReportUnregistered(const std::string& name)
 {
@@ -31,18 +34,7 @@ LeaderboardInterface* FindRegistered(const std::string& name)
     return (found == registry.end()) ? nullptr : found->second.get();
 }
 
-void LogSteam(const char* text)
-{
-    Moravel::Core::ScopedLogEntry entry("Steam", 1);
-    entry << text;
-}
-
 } // namespace
-
-namespace Fennick
-{
-namespace Leaderboards
-{
 
 LeaderboardInterface::LeaderboardInterface(const std::string& name) : mName(name) {}
 

@@ -64,6 +64,11 @@ CollisionShape::CollisionShape() {}
 
 CollisionShape::CollisionShape(std::unique_ptr<btCollisionShape> shape) : mShape(std::move(shape)) {}
 
+std::unique_ptr<CollisionShape> OwnPrimitiveShape(btCollisionShape* shape)
+{
+    return std::make_unique<CollisionShape>(std::unique_ptr<btCollisionShape>(shape));
+}
+
 CollisionShape::~CollisionShape() {}
 
 std::unique_ptr<CollisionShape> CollisionShape::CreateTriangleMesh(std::vector<Vector3> vertices,

@@ -52,6 +52,9 @@ private:
     std::unique_ptr<btCollisionShape> mShape;
 };
 
+// Wraps a newly made primitive shape (box, sphere, cylinder, cone), taking it over.
+std::unique_ptr<CollisionShape> OwnPrimitiveShape(btCollisionShape* shape);
+
 // A triangle-mesh shape over the positions and indices of engine mesh data (null, after the report, for a
 // mesh Bullet could not take). The shape comes with the copies it refers to.
 std::unique_ptr<CollisionShape> CreateTriangleMeshShape(const Galvanor::Core::MeshData& mesh);

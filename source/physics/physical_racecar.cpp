@@ -17,7 +17,7 @@ using T = RacecarTuning;
 namespace
 {
 
-const btScalar kFixedStep = 0.01f;
+const btScalar kVehicleFixedStep = 0.01f;
 const btScalar kChassisFriction = 0.8f;
 // The nose box is tilted up by 15 degrees about the chassis x axis.
 const btScalar kNoseCos = 0.9659258f;
@@ -175,7 +175,7 @@ void BulletPhysicalRacecar::UpdateAfterStep(btDynamicsWorld* world)
         return;
     }
     // A car in the world was updated inside the step as well; one outside it only here.
-    mVehicle->updateAction(world, kFixedStep);
+    mVehicle->updateAction(world, kVehicleFixedStep);
     mIsOnGround = GetWheelsOnGroundCount() > 0;
     RacecarInterface::SetTransform(ToMatrix4(mChassis->getWorldTransform()));
     RacecarInterface::SetAngularVelocity(ToVector3(mChassis->getAngularVelocity()));

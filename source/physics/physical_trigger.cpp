@@ -13,11 +13,6 @@ using Moravel::Math::Matrix4;
 namespace
 {
 
-std::unique_ptr<CollisionShape> Own(btCollisionShape* shape)
-{
-    return std::make_unique<CollisionShape>(std::unique_ptr<btCollisionShape>(shape));
-}
-
 // The filter the physical world adds triggers with: group 2 (Bullet's static filter) and every bit of the
 // mask but that one.
 const int kTriggerGroup = 2;
@@ -111,21 +106,21 @@ void PhysicalTrigger::SetAddedToWorld(bool added)
 
 BoxTrigger::BoxTrigger(float width, float height, float depth)
 {
-    CreateGhost(Own(new btBoxShape(btVector3(width * 0.5f, height * 0.5f, depth * 0.5f))));
+    CreateGhost(OwnPrimitiveShape(new btBoxShape(btVector3(width * 0.5f, height * 0.5f, depth * 0.5f))));
 }
 
 BoxTrigger::~BoxTrigger() {}
 
 CylinderTrigger::CylinderTrigger(float radius, float height)
 {
-    CreateGhost(Own(new btCylinderShape(btVector3(radius, height * 0.5f, radius))));
+    CreateGhost(OwnPrimitiveShape(new btCylinderShape(btVector3(radius, height * 0.5f, radius))));
 }
 
 CylinderTrigger::~CylinderTrigger() {}
 
 ConeTrigger::ConeTrigger(float radius, float height)
 {
-    CreateGhost(Own(new btConeShape(radius, height * 0.5f)));
+    CreateGhost(OwnPrimitiveShape(new btConeShape(radius, height * 0.5f)));
 }
 
 ConeTrigger::~ConeTrigger() {}

@@ -17,7 +17,7 @@ using Moravel::Math::Vector3;
 namespace
 {
 
-const btScalar kFixedStep = 0.01f;
+const btScalar kWorldFixedStep = 0.01f;
 const btScalar kTrackFriction = 0.2f;
 // 60 degrees: a contact normal further than this from straight up is a wall.
 const btScalar kWallAngle = 1.0471976f;
@@ -212,7 +212,7 @@ void BulletPhysicalWorld::Simulate()
     }
     mContactRecords.clear();
     // The step equals the fixed sub-step, so every call is exactly one internal step.
-    mDynamicsWorld->stepSimulation(kFixedStep, 1, kFixedStep);
+    mDynamicsWorld->stepSimulation(kWorldFixedStep, 1, kWorldFixedStep);
     mRacecar.UpdateAfterStep(mDynamicsWorld.get());
     DispatchContacts();
 }

@@ -14,15 +14,15 @@ using Galvanor::Core::MeshVertex;
 using Galvanor::Core::uint32;
 using Moravel::Core::DynamicStructure;
 
-const double kPi = 3.14159265358979323846;
+const double kRoadPi = 3.14159265358979323846;
 
 RoadPoint Add(const RoadPoint& a, const RoadPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 RoadPoint Scale(const RoadPoint& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-RoadPoint Cross(const RoadPoint& a, const RoadPoint& b)
+RoadPoint RoadCross(const RoadPoint& a, const RoadPoint& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-RoadPoint Unit(const RoadPoint& a)
+RoadPoint RoadUnit(const RoadPoint& a)
 {
     const double length = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
     return length > 0.0 ? Scale(a, 1.0 / length) : a;
@@ -61,7 +61,7 @@ double EaseSlope(RoadEase ease, double u)
 
 double CentreLength(const RoadShape& road)
 {
-    return (0.0f != road.angle) ? road.radius * std::abs(road.angle) * kPi / 180.0 : road.length;
+    return (0.0f != road.angle) ? road.radius * std::abs(road.angle) * kRoadPi / 180.0 : road.length;
 }
 
 // Colours are given as 0xAARRGGBB; the vertex record keeps red and blue swapped.
@@ -100,7 +100,7 @@ private:
         const RoadPoint& p0 = corners[a - base];
         const RoadPoint& p1 = corners[b - base];
         const RoadPoint& p2 = corners[c - base];
-        const RoadPoint flat = Cross(Add(p2, Scale(p0, -1.0)), Add(p1, Scale(p0, -1.0)));
+        const RoadPoint flat = RoadCross(Add(p2, Scale(p0, -1.0)), Add(p1, Scale(p0, -1.0)));
         const double facing = Dot(flat, outward);
         if (0.0 == facing)
         {
@@ -134,7 +134,7 @@ void AddSurface(RoadMesh& mesh, const RoadShape& road, const RoadFrame& near, co
     const uint32 colors[5] = {even ? road.kerbColor : road.kerbColor2, road.color,
                               even ? road.lineColor : road.color, road.color,
                               even ? road.kerbColor : road.kerbColor2};
-    const RoadPoint normal = Unit(Add(near.up, far.up));
+    const RoadPoint normal = RoadUnit(Add(near.up, far.up));
     for (int strip = 0; strip < 5; ++strip)
     {
         mesh.Quad({Across(near, nearEdges[strip], 0.0), Across(near, nearEdges[strip + 1], 0.0),
@@ -148,7 +148,7 @@ void AddBodyAndWalls(RoadMesh& mesh, const RoadShape& road, const RoadFrame& nea
 {
     const double depth = road.thickness;
     const double wall = road.wallHeight > 0.0f ? road.wallWidth : 0.0;
-    const RoadPoint down = Scale(Unit(Add(near.up, far.up)), -1.0);
+    const RoadPoint down = Scale(RoadUnit(Add(near.up, far.up)), -1.0);
     const double nearOuter = near.width / 2.0 + wall;
     const double farOuter = far.width / 2.0 + wall;
     mesh.Quad({Across(near, -nearOuter, -depth), Across(near, nearOuter, -depth), Across(far, farOuter, -depth),
@@ -156,7 +156,7 @@ void AddBodyAndWalls(RoadMesh& mesh, const RoadShape& road, const RoadFrame& nea
               down, down, road.sideColor);
     for (double side : {-1.0, 1.0})
     {
-        const RoadPoint outward = Scale(Unit(Add(near.right, far.right)), side);
+        const RoadPoint outward = Scale(RoadUnit(Add(near.right, far.right)), side);
         const double nearEdge = side * near.width / 2.0;
         const double farEdge = side * far.width / 2.0;
         if (0.0 == wall)
@@ -168,7 +168,7 @@ void AddBodyAndWalls(RoadMesh& mesh, const RoadShape& road, const RoadFrame& nea
         }
         const double height = road.wallHeight;
         const RoadPoint inward = Scale(outward, -1.0);
-        const RoadPoint up = Unit(Add(near.up, far.up));
+        const RoadPoint up = RoadUnit(Add(near.up, far.up));
         mesh.Quad({Across(near, nearEdge, 0.0), Across(near, nearEdge, height), Across(far, farEdge, height),
                    Across(far, farEdge, 0.0)},
                   inward, inward, road.wallColor);
@@ -218,7 +218,7 @@ bool ReadColor(const DynamicStructure& part, const char* key, uint32& value, std
 
 RoadFrame RoadFrameAt(const RoadShape& road, double u)
 {
-    const double heading = road.angle * kPi / 180.0 * u;
+    const double heading = road.angle * kRoadPi / 180.0 * u;
     const double length = CentreLength(road);
     RoadFrame frame;
     if (0.0f != road.angle)
@@ -235,10 +235,10 @@ RoadFrame RoadFrameAt(const RoadShape& road, double u)
     const double slope = road.rise * EaseSlope(road.ease, u) / length;
     const RoadPoint level = {-std::sin(heading), 0.0, -std::cos(heading)};
     const RoadPoint across = {std::cos(heading), 0.0, -std::sin(heading)};
-    frame.forward = Unit({level.x, slope, level.z});
-    const RoadPoint normal = Cross(across, frame.forward);
+    frame.forward = RoadUnit({level.x, slope, level.z});
+    const RoadPoint normal = RoadCross(across, frame.forward);
     // Banked only between the ends, so tiles always meet level.
-    const double bank = (u > 0.0 && u < 1.0) ? road.bank * kPi / 180.0 * std::sin(kPi * u) : 0.0;
+    const double bank = (u > 0.0 && u < 1.0) ? road.bank * kRoadPi / 180.0 * std::sin(kRoadPi * u) : 0.0;
     frame.right = Add(Scale(across, std::cos(bank)), Scale(normal, std::sin(bank)));
     frame.up = Add(Scale(normal, std::cos(bank)), Scale(across, -std::sin(bank)));
     frame.width = road.width + (road.widthEnd - road.width) * Ease(RoadEase::Both, u);

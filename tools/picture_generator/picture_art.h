@@ -13,6 +13,9 @@
 namespace Pictures
 {
 
+// Half a turn, for the angles of the drawings.
+constexpr float kPi = 3.14159265f;
+
 struct Fonts
 {
     Font display; // Candal, the interface's caption font

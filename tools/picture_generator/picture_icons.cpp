@@ -15,8 +15,6 @@ using namespace Palette;
 namespace
 {
 
-const float kPi = 3.14159265f;
-
 // Maps the 128-pixel design square onto a picture of another side.
 struct Design
 {

@@ -16,8 +16,6 @@ using namespace Palette;
 namespace
 {
 
-const float kPi = 3.14159265f;
-
 // Sizes of the title picture: the title fills the top 1920 x 1080, the game's logo (800 x 498)
 // starts one row below it; the rows between and after stay clear so neither bleeds into the other.
 const int kTitleWidth = 1920;

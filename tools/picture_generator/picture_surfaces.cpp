@@ -13,7 +13,6 @@ namespace
 {
 
 const int kSide = 256;
-const float kPi = 3.14159265358979f;
 
 // Repeatable lattice noise: a hashed value at each lattice point of a grid of `cells` per side,
 // blended smoothly between them; the lattice wraps, so the noise repeats every side.

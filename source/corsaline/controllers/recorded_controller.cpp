@@ -11,7 +11,7 @@ namespace
 {
 
 // Far beyond any recording: an hour of inputs at 100 updates a second is 3.6 MB.
-const std::size_t kMaximumFileBytes = 64u * 1024u * 1024u;
+const std::size_t kMaximumRecordingFileBytes = 64u * 1024u * 1024u;
 
 } // namespace
 
@@ -93,7 +93,7 @@ bool RecordedController::LoadFromFile(const std::string& path)
 {
     ClearPlayback();
     std::vector<Moravel::Core::uint8> contents;
-    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, kMaximumFileBytes, contents))
+    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, kMaximumRecordingFileBytes, contents))
     {
         return false;
     }

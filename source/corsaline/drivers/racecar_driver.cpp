@@ -1,5 +1,6 @@
 #include "corsaline/drivers/racecar_driver.h"
 
+#include "corsaline/corsaline_vector_helpers.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "corsaline/racecar_interface.h"
 #include "corsaline/racetrack.h"
@@ -26,17 +27,6 @@ const float kStraight = 0.99f;
 const float kCurveSpan = 0.09000003f;
 const float kBendThrottle = 0.5f;
 const float kStraightThrottle = 1.0f;
-
-float Length(const Vector3& value)
-{
-    return std::sqrt(Moravel::Math::DotProduct(value, value));
-}
-
-Vector3 Normalised(const Vector3& value)
-{
-    const float length = Length(value);
-    return length <= 0.00001f ? Vector3() : value / length;
-}
 
 void ReportIfNotCircuit(const Racetrack& racetrack, const char* message)
 {

@@ -5,7 +5,11 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/system/mv_file_utilities.h"
 
-namespace
+namespace Fennick
+{
+namespace Leaderboards
+{
+namespace Implementation
 {
 
 void LogSteam(const char* text)
@@ -13,15 +17,6 @@ void LogSteam(const char* text)
     Moravel::Core::ScopedLogEntry entry("Steam", 1);
     entry << text;
 }
-
-} // namespace
-
-namespace Fennick
-{
-namespace Leaderboards
-{
-namespace Implementation
-{
 
 SteamLeaderboard::SteamLeaderboard(const std::string& name) : LeaderboardInterface(name)
 {

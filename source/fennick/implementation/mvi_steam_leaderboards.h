@@ -16,6 +16,9 @@ namespace Leaderboards
 namespace Implementation
 {
 
+// One line in the log's "Steam" channel, for what the store exchange turned down.
+void LogSteam(const char* text);
+
 class SteamLeaderboard : public LeaderboardInterface
 {
 public:

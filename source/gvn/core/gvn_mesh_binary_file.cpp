@@ -104,7 +104,16 @@ bool ProcessedMeshHeader::Validate() const
 namespace gvnImplementation
 {
 
-using namespace Galvanor::Core;
+using Galvanor::Core::kBinaryMeshIndexSize;
+using Galvanor::Core::kBinaryMeshTag;
+using Galvanor::Core::kBinaryMeshVersion;
+using Galvanor::Core::kBinaryMeshVertexSize;
+using Galvanor::Core::MeshBones;
+using Galvanor::Core::MeshData;
+using Galvanor::Core::MeshVertex;
+using Galvanor::Core::ProcessedMeshHeader;
+using Moravel::Core::uint32;
+using Moravel::Core::uint8;
 using Moravel::Core::uint64;
 
 MeshReadResult ReadBinaryMesh(std::istream& input, uint8& meshType, std::vector<MeshVertex>& vertices,
@@ -113,7 +122,7 @@ MeshReadResult ReadBinaryMesh(std::istream& input, uint8& meshType, std::vector<
     unsigned char header[sizeof(ProcessedMeshHeader)] = {};
     input.read(reinterpret_cast<char*>(header), sizeof(header));
     const std::streamsize got = input.gcount();
-    if (got < 4 || kBinaryMeshTag != ReadWord(header))
+    if (got < 4 || kBinaryMeshTag != Galvanor::Core::ReadWord(header))
     {
         return MeshReadResult::WrongTag;
     }
@@ -121,10 +130,10 @@ MeshReadResult ReadBinaryMesh(std::istream& input, uint8& meshType, std::vector<
     {
         return MeshReadResult::Truncated;
     }
-    const uint32 indexCount = ReadWord(header + 8);
-    const uint32 indexSize = ReadWord(header + 12);
-    const uint32 vertexCount = ReadWord(header + 16);
-    const uint32 vertexSize = ReadWord(header + 20);
+    const uint32 indexCount = Galvanor::Core::ReadWord(header + 8);
+    const uint32 indexSize = Galvanor::Core::ReadWord(header + 12);
+    const uint32 vertexCount = Galvanor::Core::ReadWord(header + 16);
+    const uint32 vertexSize = Galvanor::Core::ReadWord(header + 20);
     if (kBinaryMeshVertexSize != vertexSize || kBinaryMeshIndexSize != indexSize)
     {
         return MeshReadResult::SizeMismatch;
@@ -136,7 +145,7 @@ MeshReadResult ReadBinaryMesh(std::istream& input, uint8& meshType, std::vector<
 
     // Checked before anything is allocated, so a false count costs nothing.
     const uint64 needed = uint64(indexCount) * indexSize + uint64(vertexCount) * vertexSize;
-    const std::streamoff remaining = RemainingBytes(input);
+    const std::streamoff remaining = Galvanor::Core::RemainingBytes(input);
     const bool sizeChecked = remaining >= 0;
     if (sizeChecked && uint64(remaining) < needed)
     {
@@ -145,8 +154,8 @@ MeshReadResult ReadBinaryMesh(std::istream& input, uint8& meshType, std::vector<
 
     std::vector<uint32> readIndices;
     std::vector<MeshVertex> readVertices;
-    if (!ReadRecords(input, readIndices, indexCount, sizeChecked) ||
-        !ReadRecords(input, readVertices, vertexCount, sizeChecked))
+    if (!Galvanor::Core::ReadRecords(input, readIndices, indexCount, sizeChecked) ||
+        !Galvanor::Core::ReadRecords(input, readVertices, vertexCount, sizeChecked))
     {
         return MeshReadResult::Truncated;
     }
@@ -173,9 +182,9 @@ std::string FormatBinaryMesh(const MeshData& mesh)
     std::string bytes;
     bytes.reserve(sizeof(header) + mesh.indices.size() * sizeof(uint32) +
                   mesh.vertices.size() * sizeof(MeshVertex));
-    AppendBytes(bytes, &header, 1);
-    AppendBytes(bytes, mesh.indices.data(), mesh.indices.size());
-    AppendBytes(bytes, mesh.vertices.data(), mesh.vertices.size());
+    Galvanor::Core::AppendBytes(bytes, &header, 1);
+    Galvanor::Core::AppendBytes(bytes, mesh.indices.data(), mesh.indices.size());
+    Galvanor::Core::AppendBytes(bytes, mesh.vertices.data(), mesh.vertices.size());
     return bytes;
 }
 

@@ -11,7 +11,7 @@
 namespace gvnImplementation
 {
 
-using namespace Galvanor::Core;
+using Galvanor::Core::MeshData;
 using Moravel::Core::Error::ReportError;
 
 void ReportMeshReadResult(MeshReadResult result, const std::string& source)

@@ -13,7 +13,17 @@ namespace gvnImplementation
 namespace
 {
 
-using namespace Galvanor::Core;
+using Galvanor::Core::MeshBones;
+using Galvanor::Core::MeshColors;
+using Galvanor::Core::MeshData;
+using Galvanor::Core::MeshNormals;
+using Galvanor::Core::MeshPositions;
+using Galvanor::Core::MeshTextureUVs;
+using Galvanor::Core::MeshVertex;
+using Galvanor::Core::VertexBoneData;
+using Moravel::Core::uint32;
+using Moravel::Core::uint8;
+using Moravel::Math::Vector3;
 using Moravel::Core::int64;
 using Moravel::Core::uint64;
 using Moravel::Core::Error::ReportError;
@@ -212,11 +222,11 @@ bool ReadVertex(TokenReader& tokens, uint8 meshType, MeshVertex& vertex, VertexB
         {
             return false;
         }
-        const Vector3 normal = GetVertexNormal(vertex);
+        const Vector3 normal = Galvanor::Core::GetVertexNormal(vertex);
         const float length = std::sqrt(Moravel::Math::DotProduct(normal, normal));
         if (length > 0.00001f)
         {
-            SetVertexNormal(vertex, normal / length);
+            Galvanor::Core::SetVertexNormal(vertex, normal / length);
         }
     }
     if (meshType & MeshColors)
@@ -231,7 +241,7 @@ bool ReadVertex(TokenReader& tokens, uint8 meshType, MeshVertex& vertex, VertexB
     }
     else
     {
-        vertex.color = GetDefaultVertexColor();
+        vertex.color = Galvanor::Core::GetDefaultVertexColor();
     }
     if ((meshType & MeshTextureUVs) && !(tokens.Read(vertex.u) && tokens.Read(vertex.v)))
     {

@@ -21,8 +21,8 @@ namespace
 
 const float kQuarterTurn = 1.5707964f;
 const float kFullTurn = 6.2831855f;
-const float kPi = 3.14159265f;
-const float kDegreesToRadians = kPi / 180.0f;
+const float kHalfTurn = 3.14159265f;
+const float kCameraDegreesToRadians = kHalfTurn / 180.0f;
 const Vector3 kUp(0.0f, 1.0f, 0.0f);
 
 Vector3 Normalized(const Vector3& vector)
@@ -243,8 +243,8 @@ void FlyingCamera::Update(const GamepadControllerInterface& controller, float de
     {
         const float yaw = Clamped(controller.GetAxis(2, -1.0f) - KeyValue(Key::J) + KeyValue(Key::L), -1.0f, 1.0f);
         const float pitch = Clamped(controller.GetAxis(3, -1.0f) + KeyValue(Key::I) - KeyValue(Key::K), -1.0f, 1.0f);
-        forward = Normalized(Rotated(forward, RightOf(forward), -pitch * deltaTime * kPi));
-        forward = Normalized(Rotated(forward, kUp, yaw * deltaTime * kPi));
+        forward = Normalized(Rotated(forward, RightOf(forward), -pitch * deltaTime * kHalfTurn));
+        forward = Normalized(Rotated(forward, kUp, yaw * deltaTime * kHalfTurn));
     }
     if ((Input::IsKeyDown(Key::Alt) && Input::IsKeyDown(Key::R)) || controller.IsButtonPressed(7))
     {
@@ -262,8 +262,8 @@ void FlyingCamera::Update(const GamepadControllerInterface& controller, float de
         if (dx != 0.0f || dy != 0.0f)
         {
             const Vector3 pitchAxis(forward.z, forward.y, -forward.x);
-            forward = Rotated(forward, kUp, -dx * 0.15f * kDegreesToRadians);
-            forward = Normalized(Rotated(forward, pitchAxis, -dy * 0.15f * kDegreesToRadians));
+            forward = Rotated(forward, kUp, -dx * 0.15f * kCameraDegreesToRadians);
+            forward = Normalized(Rotated(forward, pitchAxis, -dy * 0.15f * kCameraDegreesToRadians));
             looked = true;
         }
     }

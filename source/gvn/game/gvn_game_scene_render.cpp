@@ -60,7 +60,7 @@ const Graphics::ShaderHandle& MainPassShader(const GameScenePipeline& pipeline)
                                               : GetInternalShader(InternalShader::LowDetail);
 }
 
-Matrix4 Product(const Matrix4& left, const Matrix4& right)
+Matrix4 SceneProduct(const Matrix4& left, const Matrix4& right)
 {
     Matrix4 product;
     Moravel::Math::MultiplyMatrices(&product, &left, &right);
@@ -247,9 +247,9 @@ void GameScene::RenderSceneGraphics()
     {
         environment->BindColorTexture(true, kEnvironmentUnit);
     }
-    const Matrix4 worldToView = Product(pipeline.camera.GetWorldToView(), pipeline.viewOffset);
+    const Matrix4 worldToView = SceneProduct(pipeline.camera.GetWorldToView(), pipeline.viewOffset);
     // What lies outside the view would be clipped whole: it is not drawn at all.
-    const Matrix4 worldToClip = Product(worldToView, Graphics::GetViewToProjection());
+    const Matrix4 worldToClip = SceneProduct(worldToView, Graphics::GetViewToProjection());
     Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
     queue.SetCullingVolumes(&worldToClip, 1);
     // The sky behind everything goes last: the depth test leaves it out wherever the world covers it.
@@ -319,7 +319,7 @@ Moravel::Math::Vector3 GameScene::WorldToScreen(const Moravel::Math::Vector3& wo
                                                 float screenHeight)
 {
     Graphics::Camera& camera = mPipeline->camera;
-    const Matrix4 worldToProjection = Product(camera.GetWorldToView(), camera.GetViewToProjection());
+    const Matrix4 worldToProjection = SceneProduct(camera.GetWorldToView(), camera.GetViewToProjection());
     const float* m = worldToProjection.m;
     const float p[4] = {worldPoint.x, worldPoint.y, worldPoint.z, 1.0f};
     float clip[4];

@@ -28,7 +28,8 @@ struct AmbientOcclusionEffects::Data
 namespace
 {
 
-std::unique_ptr<RenderTarget> MakeTarget(Moravel::Graphics::PixelSpace width, Moravel::Graphics::PixelSpace height)
+std::unique_ptr<RenderTarget> MakeOcclusionTarget(Moravel::Graphics::PixelSpace width,
+                                                  Moravel::Graphics::PixelSpace height)
 {
     return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Depth24);
 }
@@ -58,8 +59,8 @@ void AmbientOcclusionEffects::Render(RenderTarget& sceneTarget)
     if (!mData->occlusion || mData->occlusion->GetWidth() != sceneTarget.GetWidth() ||
         mData->occlusion->GetHeight() != sceneTarget.GetHeight())
     {
-        mData->occlusion = MakeTarget(sceneTarget.GetWidth(), sceneTarget.GetHeight());
-        mData->blurred = MakeTarget(sceneTarget.GetWidth(), sceneTarget.GetHeight());
+        mData->occlusion = MakeOcclusionTarget(sceneTarget.GetWidth(), sceneTarget.GetHeight());
+        mData->blurred = MakeOcclusionTarget(sceneTarget.GetWidth(), sceneTarget.GetHeight());
     }
     const MeshHandle& quad = GetUnitQuadMesh();
 

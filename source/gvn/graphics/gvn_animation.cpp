@@ -26,7 +26,7 @@ Matrix4 RigidInverse(const Matrix4& matrix)
     return inverse;
 }
 
-Matrix4 Product(const Matrix4& left, const Matrix4& right)
+Matrix4 BoneProduct(const Matrix4& left, const Matrix4& right)
 {
     Matrix4 product;
     Moravel::Math::MultiplyMatrices(&product, &left, &right);
@@ -57,7 +57,7 @@ void Skeleton::AddBone(const std::string& name, const Matrix4& absoluteTransform
     bone.name = name;
     bone.parent = parent;
     bone.localTransform = (parent < index)
-                              ? Product(absoluteTransform, RigidInverse(mAbsoluteTransforms[parent]))
+                              ? BoneProduct(absoluteTransform, RigidInverse(mAbsoluteTransforms[parent]))
                               : absoluteTransform;
     if (kNoBone != parent && parent < index)
     {
@@ -101,8 +101,9 @@ void Skeleton::SetBoneTransform(uint8 index, const Matrix4& absolute)
     }
     const uint8 parent = mBones[index].parent;
     mAbsoluteTransforms[index] = absolute;
-    mBones[index].localTransform =
-        (parent < mBones.size()) ? Product(absolute, RigidInverse(mAbsoluteTransforms[parent])) : absolute;
+    mBones[index].localTransform = (parent < mBones.size())
+                                       ? BoneProduct(absolute, RigidInverse(mAbsoluteTransforms[parent]))
+                                       : absolute;
     UpdateBoneTransform(index);
 }
 
@@ -125,7 +126,7 @@ void Skeleton::UpdateBoneTransform(uint8 index)
     const Bone& bone = mBones[index];
     const Matrix4& parentTransform =
         (bone.parent < mBones.size()) ? mAbsoluteTransforms[bone.parent] : kIdentity;
-    mAbsoluteTransforms[index] = Product(bone.localTransform, parentTransform);
+    mAbsoluteTransforms[index] = BoneProduct(bone.localTransform, parentTransform);
     // Parents come before their children, so the recursion always moves forward and ends.
     for (uint8 child : bone.children)
     {
@@ -349,7 +350,7 @@ void AnimationInstance::UnbindTransforms()
 
 void AnimationInstance::AppendSkinningMatrix(uint8 bone, const Matrix4& posed)
 {
-    mSkinning.push_back(Product(RigidInverse(mAnimation->GetSkeleton().GetBoneTransform(bone)), posed));
+    mSkinning.push_back(BoneProduct(RigidInverse(mAnimation->GetSkeleton().GetBoneTransform(bone)), posed));
 }
 
 void AnimationInstance::ApplyPose(const Animation::Pose& pose)

@@ -29,7 +29,7 @@ struct BillboardGraphicsContext
 };
 
 // Keyed by the texture handle's value.
-std::map<uint32, std::vector<BillboardSlot>>& Table()
+std::map<uint32, std::vector<BillboardSlot>>& BillboardTable()
 {
     static std::map<uint32, std::vector<BillboardSlot>> table;
     return table;
@@ -50,7 +50,7 @@ std::vector<BillboardSlot>& WorkingSlots()
 
 int64 AllocateSlot(const TextureHandle& texture)
 {
-    std::vector<BillboardSlot>& slots = Table()[texture.GetIndex()];
+    std::vector<BillboardSlot>& slots = BillboardTable()[texture.GetIndex()];
     for (size_t index = 0; index < slots.size(); ++index)
     {
         if (0 == slots[index].useCount)
@@ -79,7 +79,7 @@ float* MapBillboardBlock()
 }
 
 // position, size and the two flags, texture rectangle, colour: four vec4 of the "Billboards" block.
-void WriteRecord(float* record, const BillboardSlot& slot)
+void WriteBillboardRecord(float* record, const BillboardSlot& slot)
 {
     const float values[16] = {slot.position.x,
                               slot.position.y,
@@ -100,7 +100,7 @@ void WriteRecord(float* record, const BillboardSlot& slot)
     std::copy(values, values + 16, record);
 }
 
-float* DrawBatch(const MeshHandle& quad, uint32 count)
+float* DrawBillboardBatch(const MeshHandle& quad, uint32 count)
 {
     glUnmapBuffer(GL_UNIFORM_BUFFER);
     RenderMeshInstanced(quad, count);
@@ -154,8 +154,8 @@ BillboardSlot* Billboard::Slot() const
     {
         return nullptr;
     }
-    const auto found = Table().find(mTexture.GetIndex());
-    if (Table().end() == found || static_cast<size_t>(mSlotIndex) >= found->second.size())
+    const auto found = BillboardTable().find(mTexture.GetIndex());
+    if (BillboardTable().end() == found || static_cast<size_t>(mSlotIndex) >= found->second.size())
     {
         return nullptr;
     }
@@ -206,13 +206,13 @@ void Billboard::SetConstrainedY()
 
 const std::vector<BillboardSlot>* GetBillboardSlots(const TextureHandle& texture)
 {
-    const auto found = Table().find(texture.GetIndex());
-    return (Table().end() == found) ? nullptr : &found->second;
+    const auto found = BillboardTable().find(texture.GetIndex());
+    return (BillboardTable().end() == found) ? nullptr : &found->second;
 }
 
 size_t GetBillboardTextureCount()
 {
-    return Table().size();
+    return BillboardTable().size();
 }
 
 void CreateBillboardGraphicsContext()
@@ -259,7 +259,7 @@ bool HasBillboardGraphicsContext()
 
 void RenderBillboards()
 {
-    if (Table().empty())
+    if (BillboardTable().empty())
     {
         return;
     }
@@ -292,7 +292,7 @@ void RenderBillboards()
     float* records = MapBillboardBlock();
 
     const MeshHandle& quad = context->quad.GetMeshHandle();
-    for (const auto& entry : Table())
+    for (const auto& entry : BillboardTable())
     {
         // A copy, as the slots are read while drawing.
         std::vector<BillboardSlot>& slots = WorkingSlots();
@@ -307,7 +307,7 @@ void RenderBillboards()
             }
             if (capacity == count)
             {
-                records = DrawBatch(quad, count);
+                records = DrawBillboardBatch(quad, count);
                 count = 0;
                 if (nullptr == records)
                 {
@@ -316,13 +316,13 @@ void RenderBillboards()
             }
             if (0 != slot.useCount && slot.visible)
             {
-                WriteRecord(records + 16 * count, slot);
+                WriteBillboardRecord(records + 16 * count, slot);
                 ++count;
             }
         }
         if (0 != count && nullptr != records)
         {
-            records = DrawBatch(quad, count);
+            records = DrawBillboardBatch(quad, count);
         }
     }
 

@@ -41,7 +41,7 @@ namespace
 std::list<BloomEffectsData*> sLiveEffects;
 
 // Nothing in bloom tests depth, so the working targets carry no depth buffer.
-std::unique_ptr<RenderTarget> MakeTarget(PixelSpace width, PixelSpace height)
+std::unique_ptr<RenderTarget> MakeBloomTarget(PixelSpace width, PixelSpace height)
 {
     return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
 }
@@ -49,9 +49,9 @@ std::unique_ptr<RenderTarget> MakeTarget(PixelSpace width, PixelSpace height)
 void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
 {
     data.scratch.reset();
-    data.scratch = MakeTarget(width, height);
+    data.scratch = MakeBloomTarget(width, height);
     data.chain.reset();
-    data.chain = MakeTarget(width, height);
+    data.chain = MakeBloomTarget(width, height);
 }
 
 void SetMipLevel(unsigned level) { theShaderManager.SetShaderUniform("uMipLevel", static_cast<int>(level)); }

@@ -71,7 +71,7 @@ Vector3 NormalizedOrZero(const Vector3& input)
     return result;
 }
 
-Vector3 Cross(const Vector3& left, const Vector3& right)
+Vector3 CascadeCross(const Vector3& left, const Vector3& right)
 {
     return Vector3(left.y * right.z - left.z * right.y, left.z * right.x - left.x * right.z,
                    left.x * right.y - left.y * right.x);
@@ -217,13 +217,13 @@ Matrix4 ComputeLightView(const Vector3& sunDirection)
     {
         towardsSun = Vector3(0.0f, 1.0f, 0.0f);
     }
-    Vector3 right = NormalizedOrZero(Cross(towardsSun, Vector3(0.0f, 1.0f, 0.0f)));
+    Vector3 right = NormalizedOrZero(CascadeCross(towardsSun, Vector3(0.0f, 1.0f, 0.0f)));
     // A sun (nearly) straight above or below is parallel to world up: measure right against z instead.
     if (IsZero(right))
     {
-        right = NormalizedOrZero(Cross(towardsSun, Vector3(0.0f, 0.0f, 1.0f)));
+        right = NormalizedOrZero(CascadeCross(towardsSun, Vector3(0.0f, 0.0f, 1.0f)));
     }
-    const Vector3 up = NormalizedOrZero(Cross(right, towardsSun));
+    const Vector3 up = NormalizedOrZero(CascadeCross(right, towardsSun));
     return Matrix4(right.x, up.x, -towardsSun.x, 0.0f, //
                    right.y, up.y, -towardsSun.y, 0.0f, //
                    right.z, up.z, -towardsSun.z, 0.0f, //

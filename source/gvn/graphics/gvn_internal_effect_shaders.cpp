@@ -8,11 +8,6 @@ namespace gvnImplementation
 namespace
 {
 
-std::string Header(const char* title)
-{
-    return std::string("#version 150\n//GVN Internal ") + title + "\n";
-}
-
 // Every image program draws the unit quad at the far plane and passes its texture coordinates on.
 const char* const kScreenVertex = R"glsl(
 in vec3 vsPosition;
@@ -553,7 +548,7 @@ void main()
 
 std::string ScreenProgram(const char* title, const std::string& main)
 {
-    return Header(title) + kScreenInputs + main;
+    return ShaderTextHeader(title) + kScreenInputs + main;
 }
 
 } // namespace
@@ -563,42 +558,43 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
     switch (which)
     {
     case InternalShader::BloomFilter:
-        return {Header("Bloom Filter Vertex Shader") + kScreenRayVertex,
+        return {ShaderTextHeader("Bloom Filter Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Filter Fragment Shader", std::string(kBrightPart) + kBloomFilterMain)};
     case InternalShader::BloomBrightBlur:
-        return {Header("Bloom Bright Blur Vertex Shader") + kScreenRayVertex,
+        return {ShaderTextHeader("Bloom Bright Blur Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Bright Blur Fragment Shader",
                               std::string("#define BLOOM_BRIGHT_PART\n") + kBrightPart + kBloomDownMain)};
     case InternalShader::BloomDown:
-        return {Header("Bloom Down Vertex Shader") + kScreenRayVertex,
+        return {ShaderTextHeader("Bloom Down Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Down Fragment Shader", kBloomDownMain)};
     case InternalShader::BloomUp:
-        return {Header("Bloom Up Vertex Shader") + kScreenRayVertex,
+        return {ShaderTextHeader("Bloom Up Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Up Fragment Shader", kBloomUpMain)};
     case InternalShader::BloomCombine:
-        return {Header("Bloom Combine Vertex Shader") + kScreenRayVertex,
+        return {ShaderTextHeader("Bloom Combine Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Combine Fragment Shader", kBloomCombineMain)};
     case InternalShader::SimpleCopy:
-        return {Header("Simple Copy Vertex Shader") + kScreenRayVertex,
+        return {ShaderTextHeader("Simple Copy Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Simple Copy Fragment Shader", kSimpleCopyMain)};
     case InternalShader::PostEffects:
-        return {Header("Post Effects Vertex Shader") + kScreenRayVertex,
-                Header("Post Effects Fragment Shader") + kPostEffectsFragment};
+        return {ShaderTextHeader("Post Effects Vertex Shader") + kScreenRayVertex,
+                ShaderTextHeader("Post Effects Fragment Shader") + kPostEffectsFragment};
     case InternalShader::AmbientOcclusion:
-        return {Header("Ambient Occlusion Vertex Shader") + kScreenVertex,
-                Header("Ambient Occlusion Fragment Shader") + kDepthFunctions + kAmbientOcclusionFragment};
+        return {ShaderTextHeader("Ambient Occlusion Vertex Shader") + kScreenVertex,
+                ShaderTextHeader("Ambient Occlusion Fragment Shader") + kDepthFunctions +
+                    kAmbientOcclusionFragment};
     case InternalShader::AmbientCombine:
-        return {Header("Ambient Combine Vertex Shader") + kScreenVertex,
-                Header("Ambient Combine Fragment Shader") + kAmbientCombineFragment};
+        return {ShaderTextHeader("Ambient Combine Vertex Shader") + kScreenVertex,
+                ShaderTextHeader("Ambient Combine Fragment Shader") + kAmbientCombineFragment};
     case InternalShader::AmbientBlur:
-        return {Header("Ambient Blur Vertex Shader") + kScreenVertex,
-                Header("Ambient Blur Fragment Shader") + kDepthFunctions + kAmbientBlurFragment};
+        return {ShaderTextHeader("Ambient Blur Vertex Shader") + kScreenVertex,
+                ShaderTextHeader("Ambient Blur Fragment Shader") + kDepthFunctions + kAmbientBlurFragment};
     case InternalShader::Billboard:
-        return {Header("Billboard Vertex Shader") + kBillboardVertex,
-                Header("Billboard Fragment Shader") + kBillboardFragment};
+        return {ShaderTextHeader("Billboard Vertex Shader") + kBillboardVertex,
+                ShaderTextHeader("Billboard Fragment Shader") + kBillboardFragment};
     case InternalShader::Particle:
-        return {Header("Particle Vertex Shader") + kParticleVertex,
-                Header("Particle Fragment Shader") + kParticleFragment};
+        return {ShaderTextHeader("Particle Vertex Shader") + kParticleVertex,
+                ShaderTextHeader("Particle Fragment Shader") + kParticleFragment};
     default:
         return {};
     }

@@ -12,11 +12,6 @@ namespace gvnImplementation
 namespace
 {
 
-std::string Header(const char* title)
-{
-    return std::string("#version 150\n//GVN Internal ") + title + "\n";
-}
-
 // Preetham's daylight model, evaluated per pixel along the view ray. What depends only on the sun and the
 // settings is worked out once per vertex (the same for all four) and handed on flat.
 const char* const kSkyVertex = R"glsl(
@@ -739,8 +734,8 @@ bool HasViewportIndexExtension()
 // The API text, then the environment functions and the shading built on them, then the stage's own main.
 std::string HighDetailFragment(const char* title, const char* definitions, const char* main)
 {
-    return Header(title) + definitions + "#include \"gvn_shader_api.frag\"\n" + kEnvironmentFunctions +
-           kHighDetailShading + main;
+    return ShaderTextHeader(title) + definitions + "#include \"gvn_shader_api.frag\"\n" +
+           kEnvironmentFunctions + kHighDetailShading + main;
 }
 
 } // namespace
@@ -750,28 +745,32 @@ InternalShaderTexts MakeSceneShaderTexts(InternalShader which)
     switch (which)
     {
     case InternalShader::Sky:
-        return {Header("Sky Vertex Shader") + kSkyVertex, Header("Sky Fragment Shader") + kSkyFragment};
+        return {ShaderTextHeader("Sky Vertex Shader") + kSkyVertex,
+                ShaderTextHeader("Sky Fragment Shader") + kSkyFragment};
     case InternalShader::Grid:
-        return {Header("Grid Vertex Shader") + kGridVertex, Header("Grid Vertex Shader") + kGridFragment};
+        return {ShaderTextHeader("Grid Vertex Shader") + kGridVertex,
+                ShaderTextHeader("Grid Vertex Shader") + kGridFragment};
     case InternalShader::NoDetail:
-        return {Header("No Detail Vertex Shader") + kSimpleLitVertex,
-                Header("No Detail Fragment Shader") + kSimpleLitFragment + kSimpleLitMain};
+        return {ShaderTextHeader("No Detail Vertex Shader") + kSimpleLitVertex,
+                ShaderTextHeader("No Detail Fragment Shader") + kSimpleLitFragment + kSimpleLitMain};
     case InternalShader::LowDetail:
-        return {Header("Low Detail Vertex Shader") + "#define GVN_ENVIRONMENT\n" + kSimpleLitVertex,
-                Header("Low Detail Fragment Shader") + "#define GVN_ENVIRONMENT\n" + kSimpleLitFragment +
-                    kEnvironmentFunctions + kSimpleLitMain};
+        return {ShaderTextHeader("Low Detail Vertex Shader") + "#define GVN_ENVIRONMENT\n" + kSimpleLitVertex,
+                ShaderTextHeader("Low Detail Fragment Shader") + "#define GVN_ENVIRONMENT\n" +
+                    kSimpleLitFragment + kEnvironmentFunctions + kSimpleLitMain};
     case InternalShader::HighDetail:
-        return {Header("High Detail Vertex Shader") + kHighDetailVertexCommon + kHighDetailVertexMain,
+        return {ShaderTextHeader("High Detail Vertex Shader") + kHighDetailVertexCommon +
+                    kHighDetailVertexMain,
                 HighDetailFragment("High Detail Fragment Shader", "", kHighDetailFragmentMain)};
     case InternalShader::HighDetailAmbientOcclusion:
-        return {Header("High Detail Vertex Shader") + kHighDetailVertexCommon + kHighDetailVertexMain,
+        return {ShaderTextHeader("High Detail Vertex Shader") + kHighDetailVertexCommon +
+                    kHighDetailVertexMain,
                 HighDetailFragment("High Detail Ambient Occlusion Fragment Shader",
                                    "#define GVN_AMBIENT_OCCLUSION_PASS\n", kHighDetailFragmentMain)};
     case InternalShader::Decal:
-        return {Header("Decal Shader") + kDecalVertex,
+        return {ShaderTextHeader("Decal Shader") + kDecalVertex,
                 HighDetailFragment("Decal Shader", "", kDecalFragmentMain)};
     case InternalShader::Animation:
-        return {Header("Unstable/Test Animation Vertex Shader") + kHighDetailVertexCommon +
+        return {ShaderTextHeader("Unstable/Test Animation Vertex Shader") + kHighDetailVertexCommon +
                     kAnimationVertexMain,
                 HighDetailFragment("Unstable/Test Animation Fragment Shader", "", kHighDetailFragmentMain)};
     case InternalShader::Shadow:
@@ -783,15 +782,15 @@ InternalShaderTexts MakeSceneShaderTexts(InternalShader which)
             HasViewportIndexExtension() ? "#extension GL_AMD_vertex_shader_viewport_index : require\n" : "";
         if (InternalShader::SolidShadow == which)
         {
-            return {Header("Solid Shadow Vertex Shader") + extension + kShadowVertex,
-                    Header("Solid Shadow Fragment Shader") + kSolidShadowFragment};
+            return {ShaderTextHeader("Solid Shadow Vertex Shader") + extension + kShadowVertex,
+                    ShaderTextHeader("Solid Shadow Fragment Shader") + kSolidShadowFragment};
         }
-        return {Header("Shadow Vertex Shader") + extension + kShadowVertex,
-                Header("Shadow Fragment Shader") + kShadowFragment};
+        return {ShaderTextHeader("Shadow Vertex Shader") + extension + kShadowVertex,
+                ShaderTextHeader("Shadow Fragment Shader") + kShadowFragment};
     }
     case InternalShader::Visualization:
-        return {Header("Visualization Vertex") + kVisualizationVertex,
-                Header("Visualization Fragment") + kVisualizationFragment};
+        return {ShaderTextHeader("Visualization Vertex") + kVisualizationVertex,
+                ShaderTextHeader("Visualization Fragment") + kVisualizationFragment};
     default:
         return {};
     }

@@ -136,6 +136,11 @@ bool AreInternalShadersLoaded()
     return sRegistered && sInternalShadersLoaded;
 }
 
+std::string ShaderTextHeader(const char* title)
+{
+    return std::string("#version 150\n//GVN Internal ") + title + "\n";
+}
+
 InternalShaderTexts MakeInternalShaderTexts(InternalShader which)
 {
     switch (which)

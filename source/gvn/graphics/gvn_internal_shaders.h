@@ -65,6 +65,9 @@ struct InternalShaderTexts
 };
 InternalShaderTexts MakeInternalShaderTexts(InternalShader which);
 
+// The first lines of every program text: the GLSL version and a comment naming the program.
+std::string ShaderTextHeader(const char* title);
+
 // The texts of the scene programs (gvn_internal_scene_shaders.cpp) and of the image and effect programs
 // (gvn_internal_effect_shaders.cpp).
 InternalShaderTexts MakeSceneShaderTexts(InternalShader which);

@@ -41,7 +41,7 @@ struct MaterialTable
     Moravel::System::FileWatcher watcher;
 };
 
-MaterialTable& Table()
+MaterialTable& SharedMaterialTable()
 {
     static MaterialTable table;
     return table;
@@ -55,7 +55,7 @@ const Material& DefaultMaterial()
 
 MaterialHandle AppendMaterial(const std::string& name, const Material& material)
 {
-    MaterialTable& table = Table();
+    MaterialTable& table = SharedMaterialTable();
     const MaterialHandle handle = Moravel::Core::RangedCast<uint32>(table.records.size());
     table.names[name] = handle;
     table.records.push_back(material);
@@ -77,7 +77,7 @@ Material::Material(const Color& tint, const TextureHandle& albedo)
 
 const Material& GetMaterial(const MaterialHandle& handle)
 {
-    const MaterialTable& table = Table();
+    const MaterialTable& table = SharedMaterialTable();
     return (handle < table.records.size()) ? table.records[handle] : DefaultMaterial();
 }
 
@@ -88,14 +88,14 @@ const Material& GetMaterial(const std::string& name)
 
 MaterialHandle GetMaterialHandle(const std::string& name)
 {
-    const MaterialTable& table = Table();
+    const MaterialTable& table = SharedMaterialTable();
     const auto found = table.names.find(name);
     return (table.names.end() == found) ? kInvalidMaterialHandle : found->second;
 }
 
 uint32 GetMaterialCount()
 {
-    return static_cast<uint32>(Table().records.size());
+    return static_cast<uint32>(SharedMaterialTable().records.size());
 }
 
 MaterialHandle AddMaterial(const std::string& name, const Material& material)
@@ -118,7 +118,7 @@ MaterialHandle AddOrReplaceMaterial(const std::string& name, const Material& mat
     {
         return AppendMaterial(name, material);
     }
-    Table().records[handle] = material;
+    SharedMaterialTable().records[handle] = material;
     return handle;
 }
 
@@ -142,7 +142,7 @@ void HandOverLoadedReferences(MaterialHandle handle, const Material& material)
     fresh.textures[3] = material.GetNormalTexture();
     fresh.shader = material.GetShader();
 
-    std::unordered_map<MaterialHandle, LoadedReferences>& loaded = Table().loadedReferences;
+    std::unordered_map<MaterialHandle, LoadedReferences>& loaded = SharedMaterialTable().loadedReferences;
     const auto previous = loaded.find(handle);
     if (loaded.end() != previous)
     {
@@ -164,7 +164,7 @@ void HandOverLoadedReferences(MaterialHandle handle, const Material& material)
 
 void WatchOnce(const std::string& file)
 {
-    MaterialTable& table = Table();
+    MaterialTable& table = SharedMaterialTable();
     for (const std::string& watched : table.watchedPaths)
     {
         if (watched == file)
@@ -251,7 +251,7 @@ MaterialHandle LoadMaterial(const std::string& file)
 
 void ReloadModifiedMaterials()
 {
-    for (const std::string& file : Table().watcher.GetChangedFiles())
+    for (const std::string& file : SharedMaterialTable().watcher.GetChangedFiles())
     {
         LoadMaterial(file);
     }

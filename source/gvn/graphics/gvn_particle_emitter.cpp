@@ -21,7 +21,7 @@ using Moravel::Math::RandomFloat;
 using Moravel::Math::RandomInt;
 
 const float kMinimumDeltaTime = 0.00001f;
-const float kDegreesToRadians = 3.14159265358979f / 180.0f;
+const float kEmitterDegreesToRadians = 3.14159265358979f / 180.0f;
 // A long stall would otherwise release a flood of spawns at once; beyond this many the rest is dropped.
 const int64 kMaximumSpawnRoundsPerUpdate = 64;
 
@@ -35,9 +35,9 @@ uint32 RandomMilliseconds(uint32 minimum, uint32 maximum)
 Particle::Particle()
 {
     // Drawn z first, then y, then x, in degrees, and kept as radians: the shader turns by radians.
-    rotation.z = RandomFloat(-180.0f, 180.0f) * kDegreesToRadians;
-    rotation.y = RandomFloat(-180.0f, 180.0f) * kDegreesToRadians;
-    rotation.x = RandomFloat(-180.0f, 180.0f) * kDegreesToRadians;
+    rotation.z = RandomFloat(-180.0f, 180.0f) * kEmitterDegreesToRadians;
+    rotation.y = RandomFloat(-180.0f, 180.0f) * kEmitterDegreesToRadians;
+    rotation.x = RandomFloat(-180.0f, 180.0f) * kEmitterDegreesToRadians;
 }
 
 bool Particle::Update(float deltaTime)

@@ -35,7 +35,7 @@ float* MapParticleBlock()
 }
 
 // position and scale, rotation and scale again, colour: three vec4 of the "Particle" block.
-void WriteRecord(float* record, const Particle& particle)
+void WriteParticleRecord(float* record, const Particle& particle)
 {
     const Moravel::Graphics::Color& color = particle.color;
     const float values[12] = {particle.position.x, particle.position.y, particle.position.z,
@@ -46,7 +46,7 @@ void WriteRecord(float* record, const Particle& particle)
 }
 
 // Draws what the mapped block holds; the block is mapped again afterwards (null when that fails).
-float* DrawBatch(const MeshHandle& mesh, uint32 count)
+float* DrawParticleBatch(const MeshHandle& mesh, uint32 count)
 {
     glUnmapBuffer(GL_UNIFORM_BUFFER);
     RenderMeshInstanced(mesh, count);
@@ -217,19 +217,19 @@ void ParticleManager::RenderParticles()
         {
             if (capacity == count)
             {
-                records = DrawBatch(mesh, count);
+                records = DrawParticleBatch(mesh, count);
                 count = 0;
                 if (nullptr == records)
                 {
                     break;
                 }
             }
-            WriteRecord(records + 12 * count, particle);
+            WriteParticleRecord(records + 12 * count, particle);
             ++count;
         }
         if (nullptr != records)
         {
-            records = DrawBatch(mesh, count);
+            records = DrawParticleBatch(mesh, count);
         }
     }
 

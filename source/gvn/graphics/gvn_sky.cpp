@@ -14,7 +14,7 @@ namespace
 
 using Moravel::Core::DynamicStructure;
 
-const double kPi = 3.14159265358979323846;
+const double kSunPi = 3.14159265358979323846;
 
 // Red, green and blue from the members "r", "g" and "b" (each 1 when missing), opaque; opaque white
 // when the value is not a structure.
@@ -36,8 +36,8 @@ void ReadLighting(const DynamicStructure& file, SceneLighting& lighting)
     lighting.ambientColor = ReadColor(file.GetMember("ambient_color"));
     const double timeOfDay = file.GetMember("time_of_day").GetFloatWithDefault(14.0f, true);
     const double northOffset = file.GetMember("north_offset").GetFloatWithDefault(0.0f, true);
-    const double angle = timeOfDay / 24.0 * 2.0 * kPi - kPi / 2.0;
-    const double north = northOffset * kPi / 180.0;
+    const double angle = timeOfDay / 24.0 * 2.0 * kSunPi - kSunPi / 2.0;
+    const double north = northOffset * kSunPi / 180.0;
     lighting.sunDirection = Moravel::Math::Vector3(static_cast<float>(std::cos(north) * std::cos(angle)),
                                                    static_cast<float>(std::sin(angle)),
                                                    static_cast<float>(-std::sin(north) * std::cos(angle)));

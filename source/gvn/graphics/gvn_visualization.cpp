@@ -35,7 +35,7 @@ Vector3 UnitOrZero(const Vector3& value)
     return unit;
 }
 
-Vector3 Cross(const Vector3& left, const Vector3& right)
+Vector3 CrossOf(const Vector3& left, const Vector3& right)
 {
     Vector3 result;
     Moravel::Math::CrossProduct(&result, &left, &right);
@@ -83,7 +83,7 @@ struct Lists
     {
         const Vector3 direction = UnitOrZero(to - from);
         // Not normalised: the barbs narrow as the arrow turns towards up.
-        const Vector3 side = Cross(direction, up) * headSize;
+        const Vector3 side = CrossOf(direction, up) * headSize;
         const Vector3 base = to - direction * headSize;
         Line(from, to, color);
         Line(to, base + side, color);
@@ -98,14 +98,14 @@ struct Lists
             return;
         }
         const float half = width * 0.5f;
-        const Vector3 firstSide = UnitOrZero(Cross(points[1] - points[0], up));
+        const Vector3 firstSide = UnitOrZero(CrossOf(points[1] - points[0], up));
         const Vector3 firstLeft = points[0] - firstSide * half;
         const Vector3 firstRight = points[0] + firstSide * half;
         Vector3 leftStart = firstLeft;
         Vector3 rightStart = firstRight;
         for (size_t index = 0; index + 1 < points.size(); ++index)
         {
-            const Vector3 side = UnitOrZero(Cross(points[index + 1] - points[index], up));
+            const Vector3 side = UnitOrZero(CrossOf(points[index + 1] - points[index], up));
             const Vector3 leftEnd = points[index + 1] - side * half;
             const Vector3 rightEnd = points[index + 1] + side * half;
             Triangle(leftStart, leftEnd, rightEnd, color);

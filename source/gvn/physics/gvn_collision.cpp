@@ -12,7 +12,12 @@ namespace Galvanor
 namespace Physics
 {
 
-using namespace gvnImplementation::Collision;
+using gvnImplementation::Collision::Clamp01;
+using gvnImplementation::Collision::Cross;
+using gvnImplementation::Collision::Dot;
+using gvnImplementation::Collision::NormalizeOrZero;
+using gvnImplementation::Collision::SegmentPlaneFraction;
+using gvnImplementation::Collision::SquaredLength;
 
 Triangle::Triangle(const Vector3d& vertexA, const Vector3d& vertexB, const Vector3d& vertexC)
     : a(vertexA), b(vertexB), c(vertexC), ab(vertexB - vertexA), ac(vertexC - vertexA), normal(Cross(ac, ab)),

@@ -13,7 +13,8 @@ namespace Physics
 namespace
 {
 
-using namespace gvnImplementation::Collision;
+using gvnImplementation::Collision::Dot;
+using gvnImplementation::Collision::SquaredLength;
 
 // Heights of the vertical probes through the box's footprint corners.
 const double kProbeDepth = 10000.0;

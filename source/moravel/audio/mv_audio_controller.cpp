@@ -19,7 +19,7 @@ namespace Audio
 namespace
 {
 
-using Lock = std::unique_lock<std::mutex>;
+using ControllerLock = std::unique_lock<std::mutex>;
 
 } // namespace
 
@@ -32,7 +32,7 @@ AudioController::AudioController(const AudioHandle& audioHandle, Core::uint32 ch
 
 void AudioController::Play(bool looping)
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     // A player that was stopped has let go of its sound: start a new one instead.
     std::shared_ptr<mvImplementation::AudioPlayer> player = FindPlayer(*this);
     if (player && player->HasAudioData())
@@ -50,7 +50,7 @@ void AudioController::Play(bool looping)
 
 void AudioController::Pause()
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     if (auto player = FindPlayer(*this))
     {
         player->Pause();
@@ -59,7 +59,7 @@ void AudioController::Pause()
 
 void AudioController::Stop()
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     auto player = FindPlayer(*this);
     if (player && !player->IsComplete())
     {
@@ -69,21 +69,21 @@ void AudioController::Stop()
 
 bool AudioController::IsComplete() const
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     auto player = FindPlayer(*this);
     return player ? player->IsComplete() : true;
 }
 
 float AudioController::GetVolume() const
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     auto player = FindPlayer(*this);
     return player ? player->GetVolume() : 0.0f;
 }
 
 void AudioController::SetVolume(float volume)
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     if (auto player = FindPlayer(*this))
     {
         player->SetVolume(volume);
@@ -92,14 +92,14 @@ void AudioController::SetVolume(float volume)
 
 float AudioController::GetPitch() const
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     auto player = FindPlayer(*this);
     return player ? player->GetPitch() : 0.0f;
 }
 
 void AudioController::SetPitch(float pitch)
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     if (auto player = FindPlayer(*this))
     {
         player->SetPitch(pitch);
@@ -108,7 +108,7 @@ void AudioController::SetPitch(float pitch)
 
 void AudioController::FadeVolume(Core::uint32 milliseconds, float targetVolume)
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     if (auto player = FindPlayer(*this))
     {
         player->FadeVolume(milliseconds, std::clamp(targetVolume, 0.0f, 1.0f));
@@ -123,7 +123,7 @@ void AudioController::SetLoopPoints(Core::uint32 startSample, Core::uint32 endSa
             __FILE__, __LINE__,
             "mvExternalError: endSample should be greater than startSample, or equal to loop entire audio.");
     }
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     if (auto player = FindPlayer(*this))
     {
         player->SetLoopPoints(startSample, endSample);
@@ -132,7 +132,7 @@ void AudioController::SetLoopPoints(Core::uint32 startSample, Core::uint32 endSa
 
 void AudioController::StopLooping()
 {
-    Lock lock(AudioMutex);
+    ControllerLock lock(AudioMutex);
     if (auto player = FindPlayer(*this))
     {
         player->StopLooping();

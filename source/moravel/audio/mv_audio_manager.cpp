@@ -25,7 +25,7 @@ AudioManager theAudioManager;
 namespace
 {
 
-using Lock = std::lock_guard<std::mutex>;
+using ManagerLock = std::lock_guard<std::mutex>;
 
 const AudioController kNoController(AudioHandle::InvalidHandle(), 0);
 
@@ -74,7 +74,7 @@ AudioManager::~AudioManager()
 
 AudioHandle AudioManager::CreateSoundFromFile(const std::string& filePath, bool streaming)
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return AudioHandle::InvalidHandle();
@@ -100,7 +100,7 @@ AudioHandle AudioManager::CreateSoundFromFile(const std::string& filePath, bool 
 
 void AudioManager::DestroySound(const AudioHandle& handle)
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState != nullptr)
     {
         mvImplementation::ReleaseSoundReference(handle);
@@ -109,7 +109,7 @@ void AudioManager::DestroySound(const AudioHandle& handle)
 
 AudioController AudioManager::PlaySound(const AudioHandle& handle, bool looping, bool isMusic)
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return kNoController;
@@ -134,7 +134,7 @@ AudioController AudioManager::PlaySound(const AudioHandle& handle, bool looping,
 
 AudioController AudioManager::PlayEvent(const std::string& tableName, const std::string& eventName)
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return kNoController;
@@ -172,20 +172,20 @@ AudioController AudioManager::PlayEvent(const std::string& tableName, const std:
 
 float AudioManager::GetMusicVolume() const
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     return mvImplementation::GetMusicVolume();
 }
 
 float AudioManager::GetEffectVolume() const
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     return mvImplementation::GetEffectVolume();
 }
 
 void AudioManager::SetMusicVolume(float volume)
 {
     volume = std::clamp(volume, 0.0f, 1.0f);
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return;
@@ -200,7 +200,7 @@ void AudioManager::SetMusicVolume(float volume)
 void AudioManager::SetEffectVolume(float volume)
 {
     volume = std::clamp(volume, 0.0f, 1.0f);
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return;
@@ -214,7 +214,7 @@ void AudioManager::SetEffectVolume(float volume)
 
 void AudioManager::PauseAllSounds()
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return;
@@ -227,7 +227,7 @@ void AudioManager::PauseAllSounds()
 
 void AudioManager::ResumeAllSounds()
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return;
@@ -240,7 +240,7 @@ void AudioManager::ResumeAllSounds()
 
 std::size_t AudioManager::ComputeMemoryUsage() const
 {
-    Lock lock(AudioMutex);
+    ManagerLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return 0;

@@ -28,7 +28,7 @@ struct ErrorState
     std::string lastFile;
     std::atomic<bool> throwOnError{false};
     std::list<ErrorHandlerInterface*> handlers;
-    mvImplementation::ExceptionalErrorHandler exceptionalHandler;
+    ::mvImplementation::ExceptionalErrorHandler exceptionalHandler;
 };
 
 ErrorState& State()

@@ -20,18 +20,18 @@ using Core::Error::ReportError;
 namespace
 {
 
-std::map<String, SpriteSheet>& Registry()
+std::map<String, SpriteSheet>& SheetRegistry()
 {
     static std::map<String, SpriteSheet> sSheets;
     return sSheets;
 }
 
-uint16 ReadPixels(const DynamicStructure& value, const String& message)
+uint16 ReadPixelValue(const DynamicStructure& value, const String& message)
 {
     return value.GetIntegerInRange<uint16>(message, 0, 65535, true);
 }
 
-uint16 ReadPixels(const DynamicStructure& value, const String& message, uint16 defaultValue)
+uint16 ReadPixelValue(const DynamicStructure& value, const String& message, uint16 defaultValue)
 {
     return value.GetIntegerInRangeWithDefault<uint16>(message, defaultValue, 0, 65535, true);
 }
@@ -50,20 +50,20 @@ Sprite::Sprite(const String& spriteSheetName, const String& spriteName)
 
 bool SpriteManager::AddSpriteSheet(const String& name, const SpriteSheet& sheet)
 {
-    if (Registry().count(name) > 0)
+    if (SheetRegistry().count(name) > 0)
     {
         ReportError(__FILE__, __LINE__,
                     "Attempting to add SpriteSheet \"%s\" which already exists in manager.", name.c_str());
         return false;
     }
-    Registry().emplace(name, sheet);
+    SheetRegistry().emplace(name, sheet);
     return true;
 }
 
 const SpriteSheet* SpriteManager::FindSheet(const String& sheetName)
 {
-    const auto found = Registry().find(sheetName);
-    if (Registry().end() == found)
+    const auto found = SheetRegistry().find(sheetName);
+    if (SheetRegistry().end() == found)
     {
         ReportError(__FILE__, __LINE__, "SpriteSheet with name %s does not exist.", sheetName.c_str());
         return nullptr;
@@ -128,7 +128,7 @@ bool SpriteManager::LoadSpriteSheet(const String& sheetName, const String& fileP
     context.filePath = filePath;
     context.sheetName = sheetName;
     context.version =
-        ReadPixels(data.GetMember("version"), "mvDataError: SpriteSheet \"" + filePath + "\"version\"");
+        ReadPixelValue(data.GetMember("version"), "mvDataError: SpriteSheet \"" + filePath + "\"version\"");
     if (2 != context.version)
     {
         Core::LogInternal(2, "mvDataWarning: SpriteSheet file: \"%s\" is older or newer than version: %d\n",
@@ -143,11 +143,11 @@ bool SpriteManager::LoadSpriteSheet(const String& sheetName, const String& fileP
         return false;
     }
     context.defaultWidth =
-        ReadPixels(data.GetMember("sprite_width"), "mvDataError: \"sprite_width\" out of range.",
-                   theTextureManager.GetTextureWidth(context.texture));
+        ReadPixelValue(data.GetMember("sprite_width"), "mvDataError: \"sprite_width\" out of range.",
+                       theTextureManager.GetTextureWidth(context.texture));
     context.defaultHeight =
-        ReadPixels(data.GetMember("sprite_height"), "mvDataError: \"sprite_height\" out of range.",
-                   theTextureManager.GetTextureHeight(context.texture));
+        ReadPixelValue(data.GetMember("sprite_height"), "mvDataError: \"sprite_height\" out of range.",
+                       theTextureManager.GetTextureHeight(context.texture));
 
     const DynamicStructure& sprites = data.GetMember("sprites");
     if (!sprites.IsArray())
@@ -243,14 +243,14 @@ bool SpriteManager::ParseSpriteMaps(SpriteSheetLoadContext& context, const Value
                             key, name.c_str(), context.filePath.c_str());
             }
         }
-        const uint16 width = ReadPixels(map.GetMember("width"), "mvDataError: \"width\"" + suffix);
-        const uint16 height = ReadPixels(map.GetMember("height"), "mvDataError: \"height\"" + suffix);
-        const uint16 x = ReadPixels(map.GetMember("x"), "mvDataError: \"x\"" + suffix, 0);
-        const uint16 y = ReadPixels(map.GetMember("y"), "mvDataError: \"y\"" + suffix, 0);
+        const uint16 width = ReadPixelValue(map.GetMember("width"), "mvDataError: \"width\"" + suffix);
+        const uint16 height = ReadPixelValue(map.GetMember("height"), "mvDataError: \"height\"" + suffix);
+        const uint16 x = ReadPixelValue(map.GetMember("x"), "mvDataError: \"x\"" + suffix, 0);
+        const uint16 y = ReadPixelValue(map.GetMember("y"), "mvDataError: \"y\"" + suffix, 0);
         const uint16 paddingX =
-            ReadPixels(map.GetMember("padding_x"), "mvDataError: \"padding_x\"" + suffix, 0);
+            ReadPixelValue(map.GetMember("padding_x"), "mvDataError: \"padding_x\"" + suffix, 0);
         const uint16 paddingY =
-            ReadPixels(map.GetMember("padding_y"), "mvDataError: \"padding_y\"" + suffix, 0);
+            ReadPixelValue(map.GetMember("padding_y"), "mvDataError: \"padding_y\"" + suffix, 0);
         context.spriteMaps.emplace(name, SpriteMap(context.texture, width, height, paddingX, paddingY, x, y));
     }
     return true;
@@ -314,12 +314,12 @@ bool SpriteManager::ParseSprite(SpriteSheetLoadContext& context, SpriteSheet& sh
     }
     else
     {
-        const uint16 x = ReadPixels(sprite.GetMember("x"), "mvDataError: \"x\"" + suffix, 0);
-        const uint16 y = ReadPixels(sprite.GetMember("y"), "mvDataError: \"y\"" + suffix, 0);
-        const uint16 width =
-            ReadPixels(sprite.GetMember("width"), "mvDataError: \"width\"" + suffix, context.defaultWidth);
-        const uint16 height =
-            ReadPixels(sprite.GetMember("height"), "mvDataError: \"height\"" + suffix, context.defaultHeight);
+        const uint16 x = ReadPixelValue(sprite.GetMember("x"), "mvDataError: \"x\"" + suffix, 0);
+        const uint16 y = ReadPixelValue(sprite.GetMember("y"), "mvDataError: \"y\"" + suffix, 0);
+        const uint16 width = ReadPixelValue(sprite.GetMember("width"), "mvDataError: \"width\"" + suffix,
+                                            context.defaultWidth);
+        const uint16 height = ReadPixelValue(sprite.GetMember("height"), "mvDataError: \"height\"" + suffix,
+                                             context.defaultHeight);
         frame = SpriteFrame::CreateWith(context.texture, x, y, width, height);
     }
     sheet.AddSprite(name, frame);
@@ -466,10 +466,10 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
                 }
             }
         }
-        const uint16 width =
-            ReadPixels(sequence.GetMember("width"), "mvDataError: \"width\"" + suffix, context.defaultWidth);
-        const uint16 height = ReadPixels(sequence.GetMember("height"), "mvDataError: \"height\"" + suffix,
-                                         context.defaultHeight);
+        const uint16 width = ReadPixelValue(sequence.GetMember("width"), "mvDataError: \"width\"" + suffix,
+                                            context.defaultWidth);
+        const uint16 height = ReadPixelValue(sequence.GetMember("height"), "mvDataError: \"height\"" + suffix,
+                                             context.defaultHeight);
         if (context.version > 1 && !sequence.GetMember("locationX").IsNil())
         {
             Core::LogInternal(
@@ -482,8 +482,10 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
                 2, "mvDataWarning: \"locationY\" has renamed to \"y\" and now defaults to sprite frame "
                    "y. This value is ignored right now.");
         }
-        const uint16 x = ReadPixels(sequence.GetMember("x"), "mvDataError: \"x\"" + suffix, context.defaultX);
-        const uint16 y = ReadPixels(sequence.GetMember("y"), "mvDataError: \"y\"" + suffix, context.defaultY);
+        const uint16 x =
+            ReadPixelValue(sequence.GetMember("x"), "mvDataError: \"x\"" + suffix, context.defaultX);
+        const uint16 y =
+            ReadPixelValue(sequence.GetMember("y"), "mvDataError: \"y\"" + suffix, context.defaultY);
         map.emplace(context.texture, width, height, 0, 0, x, y);
     }
 
@@ -506,8 +508,8 @@ bool SpriteManager::ParseMappedSequence(SpriteSheetLoadContext& context, SpriteS
                         "Sheet: \"%s\"",
                         animationName.c_str(), context.filePath.c_str());
         }
-        const uint16 start = ReadPixels(sequence.GetMember("start"), "mvDataError: \"start\"");
-        const uint16 count = ReadPixels(sequence.GetMember("count"), "mvDataError: \"count\"");
+        const uint16 start = ReadPixelValue(sequence.GetMember("start"), "mvDataError: \"start\"");
+        const uint16 count = ReadPixelValue(sequence.GetMember("count"), "mvDataError: \"count\"");
         sheet.AddAnimation(spriteName, animationName, AnimationSequence(*map, start, count));
         return true;
     }

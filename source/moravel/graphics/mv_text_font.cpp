@@ -128,7 +128,7 @@ bool HasSoundTableDirectory(const std::vector<uint8>& data)
 }
 
 // False when the file cannot be opened or read (a folder, for one).
-bool ReadWholeFile(const String& path, std::vector<uint8>& bytes)
+bool ReadFontFile(const String& path, std::vector<uint8>& bytes)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (nullptr == file)
@@ -433,7 +433,7 @@ TextFont* GetFont(const String& fontFile)
 
     std::unique_ptr<TextFont> font;
     std::vector<uint8> bytes;
-    if (ReadWholeFile(fontFile, bytes))
+    if (ReadFontFile(fontFile, bytes))
     {
         font = std::make_unique<TextFont>();
         if (!font->LoadFromMemory(std::move(bytes)))

@@ -7,7 +7,7 @@ namespace
 {
 
 // Never destroyed, so updatables that outlive static destruction can still leave it safely.
-std::vector<mvImplementation::NetworkUpdatable*>& Registry()
+std::vector<mvImplementation::NetworkUpdatable*>& UpdatableRegistry()
 {
     static std::vector<mvImplementation::NetworkUpdatable*>* registry =
         new std::vector<mvImplementation::NetworkUpdatable*>();
@@ -18,7 +18,7 @@ std::vector<mvImplementation::NetworkUpdatable*>& Registry()
 
 mvImplementation::NetworkUpdatable::NetworkUpdatable()
 {
-    Registry().push_back(this);
+    UpdatableRegistry().push_back(this);
 }
 
 mvImplementation::NetworkUpdatable::~NetworkUpdatable()
@@ -28,7 +28,7 @@ mvImplementation::NetworkUpdatable::~NetworkUpdatable()
 
 void mvImplementation::SetNetworkUpdatableRegistered(NetworkUpdatable* updatable, bool registered)
 {
-    std::vector<NetworkUpdatable*>& registry = Registry();
+    std::vector<NetworkUpdatable*>& registry = UpdatableRegistry();
     if (registered)
     {
         if (!IsNetworkUpdatableRegistered(updatable))
@@ -42,13 +42,13 @@ void mvImplementation::SetNetworkUpdatableRegistered(NetworkUpdatable* updatable
 
 bool mvImplementation::IsNetworkUpdatableRegistered(const NetworkUpdatable* updatable)
 {
-    const std::vector<NetworkUpdatable*>& registry = Registry();
+    const std::vector<NetworkUpdatable*>& registry = UpdatableRegistry();
     return registry.end() != std::find(registry.begin(), registry.end(), updatable);
 }
 
 void Moravel::Network::UpdateNetwork(float deltaTime)
 {
-    const std::vector<mvImplementation::NetworkUpdatable*> visiting = Registry();
+    const std::vector<mvImplementation::NetworkUpdatable*> visiting = UpdatableRegistry();
     for (mvImplementation::NetworkUpdatable* updatable : visiting)
     {
         updatable->Update(deltaTime);

@@ -31,7 +31,7 @@ struct ScriptRegistry
     std::unordered_map<std::string, std::vector<CutsceneEntity*>> cutscenes;
 };
 
-ScriptRegistry& Registry()
+ScriptRegistry& CutsceneScriptRegistry()
 {
     static ScriptRegistry registry;
     return registry;
@@ -61,8 +61,8 @@ CutsceneEntity::CutsceneEntity(const std::string& scriptFile, const std::vector<
     {
         return;
     }
-    Registry().watcher.WatchFile(mScriptFile);
-    Registry().cutscenes[mScriptFile].push_back(this);
+    CutsceneScriptRegistry().watcher.WatchFile(mScriptFile);
+    CutsceneScriptRegistry().cutscenes[mScriptFile].push_back(this);
     LoadScript();
 }
 
@@ -73,7 +73,7 @@ CutsceneEntity::~CutsceneEntity()
         return;
     }
     // The file itself stays watched.
-    auto& cutscenes = Registry().cutscenes;
+    auto& cutscenes = CutsceneScriptRegistry().cutscenes;
     const auto found = cutscenes.find(mScriptFile);
     if (found == cutscenes.end())
     {
@@ -123,7 +123,7 @@ void CutsceneEntity::ClearScene()
 
 void CutsceneEntity::ReloadChangedScripts()
 {
-    ScriptRegistry& registry = Registry();
+    ScriptRegistry& registry = CutsceneScriptRegistry();
     for (const std::string& path : registry.watcher.GetChangedFiles())
     {
         const auto found = registry.cutscenes.find(path);

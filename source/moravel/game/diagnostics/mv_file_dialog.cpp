@@ -34,7 +34,7 @@ struct DialogState
     bool confirmed = false;
 };
 
-DialogState sState;
+DialogState sDialogState;
 
 int CompareNames(const struct dirent** left, const struct dirent** right)
 {
@@ -82,24 +82,24 @@ std::string ExtensionOf(const std::string& name)
 
 void FinishRescan()
 {
-    ScanDirectory(sState.currentPath);
-    sState.pathComponents = SplitPathComponents(sState.currentPath);
+    ScanDirectory(sDialogState.currentPath);
+    sDialogState.pathComponents = SplitPathComponents(sDialogState.currentPath);
     // The root splits into "/" and an empty name; its row is the root button alone.
-    if (sState.pathComponents.size() == 2 && sState.pathComponents[1].empty())
+    if (sDialogState.pathComponents.size() == 2 && sDialogState.pathComponents[1].empty())
     {
-        sState.pathComponents.pop_back();
+        sDialogState.pathComponents.pop_back();
     }
 }
 
 void SetFileName(const std::string& name)
 {
-    sState.fileName[0] = '\0';
+    sDialogState.fileName[0] = '\0';
     AppendToFileName(name);
 }
 
 void DrawPathButtons()
 {
-    for (size_t index = 0; index < sState.pathComponents.size(); ++index)
+    for (size_t index = 0; index < sDialogState.pathComponents.size(); ++index)
     {
         if (index > 0)
         {
@@ -107,7 +107,7 @@ void DrawPathButtons()
         }
         // Folders of one path may share a name; the index keeps their buttons apart.
         ImGui::PushID(static_cast<int>(index));
-        const bool clicked = ImGui::Button(sState.pathComponents[index].c_str());
+        const bool clicked = ImGui::Button(sDialogState.pathComponents[index].c_str());
         ImGui::PopID();
         if (clicked)
         {
@@ -121,16 +121,16 @@ void DrawEntryList()
 {
     const float height = std::max(ImGui::GetContentRegionAvail().y - kFooterHeight, 1.0f);
     ImGui::BeginChild("##FileDialog_FileList", ImVec2(0.0f, height), false);
-    for (size_t index = 0; index < sState.entries.size(); ++index)
+    for (size_t index = 0; index < sDialogState.entries.size(); ++index)
     {
-        const Entry& entry = sState.entries[index];
+        const Entry& entry = sDialogState.entries[index];
         const std::string label = GetEntryLabel(entry);
         if (label.empty())
         {
             continue;
         }
         ImGui::PushID(static_cast<int>(index));
-        const bool clicked = ImGui::Selectable(label.c_str(), entry.name == sState.selectedName);
+        const bool clicked = ImGui::Selectable(label.c_str(), entry.name == sDialogState.selectedName);
         ImGui::PopID();
         if (clicked)
         {
@@ -148,25 +148,25 @@ void DrawFileNameRow(const char* filters)
     if (nullptr == filters)
     {
         ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-        ImGui::InputText("##FileName", sState.fileName, kFileNameCapacity);
+        ImGui::InputText("##FileName", sDialogState.fileName, kFileNameCapacity);
         return;
     }
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - kFilterReserve);
-    ImGui::InputText("##FileName", sState.fileName, kFileNameCapacity);
+    ImGui::InputText("##FileName", sDialogState.fileName, kFileNameCapacity);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(kFilterComboWidth);
-    const bool changed = ImGui::Combo("##Filters", &sState.filterIndex, filters);
-    if (changed || sState.filter.empty())
+    const bool changed = ImGui::Combo("##Filters", &sDialogState.filterIndex, filters);
+    if (changed || sDialogState.filter.empty())
     {
-        GetFilterItem(filters, sState.filterIndex, sState.filter);
+        GetFilterItem(filters, sDialogState.filterIndex, sDialogState.filter);
     }
 }
 
 bool CloseDialog()
 {
     ImGui::EndPopup();
-    sState.pathComponents.clear();
-    sState.entries.clear();
+    sDialogState.pathComponents.clear();
+    sDialogState.entries.clear();
     return true;
 }
 
@@ -227,26 +227,26 @@ void SetCurrentDirectory(std::string& folder)
     char resolved[PATH_MAX];
     if (nullptr != realpath(folder.c_str(), resolved))
     {
-        sState.currentPath = resolved;
-        sState.pathComponents = SplitPathComponents(sState.currentPath);
+        sDialogState.currentPath = resolved;
+        sDialogState.pathComponents = SplitPathComponents(sDialogState.currentPath);
     }
     closedir(directory);
 }
 
 void ScanDirectory(const std::string& folder)
 {
-    sState.entries.clear();
+    sDialogState.entries.clear();
     std::string scanned = folder;
-    if (sState.pathComponents.empty())
+    if (sDialogState.pathComponents.empty())
     {
         std::string copy = folder;
         SetCurrentDirectory(copy);
-        if (sState.pathComponents.empty())
+        if (sDialogState.pathComponents.empty())
         {
             return;
         }
         // A folder that could not be opened fell back to the working directory: list that.
-        scanned = sState.currentPath;
+        scanned = sDialogState.currentPath;
     }
     struct dirent** names = nullptr;
     const int count = scandir(scanned.c_str(), &names, nullptr, CompareNames);
@@ -263,7 +263,7 @@ void ScanDirectory(const std::string& folder)
             const char type = EntryType(scanned, *names[index]);
             if ('\0' != type)
             {
-                sState.entries.push_back(
+                sDialogState.entries.push_back(
                     Entry{type, name, ('f' == type) ? ExtensionOf(name) : std::string()});
             }
         }
@@ -274,7 +274,7 @@ void ScanDirectory(const std::string& folder)
 
 void AppendToFileName(const std::string& text)
 {
-    std::string combined = sState.fileName;
+    std::string combined = sDialogState.fileName;
     if (!combined.empty())
     {
         combined += '\n';
@@ -287,14 +287,14 @@ void AppendToFileName(const std::string& text)
         }
     }
     const size_t length = std::min(combined.size(), kFileNameCapacity - 1);
-    std::memcpy(sState.fileName, combined.data(), length);
-    sState.fileName[length] = '\0';
+    std::memcpy(sDialogState.fileName, combined.data(), length);
+    sDialogState.fileName[length] = '\0';
 }
 
 std::string GetFileNameWithFilter()
 {
-    std::string name = sState.fileName;
-    const std::string& filter = sState.filter;
+    std::string name = sDialogState.fileName;
+    const std::string& filter = sDialogState.filter;
     const bool endsWithFilter =
         name.size() >= filter.size() && 0 == name.compare(name.size() - filter.size(), filter.size(), filter);
     if (!filter.empty() && !endsWithFilter)
@@ -332,7 +332,7 @@ std::string GetEntryLabel(const Entry& entry)
     case 'l':
         return "[Link] " + entry.name;
     case 'f':
-        if (!sState.filter.empty() && entry.extension != sState.filter)
+        if (!sDialogState.filter.empty() && entry.extension != sDialogState.filter)
         {
             return std::string();
         }
@@ -344,54 +344,54 @@ std::string GetEntryLabel(const Entry& entry)
 
 void ClickPathButton(size_t index)
 {
-    if (index >= sState.pathComponents.size())
+    if (index >= sDialogState.pathComponents.size())
     {
         return;
     }
-    sState.currentPath = JoinPathComponents(sState.pathComponents, index);
+    sDialogState.currentPath = JoinPathComponents(sDialogState.pathComponents, index);
     FinishRescan();
 }
 
 void ClickEntry(size_t index)
 {
-    if (index >= sState.entries.size())
+    if (index >= sDialogState.entries.size())
     {
         return;
     }
-    const Entry entry = sState.entries[index];
+    const Entry entry = sDialogState.entries[index];
     if ('d' == entry.type)
     {
-        if (sState.currentPath != kRoot)
+        if (sDialogState.currentPath != kRoot)
         {
-            sState.currentPath += "/";
+            sDialogState.currentPath += "/";
         }
-        sState.currentPath += entry.name;
+        sDialogState.currentPath += entry.name;
         FinishRescan();
         return;
     }
-    sState.selectedName = entry.name;
+    sDialogState.selectedName = entry.name;
     SetFileName(entry.name);
 }
 
 const std::vector<std::string>& GetPathComponents()
 {
-    return sState.pathComponents;
+    return sDialogState.pathComponents;
 }
 const std::vector<Entry>& GetEntries()
 {
-    return sState.entries;
+    return sDialogState.entries;
 }
 const std::string& GetSelectedName()
 {
-    return sState.selectedName;
+    return sDialogState.selectedName;
 }
 const char* GetFileNameBuffer()
 {
-    return sState.fileName;
+    return sDialogState.fileName;
 }
 void SetFilter(const std::string& filter)
 {
-    sState.filter = filter;
+    sDialogState.filter = filter;
 }
 
 } // namespace FileDialog
@@ -404,47 +404,47 @@ namespace Game
 namespace Diagnostics
 {
 
-using namespace mvImplementation::FileDialog;
+namespace Dialog = mvImplementation::FileDialog;
 
 bool FileDialog(const char* id, const char* filters, std::string& folder, std::string& fileName)
 {
-    sState.confirmed = false;
+    Dialog::sDialogState.confirmed = false;
     ImGui::OpenPopup(id);
     if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_None))
     {
         return false;
     }
-    if (ImGui::GetWindowHeight() < kMinimumHeight)
+    if (ImGui::GetWindowHeight() < Dialog::kMinimumHeight)
     {
-        ImGui::SetWindowSize(ImVec2(0.0f, kMinimumHeight));
+        ImGui::SetWindowSize(ImVec2(0.0f, Dialog::kMinimumHeight));
     }
     if (folder.empty())
     {
         folder = ".";
     }
-    if (sState.pathComponents.empty())
+    if (Dialog::sDialogState.pathComponents.empty())
     {
         if (!fileName.empty())
         {
-            SetFileName(fileName);
+            Dialog::SetFileName(fileName);
         }
-        ScanDirectory(folder);
+        Dialog::ScanDirectory(folder);
     }
-    DrawPathButtons();
-    DrawEntryList();
-    DrawFileNameRow(filters);
+    Dialog::DrawPathButtons();
+    Dialog::DrawEntryList();
+    Dialog::DrawFileNameRow(filters);
 
     const bool cancelled = ImGui::Button("Cancel");
     ImGui::SameLine();
     const bool accepted = ImGui::Button("Ok");
     if (cancelled)
     {
-        return CloseDialog();
+        return Dialog::CloseDialog();
     }
-    if (accepted && '\0' != sState.fileName[0])
+    if (accepted && '\0' != Dialog::sDialogState.fileName[0])
     {
-        sState.confirmed = true;
-        return CloseDialog();
+        Dialog::sDialogState.confirmed = true;
+        return Dialog::CloseDialog();
     }
     ImGui::EndPopup();
     return false;
@@ -452,36 +452,36 @@ bool FileDialog(const char* id, const char* filters, std::string& folder, std::s
 
 bool IsFileDialogOk()
 {
-    return sState.confirmed;
+    return Dialog::sDialogState.confirmed;
 }
 
 std::string GetSelectedFilePath()
 {
-    std::string path = sState.currentPath;
-    if (path != kRoot)
+    std::string path = Dialog::sDialogState.currentPath;
+    if (path != Dialog::kRoot)
     {
         path += "/";
     }
-    return path + GetFileNameWithFilter();
+    return path + Dialog::GetFileNameWithFilter();
 }
 
 std::string GetCurrentDirectory()
 {
-    return sState.currentPath;
+    return Dialog::sDialogState.currentPath;
 }
 
 std::string GetCurrentFilter()
 {
-    return sState.filter;
+    return Dialog::sDialogState.filter;
 }
 
 void ResetFileDialog()
 {
-    sState.entries.clear();
-    sState.selectedName.clear();
-    sState.fileName[0] = '\0';
-    sState.currentPath.clear();
-    sState.pathComponents.clear();
+    Dialog::sDialogState.entries.clear();
+    Dialog::sDialogState.selectedName.clear();
+    Dialog::sDialogState.fileName[0] = '\0';
+    Dialog::sDialogState.currentPath.clear();
+    Dialog::sDialogState.pathComponents.clear();
 }
 
 } // namespace Diagnostics

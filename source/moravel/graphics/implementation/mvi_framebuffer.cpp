@@ -16,7 +16,7 @@ GLenum ToAttachment(unsigned attachmentIndex)
     return (attachmentIndex >= kDepthAttachment) ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0 + attachmentIndex;
 }
 
-void ReadPixels(unsigned width, unsigned height, GLenum format, uint8* destination)
+void ReadFramebufferPixels(unsigned width, unsigned height, GLenum format, uint8* destination)
 {
     GLint previousAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
@@ -183,12 +183,12 @@ void ClearNewAttachments(const bool colorPresent[4], unsigned width, unsigned he
 
 void ReadColor(unsigned width, unsigned height, uint8* destination)
 {
-    ReadPixels(width, height, GL_RGBA, destination);
+    ReadFramebufferPixels(width, height, GL_RGBA, destination);
 }
 
 void ReadDepth(unsigned width, unsigned height, uint8* destination)
 {
-    ReadPixels(width, height, GL_DEPTH_COMPONENT, destination);
+    ReadFramebufferPixels(width, height, GL_DEPTH_COMPONENT, destination);
 }
 
 void UploadColor(unsigned width, unsigned height, const uint8* pixels)

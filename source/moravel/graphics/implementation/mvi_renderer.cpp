@@ -90,7 +90,7 @@ const size_t kStreamBufferBytes = 256 * 1024;
 // 16-bit indices: a batch is drawn when it would pass this many vertices.
 const size_t kBatchVertexLimit = 65536;
 
-RendererState sState;
+RendererState sRendererState;
 
 float* Elements(Matrix4& matrix) { return matrix.m; }
 const float* Elements(const Matrix4& matrix) { return matrix.m; }
@@ -152,14 +152,14 @@ Matrix4 RotationMatrix(float degrees, float ax, float ay, float az)
 
 void Compose(const Matrix4& transform)
 {
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         // Our matrices read as column-major are exactly GL's column-vector form of the same
         // transform, so this multiplies on the right like glTranslatef and friends.
         glMultMatrixf(Elements(transform));
         return;
     }
-    SetObjectToWorld(Product(transform, sState.objectToWorld));
+    SetObjectToWorld(Product(transform, sRendererState.objectToWorld));
 }
 
 GLint CurrentProgram()
@@ -171,13 +171,14 @@ GLint CurrentProgram()
 
 const Matrix4& ObjectToProjection()
 {
-    if (sState.derivedStale)
+    if (sRendererState.derivedStale)
     {
-        sState.objectToView = Product(sState.objectToWorld, sState.worldToView);
-        sState.objectToProjection = Product(sState.objectToView, sState.viewToProjection);
-        sState.derivedStale = false;
+        sRendererState.objectToView = Product(sRendererState.objectToWorld, sRendererState.worldToView);
+        sRendererState.objectToProjection =
+            Product(sRendererState.objectToView, sRendererState.viewToProjection);
+        sRendererState.derivedStale = false;
     }
-    return sState.objectToProjection;
+    return sRendererState.objectToProjection;
 }
 
 void UploadObjectToProjection(GLint location)
@@ -188,10 +189,11 @@ void UploadObjectToProjection(GLint location)
 // Hands a pending transform to our program when it is the one about to draw.
 void FlushObjectToProjection()
 {
-    if (sState.objectToProjectionPending && static_cast<GLuint>(CurrentProgram()) == sState.program)
+    if (sRendererState.objectToProjectionPending &&
+        static_cast<GLuint>(CurrentProgram()) == sRendererState.program)
     {
-        UploadObjectToProjection(sState.objectToProjectionLocation);
-        sState.objectToProjectionPending = false;
+        UploadObjectToProjection(sRendererState.objectToProjectionLocation);
+        sRendererState.objectToProjectionPending = false;
     }
 }
 
@@ -295,7 +297,7 @@ void DrawFromStream(StreamBuffer& stream, const PrimitiveType& type, const Verte
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(stream.offset), static_cast<GLsizeiptr>(bytes), vertices);
     FlushObjectToProjection();
     glDrawArrays(ToGLMode(type), static_cast<GLint>(stream.offset / sizeof(Vertex)), static_cast<GLsizei>(count));
-    ++sState.drawCalls;
+    ++sRendererState.drawCalls;
     stream.offset += bytes;
 }
 
@@ -321,7 +323,7 @@ void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
 
 void CreateBatch(QuadBatch& batch)
 {
-    batch.switchLocation = glGetUniformLocation(sState.program, "uQuadBatch");
+    batch.switchLocation = glGetUniformLocation(sRendererState.program, "uQuadBatch");
     glGenVertexArrays(1, &batch.vertexArray);
     glGenBuffers(1, &batch.vertexBuffer);
     glGenBuffers(1, &batch.indexBuffer);
@@ -364,17 +366,17 @@ void DeleteBatch(QuadBatch& batch)
 // Only the built-in program draws a batch, and only triangle lists and strips that fit one become one.
 bool IsBatched(const PrimitiveType& type, unsigned count)
 {
-    return sState.batch.scopes > 0 && sState.batch.switchLocation >= 0 && !sState.legacy &&
-           !sState.openGLES && count <= kBatchVertexLimit &&
+    return sRendererState.batch.scopes > 0 && sRendererState.batch.switchLocation >= 0 &&
+           !sRendererState.legacy && !sRendererState.openGLES && count <= kBatchVertexLimit &&
            (Moravel::Graphics::Triangles == type || Moravel::Graphics::TriangleStrip == type) &&
-           static_cast<GLuint>(CurrentProgram()) == sState.program;
+           static_cast<GLuint>(CurrentProgram()) == sRendererState.program;
 }
 
 // A strip becomes the triangles the rasteriser makes of it, in its vertex order: the odd ones start with
 // their middle vertex, so they keep the strip's winding.
 void AddToBatch(const PrimitiveType& type, const Vertex2D* vertices, unsigned count)
 {
-    QuadBatch& batch = sState.batch;
+    QuadBatch& batch = sRendererState.batch;
     if (batch.vertices.size() + count > kBatchVertexLimit)
     {
         FlushQuadBatch();
@@ -421,7 +423,7 @@ void AddToBatch(const PrimitiveType& type, const Vertex2D* vertices, unsigned co
 
 void FlushQuadBatch()
 {
-    QuadBatch& batch = sState.batch;
+    QuadBatch& batch = sRendererState.batch;
     if (batch.indices.empty())
     {
         batch.vertices.clear();
@@ -430,9 +432,9 @@ void FlushQuadBatch()
     // Everything that changes GL state draws the batch first, so the state is the one the draws met; the
     // program too, unless someone bound another without telling.
     const GLint program = CurrentProgram();
-    if (static_cast<GLuint>(program) != sState.program)
+    if (static_cast<GLuint>(program) != sRendererState.program)
     {
-        glUseProgram(sState.program);
+        glUseProgram(sRendererState.program);
     }
     glBindVertexArray(batch.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
@@ -442,11 +444,11 @@ void FlushQuadBatch()
                  batch.indices.data(), GL_STREAM_DRAW);
     glUniform1i(batch.switchLocation, 1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
-    ++sState.drawCalls;
+    ++sRendererState.drawCalls;
     glUniform1i(batch.switchLocation, 0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (static_cast<GLuint>(program) != sState.program)
+    if (static_cast<GLuint>(program) != sRendererState.program)
     {
         glUseProgram(static_cast<GLuint>(program));
     }
@@ -456,27 +458,42 @@ void FlushQuadBatch()
 
 unsigned long GetDrawCallCount()
 {
-    return sState.drawCalls;
+    return sRendererState.drawCalls;
 }
 
 QuadBatchScope::QuadBatchScope()
 {
-    ++sState.batch.scopes;
+    ++sRendererState.batch.scopes;
 }
 
 QuadBatchScope::~QuadBatchScope()
 {
-    if (0 == --sState.batch.scopes)
+    if (0 == --sRendererState.batch.scopes)
     {
         FlushQuadBatch();
     }
 }
 
-void SetLegacyOpenGL(bool legacy) { sState.legacy = legacy; }
-bool IsLegacyOpenGL() { return sState.legacy; }
-void SetOpenGLES(bool openGLES) { sState.openGLES = openGLES; }
-bool IsOpenGLES() { return sState.openGLES; }
-bool HasGraphicsContext() { return sState.hasGraphicsContext; }
+void SetLegacyOpenGL(bool legacy)
+{
+    sRendererState.legacy = legacy;
+}
+bool IsLegacyOpenGL()
+{
+    return sRendererState.legacy;
+}
+void SetOpenGLES(bool openGLES)
+{
+    sRendererState.openGLES = openGLES;
+}
+bool IsOpenGLES()
+{
+    return sRendererState.openGLES;
+}
+bool HasGraphicsContext()
+{
+    return sRendererState.hasGraphicsContext;
+}
 
 void DebugMarker(const char*) {}
 
@@ -504,60 +521,61 @@ void InitializeBasicRenderer()
 {
     DebugMarker("Initializing Basic Renderer");
     LogRendererInformation();
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glMatrixMode(GL_MODELVIEW);
-        sState.hasGraphicsContext = true;
+        sRendererState.hasGraphicsContext = true;
         return;
     }
-    const char* vertexSource = sState.openGLES ? kVertexShaderES100 : kVertexShader150;
-    const char* fragmentSource = sState.openGLES ? kFragmentShaderES100 : kFragmentShader150;
-    sState.vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    sState.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    const char* vertexSource = sRendererState.openGLES ? kVertexShaderES100 : kVertexShader150;
+    const char* fragmentSource = sRendererState.openGLES ? kFragmentShaderES100 : kFragmentShader150;
+    sRendererState.vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    sRendererState.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
 
-    sState.program = glCreateProgram();
-    glAttachShader(sState.program, sState.vertexShader);
-    glAttachShader(sState.program, sState.fragmentShader);
-    glBindAttribLocation(sState.program, 0, "vertexPosition");
-    glBindAttribLocation(sState.program, 1, "vertexColor");
-    glBindAttribLocation(sState.program, 2, "vertexTextureUV");
-    glBindAttribLocation(sState.program, 3, "vsBatchTransformRow0");
-    glBindAttribLocation(sState.program, 4, "vsBatchTransformRow1");
-    glBindAttribLocation(sState.program, 5, "vsBatchTransformRow3");
-    glLinkProgram(sState.program);
-    if (!CheckProgramLink(sState.program))
+    sRendererState.program = glCreateProgram();
+    glAttachShader(sRendererState.program, sRendererState.vertexShader);
+    glAttachShader(sRendererState.program, sRendererState.fragmentShader);
+    glBindAttribLocation(sRendererState.program, 0, "vertexPosition");
+    glBindAttribLocation(sRendererState.program, 1, "vertexColor");
+    glBindAttribLocation(sRendererState.program, 2, "vertexTextureUV");
+    glBindAttribLocation(sRendererState.program, 3, "vsBatchTransformRow0");
+    glBindAttribLocation(sRendererState.program, 4, "vsBatchTransformRow1");
+    glBindAttribLocation(sRendererState.program, 5, "vsBatchTransformRow3");
+    glLinkProgram(sRendererState.program);
+    if (!CheckProgramLink(sRendererState.program))
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Program did not link, what does log say?");
     }
-    glUseProgram(sState.program);
-    sState.objectToProjectionLocation = glGetUniformLocation(sState.program, "uObjectToProjection");
-    sState.objectToProjectionPending = true;
-    CreateStream<Vertex2D>(sState.stream2D, "mviTrace: Generating buffer: %d\n");
-    CreateStream<Vertex3D>(sState.stream3D, "mviTrace: Generating buffer 3D: %d\n");
-    CreateBatch(sState.batch);
-    sState.hasGraphicsContext = true;
+    glUseProgram(sRendererState.program);
+    sRendererState.objectToProjectionLocation =
+        glGetUniformLocation(sRendererState.program, "uObjectToProjection");
+    sRendererState.objectToProjectionPending = true;
+    CreateStream<Vertex2D>(sRendererState.stream2D, "mviTrace: Generating buffer: %d\n");
+    CreateStream<Vertex3D>(sRendererState.stream3D, "mviTrace: Generating buffer 3D: %d\n");
+    CreateBatch(sRendererState.batch);
+    sRendererState.hasGraphicsContext = true;
 }
 
 void CleanupBasicRenderer()
 {
-    if (!sState.legacy)
+    if (!sRendererState.legacy)
     {
         FlushQuadBatch();
     }
-    sState.hasGraphicsContext = false;
-    if (!sState.legacy)
+    sRendererState.hasGraphicsContext = false;
+    if (!sRendererState.legacy)
     {
         glUseProgram(0);
         UnbindStreams();
-        DeleteBatch(sState.batch);
-        DeleteStream(sState.stream2D);
-        DeleteStream(sState.stream3D);
-        glDeleteProgram(sState.program);
-        glDeleteShader(sState.fragmentShader);
-        glDeleteShader(sState.vertexShader);
-        sState.program = sState.fragmentShader = sState.vertexShader = 0;
-        sState.objectToProjectionLocation = -1;
-        sState.objectToProjectionPending = false;
+        DeleteBatch(sRendererState.batch);
+        DeleteStream(sRendererState.stream2D);
+        DeleteStream(sRendererState.stream3D);
+        glDeleteProgram(sRendererState.program);
+        glDeleteShader(sRendererState.fragmentShader);
+        glDeleteShader(sRendererState.vertexShader);
+        sRendererState.program = sRendererState.fragmentShader = sRendererState.vertexShader = 0;
+        sRendererState.objectToProjectionLocation = -1;
+        sRendererState.objectToProjectionPending = false;
     }
     glFlush();
     glFinish();
@@ -612,17 +630,17 @@ void Begin2D()
     m[10] = -1.0f;
     m[12] = -(2.0f * x + w) / w;
     m[13] = (2.0f * y + h) / h;
-    sState.viewToProjection = projection;
-    if (sState.legacy)
+    sRendererState.viewToProjection = projection;
+    if (sRendererState.legacy)
     {
         SetViewToProjection(projection);
     }
     else
     {
         // Whatever program a 3D pass left current, 2D drawing uses ours, and the matrix below goes to it.
-        glUseProgram(sState.program);
+        glUseProgram(sRendererState.program);
     }
-    sState.worldToView = Matrix4::Identity();
+    sRendererState.worldToView = Matrix4::Identity();
     SetObjectToWorld(Matrix4::Identity());
 
     glEnable(GL_DEPTH_TEST);
@@ -633,7 +651,7 @@ void Begin2D()
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
         glDisable(GL_LIGHTING);
@@ -652,7 +670,7 @@ void Begin2D()
 void End2D()
 {
     FlushQuadBatch();
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glPopAttrib();
         return;
@@ -663,19 +681,19 @@ void End2D()
 
 void SetObjectToWorld(const Matrix4& objectToWorld)
 {
-    sState.objectToWorld = objectToWorld;
-    sState.derivedStale = true;
-    if (sState.legacy)
+    sRendererState.objectToWorld = objectToWorld;
+    sRendererState.derivedStale = true;
+    if (sRendererState.legacy)
     {
         ObjectToProjection();
-        glLoadMatrixf(Elements(sState.objectToView));
+        glLoadMatrixf(Elements(sRendererState.objectToView));
         return;
     }
     // Our program gets the matrix before its next draw, also when another program is current now: it
     // would otherwise draw with the matrix it held before that program took over.
-    sState.objectToProjectionPending = true;
+    sRendererState.objectToProjectionPending = true;
     const GLint program = CurrentProgram();
-    if (0 == program || static_cast<GLuint>(program) == sState.program)
+    if (0 == program || static_cast<GLuint>(program) == sRendererState.program)
     {
         return;
     }
@@ -689,57 +707,66 @@ void SetObjectToWorld(const Matrix4& objectToWorld)
 
 void SetWorldToView(const Matrix4& worldToView)
 {
-    sState.worldToView = worldToView;
-    SetObjectToWorld(sState.objectToWorld);
+    sRendererState.worldToView = worldToView;
+    SetObjectToWorld(sRendererState.objectToWorld);
 }
 
 void SetViewToProjection(const Matrix4& viewToProjection)
 {
-    sState.viewToProjection = viewToProjection;
-    if (sState.legacy)
+    sRendererState.viewToProjection = viewToProjection;
+    if (sRendererState.legacy)
     {
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(Elements(viewToProjection));
         glMatrixMode(GL_MODELVIEW);
         return;
     }
-    SetObjectToWorld(sState.objectToWorld);
+    SetObjectToWorld(sRendererState.objectToWorld);
 }
 
-const Matrix4& GetObjectToWorld() { return sState.objectToWorld; }
-const Matrix4& GetWorldToView() { return sState.worldToView; }
-const Matrix4& GetViewToProjection() { return sState.viewToProjection; }
+const Matrix4& GetObjectToWorld()
+{
+    return sRendererState.objectToWorld;
+}
+const Matrix4& GetWorldToView()
+{
+    return sRendererState.worldToView;
+}
+const Matrix4& GetViewToProjection()
+{
+    return sRendererState.viewToProjection;
+}
 
 void PushMatrix()
 {
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glPushMatrix();
         return;
     }
-    sState.matrixStack.push_back(sState.objectToWorld);
+    sRendererState.matrixStack.push_back(sRendererState.objectToWorld);
 }
 
 void PopMatrix()
 {
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glPopMatrix();
         return;
     }
-    if (sState.matrixStack.empty())
+    if (sRendererState.matrixStack.empty())
     {
         ReportError(__FILE__, __LINE__, "mvExternalError: Can't pop matrix, there is no matrix to pop.");
         return;
     }
-    const Matrix4 top = sState.matrixStack.back();
-    sState.matrixStack.pop_back();
+    const Matrix4 top = sRendererState.matrixStack.back();
+    sRendererState.matrixStack.pop_back();
     SetObjectToWorld(top);
 }
 
 void Translate(float x, float y, float z)
 {
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glTranslatef(x, y, z);
         return;
@@ -759,7 +786,7 @@ void Translate(float x, float y, float z)
 
 void Rotate(float degrees, float x, float y, float z)
 {
-    if (0.0f == degrees && !sState.legacy)
+    if (0.0f == degrees && !sRendererState.legacy)
     {
         return;
     }
@@ -768,7 +795,7 @@ void Rotate(float degrees, float x, float y, float z)
 
 void Scale(float x, float y, float z)
 {
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glScalef(x, y, z);
         return;
@@ -793,7 +820,7 @@ void RenderVertices(const PrimitiveType& type, const Vertex2D* vertices, unsigne
     {
         return;
     }
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glBegin(ToGLMode(type));
         for (unsigned i = 0; i < count; ++i)
@@ -813,7 +840,7 @@ void RenderVertices(const PrimitiveType& type, const Vertex2D* vertices, unsigne
         return;
     }
     FlushQuadBatch();
-    DrawFromStream(sState.stream2D, type, vertices, count);
+    DrawFromStream(sRendererState.stream2D, type, vertices, count);
 }
 
 void RenderVertices3D(const PrimitiveType& type, const Vertex3D* vertices, unsigned count)
@@ -822,7 +849,7 @@ void RenderVertices3D(const PrimitiveType& type, const Vertex3D* vertices, unsig
     {
         return;
     }
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         glBegin(ToGLMode(type));
         for (unsigned i = 0; i < count; ++i)
@@ -837,7 +864,7 @@ void RenderVertices3D(const PrimitiveType& type, const Vertex3D* vertices, unsig
         return;
     }
     FlushQuadBatch();
-    DrawFromStream(sState.stream3D, type, vertices, count);
+    DrawFromStream(sRendererState.stream3D, type, vertices, count);
 }
 
 void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32& colour, float leftU, float topV,
@@ -861,7 +888,7 @@ void RenderQuad(const Vector2& topLeft, const Vector2& bottomRight, const uint32
 
 void SetColorMatrixMode(bool singleChannel)
 {
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         return;
     }
@@ -875,7 +902,7 @@ void SetColorMatrixMode(bool singleChannel)
             m[i] = 0.0f;
         }
         // Stored column-major: column 0 spreads red over all four, column 3 spreads alpha.
-        const int column = sState.openGLES ? 3 : 0;
+        const int column = sRendererState.openGLES ? 3 : 0;
         for (int row = 0; row < 4; ++row)
         {
             m[column * 4 + row] = 1.0f;
@@ -887,7 +914,7 @@ void SetColorMatrixMode(bool singleChannel)
 
 void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4])
 {
-    if (sState.legacy)
+    if (sRendererState.legacy)
     {
         return;
     }

@@ -18,7 +18,6 @@ namespace
 {
 
 using Moravel::Core::Error::ReportError;
-using namespace Moravel::Graphics;
 
 const unsigned kMaximumSide = 65535;
 
@@ -39,13 +38,13 @@ UploadLayout GetUploadLayout(const TextureFormat& format)
 {
     switch (format)
     {
-    case ColorARGB8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
-    case ColorRGB10A2: return {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV};
-    case ColorR11G11B10F: return {GL_R11F_G11F_B10F, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV};
-    case ColorRGBA16F: return {GL_RGBA16F, GL_RGBA, GL_FLOAT};
-    case Depth16: return {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE};
-    case Depth24: return {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE};
-    case Unknown: break;
+    case Moravel::Graphics::ColorARGB8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case Moravel::Graphics::ColorRGB10A2: return {GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV};
+    case Moravel::Graphics::ColorR11G11B10F: return {GL_R11F_G11F_B10F, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV};
+    case Moravel::Graphics::ColorRGBA16F: return {GL_RGBA16F, GL_RGBA, GL_FLOAT};
+    case Moravel::Graphics::Depth16: return {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE};
+    case Moravel::Graphics::Depth24: return {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE};
+    case Moravel::Graphics::Unknown: break;
     }
     return {0, 0, 0};
 }
@@ -279,7 +278,7 @@ PixelBuffer MakeBlankPixelData(const PixelSpace& width, const PixelSpace& height
     buffer.width = width;
     buffer.height = height;
     const std::size_t texels = static_cast<std::size_t>(width) * height;
-    if (ColorRGBA16F == format)
+    if (Moravel::Graphics::ColorRGBA16F == format)
     {
         float* components = reinterpret_cast<float*>(buffer.Data());
         for (std::size_t i = 0; i < texels * 4; ++i)
@@ -287,7 +286,7 @@ PixelBuffer MakeBlankPixelData(const PixelSpace& width, const PixelSpace& height
             components[i] = 1.0f;
         }
     }
-    else if (ColorR11G11B10F == format)
+    else if (Moravel::Graphics::ColorR11G11B10F == format)
     {
         // 1.0 in each packed float: 11-bit red and green 0x3C0, 10-bit blue 0x1E0.
         const Moravel::Core::uint32 one = 0x3C0u | (0x3C0u << 11) | (0x1E0u << 22);
@@ -326,7 +325,7 @@ PixelBuffer CopyPixelData(const void* pixelData, const PixelSpace& width, const 
     buffer.width = width;
     buffer.height = height;
     std::memcpy(buffer.Data(), pixelData, buffer.Size());
-    if (ColorARGB8 == format)
+    if (Moravel::Graphics::ColorARGB8 == format)
     {
         // Little-endian 0xAARRGGBB words lie B, G, R, A in memory.
         SwapRedAndBlue(buffer.Data(), width, height);
@@ -345,11 +344,11 @@ uint8 SmallestAlpha(const uint8* pixels, const TextureData& record)
     {
         return 0;
     }
-    if (ColorR11G11B10F == record.format)
+    if (Moravel::Graphics::ColorR11G11B10F == record.format)
     {
         return 255;
     }
-    if (ColorARGB8 != record.format)
+    if (Moravel::Graphics::ColorARGB8 != record.format)
     {
         return 0;
     }
@@ -382,7 +381,7 @@ void CreateTextureObject(const uint8* pixels, TextureData& record)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     const GLfloat magenta[4] = {1.0f, 0.0f, 1.0f, 1.0f};
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, magenta);
-    if (record.format > Depth24)
+    if (record.format > Moravel::Graphics::Depth24)
     {
         ReportError(__FILE__, __LINE__, "mvExternalError: Unspecified or unimplemented texture format.");
         return;

@@ -100,7 +100,7 @@ struct PlatformState
     std::string title = kWindowName;
 };
 
-PlatformState sState;
+PlatformState sApplicationState;
 volatile std::sig_atomic_t sCloseRequested = 0;
 // The connection that IsDisplayAvailable opened, kept for the window. Closing it and opening another would
 // leave the X server without a client in between, and a server that resets then (Xvfb as the game's only
@@ -125,20 +125,20 @@ void InternWindowAtoms(Display* display)
 {
     for (int i = 0; i < AtomCount; ++i)
     {
-        sState.atoms[i] = XInternAtom(display, kAtomNames[i], False);
+        sApplicationState.atoms[i] = XInternAtom(display, kAtomNames[i], False);
     }
 }
 
 Window CreateApplicationWindow(XVisualInfo* visual, const WindowProperties& properties, long eventMask)
 {
-    const Window root = RootWindow(sState.display, visual->screen);
+    const Window root = RootWindow(sApplicationState.display, visual->screen);
     XSetWindowAttributes attributes = {};
-    attributes.background_pixel = WhitePixel(sState.display, visual->screen);
-    attributes.border_pixel = BlackPixel(sState.display, visual->screen);
-    attributes.colormap = XCreateColormap(sState.display, root, visual->visual, AllocNone);
+    attributes.background_pixel = WhitePixel(sApplicationState.display, visual->screen);
+    attributes.border_pixel = BlackPixel(sApplicationState.display, visual->screen);
+    attributes.colormap = XCreateColormap(sApplicationState.display, root, visual->visual, AllocNone);
     attributes.event_mask = eventMask;
-    return XCreateWindow(sState.display, root, properties.positionX, properties.positionY, properties.width,
-                         properties.height, 0, visual->depth, InputOutput, visual->visual,
+    return XCreateWindow(sApplicationState.display, root, properties.positionX, properties.positionY,
+                         properties.width, properties.height, 0, visual->depth, InputOutput, visual->visual,
                          kWindowAttributeMask, &attributes);
 }
 
@@ -147,7 +147,7 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     LogInternal(3, "mvi_linux FindBestFBC Start.\n");
     int major = 0;
     int minor = 0;
-    if (!glXQueryVersion(sState.display, &major, &minor))
+    if (!glXQueryVersion(sApplicationState.display, &major, &minor))
     {
         LogInternal(2, "Unable to query gl version with glXQueryVersion.");
         return false;
@@ -159,8 +159,8 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     }
 
     int count = 0;
-    GLXFBConfig* configurations =
-        glXChooseFBConfig(sState.display, DefaultScreen(sState.display), attributes, &count);
+    GLXFBConfig* configurations = glXChooseFBConfig(
+        sApplicationState.display, DefaultScreen(sApplicationState.display), attributes, &count);
     if (configurations == nullptr)
     {
         return false;
@@ -169,15 +169,16 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     int bestSamples = -1;
     for (int i = 0; i < count; ++i)
     {
-        XVisualInfo* visual = glXGetVisualFromFBConfig(sState.display, configurations[i]);
+        XVisualInfo* visual = glXGetVisualFromFBConfig(sApplicationState.display, configurations[i]);
         if (visual == nullptr)
         {
             continue;
         }
         int sampleBuffers = 0;
         int samples = 0;
-        glXGetFBConfigAttrib(sState.display, configurations[i], GLX_SAMPLE_BUFFERS, &sampleBuffers);
-        glXGetFBConfigAttrib(sState.display, configurations[i], GLX_SAMPLES, &samples);
+        glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLE_BUFFERS,
+                             &sampleBuffers);
+        glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLES, &samples);
         if (best == -1 || (sampleBuffers != 0 && samples > bestSamples))
         {
             best = i;
@@ -210,14 +211,15 @@ int OnContextRequestError(Display* /*display*/, XErrorEvent* /*error*/)
 GLXContext CreateContextCatchingErrors(GLXFBConfig configuration, const int* attributes)
 {
     sContextRequestFailed = false;
-    XSync(sState.display, False);
+    XSync(sApplicationState.display, False);
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(OnContextRequestError);
-    GLXContext context = glXCreateContextAttribsARB(sState.display, configuration, nullptr, True, attributes);
-    XSync(sState.display, False);
+    GLXContext context =
+        glXCreateContextAttribsARB(sApplicationState.display, configuration, nullptr, True, attributes);
+    XSync(sApplicationState.display, False);
     XSetErrorHandler(previous);
     if (sContextRequestFailed && context != nullptr)
     {
-        glXDestroyContext(sState.display, context);
+        glXDestroyContext(sApplicationState.display, context);
         context = nullptr;
     }
     return context;
@@ -253,7 +255,7 @@ bool TryGLContext(const GLContextRequest& request, GLXFBConfig configuration)
     {
         return false;
     }
-    sState.newContext = context;
+    sApplicationState.newContext = context;
     return true;
 }
 
@@ -276,9 +278,9 @@ void SetSizeHints(const WindowProperties& properties);
 // The window made for the GL context replaces the first one, so it gets them again.
 void DescribeWindowToManager(const WindowProperties& properties)
 {
-    XStoreName(sState.display, sState.window, sState.title.c_str());
-    Atom protocols[] = {sState.atoms[AtomDeleteWindow], sState.atoms[AtomPing]};
-    if (XSetWMProtocols(sState.display, sState.window, protocols, 2) == 0)
+    XStoreName(sApplicationState.display, sApplicationState.window, sApplicationState.title.c_str());
+    Atom protocols[] = {sApplicationState.atoms[AtomDeleteWindow], sApplicationState.atoms[AtomPing]};
+    if (XSetWMProtocols(sApplicationState.display, sApplicationState.window, protocols, 2) == 0)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to setup Window Message Protocols.");
     }
@@ -287,13 +289,14 @@ void DescribeWindowToManager(const WindowProperties& properties)
 
 bool CreateGLContext(const WindowProperties& properties)
 {
-    sState.context = glXCreateContext(sState.display, sState.visualInfo, nullptr, True);
-    if (sState.context == nullptr)
+    sApplicationState.context =
+        glXCreateContext(sApplicationState.display, sApplicationState.visualInfo, nullptr, True);
+    if (sApplicationState.context == nullptr)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create OpenGL Context");
         return false;
     }
-    glXMakeCurrent(sState.display, sState.window, sState.context);
+    glXMakeCurrent(sApplicationState.display, sApplicationState.window, sApplicationState.context);
 
     GLenum glewResult = InitializeGlew();
     if (glewResult != GLEW_OK)
@@ -304,7 +307,7 @@ bool CreateGLContext(const WindowProperties& properties)
     }
 
     XWindowAttributes oldAttributes = {};
-    XGetWindowAttributes(sState.display, sState.window, &oldAttributes);
+    XGetWindowAttributes(sApplicationState.display, sApplicationState.window, &oldAttributes);
 
     GLXFBConfig configuration = nullptr;
     if (!FindBestFBC(configuration, kFrameBufferAttributes))
@@ -316,23 +319,24 @@ bool CreateGLContext(const WindowProperties& properties)
         return false;
     }
 
-    glXMakeCurrent(sState.display, None, nullptr);
-    glXDestroyContext(sState.display, sState.context);
-    sState.context = nullptr;
-    XDestroyWindow(sState.display, sState.window);
-    XFree(sState.visualInfo);
-    sState.visualInfo = glXGetVisualFromFBConfig(sState.display, configuration);
-    sState.window = CreateApplicationWindow(sState.visualInfo, properties, oldAttributes.all_event_masks);
-    sState.context = sState.newContext;
-    if (sState.window == 0)
+    glXMakeCurrent(sApplicationState.display, None, nullptr);
+    glXDestroyContext(sApplicationState.display, sApplicationState.context);
+    sApplicationState.context = nullptr;
+    XDestroyWindow(sApplicationState.display, sApplicationState.window);
+    XFree(sApplicationState.visualInfo);
+    sApplicationState.visualInfo = glXGetVisualFromFBConfig(sApplicationState.display, configuration);
+    sApplicationState.window =
+        CreateApplicationWindow(sApplicationState.visualInfo, properties, oldAttributes.all_event_masks);
+    sApplicationState.context = sApplicationState.newContext;
+    if (sApplicationState.window == 0)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
         return false;
     }
 
     DescribeWindowToManager(properties);
-    XMapWindow(sState.display, sState.window);
-    glXMakeCurrent(sState.display, sState.window, sState.context);
+    XMapWindow(sApplicationState.display, sApplicationState.window);
+    glXMakeCurrent(sApplicationState.display, sApplicationState.window, sApplicationState.context);
     glewResult = InitializeGlew();
     if (glewResult != GLEW_OK)
     {
@@ -347,14 +351,14 @@ bool CreateGLContext(const WindowProperties& properties)
 // the wish, 0 without it); without the extension the driver's own pace stays.
 void ApplySwapInterval(const WindowProperties& properties)
 {
-    if (sState.context == nullptr || sState.window == 0)
+    if (sApplicationState.context == nullptr || sApplicationState.window == 0)
     {
         return;
     }
     const int interval = properties.verticalSync != 0 ? 1 : 0;
     if (GLXEW_EXT_swap_control && glXSwapIntervalEXT != nullptr)
     {
-        glXSwapIntervalEXT(sState.display, sState.window, interval);
+        glXSwapIntervalEXT(sApplicationState.display, sApplicationState.window, interval);
     }
     else if (GLXEW_MESA_swap_control && glXSwapIntervalMESA != nullptr)
     {
@@ -378,13 +382,14 @@ void ApplyFullScreen(const WindowProperties& properties)
     {
         return;
     }
-    if (sState.atoms[AtomBypassCompositor] != None)
+    if (sApplicationState.atoms[AtomBypassCompositor] != None)
     {
         const long bypass = 1;
-        XChangeProperty(sState.display, sState.window, sState.atoms[AtomBypassCompositor], XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&bypass), 1);
+        XChangeProperty(sApplicationState.display, sApplicationState.window,
+                        sApplicationState.atoms[AtomBypassCompositor], XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&bypass), 1);
     }
-    if (sState.atoms[AtomState] == None || sState.atoms[AtomStateFullScreen] == None)
+    if (sApplicationState.atoms[AtomState] == None || sApplicationState.atoms[AtomStateFullScreen] == None)
     {
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: Could not set fullscreen, required atoms are missing.");
@@ -393,17 +398,17 @@ void ApplyFullScreen(const WindowProperties& properties)
 
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = sState.window;
-    event.xclient.message_type = sState.atoms[AtomState];
+    event.xclient.window = sApplicationState.window;
+    event.xclient.message_type = sApplicationState.atoms[AtomState];
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;
-    event.xclient.data.l[1] = static_cast<long>(sState.atoms[AtomStateFullScreen]);
+    event.xclient.data.l[1] = static_cast<long>(sApplicationState.atoms[AtomStateFullScreen]);
     event.xclient.data.l[2] = 0;
     event.xclient.data.l[3] = 1;
     event.xclient.data.l[4] = 0;
-    const Window root = RootWindow(sState.display, DefaultScreen(sState.display));
-    if (XSendEvent(sState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event) ==
-        0)
+    const Window root = RootWindow(sApplicationState.display, DefaultScreen(sApplicationState.display));
+    if (XSendEvent(sApplicationState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event) == 0)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to set fullscreen _NET_WM_STATE event.");
     }
@@ -432,13 +437,13 @@ void SetSizeHints(const WindowProperties& properties)
     hints.x = 0;
     hints.y = 0;
     hints.win_gravity = 0;
-    if (!sState.handler->IsResizable())
+    if (!sApplicationState.handler->IsResizable())
     {
         hints.flags |= PMinSize | PMaxSize | PBaseSize;
         hints.min_width = hints.max_width = hints.base_width = properties.width;
         hints.min_height = hints.max_height = hints.base_height = properties.height;
     }
-    XSetWMNormalHints(sState.display, sState.window, &hints);
+    XSetWMNormalHints(sApplicationState.display, sApplicationState.window, &hints);
 }
 
 void ToggleLockModifier(const Key& lockKey, const Key& modifierKey)
@@ -491,8 +496,8 @@ KeySym LookUpKeySymbol(const XEvent& event)
 void ProcessKeyEvent(const XEvent& event, bool isPress)
 {
     const KeySym symbol = LookUpKeySymbol(event);
-    const mvImplementation::LinuxKeyMap::const_iterator found = sState.keyMap.find(symbol);
-    if (found == sState.keyMap.end())
+    const mvImplementation::LinuxKeyMap::const_iterator found = sApplicationState.keyMap.find(symbol);
+    if (found == sApplicationState.keyMap.end())
     {
         if (isPress)
         {
@@ -555,27 +560,28 @@ void ProcessButtonEvent(const XEvent& event, bool isPress)
 
 void ProcessClientMessage(const XEvent& event)
 {
-    if (event.xclient.message_type != sState.atoms[AtomProtocols])
+    if (event.xclient.message_type != sApplicationState.atoms[AtomProtocols])
     {
         return;
     }
     const Atom protocol = static_cast<Atom>(event.xclient.data.l[0]);
-    if (protocol == sState.atoms[AtomDeleteWindow])
+    if (protocol == sApplicationState.atoms[AtomDeleteWindow])
     {
         sCloseRequested = 1;
     }
-    else if (protocol == sState.atoms[AtomPing])
+    else if (protocol == sApplicationState.atoms[AtomPing])
     {
         XEvent reply = event;
-        const Window root = RootWindow(sState.display, DefaultScreen(sState.display));
+        const Window root = RootWindow(sApplicationState.display, DefaultScreen(sApplicationState.display));
         reply.xclient.window = root;
-        XSendEvent(sState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
+        XSendEvent(sApplicationState.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &reply);
     }
 }
 
 void ProcessXEvent(const XEvent& event)
 {
-    if (sState.handler == nullptr)
+    if (sApplicationState.handler == nullptr)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Expected application handler to ProcessXEvent().");
         return;
@@ -601,7 +607,7 @@ void ProcessXEvent(const XEvent& event)
         if (event.xconfigure.width != Moravel::Graphics::ScreenWidth() ||
             event.xconfigure.height != Moravel::Graphics::ScreenHeight())
         {
-            sState.handler->OnWindowResized(
+            sApplicationState.handler->OnWindowResized(
                 static_cast<Moravel::Graphics::PixelSpace>(event.xconfigure.width),
                 static_cast<Moravel::Graphics::PixelSpace>(event.xconfigure.height));
         }
@@ -616,12 +622,12 @@ void ProcessXEvent(const XEvent& event)
 
 void DestroyGLContext()
 {
-    glXMakeCurrent(sState.display, None, nullptr);
-    if (sState.context != nullptr)
+    glXMakeCurrent(sApplicationState.display, None, nullptr);
+    if (sApplicationState.context != nullptr)
     {
-        glXDestroyContext(sState.display, sState.context);
+        glXDestroyContext(sApplicationState.display, sApplicationState.context);
     }
-    sState.context = nullptr;
+    sApplicationState.context = nullptr;
 }
 
 } // namespace
@@ -652,7 +658,7 @@ void ReportNoDisplay()
 // so.
 void KeepWithinScreen(WindowProperties& properties)
 {
-    Screen* screen = XDefaultScreenOfDisplay(sState.display);
+    Screen* screen = XDefaultScreenOfDisplay(sApplicationState.display);
     if (screen == nullptr)
     {
         return;
@@ -690,12 +696,12 @@ void TakeScreenWhenFullScreen(WindowProperties& properties)
 
 Window GetOpenApplicationWindow()
 {
-    return (sState.display != nullptr) ? sState.window : 0;
+    return (sApplicationState.display != nullptr) ? sApplicationState.window : 0;
 }
 
 bool IsDisplayAvailable()
 {
-    if (sState.display != nullptr || sCheckedDisplay != nullptr)
+    if (sApplicationState.display != nullptr || sCheckedDisplay != nullptr)
     {
         return true;
     }
@@ -711,33 +717,33 @@ bool IsDisplayAvailable()
 void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
 {
     LogInternal(3, "mvi_linux OpenRealtimeApplication Start.\n");
-    if (sState.handler != nullptr)
+    if (sApplicationState.handler != nullptr)
     {
         ReportError(__FILE__, __LINE__,
                     "mvExternalError: Moravel currently supports only a single application at a time.");
     }
-    if (sState.display != nullptr)
+    if (sApplicationState.display != nullptr)
     {
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: Display should have been nullptr if no application is created.");
     }
-    if (sState.isRunning)
+    if (sApplicationState.isRunning)
     {
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: Expected application not to be running at this moment.");
     }
 
-    sState.display = (sCheckedDisplay != nullptr) ? sCheckedDisplay : XOpenDisplay(nullptr);
+    sApplicationState.display = (sCheckedDisplay != nullptr) ? sCheckedDisplay : XOpenDisplay(nullptr);
     sCheckedDisplay = nullptr;
-    if (sState.display == nullptr)
+    if (sApplicationState.display == nullptr)
     {
         // Nothing is opened: the handler is not kept, so the caller sees the application is not open.
         ReportNoDisplay();
         return;
     }
-    sState.handler = &handler;
-    sState.title = kWindowName;
-    InternWindowAtoms(sState.display);
+    sApplicationState.handler = &handler;
+    sApplicationState.title = kWindowName;
+    InternWindowAtoms(sApplicationState.display);
     std::signal(SIGINT, OnInterruptSignal);
 
     WindowProperties properties;
@@ -749,39 +755,41 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     SetScreenSize(properties.width, properties.height);
 
     int visualRequest[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, None};
-    sState.defaultScreen = DefaultScreen(sState.display);
-    sState.visualInfo = glXChooseVisual(sState.display, 0, visualRequest);
-    if (sState.visualInfo == nullptr)
+    sApplicationState.defaultScreen = DefaultScreen(sApplicationState.display);
+    sApplicationState.visualInfo = glXChooseVisual(sApplicationState.display, 0, visualRequest);
+    if (sApplicationState.visualInfo == nullptr)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: No appropriate visual information found.");
         return;
     }
-    sState.window = CreateApplicationWindow(sState.visualInfo, properties, kFirstWindowEventMask);
-    if (sState.window == 0)
+    sApplicationState.window =
+        CreateApplicationWindow(sApplicationState.visualInfo, properties, kFirstWindowEventMask);
+    if (sApplicationState.window == 0)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
         return;
     }
 
     ApplyFullScreen(properties);
-    XMapWindow(sState.display, sState.window);
-    XStoreName(sState.display, sState.window, sState.title.c_str());
+    XMapWindow(sApplicationState.display, sApplicationState.window);
+    XStoreName(sApplicationState.display, sApplicationState.window, sApplicationState.title.c_str());
     CreateContextAndDecideLegacy(properties);
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     SetSizeHints(properties);
-    if (sState.context == nullptr || !glXIsDirect(sState.display, sState.context))
+    if (sApplicationState.context == nullptr ||
+        !glXIsDirect(sApplicationState.display, sApplicationState.context))
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Indirect GLX rendering context obtained.\n");
     }
 
-    BuildKeyMap(sState.keyMap);
+    BuildKeyMap(sApplicationState.keyMap);
     Renderer::InitializeBasicRenderer();
     handler.OnCreateGraphicsContext();
     handler.OnWindowOpen();
 
-    Atom protocols[] = {sState.atoms[AtomDeleteWindow], sState.atoms[AtomPing]};
-    if (XSetWMProtocols(sState.display, sState.window, protocols, 2) == 0)
+    Atom protocols[] = {sApplicationState.atoms[AtomDeleteWindow], sApplicationState.atoms[AtomPing]};
+    if (XSetWMProtocols(sApplicationState.display, sApplicationState.window, protocols, 2) == 0)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Failed to setup Window Message Protocols.");
     }
@@ -789,93 +797,93 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
 
 void RunRealtimeApplication(ApplicationHandlerInterface& handler)
 {
-    if (&handler != sState.handler)
+    if (&handler != sApplicationState.handler)
     {
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: ApplicationHandler attempted to change between Open and Run.");
     }
-    if (sState.display == nullptr)
+    if (sApplicationState.display == nullptr)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Expected valid display pointer.");
         return;
     }
 
     sCloseRequested = 0;
-    sState.isRunning = true;
-    while (sState.isRunning)
+    sApplicationState.isRunning = true;
+    while (sApplicationState.isRunning)
     {
         Input::UpdateInputState();
         // Only what is queued after this one call belongs to this pass.
-        XPending(sState.display);
-        while (XQLength(sState.display) != 0)
+        XPending(sApplicationState.display);
+        while (XQLength(sApplicationState.display) != 0)
         {
             XEvent event;
-            XNextEvent(sState.display, &event);
+            XNextEvent(sApplicationState.display, &event);
             ProcessXEvent(event);
         }
         if (sCloseRequested != 0)
         {
-            CloseRealtimeApplication(*sState.handler);
+            CloseRealtimeApplication(*sApplicationState.handler);
         }
-        if (!sState.isRunning)
+        if (!sApplicationState.isRunning)
         {
             break;
         }
-        sState.handler->OnRealtimeUpdate();
-        if (!sState.isRunning)
+        sApplicationState.handler->OnRealtimeUpdate();
+        if (!sApplicationState.isRunning)
         {
             break;
         }
-        glXSwapBuffers(sState.display, sState.window);
+        glXSwapBuffers(sApplicationState.display, sApplicationState.window);
     }
 }
 
 void CloseRealtimeApplication(ApplicationHandlerInterface& handler)
 {
-    if (&handler != sState.handler)
+    if (&handler != sApplicationState.handler)
     {
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: ApplicationHandler attempted to change between Open and Close.");
     }
-    if (sState.display == nullptr)
+    if (sApplicationState.display == nullptr)
     {
         // Nothing was opened, or it is closed already.
-        sState.isRunning = false;
+        sApplicationState.isRunning = false;
         return;
     }
-    sState.handler->OnWindowClose();
-    sState.handler->OnDestroyGraphicsContext();
+    sApplicationState.handler->OnWindowClose();
+    sApplicationState.handler->OnDestroyGraphicsContext();
     Renderer::CleanupBasicRenderer();
 
     DestroyGLContext();
-    XDestroyWindow(sState.display, sState.window);
-    sState.window = 0;
-    if (sState.visualInfo != nullptr)
+    XDestroyWindow(sApplicationState.display, sApplicationState.window);
+    sApplicationState.window = 0;
+    if (sApplicationState.visualInfo != nullptr)
     {
-        XFree(sState.visualInfo);
-        sState.visualInfo = nullptr;
+        XFree(sApplicationState.visualInfo);
+        sApplicationState.visualInfo = nullptr;
     }
-    XCloseDisplay(sState.display);
-    sState.isRunning = false;
-    sState.display = nullptr;
+    XCloseDisplay(sApplicationState.display);
+    sApplicationState.isRunning = false;
+    sApplicationState.display = nullptr;
 }
 
 void SetWindowProperties(const WindowProperties& requested)
 {
-    if (sState.handler == nullptr)
+    if (sApplicationState.handler == nullptr)
     {
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: Expected to have a valid ApplicationHandler at this moment.");
         return;
     }
-    if (sState.display == nullptr)
+    if (sApplicationState.display == nullptr)
     {
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: SetWindowProperties() - Window is open without a display?");
         return;
     }
 
-    sState.handler->OnDestroyGraphicsContext();
+    sApplicationState.handler->OnDestroyGraphicsContext();
     Renderer::CleanupBasicRenderer();
     DestroyGLContext();
 
@@ -889,38 +897,39 @@ void SetWindowProperties(const WindowProperties& requested)
     const Moravel::Core::int16 dh =
         static_cast<Moravel::Core::int16>(properties.height - Moravel::Graphics::ScreenHeight());
     XWindowAttributes current = {};
-    XGetWindowAttributes(sState.display, sState.window, &current);
+    XGetWindowAttributes(sApplicationState.display, sApplicationState.window, &current);
     XWindowChanges changes = {};
     changes.x = current.x - dw / 2;
     changes.y = current.y - dh / 2;
     changes.width = properties.width;
     changes.height = properties.height;
-    XConfigureWindow(sState.display, sState.window, CWX | CWY | CWWidth | CWHeight, &changes);
+    XConfigureWindow(sApplicationState.display, sApplicationState.window, CWX | CWY | CWWidth | CWHeight,
+                     &changes);
     SetScreenSize(properties.width, properties.height);
 
     CreateContextAndDecideLegacy(properties);
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     Renderer::InitializeBasicRenderer();
-    sState.handler->OnCreateGraphicsContext();
+    sApplicationState.handler->OnCreateGraphicsContext();
 }
 
 void SetWindowTitle(const std::string& title)
 {
-    if (sState.handler == nullptr)
+    if (sApplicationState.handler == nullptr)
     {
         ReportError(__FILE__, __LINE__,
                     "mvExternalError: This cannot be called until after the Window/Application is opened.");
         return;
     }
-    if (sState.display == nullptr)
+    if (sApplicationState.display == nullptr)
     {
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: SetWindowTitle() - Window is open without a display?");
         return;
     }
-    sState.title = title;
-    XStoreName(sState.display, sState.window, title.c_str());
+    sApplicationState.title = title;
+    XStoreName(sApplicationState.display, sApplicationState.window, title.c_str());
 }
 
 WindowProperties GetResolutionOfPrimaryMonitor()
@@ -930,14 +939,14 @@ WindowProperties GetResolutionOfPrimaryMonitor()
     properties.positionY = 0;
     properties.windowMode = 0;
     properties.verticalSync = 0;
-    if (sState.display == nullptr)
+    if (sApplicationState.display == nullptr)
     {
         ReportError(
             __FILE__, __LINE__,
             "mvInternalError: Expected to have a valid mviDisplay in GetResolutionOfPrimaryMonitor().");
         return properties;
     }
-    Screen* screen = XDefaultScreenOfDisplay(sState.display);
+    Screen* screen = XDefaultScreenOfDisplay(sApplicationState.display);
     if (screen == nullptr)
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Expected to get a default screen.");
@@ -950,20 +959,23 @@ WindowProperties GetResolutionOfPrimaryMonitor()
 
 void SetMousePosition(int x, int y)
 {
-    if (sState.display == nullptr)
+    if (sApplicationState.display == nullptr)
     {
         ReportError(__FILE__, __LINE__,
                     "mvExternalError: Cannot SetMousePosition without a running application.");
         return;
     }
-    XWarpPointer(sState.display, None, sState.window, 0, 0, 0, 0, x, y);
+    XWarpPointer(sApplicationState.display, None, sApplicationState.window, 0, 0, 0, 0, x, y);
     // Discarding the queue here would lose key releases and leave keys stuck
     // down; the motion event of the warp is harmless.
-    XSync(sState.display, False);
+    XSync(sApplicationState.display, False);
     Input::OnMouseMove(x, y);
 }
 
-bool IsRealtimeApplicationOpen() { return sState.display != nullptr; }
+bool IsRealtimeApplicationOpen()
+{
+    return sApplicationState.display != nullptr;
+}
 
 void SetViewportWhenContextCurrent(const Moravel::Graphics::PixelSpace& width,
                                    const Moravel::Graphics::PixelSpace& height)
