@@ -21,3 +21,17 @@ find_program(VANTORRA_LLD_PROGRAM ld.lld)
 if(VANTORRA_LLD AND VANTORRA_LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
+
+# Our libraries and test binaries are compiled eight files to a unit: each unit parses the large headers
+# (the standard library, GL, Bullet, JSON) and instantiates the same templates once instead of eight times,
+# which more than halves a build from scratch. So the files of one target share one namespace: a helper
+# that two files need lives in a header, and each file's own helpers and constants have names of their own
+# (the same name in two files is a compile error, or worse, an overload that a call may silently pick).
+# Off, each file is compiled alone, which rebuilds faster after an edit of one file.
+option(VANTORRA_UNITY_BUILD "Compile each library and test binary several files to a unit" ON)
+set(VANTORRA_UNITY_BATCH 8)
+function(vantorra_unity_build target)
+  if(VANTORRA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTORRA_UNITY_BATCH})
+  endif()
+endfunction()

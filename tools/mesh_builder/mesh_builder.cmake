@@ -6,6 +6,7 @@ add_library(mesh_builder_library STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mesh_recipe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh_road.cpp)
 target_include_directories(mesh_builder_library PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+vantorra_unity_build(mesh_builder_library)
 target_link_libraries(mesh_builder_library PUBLIC galvanor PRIVATE vantorra_options)
 
 add_executable(mesh_builder ${CMAKE_CURRENT_LIST_DIR}/mesh_builder_main.cpp)

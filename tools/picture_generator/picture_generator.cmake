@@ -6,6 +6,7 @@ file(GLOB picture_library_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/pi
 list(REMOVE_ITEM picture_library_sources ${CMAKE_CURRENT_LIST_DIR}/picture_generator_main.cpp)
 add_library(picture_generator_library STATIC ${picture_library_sources})
 target_include_directories(picture_generator_library PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+vantorra_unity_build(picture_generator_library)
 target_link_libraries(picture_generator_library PUBLIC moravel PRIVATE vantorra_options)
 
 add_executable(picture_generator ${CMAKE_CURRENT_LIST_DIR}/picture_generator_main.cpp)

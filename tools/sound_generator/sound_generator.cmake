@@ -5,6 +5,7 @@ file(GLOB sound_generator_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/so
 list(REMOVE_ITEM sound_generator_sources ${CMAKE_CURRENT_LIST_DIR}/sound_generator_main.cpp)
 add_library(sound_generator_library STATIC ${sound_generator_sources})
 target_include_directories(sound_generator_library PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+vantorra_unity_build(sound_generator_library)
 target_link_libraries(sound_generator_library PUBLIC nlohmann_json::nlohmann_json Threads::Threads
   PRIVATE vantorra_options)
 # The same samples on every machine: no fused multiply-adds, whatever the target.
