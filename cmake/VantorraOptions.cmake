@@ -22,14 +22,16 @@ if(VANTORRA_LLD AND VANTORRA_LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Our libraries and test binaries are compiled eight files to a unit: each unit parses the large headers
-# (the standard library, GL, Bullet, JSON) and instantiates the same templates once instead of eight times,
-# which more than halves a build from scratch. So the files of one target share one namespace: a helper
-# that two files need lives in a header, and each file's own helpers and constants have names of their own
-# (the same name in two files is a compile error, or worse, an overload that a call may silently pick).
+# Our libraries and test binaries are compiled sixteen files to a unit: each unit parses the large headers
+# (the standard library, GL, Bullet, JSON) and compiles the inline functions and templates they share once
+# instead of sixteen times. CI's build from scratch took 22:41 minutes of processor time with only the test
+# files compiled eight to a unit, 17:49 with the libraries too, and sixteen to a unit take another 15 % off
+# (the largest unit needs about 1 GB). So the files of one target share one namespace: a helper that two files
+# need lives in a header, and each file's own helpers and constants have names of their own (the same name
+# in two files is a compile error, or worse, an overload that a call may silently pick).
 # Off, each file is compiled alone, which rebuilds faster after an edit of one file.
 option(VANTORRA_UNITY_BUILD "Compile each library and test binary several files to a unit" ON)
-set(VANTORRA_UNITY_BATCH 8)
+set(VANTORRA_UNITY_BATCH 16)
 function(vantorra_unity_build target)
   if(VANTORRA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTORRA_UNITY_BATCH})
