@@ -21,7 +21,7 @@ Each round runs, one after the other:
   - our race on track 1 with the shipped settings and with the lowest ones the settings screen offers
     (shadows, particles, menu blur and vertical sync off; the window stays 1280x720, the size the peer runs
     at): a fresh copy of a user folder whose player already has a name, the title's Race straight into track
-    1, then RACE_FRAMES frames (default 200) driven with the keys of track 1's keyboard recording;
+    1, then RACE_FRAMES frames (default 300) driven with the keys of track 1's keyboard recording;
   - start-up: a bare GLX window's first frame, our first frame and our title (the maker's splash skipped by
     a key as soon as it shows), and SuperTuxKart's time to its main menu.
 
@@ -484,7 +484,7 @@ def report_races(rounds):
     shipped = median_of(rounds, "ours shipped", "cpu")
     lowest = median_of(rounds, "ours lowest", "cpu")
     print("processor time: shipped/forward %s, shipped/deferred %s, lowest/forward %s" %
-          (verdict(shipped / forward, 2.5), verdict(shipped / deferred, 0.9), verdict(lowest / forward, 1.8)))
+          (verdict(shipped / forward, 2.5), verdict(shipped / deferred, 0.9), verdict(lowest / forward, 1.6)))
     peak = median_of(rounds, "stk forward", "peak")
     print("peak memory: shipped/forward %s, lowest/forward %s" %
           (verdict(median_of(rounds, "ours shipped", "peak") / peak, 1.0),
@@ -517,7 +517,7 @@ def arguments():
     parser.add_argument("build")
     parser.add_argument("rounds", type=int)
     parser.add_argument("output")
-    parser.add_argument("race_frames", type=int, nargs="?", default=200)
+    parser.add_argument("race_frames", type=int, nargs="?", default=300)
     parser.add_argument("--probes", required=True)
     parser.add_argument("--cores", default="0,1")
     parser.add_argument("--lp-threads", type=int, default=2)

@@ -7,17 +7,19 @@
 # BUILD_FOLDER is a Release build (default build/release). A folder that already holds the game is used as it
 # is and never written to (it may be read-only); only a folder without the game is configured and built here
 # (-DVANTORRA_TESTS=OFF). The game's data comes from the source folder that build was configured from.
-# ROUNDS defaults to 3 and RACE_FRAMES (our race's measured frames) to 200 (0: the start-up alone).
+# ROUNDS defaults to 3 and RACE_FRAMES (our race's measured frames) to 300, as many as SuperTuxKart's race
+# is at least measured for (0: the start-up alone).
 # Every measured program runs on the cores of PEER_CORES (a taskset list; default the machine's last two)
 # with LP_NUM_THREADS (default 2) software-renderer threads; both are printed with the tables.
 # Installs the Debian package supertuxkart when it is missing. A round takes about five minutes on a quiet
-# machine. Prints the tables at the end and keeps results.json in PEER_OUTPUT (default: a folder
-# peer_race/ in BUILD_FOLDER when it is writable, else in the system's temporary folder).
+# machine. Prints the tables at the end and keeps results.json in PEER_OUTPUT when it is set, else in a new
+# folder of the system's temporary folder; nothing is written into the build or the source folder (Python
+# writes no byte-code caches either).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/release}"
 rounds="${2:-3}"
-frames="${3:-200}"
+frames="${3:-300}"
 cores="${PEER_CORES:-$(( $(nproc) - 2 )),$(( $(nproc) - 1 ))}"
 threads="${LP_NUM_THREADS:-2}"
 
@@ -38,10 +40,14 @@ if [ ! -x "$build/source/vantorra" ]; then
   cmake --build "$build" -j"$(nproc)" --target vantorra
 fi
 build="$(cd "$build" && pwd)"
-output="${PEER_OUTPUT:-$build/peer_race}"
-if ! mkdir -p "$output" 2>/dev/null || [ ! -w "$output" ]; then
+if [ -n "${PEER_OUTPUT:-}" ]; then
+  output="$PEER_OUTPUT"
+  mkdir -p "$output"
+else
   output="$(mktemp -d "${TMPDIR:-/tmp}/peer_race.XXXXXX")"
 fi
+# The benchmark's Python modules and the helpers it starts would leave their caches beside their sources.
+export PYTHONDONTWRITEBYTECODE=1
 
 # The probes (the frame lock, the swap clock and the bare window) are built from this tree into a scratch
 # folder: plain C with no part of the game.

@@ -41,4 +41,4 @@ for settings in shipped lowest; do
 done
 echo "race_frame_passes: finished $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-python3 "$here/bench/pass_table.py" $detail "shipped=$reports/shipped.txt" "lowest=$reports/lowest.txt"
+python3 -B "$here/bench/pass_table.py" $detail "shipped=$reports/shipped.txt" "lowest=$reports/lowest.txt"

@@ -24,7 +24,7 @@ for ((round = 1; round <= rounds; round++)); do
 done
 LOOP
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$loop" "$rounds" "$before" "$after" "$@" |
-  tee /dev/stderr | python3 -c '
+  tee /dev/stderr | python3 -B -c '
 import sys, statistics
 runs = {"before": [], "after": []}
 for line in sys.stdin:
