@@ -51,10 +51,12 @@ TestGLContext::TestGLContext(Profile profile, int width, int height)
     }
     Display* display = mState->display;
 
+    // Depth and stencil as the game's window has them.
     const int fbAttributes[] = {GLX_X_RENDERABLE, True,  GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
                                 GLX_RGBA_BIT,     GLX_RED_SIZE, 8,           GLX_GREEN_SIZE, 8,
                                 GLX_BLUE_SIZE,    8,     GLX_ALPHA_SIZE,    8,              GLX_DEPTH_SIZE,
-                                24,               GLX_DOUBLEBUFFER, True,   None};
+                                24,               GLX_STENCIL_SIZE, 8,      GLX_DOUBLEBUFFER, True,
+                                None};
     int configCount = 0;
     GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), fbAttributes, &configCount);
     if (nullptr == configs || configCount == 0)

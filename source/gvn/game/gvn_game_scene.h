@@ -56,6 +56,8 @@ public:
     // onto the window, as the composition would have drawn it, and the final target keeps the picture of
     // the last frame that needed it. The default reads it every frame.
     virtual bool IsFinalTargetRead();
+    // True when this frame's resolve is to draw the image onto the window, where it writes every pixel.
+    bool CoversWindow() override;
 
     // The main 3D pass, for OnRenderPerspective.
     void RenderSceneGraphics();
@@ -133,6 +135,7 @@ private:
     void BeginPerspectiveRender();
     void EndPerspectiveRender();
     void Resolve(bool ontoWindow);
+    bool ResolvesOntoWindow();
 
     GameScenePipeline* mPipeline;
 };

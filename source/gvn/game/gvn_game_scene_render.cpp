@@ -165,10 +165,7 @@ void GameScene::EndPerspectiveRender()
     {
         pipeline.bloom->RenderChain(*pipeline.perspectiveTarget);
     }
-    const RenderTarget& image = *pipeline.finalTarget;
-    pipeline.resolvedOntoWindow = !pipeline.finalTargetKept && !IsFinalTargetRead() &&
-                                  image.GetWidth() == Moravel::Graphics::ScreenWidth() &&
-                                  image.GetHeight() == Moravel::Graphics::ScreenHeight();
+    pipeline.resolvedOntoWindow = ResolvesOntoWindow();
     Resolve(pipeline.resolvedOntoWindow);
     glEnable(GL_DEPTH_TEST);
     Graphics::theShaderManager.BindShader(Graphics::InvalidShaderHandle());
@@ -183,20 +180,31 @@ bool GameScene::IsFinalTargetRead()
     return true;
 }
 
-// Onto the window (bound since the perspective target was unbound), the image goes over what the window
-// holds by its alpha, as the composition's premultiplying sprite puts it there; texel for texel, as the
-// window is the image's size.
+bool GameScene::ResolvesOntoWindow()
+{
+    const GameScenePipeline& pipeline = *mPipeline;
+    const RenderTarget* image = pipeline.finalTarget.get();
+    return gvnImplementation::AreInternalShadersLoaded() && pipeline.perspectiveTarget && nullptr != image &&
+           !pipeline.finalTargetKept && !IsFinalTargetRead() &&
+           image->GetWidth() == Moravel::Graphics::ScreenWidth() &&
+           image->GetHeight() == Moravel::Graphics::ScreenHeight();
+}
+
+bool GameScene::CoversWindow()
+{
+    mPipeline->windowColorLeft = ResolvesOntoWindow();
+    return mPipeline->windowColorLeft;
+}
+
+// Onto the window (bound since the perspective target was unbound) the image is written whole, premultiplied
+// by its alpha: what the composition's premultiplying sprite would leave over a cleared window. Texel for
+// texel, as the window is the image's size.
 void GameScene::Resolve(bool ontoWindow)
 {
     GameScenePipeline& pipeline = *mPipeline;
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    if (ontoWindow)
-    {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    else
+    if (!ontoWindow)
     {
         pipeline.finalTarget->BindRenderTarget(0);
     }
@@ -204,6 +212,7 @@ void GameScene::Resolve(bool ontoWindow)
     const Graphics::ShaderHandle& resolve =
         GetInternalShader(pipeline.hdrEnabled ? InternalShader::PostEffects : InternalShader::SimpleCopy);
     Graphics::theShaderManager.BindShader(resolve);
+    Graphics::theShaderManager.SetShaderUniform(resolve, "uPremultiplyAlpha", ontoWindow ? 1 : 0);
     RenderTarget* chain = pipeline.bloom->GetChainTarget();
     const bool addBloom = pipeline.hdrEnabled && pipeline.bloomEnabled && chain != nullptr;
     if (pipeline.hdrEnabled)
@@ -222,12 +231,7 @@ void GameScene::Resolve(bool ontoWindow)
         theTextureManager.BindTexture(TextureHandle::InvalidHandle(), kBloomChainUnit);
     }
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
-    if (ontoWindow)
-    {
-        glDisable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    else
+    if (!ontoWindow)
     {
         pipeline.finalTarget->UnbindRenderTarget();
     }
@@ -289,6 +293,13 @@ void GameScene::OnRenderFinal()
     Renderer::Begin2D();
     const float screenWidth = static_cast<float>(Moravel::Graphics::ScreenWidth());
     const float screenHeight = static_cast<float>(Moravel::Graphics::ScreenHeight());
+    if (!pipeline.resolvedOntoWindow && pipeline.windowColorLeft)
+    {
+        // The frame started for a resolve onto the window that did not come: the image goes over black.
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    pipeline.windowColorLeft = false;
     if (!pipeline.resolvedOntoWindow)
     {
         DrawFlippedImage(pipeline.finalTarget->GetColorTexture(0), 0.0f, 0.0f, screenWidth, screenHeight,

@@ -128,10 +128,17 @@ void main()
 }
 )glsl";
 
+// Onto the window the copy is written premultiplied by its alpha (see the tone mapping below).
 const char* const kSimpleCopyMain = R"glsl(
+uniform bool uPremultiplyAlpha;
+
 void main()
 {
     finalFragColor = texture(sAlbedoTexture, screenUV);
+    if (uPremultiplyAlpha)
+    {
+        finalFragColor.rgb *= clamp(finalFragColor.a, 0.0, 1.0);
+    }
 }
 )glsl";
 
@@ -149,6 +156,9 @@ out vec4 finalFragColor;
 // large as the image drawn here, so level 0 is read texel for texel. A share of 0 (no bloom) adds nothing.
 // The scene is as large as well and is read texel for texel too.
 uniform float uBloomFactor;
+// Set where the image goes straight onto the window, unblended: the colour premultiplied by its alpha (as a
+// window takes it) is what blending it over the cleared window would leave there.
+uniform bool uPremultiplyAlpha;
 
 // Level 1 of the image filtered bilinearly at uv, clamped to the edges as the chain's sampler clamps, from
 // four whole texels: a software rasteriser fetches those for a fraction of one filtered half-float read.
@@ -177,6 +187,10 @@ void main()
     color = clamp(color, 0.0, 1000.0);
     vec3 mapped = ToneMapAces(color.rgb / uCameraWhiteAndExposure.rgb) * ToneMapAces(vec3(1000.0));
     finalFragColor = ToGamma(vec4(mapped, color.a));
+    if (uPremultiplyAlpha)
+    {
+        finalFragColor.rgb *= clamp(finalFragColor.a, 0.0, 1.0);
+    }
 }
 )glsl";
 

@@ -153,8 +153,11 @@ void GameScene::RunFixedSteps(float deltaTime)
 
 void GameScene::RenderFrame(float deltaTime)
 {
+    // Depth and stencil together: a software rasteriser then fills whole words of the combined buffer
+    // instead of keeping the stencil bits of each.
+    const GLbitfield color = CoversWindow() ? 0 : GL_COLOR_BUFFER_BIT;
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(color | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     mvImplementation::Renderer::Begin2D();
 
     FrameProfiler::BeginSection(FrameProfiler::Render);
@@ -178,6 +181,8 @@ void GameScene::OnOpen()
 void GameScene::OnClose() { Graphics::SetActiveCamera(nullptr); }
 
 void GameScene::ReloadModifiedResources() { Graphics::theTextureManager.ReloadModifiedTextures(); }
+
+bool GameScene::CoversWindow() { return false; }
 
 void GameScene::OnSimulate()
 {

@@ -37,6 +37,9 @@ public:
     virtual void OnOpen();
     virtual void OnClose();
     virtual void ReloadModifiedResources();
+    // Asked before each frame is drawn: true when the frame's drawing will write every pixel of the window's
+    // colour without blending, so the frame clears only the window's depth and stencil. The default: false.
+    virtual bool CoversWindow();
 
     Graphics::Camera& GetCamera() { return mCamera; }
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -258,9 +259,38 @@ public:
     bool read = true;
 };
 
+// A square of the unit quad, 8 units wide, drawn opaque with an orange of the given alpha: where the alpha is
+// below 1 the 3D image keeps it, and the composition lets the window show through.
+struct OrangeSquare
+{
+    explicit OrangeSquare(Moravel::Core::uint32 alpha)
+    {
+        Galvanor::Graphics::Material orange{Moravel::Graphics::Color(alpha << 24 | 0xFF8020u), TextureHandle()};
+        graphic.SetMesh(Galvanor::Graphics::GetUnitQuadMesh());
+        graphic.SetMaterial(Galvanor::Graphics::AddOrReplaceMaterial("resolve test orange", orange));
+        graphic.SetTransform(Moravel::Math::CreateScaleMatrix(4.0f, 4.0f, 4.0f));
+    }
+    Galvanor::Graphics::Graphic graphic;
+};
+
+// The largest difference of a colour channel (alpha left out) between two pictures of the window.
+int LargestColourDifference(const std::vector<std::uint8_t>& left, const std::vector<std::uint8_t>& right)
+{
+    int largest = left.size() == right.size() ? 0 : 256;
+    for (size_t index = 0; index + 3 < left.size() && index + 3 < right.size(); index += 4)
+    {
+        for (size_t channel = 0; channel < 3; ++channel)
+        {
+            largest = std::max(largest, std::abs(left[index + channel] - right[index + channel]));
+        }
+    }
+    return largest;
+}
+
 // A frame whose final target nobody reads is resolved straight onto the window: the window shows what the
 // composition of the final target shows, and the final target keeps what it held. Kept on request, or read,
-// it is resolved into again.
+// it is resolved into again. The square is half transparent in the image: the direct resolve must leave
+// there what the composition's blending leaves over a cleared window.
 TEST_F(GameSceneTest, AFrameWhoseFinalTargetNobodyReadsIsResolvedOntoTheWindow)
 {
     const int width = mScope.Context().Width();
@@ -268,12 +298,10 @@ TEST_F(GameSceneTest, AFrameWhoseFinalTargetNobodyReadsIsResolvedOntoTheWindow)
     mvImplementation::SetScreenSize(static_cast<Moravel::Graphics::PixelSpace>(width),
                                     static_cast<Moravel::Graphics::PixelSpace>(height));
     ResolvingScene scene;
+    // The occlusion pass would add its light with full alpha.
+    scene.DisableAmbientOcclusion();
     scene.OnOpen();
-    Galvanor::Graphics::Material orange{Moravel::Graphics::Color(0xFFFF8020u), TextureHandle()};
-    Galvanor::Graphics::Graphic square;
-    square.SetMesh(Galvanor::Graphics::GetUnitQuadMesh());
-    square.SetMaterial(Galvanor::Graphics::AddOrReplaceMaterial("resolve test orange", orange));
-    square.SetTransform(Moravel::Math::CreateScaleMatrix(4.0f, 4.0f, 4.0f));
+    OrangeSquare square(0x80);
     scene.OnUpdate(0.016f);
     Moravel::Graphics::RenderTarget& image = *scene.GetPerspectiveSceneTarget();
     const auto frame = [&]()
@@ -303,19 +331,17 @@ TEST_F(GameSceneTest, AFrameWhoseFinalTargetNobodyReadsIsResolvedOntoTheWindow)
     scene.read = false;
     const std::vector<std::uint8_t> direct = frame();
     ASSERT_EQ(composed.size(), direct.size());
-    int largest = 0;
     std::set<std::uint32_t> colours;
     for (size_t index = 0; index < composed.size(); index += 4)
     {
-        for (size_t channel = 0; channel < 3; ++channel)
-        {
-            largest = std::max(largest, std::abs(composed[index + channel] - direct[index + channel]));
-        }
         colours.insert(static_cast<std::uint32_t>(direct[index]) << 16 | direct[index + 1] << 8 |
                        direct[index + 2]);
     }
-    EXPECT_LE(largest, 1) << "the same picture, but for rounding";
+    EXPECT_LE(LargestColourDifference(composed, direct), 1) << "the same picture, but for rounding";
     EXPECT_GT(colours.size(), 20u) << "a picture with sky and a lit square";
+    const VantorraTest::Pixel centre = mScope.Context().ReadPixel(width / 2, height / 2);
+    EXPECT_LT(centre.red, 200) << "the half transparent square is darkened by its alpha";
+    EXPECT_GT(centre.red, centre.blue + 30) << "and stays orange";
     const VantorraTest::Pixel marked = finalTargetCentre();
     EXPECT_EQ(255, marked.red);
     EXPECT_EQ(0, marked.green) << "the final target was left alone";
@@ -341,6 +367,56 @@ TEST_F(GameSceneTest, AFrameWhoseFinalTargetNobodyReadsIsResolvedOntoTheWindow)
     larger.BindRenderTarget(0);
     EXPECT_NE(0, mScope.Context().ReadPixel(width, height).green);
     larger.UnbindRenderTarget();
+}
+
+// Reads the final target from its perspective pass on, as a pause overlay that opens during the frame would.
+class LateReadingScene : public ResolvingScene
+{
+public:
+    void OnRenderPerspective() override
+    {
+        RenderSceneGraphics();
+        read = readFromThePerspectivePass;
+    }
+    bool readFromThePerspectivePass = false;
+};
+
+// Whole frames, the window red before each. A frame that resolves onto the window leaves the window's colour
+// uncleared, and its picture is the one a composed frame leaves over the cleared window. A frame that started
+// so but then reads its final target clears the window before it composes.
+TEST_F(GameSceneTest, AFrameResolvedOntoTheWindowLeavesItsColourUnclearedAndAnotherClearsIt)
+{
+    const int width = mScope.Context().Width();
+    const int height = mScope.Context().Height();
+    mvImplementation::SetScreenSize(static_cast<Moravel::Graphics::PixelSpace>(width),
+                                    static_cast<Moravel::Graphics::PixelSpace>(height));
+    LateReadingScene scene;
+    scene.DisableAmbientOcclusion();
+    scene.OnOpen();
+    OrangeSquare square(0x80);
+    scene.OnUpdate(0.016f);
+    const auto frame = [&](bool readAtTheStart, bool readLater)
+    {
+        scene.read = readAtTheStart;
+        scene.readFromThePerspectivePass = readLater;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const bool covers = scene.CoversWindow();
+        scene.PerformFrame(0.016f);
+        return std::make_pair(covers, mScope.Context().ReadPixels());
+    };
+    const auto composed = frame(true, true);
+    EXPECT_FALSE(composed.first);
+    const VantorraTest::Pixel centre = mScope.Context().ReadPixel(width / 2, height / 2);
+    EXPECT_LT(centre.red, 200) << "the window was cleared under the half transparent square";
+    const auto direct = frame(false, false);
+    EXPECT_TRUE(direct.first);
+    EXPECT_LE(LargestColourDifference(composed.second, direct.second), 1);
+    const auto late = frame(false, true);
+    EXPECT_TRUE(late.first);
+    EXPECT_LE(LargestColourDifference(composed.second, late.second), 1);
+    scene.OnClose();
 }
 
 TEST_F(GameSceneTest, WorldToScreenAndTheFrameCounter)

@@ -6,6 +6,7 @@
 #include "moravel/graphics/mv_camera.h"
 #include "support/graphics_context_scope.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 using Moravel::Game::Entity;
@@ -65,6 +66,53 @@ TEST(GameSceneRender, EntitiesDrawThroughTheSceneCameraRotatedAboutTheScreenCent
     GameScene::RunFrame(0.0f);
     EXPECT_TRUE(IsRed(graphics.Context().ReadPixel(128, 128)));
     EXPECT_FALSE(IsRed(graphics.Context().ReadPixel(188, 128)));
+}
+
+// A scene that draws nothing and says whether its drawing covers the window.
+class CoveringScene : public GameScene
+{
+public:
+    bool CoversWindow() override { return covers; }
+    bool covers = false;
+};
+
+// The window as a frame finds it: red, depth 0.25, stencil 7.
+void FillWindow()
+{
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(0.25);
+    glClearStencil(7);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearDepth(1.0);
+    glClearStencil(0);
+}
+
+TEST(GameSceneRender, TheFrameClearsTheWindowsColourUnlessTheSceneCoversItAndAlwaysItsDepthAndStencil)
+{
+    VantorraTest::GraphicsContextScope graphics;
+    ASSERT_TRUE(graphics.Context().IsValid()) << graphics.Context().Error();
+    mvImplementation::SetScreenSize(256, 256);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    ASSERT_GT(stencilBits, 0) << "the window has a stencil buffer, as the game's has";
+    CoveringScene scene;
+    GameScene::ChangeToScene(scene);
+    for (const bool covers : {false, true})
+    {
+        scene.covers = covers;
+        FillWindow();
+        GameScene::RunFrame(0.0f);
+        const Pixel pixel = graphics.Context().ReadPixel(100, 100);
+        EXPECT_EQ(covers ? 255 : 0, pixel.red) << (covers ? "left for the scene to cover" : "cleared");
+        GLfloat depth = 0.0f;
+        GLint stencil = -1;
+        glReadPixels(100, 100, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        glReadPixels(100, 100, 1, 1, GL_STENCIL_INDEX, GL_INT, &stencil);
+        EXPECT_EQ(1.0f, depth);
+        EXPECT_EQ(0, stencil);
+    }
 }
 
 TEST(EntityDebugRender, VolumesDrawHalfTransparentRedWhenCollidableAndGreenOtherwise)
