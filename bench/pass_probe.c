@@ -258,6 +258,7 @@ static void (*realDrawElementsInstanced)(GLenum, GLsizei, GLenum, const void*, G
 static void (*realDrawArraysInstanced)(GLenum, GLint, GLsizei, GLsizei);
 static void (*realDrawRangeElements)(GLenum, GLuint, GLuint, GLsizei, GLenum, const void*);
 static void (*realDrawElementsBaseVertex)(GLenum, GLsizei, GLenum, const void*, GLint);
+static void (*realMultiDrawElements)(GLenum, const GLsizei*, GLenum, const void* const*, GLsizei);
 static void (*realBlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
 static void (*realClearBufferfv)(GLenum, GLint, const GLfloat*);
 static void (*realClearBufferfi)(GLenum, GLint, GLfloat, GLint);
@@ -289,6 +290,14 @@ static void WrapDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, 
 {
     BeforeCall("draw", 0, 0);
     realDrawElementsBaseVertex(mode, count, type, indices, base);
+    AfterCall();
+}
+
+static void WrapMultiDrawElements(GLenum mode, const GLsizei* counts, GLenum type, const void* const* indices,
+                                  GLsizei draws)
+{
+    BeforeCall("draw", 0, 0);
+    realMultiDrawElements(mode, counts, type, indices, draws);
     AfterCall();
 }
 
@@ -339,6 +348,7 @@ static const Wrapped wrapped[] = {
     WRAP("glDrawArraysInstanced", WrapDrawArraysInstanced, realDrawArraysInstanced),
     WRAP("glDrawRangeElements", WrapDrawRangeElements, realDrawRangeElements),
     WRAP("glDrawElementsBaseVertex", WrapDrawElementsBaseVertex, realDrawElementsBaseVertex),
+    WRAP("glMultiDrawElements", WrapMultiDrawElements, realMultiDrawElements),
     WRAP("glBlitFramebuffer", WrapBlitFramebuffer, realBlitFramebuffer),
     WRAP("glClearBufferfv", WrapClearBufferfv, realClearBufferfv),
     WRAP("glClearBufferfi", WrapClearBufferfi, realClearBufferfi),

@@ -3,6 +3,9 @@
 // angle, the sky's reflection comes in by Fresnel, a sun highlight that shadows cut off, and a share of the
 // material's texture. uWaterSettings = (time in seconds, level, clarity, texture share); the waves' settings
 // ("uNoiseSettings") are turned into per-wave terms by the vertex program.
+// Most of the sea lies where no caster's shadow can reach: the render queue draws those parts with the build
+// that skips the lookup.
+#define SHADOW_LOOKUP_SPLIT
 #include "gvn_shader_api.frag"
 
 uniform vec4 uWaterSettings;

@@ -1,7 +1,7 @@
 #version 150
-// Water: the sea plane. It stays flat: its vertices lie a grid cell (a 32nd of the plane) apart, wider than
-// the waves are long, so waves raised at the vertices would be sampled too coarsely and break into
-// triangles. The waves are worked out for every pixel instead (see the fragment program).
+// Water: the sea plane. It stays flat: its vertices lie a grid cell (a 64th of the plane, about 8 units)
+// apart, too far for the shorter waves, so waves raised at the vertices would be sampled too coarsely and
+// break into triangles. The waves are worked out for every pixel instead (see the fragment program).
 #include "gvn_shader_api.vert"
 
 uniform vec4 uWaterSettings;

@@ -57,6 +57,8 @@ WaterEntity::WaterEntity(const Galvanor::Graphics::ShaderHandle& waterShader)
     // (itself included: its own lookup is biased past its depth), so drawing it into the shadow atlas, four
     // quarters of a plane wider than the view, is work for no pixel.
     mGraphic.SetCastsShadows(false);
+    // Shadows fall on a small part of the sea: the rest is drawn without the lookup.
+    mGraphic.SetShadowLookupSplit(true);
     // A program that did not build has been reported when it was created; there is nothing to feed.
     if (mShader.IsValid())
     {

@@ -74,6 +74,7 @@ void CreateWorldShaders()
     if (theWaterEffectShader.IsValid())
     {
         theShaderManager.SetShaderUniform(theWaterEffectShader, "sAlbedoTexture", 0);
+        theShaderManager.SetShaderUniform(theWaterEffectShader, "uShadowLookupSkipped", 0);
         theShaderManager.SetShaderUniformVector4(theWaterEffectShader, "uShadowNormalOffset", 0.05f, 0.05f, 0.05f,
                                                  0.05f);
         const Moravel::Math::Matrix4 identity;

@@ -15,6 +15,8 @@
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
+#include <algorithm>
+#include <cmath>
 
 namespace Galvanor
 {
@@ -58,6 +60,17 @@ const Graphics::ShaderHandle& MainPassShader(const GameScenePipeline& pipeline)
     }
     return pipeline.lowDetailShader.IsValid() ? pipeline.lowDetailShader
                                               : GetInternalShader(InternalShader::LowDetail);
+}
+
+// The farthest the lookup moves a point along its surface's normal.
+float LargestNormalOffset(const Graphics::ShadowSettings& settings)
+{
+    float largest = 0.0f;
+    for (const float offset : settings.normalOffset)
+    {
+        largest = std::max(largest, std::abs(offset));
+    }
+    return largest;
 }
 
 Matrix4 SceneProduct(const Matrix4& left, const Matrix4& right)
@@ -258,7 +271,13 @@ void GameScene::RenderSceneGraphics()
     queue.SetCullingVolumes(&worldToClip, 1);
     // The sky behind everything goes last: the depth test leaves it out wherever the world covers it.
     queue.SetBackgroundsLast(true);
+    if (shadows != nullptr)
+    {
+        queue.SetShadowReach(&shadows->GetCasterGrid(), pipeline.shadowSettings.depthBias,
+                             LargestNormalOffset(pipeline.shadowSettings));
+    }
     queue.Render(worldToView, pipeline.perspectiveTarget.get(), 0, 1);
+    queue.ClearShadowReach();
     queue.SetBackgroundsLast(false);
     queue.ClearCullingVolumes();
     if (pipeline.particlesEnabled)

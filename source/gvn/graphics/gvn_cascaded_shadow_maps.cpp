@@ -2,7 +2,9 @@
 
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_render_queue.h"
+#include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "gvn/graphics/gvn_shadow_casters.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
@@ -31,6 +33,8 @@ struct CascadedShadowMaps::Data
     uint8 viewportCount = 1;
     RenderTarget* shadowAtlas = nullptr;
     Matrix4 cascadeProjections[4];
+    // Where the last Render's casters can be read, for the nodes that split their lookup.
+    ShadowCasterGrid casterGrid;
 };
 
 namespace
@@ -175,6 +179,32 @@ void SetLookupUniforms(uint8 textureUnit, const ShadowSettings& settings, const 
     theShaderManager.SetShaderUniform("uShadowPoissonScales", scales, 4);
     theShaderManager.SetShaderUniform("uShadowNormalOffset", settings.normalOffset, 4);
     theShaderManager.SetShaderUniform("uShadowBias", settings.depthBias, 4);
+}
+
+// Clip coordinates -1..1 to map coordinates 0..1, as the lookup takes them (row vectors).
+const Matrix4 kClipToMap(0.5f, 0.0f, 0.0f, 0.0f, //
+                         0.0f, 0.5f, 0.0f, 0.0f, //
+                         0.0f, 0.0f, 0.5f, 0.0f, //
+                         0.5f, 0.5f, 0.5f, 1.0f);
+
+// The grid of the casters just drawn. A lookup's taps lie within the disk's reach over its scale of its point
+// in atlas units (a cascade's map spans half the atlas), and the compare filter reads the texels within one
+// texel of each tap; one texel more covers rounding.
+void BuildCasterGrid(const ShadowSettings& settings, int quarterTexels, const Matrix4& lightView,
+                     const Matrix4 projections[kCascadeCount], ShadowCasterGrid& grid)
+{
+    Matrix4 lightViewToMap[kCascadeCount];
+    float reach[kCascadeCount];
+    const float disk = gvnImplementation::GetPoissonDiskReach(static_cast<int>(settings.poissonSamples));
+    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+    {
+        Moravel::Math::MultiplyMatrices(&lightViewToMap[cascade], &projections[cascade], &kClipToMap);
+        const float taps = 2.0f * disk * std::abs(settings.poissonRadii[cascade]) /
+                           static_cast<float>(settings.shadowMapSize);
+        reach[cascade] = taps + 2.0f / static_cast<float>(quarterTexels);
+    }
+    grid.Begin(lightView, lightViewToMap, reach);
+    AddShadowCasters(GetRenderQueue(), grid);
 }
 
 bool CanDrawCascadesInOnePass(const ShadowSettings& settings)
@@ -358,6 +388,8 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     queue.ClearSolidShader();
     glCullFace(GL_BACK);
     mData->shadowAtlas->UnbindRenderTarget();
+    BuildCasterGrid(settings, atlasLayout.shadowMapSize, mData->lightView, mData->cascadeProjections,
+                    mData->casterGrid);
     theShaderManager.PopShader();
     SetViewToProjection(savedViewToProjection);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -383,6 +415,8 @@ const Matrix4& CascadedShadowMaps::GetCascadeProjection(int cascade) const
 {
     return mData->cascadeProjections[cascade];
 }
+
+const ShadowCasterGrid& CascadedShadowMaps::GetCasterGrid() const { return mData->casterGrid; }
 
 uint8 CascadedShadowMaps::GetViewportCount() const { return mData->viewportCount; }
 

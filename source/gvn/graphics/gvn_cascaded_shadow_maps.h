@@ -6,6 +6,7 @@
 // the main pass, the particles and the billboards. Main thread only.
 
 #include "gvn/graphics/gvn_scene_lighting.h"
+#include "gvn/graphics/gvn_shadow_caster_grid.h"
 #include "moravel/core/mv_types.h"
 #include "moravel/graphics/mv_render_target.h"
 #include "moravel/math/mv_matrix.h"
@@ -81,6 +82,8 @@ public:
     void UnbindShadowMap(uint8 textureUnit);
 
     const Moravel::Math::Matrix4& GetLightView() const;
+    // Where the last Render's casters can be read by a lookup.
+    const ShadowCasterGrid& GetCasterGrid() const;
     const Moravel::Math::Matrix4& GetCascadeProjection(int cascade) const;
     // 1 or 4: the viewports the last Render drew through in one draw.
     uint8 GetViewportCount() const;

@@ -29,7 +29,7 @@ Graphic::Graphic() : Graphic(GetRenderQueue()) {}
 Graphic::Graphic(RenderQueue& queue)
     : mParent(nullptr), mQueue(&queue), mMaterial(InvalidMaterialHandle()),
       mAnimation(InvalidAnimationHandle()), mFlags(CastsShadows | InEnvironmentMaps), mVisible(true),
-      mStatic(false), mBackground(false), mQueuedIn(nullptr), mQueueSlot(0)
+      mStatic(false), mBackground(false), mShadowLookupSplit(false), mQueuedIn(nullptr), mQueueSlot(0)
 {
     mQueue->AddGraphic(this);
 }

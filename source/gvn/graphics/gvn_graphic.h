@@ -121,6 +121,13 @@ public:
     void SetBackground(bool background) { mBackground = background; }
     bool IsBackground() const { return mBackground; }
 
+    // A node whose shadows are looked up only where they can fall (a large receiver such as the sea): while
+    // the queue knows where the casters lie, it draws the parts of the node's mesh that a shadow can reach
+    // with the node's program, and the others with the build of that program whose switch
+    // "uShadowLookupSkipped" is true (see the shader API). Drawn alone, not instanced.
+    void SetShadowLookupSplit(bool split) { mShadowLookupSplit = split; }
+    bool IsShadowLookupSplit() const { return mShadowLookupSplit; }
+
     // There is no way back: a static node is drawn only through a static batch of the render queue.
     void MakeStatic() { mStatic = true; }
     bool IsStatic() const { return mStatic; }
@@ -157,6 +164,7 @@ private:
     bool mVisible;
     bool mStatic;
     bool mBackground;
+    bool mShadowLookupSplit;
     // Where the queue holds this node: the queue and the slot, so membership is checked at once.
     RenderQueue* mQueuedIn;
     size_t mQueueSlot;

@@ -7,6 +7,7 @@
 
 #include <GL/glew.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -163,6 +164,37 @@ void VisualMesh::MeasureMesh(const Core::MeshData& mesh)
         smallest = std::min(smallest, static_cast<unsigned>(vertex.color >> 24));
     }
     mMinimumVertexAlpha = mesh.vertices.empty() ? 0.0f : static_cast<float>(smallest) / 255.0f;
+    MeasureParts(mesh);
+}
+
+void VisualMesh::MeasureParts(const Core::MeshData& mesh)
+{
+    mPartBounds.clear();
+    mPartBoundsKnown = true;
+    const size_t indicesPerPart = 3 * kTrianglesPerPart;
+    const size_t usedIndices = mesh.indices.size() - mesh.indices.size() % 3;
+    mPartBounds.reserve((usedIndices + indicesPerPart - 1) / indicesPerPart);
+    for (size_t first = 0; first < usedIndices; first += indicesPerPart)
+    {
+        AxisAlignedBox box{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+        for (size_t index = first; index < std::min(usedIndices, first + indicesPerPart); ++index)
+        {
+            if (mesh.indices[index] >= mesh.vertices.size())
+            {
+                mPartBounds.clear();
+                mPartBoundsKnown = false;
+                return;
+            }
+            const MeshVertex& vertex = mesh.vertices[mesh.indices[index]];
+            const float position[3] = {vertex.x, vertex.y, vertex.z};
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                box.minimum[axis] = std::min(box.minimum[axis], position[axis]);
+                box.maximum[axis] = std::max(box.maximum[axis], position[axis]);
+            }
+        }
+        mPartBounds.push_back(box);
+    }
 }
 
 void VisualMesh::DestroyBuffers()
@@ -200,6 +232,17 @@ void VisualMesh::RenderInstanced(uint32 count)
     theShaderManager.CommitUniforms();
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mIndices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
+}
+
+void VisualMesh::RenderIndexRuns(const int32* counts, const void* const* offsets, size_t runs)
+{
+    if (!mBuilt || 0 == runs)
+    {
+        return;
+    }
+    glBindVertexArray(mVertexArray);
+    theShaderManager.CommitUniforms();
+    glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, static_cast<GLsizei>(runs));
 }
 
 void VisualMesh::RenderIfBuilt(uint32 count)
@@ -345,6 +388,17 @@ float GetVisualMeshMinimumVertexAlpha(const MeshHandle& meshHandle)
     const Registry& registry = TheRegistry();
     const auto found = registry.find(meshHandle.GetIndex());
     return (registry.end() == found) ? 0.0f : found->second->GetMinimumVertexAlpha();
+}
+
+const std::vector<AxisAlignedBox>* GetVisualMeshPartBounds(const MeshHandle& meshHandle)
+{
+    const Registry& registry = TheRegistry();
+    const auto found = registry.find(meshHandle.GetIndex());
+    if (registry.end() == found || !found->second->ArePartBoundsKnown())
+    {
+        return nullptr;
+    }
+    return &found->second->GetPartBounds();
 }
 
 void CreateMeshGraphicsContext()

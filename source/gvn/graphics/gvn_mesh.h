@@ -8,9 +8,11 @@
 // decal pass. Main thread only.
 
 #include "gvn/core/gvn_mesh_manager.h"
+#include "gvn/graphics/gvn_axis_aligned_box.h"
 #include "moravel/core/mv_types.h"
 #include "moravel/math/mv_vector.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ public:
     void Render();
     void RenderInstanced(uint32 count);
     void RenderIfBuilt(uint32 count = 1);
+    // Draws runs of the index list in one call: run i has counts[i] indices from byte offsets[i] on.
+    void RenderIndexRuns(const int32* counts, const void* const* offsets, size_t runs);
     void Bind() const;
     void Unbind() const;
 
@@ -57,13 +61,20 @@ public:
     float GetBoundingRadius() const { return mBoundingRadius; }
     // The smallest vertex colour alpha, 0 to 1; interpolation never goes below it.
     float GetMinimumVertexAlpha() const { return mMinimumVertexAlpha; }
+    // The bounds of the triangles in runs of kTrianglesPerPart, in drawing order, in mesh coordinates: much
+    // tighter together than the whole mesh's bounds. Empty for a mesh without triangles; false when an index
+    // names no vertex (the parts are then unknown).
+    const std::vector<AxisAlignedBox>& GetPartBounds() const { return mPartBounds; }
+    bool ArePartBoundsKnown() const { return mPartBoundsKnown; }
+    static constexpr std::size_t kTrianglesPerPart = 2;
 
 private:
     friend void RegisterVisualMesh(const MeshHandle& meshHandle);
     friend void UnregisterVisualMesh(const MeshHandle& meshHandle);
     friend void RebuildVisualMesh(const MeshHandle& meshHandle);
-    // The bounding sphere and the smallest vertex alpha, from the mesh as it is now.
+    // The bounding sphere, the smallest vertex alpha and the part bounds, from the mesh as it is now.
     void MeasureMesh(const Core::MeshData& mesh);
+    void MeasureParts(const Core::MeshData& mesh);
 
     bool mBuilt = false;
     unsigned mVertexArray = 0;
@@ -78,6 +89,8 @@ private:
     Moravel::Math::Vector3 mBoundingCentre;
     float mBoundingRadius = 0.0f;
     float mMinimumVertexAlpha = 0.0f;
+    std::vector<AxisAlignedBox> mPartBounds;
+    bool mPartBoundsKnown = false;
 };
 
 // A new registration builds the buffers at once when a graphics context exists (else when it is created).
@@ -94,6 +107,9 @@ VisualMesh* GetVisualMesh(const MeshHandle& meshHandle);
 bool GetVisualMeshBounds(const MeshHandle& meshHandle, Moravel::Math::Vector3& centre, float& radius);
 // The smallest vertex colour alpha of a registered mesh, 0 to 1; 0 when the mesh is not registered.
 float GetVisualMeshMinimumVertexAlpha(const MeshHandle& meshHandle);
+// The part bounds of a registered mesh (see VisualMesh::GetPartBounds); null, silently, for a mesh not
+// registered or whose parts are unknown.
+const std::vector<AxisAlignedBox>* GetVisualMeshPartBounds(const MeshHandle& meshHandle);
 
 void CreateMeshGraphicsContext();
 void DestroyMeshGraphicsContext();

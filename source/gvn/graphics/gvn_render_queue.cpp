@@ -2,6 +2,7 @@
 
 #include "gvn/graphics/gvn_decal.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
@@ -74,8 +75,8 @@ bool RenderQueue::OrderedKey::operator<(const OrderedKey& other) const
 RenderQueue::RenderQueue()
     : useGraphicShaders(true), mInstancesPerGraphic(1), mIgnoreMaterials(false), mBatchingEnabled(true),
       mInstancedBuffer(0), mIdentity(1), mCullingPlanes(), mCullingVolumeCount(0), mBackgroundsLast(false),
-      mSolidShader(),
-      mSolidCutOutAlpha(0.0f)
+      mSolidShader(), mSolidCutOutAlpha(0.0f), mShadowReach(nullptr), mShadowReachBias(),
+      mShadowReachOffset(0.0f)
 {
     mSpareClusters.reserve(kSpareClusterLimit);
 }
@@ -299,6 +300,7 @@ void RenderQueue::Render(const Matrix4& worldToView, Moravel::Graphics::RenderTa
 void RenderQueue::GatherClusters()
 {
     mSingles.clear();
+    mSplits.clear();
     mBackgrounds.clear();
     // Clusters long unused go; the others keep their storage.
     for (auto entry = mClusters.begin(); entry != mClusters.end();)
@@ -318,6 +320,11 @@ void RenderQueue::GatherClusters()
         if (mBackgroundsLast && graphic->IsBackground())
         {
             mBackgrounds.push_back(graphic);
+            continue;
+        }
+        if (DrawsShadowLookupSplit(*graphic))
+        {
+            mSplits.push_back(graphic);
             continue;
         }
         const ShaderHandle shader = graphic->GetRenderShader();
@@ -374,6 +381,11 @@ void RenderQueue::RenderOpaque()
         {
             RenderGraphicsCluster(entry.first.key, entry.second.transforms);
         }
+    }
+    // Large receivers: after what stands on them, so the depth test leaves out the parts it covers.
+    for (Graphic* graphic : mSplits)
+    {
+        RenderGraphic(*graphic);
     }
     for (Graphic* graphic : mBackgrounds)
     {
@@ -519,7 +531,10 @@ void RenderQueue::RenderGraphic(Graphic& graphic)
 
     PushMatrix();
     MultiplyMatrix(graphic.GetTransform());
-    RenderMeshInstanced(mesh, static_cast<uint32>(mInstancesPerGraphic));
+    if (!DrawShadowLookupSplit(graphic))
+    {
+        RenderMeshInstanced(mesh, static_cast<uint32>(mInstancesPerGraphic));
+    }
     PopMatrix();
 
     if (animated)
@@ -598,6 +613,74 @@ void RenderQueue::RenderGraphicsCluster(const RenderClusterKey& key, const std::
         glEnable(GL_CULL_FACE);
     }
     Renderer::DebugMarker("gvn RenderGraphicsCluster() Complete");
+}
+
+void RenderQueue::SetShadowReach(const ShadowCasterGrid* grid,
+                                 const float depthBias[ShadowCasterGrid::kCascades], float normalOffset)
+{
+    mShadowReach = grid;
+    std::copy(depthBias, depthBias + ShadowCasterGrid::kCascades, mShadowReachBias);
+    mShadowReachOffset = std::abs(normalOffset);
+}
+
+bool RenderQueue::DrawsShadowLookupSplit(const Graphic& graphic) const
+{
+    return graphic.IsShadowLookupSplit() && nullptr != mShadowReach && 1 == mInstancesPerGraphic;
+}
+
+// Each part's world bounds, grown by the lookup's normal offset, ask the grid; consecutive parts with the
+// same answer make one run of the index list.
+bool RenderQueue::DrawShadowLookupSplit(const Graphic& graphic)
+{
+    if (!DrawsShadowLookupSplit(graphic))
+    {
+        return false;
+    }
+    const std::vector<AxisAlignedBox>* parts = GetVisualMeshPartBounds(graphic.GetMesh());
+    VisualMesh* visual = GetVisualMesh(graphic.GetMesh());
+    if (nullptr == parts || nullptr == visual || !visual->IsBuilt())
+    {
+        return false;
+    }
+    const size_t indices = visual->GetIndexCount();
+    const size_t indicesPerPart = 3 * VisualMesh::kTrianglesPerPart;
+    for (int set = 0; set < 2; ++set)
+    {
+        mRunCounts[set].clear();
+        mRunOffsets[set].clear();
+        mRunCounts[set].reserve(parts->size());
+        mRunOffsets[set].reserve(parts->size());
+    }
+    int previous = -1;
+    for (size_t part = 0; part < parts->size() && part * indicesPerPart < indices; ++part)
+    {
+        AxisAlignedBox box = TransformBox((*parts)[part], graphic.GetTransform());
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            box.minimum[axis] -= mShadowReachOffset;
+            box.maximum[axis] += mShadowReachOffset;
+        }
+        const int set = mShadowReach->MayShadow(box, mShadowReachBias) ? 0 : 1;
+        const size_t first = part * indicesPerPart;
+        const int32 count = static_cast<int32>(std::min(indicesPerPart, indices - first));
+        if (set == previous)
+        {
+            mRunCounts[set].back() += count;
+            continue;
+        }
+        mRunCounts[set].push_back(count);
+        mRunOffsets[set].push_back(reinterpret_cast<const void*>(first * sizeof(uint32)));
+        previous = set;
+    }
+    const ShaderHandle program = theShaderManager.GetBoundShader();
+    for (int set = 0; set < 2; ++set)
+    {
+        theShaderManager.SetShaderUniform(program, gvnImplementation::kShadowLookupSkippedSwitch, set);
+        visual->RenderIndexRuns(mRunCounts[set].data(), mRunOffsets[set].data(), mRunCounts[set].size());
+    }
+    // Other passes draw the node whole, with its lookup.
+    theShaderManager.SetShaderUniform(program, gvnImplementation::kShadowLookupSkippedSwitch, 0);
+    return true;
 }
 
 // Fills the bound uniform buffer 256 transforms at a time; a full buffer is drawn only when one more

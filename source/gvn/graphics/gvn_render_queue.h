@@ -11,6 +11,7 @@
 // nothing.
 
 #include "gvn/graphics/gvn_graphic.h"
+#include "gvn/graphics/gvn_shadow_caster_grid.h"
 #include "moravel/graphics/mv_render_target.h"
 #include "moravel/math/mv_matrix.h"
 
@@ -64,6 +65,14 @@ public:
     // Rebuilds the static batches from the static nodes of the list.
     void BuildStaticBatches(const std::vector<Graphic*>& graphics);
     size_t GetStaticBatchCount() const { return mStaticBatches.size(); }
+    // Calls visit with each static batch's merged mesh (placed in the world as it is); every pass draws them.
+    template <typename Visit> void VisitStaticBatchMeshes(Visit visit) const
+    {
+        for (const auto& entry : mStaticBatches)
+        {
+            visit(entry.second.combined);
+        }
+    }
 
     void SetIgnoreMaterials(bool ignore) { mIgnoreMaterials = ignore; }
     void SetBatchingEnabled(bool enabled) { mBatchingEnabled = enabled; }
@@ -76,6 +85,8 @@ public:
     const std::vector<Graphic*>& GetOpaqueList() const { return mOpaque; }
     const std::vector<Graphic*>& GetTransparentList() const { return mTransparent; }
     const std::vector<Graphic*>& GetSingleList() const { return mSingles; }
+    // The nodes drawn with their shadow lookup split (see SetShadowReach), after the clusters.
+    const std::vector<Graphic*>& GetSplitList() const { return mSplits; }
     // The background nodes held back to the end of the opaque ones in the last pass.
     const std::vector<Graphic*>& GetBackgroundList() const { return mBackgrounds; }
     // The transforms gathered for a cluster in the last pass; null when there is none.
@@ -104,6 +115,20 @@ public:
     // the order: there what is drawn last covers.
     void SetBackgroundsLast(bool last) { mBackgroundsLast = last; }
     bool AreBackgroundsLast() const { return mBackgroundsLast; }
+
+    // While set (by the main pass), the nodes that split their shadow lookup (Graphic::SetShadowLookupSplit)
+    // are drawn in two sets of their mesh's parts: those on which the grid says a shadow can fall, with their
+    // program, and the rest with its build that skips the lookup. depthBias is the lookup's bias per cascade;
+    // normalOffset the farthest the lookup moves its point along the surface's normal, in world units. The
+    // grid is borrowed until cleared.
+    void SetShadowReach(const ShadowCasterGrid* grid, const float depthBias[ShadowCasterGrid::kCascades],
+                        float normalOffset);
+    void ClearShadowReach() { mShadowReach = nullptr; }
+    // The index counts of the runs the last split node was drawn in, with its lookup or without it.
+    const std::vector<int32>& GetSplitRunCounts(bool withLookup) const
+    {
+        return mRunCounts[withLookup ? 0 : 1];
+    }
 
     // While set, a pass that draws the nodes with the bound program (useGraphicShaders clear) draws the
     // opaque nodes that cannot be cut out with this program instead. The bound program discards fragments
@@ -158,6 +183,9 @@ private:
     void BindInstancedBlock(unsigned program) const;
     void UnbindInstancedBlock() const;
     void DrawInstanced(const MeshHandle& mesh, const std::vector<Moravel::Math::Matrix4>& transforms);
+    bool DrawsShadowLookupSplit(const Graphic& graphic) const;
+    // False when the node is not drawn split (then it is drawn whole).
+    bool DrawShadowLookupSplit(const Graphic& graphic);
     bool DrawsWithSolidShader(const MeshHandle& mesh, const MaterialHandle& material) const;
 
     std::vector<Graphic*> mGraphics;
@@ -168,6 +196,7 @@ private:
     std::vector<Graphic*> mOpaque;
     std::vector<Graphic*> mTransparent;
     std::vector<Graphic*> mSingles;
+    std::vector<Graphic*> mSplits;
     std::vector<Graphic*> mBackgrounds;
     // The one identity transform a static batch is drawn with.
     const std::vector<Moravel::Math::Matrix4> mIdentity;
@@ -182,6 +211,13 @@ private:
     bool mBackgroundsLast;
     ShaderHandle mSolidShader;
     float mSolidCutOutAlpha;
+    const ShadowCasterGrid* mShadowReach;
+    float mShadowReachBias[ShadowCasterGrid::kCascades];
+    float mShadowReachOffset;
+    // The runs of a split node's index list, for its parts with the lookup ([0]) and without it ([1]): index
+    // counts and byte offsets, kept from frame to frame.
+    std::vector<int32> mRunCounts[2];
+    std::vector<const void*> mRunOffsets[2];
 };
 
 RenderQueue& GetRenderQueue();

@@ -5,6 +5,10 @@
 #include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_shader_text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace gvnImplementation
@@ -124,15 +128,10 @@ uniform sampler2DShadow sShadowTexture;
 uniform int uShadowPoissonSamples;
 uniform vec4 uShadowPoissonScales;
 uniform vec4 uShadowBias;
+)glsl";
 
-const vec2 kPoissonDisk[16] = vec2[16](
-    vec2(-0.94201624, -0.39906216), vec2(0.94558609, -0.76890725), vec2(-0.094184101, -0.92938870),
-    vec2(0.34495938, 0.29387760), vec2(-0.91588581, 0.45771432), vec2(-0.81544232, -0.87912464),
-    vec2(-0.38277543, 0.27676845), vec2(0.97484398, 0.75648379), vec2(0.44323325, -0.97511554),
-    vec2(0.53742981, -0.47373420), vec2(-0.26496911, -0.41893023), vec2(0.79197514, 0.19090188),
-    vec2(-0.24188840, 0.99706507), vec2(-0.81409955, 0.91437590), vec2(0.19984126, 0.78641367),
-    vec2(0.14383161, -0.14100790));
-
+// After the generated declarations of the lookup's taps and switch.
+const char* const kFragmentShaderApiRest = R"glsl(
 const float pi = 3.141592653589793238462643383279502884197169;
 const float kPI = 3.141592653589793238462643383279502884197169;
 
@@ -218,6 +217,13 @@ float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
     // Built for scenes without a shadow map: everything is lit.
     return 1.0;
 #else
+#ifdef SHADOW_LOOKUP_SPLIT
+    // The parts of a split node that no shadow can reach (see the render queue).
+    if (uShadowLookupSkipped)
+    {
+        return 1.0;
+    }
+#endif
     int cascade = -1;
     vec4 c = vec4(0.0);
     for (int i = 0; i < 4; ++i)
@@ -257,6 +263,45 @@ float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
 #endif
 }
 )glsl";
+
+// The lookup's taps, in units of its scale.
+const float kPoissonDisk[kPoissonDiskTaps][2] = {
+    {-0.94201624f, -0.39906216f}, {0.94558609f, -0.76890725f},  {-0.094184101f, -0.92938870f},
+    {0.34495938f, 0.29387760f},   {-0.91588581f, 0.45771432f},  {-0.81544232f, -0.87912464f},
+    {-0.38277543f, 0.27676845f},  {0.97484398f, 0.75648379f},   {0.44323325f, -0.97511554f},
+    {0.53742981f, -0.47373420f},  {-0.26496911f, -0.41893023f}, {0.79197514f, 0.19090188f},
+    {-0.24188840f, 0.99706507f},  {-0.81409955f, 0.91437590f},  {0.19984126f, 0.78641367f},
+    {0.14383161f, -0.14100790f}};
+
+// A float literal that the compiler reads back as exactly the given float.
+std::string GlslFloat(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value));
+    std::string literal(text);
+    if (std::string::npos == literal.find_first_of(".eE"))
+    {
+        literal += ".0";
+    }
+    return literal;
+}
+
+// The taps as the lookup reads them, and the switch of the programs that define SHADOW_LOOKUP_SPLIT.
+std::string GeneratedLookupDeclarations()
+{
+    std::string text = "\nconst vec2 kPoissonDisk[" + std::to_string(kPoissonDiskTaps) + "] = vec2[" +
+                       std::to_string(kPoissonDiskTaps) + "](";
+    for (int tap = 0; tap < kPoissonDiskTaps; ++tap)
+    {
+        text += std::string(0 == tap ? "" : ", ") + "vec2(" + GlslFloat(kPoissonDisk[tap][0]) + ", " +
+                GlslFloat(kPoissonDisk[tap][1]) + ")";
+    }
+    text += ");\n\n#ifdef SHADOW_LOOKUP_SPLIT\n"
+            "// A switch: set where the render queue draws parts of a node that no shadow can reach.\n"
+            "uniform bool " +
+            std::string(kShadowLookupSkippedSwitch) + ";\n#endif\n";
+    return text;
+}
 
 const char* const kSampleCountLine =
     "// The shadow lookup takes its sample count from the uniform unless a build fixes it on this line.";
@@ -306,8 +351,23 @@ const std::string& GetVertexShaderApiText()
 
 const std::string& GetFragmentShaderApiText()
 {
-    static const std::string text(kFragmentShaderApi);
+    static const std::string text(kFragmentShaderApi + GeneratedLookupDeclarations() +
+                                  kFragmentShaderApiRest);
     return text;
+}
+
+float GetPoissonDiskReach(int samples)
+{
+    if (samples > kPoissonDiskTaps)
+    {
+        return INFINITY;
+    }
+    float reach = 0.0f;
+    for (int tap = 0; tap < samples; ++tap)
+    {
+        reach = std::max(reach, std::hypot(kPoissonDisk[tap][0], kPoissonDisk[tap][1]));
+    }
+    return reach;
 }
 
 } // namespace gvnImplementation

@@ -24,6 +24,15 @@ size_t CountLines(const std::string& text);
 const std::string& GetVertexShaderApiText();
 const std::string& GetFragmentShaderApiText();
 
+// A switch uniform of the programs that define SHADOW_LOOKUP_SPLIT: true, their lookup reads "lit" at once.
+constexpr const char* kShadowLookupSkippedSwitch = "uShadowLookupSkipped";
+
+// The shadow lookup's Poisson disk has this many taps; a lookup takes the first ones.
+constexpr int kPoissonDiskTaps = 16;
+// The largest distance of the first `samples` taps from the lookup's point, in units of the lookup's scale
+// (a tap lies at the point plus its offset divided by the scale); infinite beyond the disk's taps.
+float GetPoissonDiskReach(int samples);
+
 // True for a fragment text (includes expanded) that includes the fragment shader API and calls its shadow
 // lookup; a name in a comment is no call.
 bool UsesShadowLookup(const std::string& fragmentText);

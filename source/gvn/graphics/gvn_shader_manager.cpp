@@ -90,7 +90,8 @@ ShaderHandle InvalidShaderHandle()
 ShaderManager::ShaderManager()
     : mInitialProgram(0), mInitialProgramRead(false), mContextCount(0), mDataShaderCounter(0),
       mShadowLookup(gvnImplementation::kShadowLookupFromUniform),
-      mSwitchUniforms({"uIsHighDynamicRange", "uIsAmbientOcclusionEnabled"})
+      mSwitchUniforms({"uIsHighDynamicRange", "uIsAmbientOcclusionEnabled",
+                       gvnImplementation::kShadowLookupSkippedSwitch})
 {
 }
 

@@ -126,11 +126,12 @@ public:
     // kShadowLookupFromUniform, or the fixed sample count in force (0 without a shadow map).
     int GetShadowLookup() const { return mShadowLookup; }
 
-    // Switch uniforms: ints or bools that choose what a program does ("uIsHighDynamicRange" and
-    // "uIsAmbientOcclusionEnabled" from the start). A program whose uniform build uses one is built again,
-    // at its first draw after code sets the switch to a value its build in use lacks, with the switches'
-    // values (all that code has set on it) fixed at compile time; every build is kept for switching back. A
-    // switch never set keeps reading its uniform. Adding a name already added changes nothing.
+    // Switch uniforms: ints or bools that choose what a program does ("uIsHighDynamicRange",
+    // "uIsAmbientOcclusionEnabled" and "uShadowLookupSkipped" from the start). A program whose uniform build
+    // uses one is built again, at its first draw after code sets the switch to a value its build in use
+    // lacks, with the switches' values (all that code has set on it) fixed at compile time; every build is
+    // kept for switching back. A switch never set keeps reading its uniform. Adding a name already added
+    // changes nothing.
     void AddSwitchUniform(const std::string& name);
 
     // How many times CreateGraphicsContext has run on this manager.

@@ -487,4 +487,193 @@ TEST_F(ShadowSceneTest, WithoutShadowMapsTheLookupUniformsAreIdentities)
     theShaderManager.BindShader(Graphics::InvalidShaderHandle());
 }
 
+// The receiver of the split tests: a program that paints the lookup's result grey and skips the lookup where
+// its switch says so.
+const char* const kLookupVertex = R"glsl(#version 150
+#include "gvn_shader_api.vert"
+in vec3 vsPosition;
+in vec3 vsNormal;
+out vec4 shadowCoordinates[4];
+void main()
+{
+    mat4 objectToWorld;
+    mat4 objectToView;
+    mat4 objectToProjection;
+    GetObjectTransforms(objectToWorld, objectToView, objectToProjection);
+    gl_Position = vec4(vsPosition, 1.0) * objectToProjection;
+    shadowCoordinates = PrepareShadowCoordinates(vsPosition, NormalFromObjectToWorld(vsNormal, objectToWorld),
+                                                 objectToWorld);
+}
+)glsl";
+
+const char* const kSplitLookupFragment = R"glsl(#version 150
+// Split lookup test
+#define SHADOW_LOOKUP_SPLIT
+#include "gvn_shader_api.frag"
+in vec4 shadowCoordinates[4];
+out vec4 finalFragColor;
+void main()
+{
+    float s = SampleShadowMapViewports(shadowCoordinates);
+    finalFragColor = vec4(s, s, s, 1.0);
+}
+)glsl";
+
+// The floor replaced by a receiver of 96 x 96 squares a quarter unit wide that casts nothing and splits its
+// lookup, the filter wide (four texels): its soft edge reaches three squares past the roof's shadow, which
+// the lookup's normal offset of a unit moves further, and near the edges of each
+// cascade's map the lookup may read the next one, where the grid knows nothing.
+class SplitLookupTest : public ShadowSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ShadowSceneTest::SetUp();
+        mNodes[0]->SetVisible(false);
+        std::vector<Galvanor::Core::MeshVertex> vertices;
+        std::vector<Moravel::Core::uint32> indices;
+        const int side = kSquares;
+        for (int row = 0; row <= side; ++row)
+        {
+            for (int column = 0; column <= side; ++column)
+            {
+                vertices.push_back(Galvanor::Core::MeshVertex{static_cast<float>(column - side / 2) * kSquare, 0.0f,
+                                                              static_cast<float>(row - side / 2) * kSquare, 0.0f,
+                                                              1.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f});
+            }
+        }
+        for (int row = 0; row < side; ++row)
+        {
+            for (int column = 0; column < side; ++column)
+            {
+                const Moravel::Core::uint32 corner = static_cast<Moravel::Core::uint32>(row * (side + 1) + column);
+                const Moravel::Core::uint32 next = corner + static_cast<Moravel::Core::uint32>(side + 1);
+                indices.insert(indices.end(), {corner, next, corner + 1, corner + 1, next, next + 1});
+            }
+        }
+        mGrid = Galvanor::Core::theMeshManager.CreateMeshFromData(vertices, indices, 15);
+        mProgram = theShaderManager.CreateShaderFromData(kLookupVertex, kSplitLookupFragment, "");
+        ASSERT_TRUE(mProgram.IsValid());
+        theShaderManager.SetShaderUniform(mProgram, "uShadowLookupSkipped", 0);
+        mReceiver = std::make_unique<Graphics::Graphic>();
+        mReceiver->SetMesh(mGrid);
+        mReceiver->SetShader(mProgram);
+        mReceiver->SetCastsShadows(false);
+        mReceiver->SetShadowLookupSplit(true);
+        for (float& radius : mSettings.poissonRadii)
+        {
+            radius = 4.0f;
+        }
+        // The lookup moves its points far along the normal: the split must count that in.
+        for (float& offset : mSettings.normalOffset)
+        {
+            offset = 1.0f;
+        }
+    }
+    void TearDown() override
+    {
+        mReceiver.reset();
+        theShaderManager.DestroyShader(mProgram);
+        Galvanor::Core::theMeshManager.DestroyMeshReference(mGrid);
+        ShadowSceneTest::TearDown();
+    }
+
+    // The shadow pass and the main pass; with `split` the queue knows where the casters lie, and that the
+    // lookup moves its points by up to `offset` along the normal.
+    std::vector<std::uint8_t> Draw(CascadedShadowMaps& shadows, const Vector3& sun, bool split, float offset = 1.0f)
+    {
+        Graphics::SceneLighting lighting;
+        lighting.sunDirection = sun;
+        lighting.Apply();
+        shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        shadows.Render(mSettings);
+        ClearDrawing();
+        glEnable(GL_DEPTH_TEST);
+        theShaderManager.BindShader(gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail));
+        shadows.BindShadowMap(4, mSettings);
+        Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
+        if (split)
+        {
+            queue.SetShadowReach(&shadows.GetCasterGrid(), mSettings.depthBias, offset);
+        }
+        Graphics::SetViewToProjection(mCamera.GetViewToProjection());
+        queue.Render(mCamera.GetWorldToView(), nullptr, 0, 1);
+        queue.ClearShadowReach();
+        shadows.UnbindShadowMap(4);
+        theShaderManager.BindShader(Graphics::InvalidShaderHandle());
+        glDisable(GL_DEPTH_TEST);
+        return Context().ReadPixels();
+    }
+
+    static size_t IndexCount(const std::vector<Moravel::Core::int32>& runs)
+    {
+        size_t count = 0;
+        for (const Moravel::Core::int32 run : runs)
+        {
+            count += static_cast<size_t>(run);
+        }
+        return count;
+    }
+
+    static constexpr int kSquares = 96;
+    static constexpr float kSquare = 0.25f;
+    Galvanor::Core::MeshHandle mGrid;
+    Graphics::ShaderHandle mProgram;
+    std::unique_ptr<Graphics::Graphic> mReceiver;
+};
+
+// The parts no shadow reaches are drawn without the lookup, the others with it, and the picture is the one
+// the lookup gives everywhere: the roof's shadow with its wide soft edge, the floor around it lit.
+TEST_F(SplitLookupTest, AReceiverDrawnSplitShowsTheShadowTheWholeLookupShows)
+{
+    CascadedShadowMaps shadows(mSettings);
+    const Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
+    // The low sun throws the shadow clear of the roof: the offset moves lookups of the floor between them
+    // towards the shadow.
+    for (const Vector3& sun : {Vector3(1.0f, 1.0f, 0.0f), Vector3(-0.3f, 1.0f, 0.8f), Vector3(1.0f, 0.5f, 0.0f)})
+    {
+        const std::vector<std::uint8_t> whole = Draw(shadows, sun, false);
+        const std::vector<std::uint8_t> split = Draw(shadows, sun, true);
+        const size_t withLookup = IndexCount(queue.GetSplitRunCounts(true));
+        const size_t without = IndexCount(queue.GetSplitRunCounts(false));
+        EXPECT_EQ(static_cast<size_t>(kSquares * kSquares * 6), withLookup + without);
+        EXPECT_GT(without * 3, withLookup + without) << "much of the receiver is out of the shadows' reach";
+        EXPECT_GT(withLookup, 0u);
+        EXPECT_EQ(0, LargestDifference(whole, split)) << "sun " << sun.x << ", " << sun.z;
+        int dark = 0;
+        int soft = 0;
+        for (size_t index = 0; index < split.size(); index += 4)
+        {
+            dark += (split[index] < 20) ? 1 : 0;
+            soft += (split[index] >= 20 && split[index] < 235) ? 1 : 0;
+        }
+        EXPECT_GT(dark, 100) << "a shadow to compare";
+        EXPECT_GT(soft, 100) << "and its soft edge";
+        // Each part counts every point its lookup may be moved to: without the offset fewer would be looked up.
+        Draw(shadows, sun, true, 0.0f);
+        EXPECT_LT(IndexCount(queue.GetSplitRunCounts(true)), withLookup);
+    }
+}
+
+// A caster the shadow pass draws with a program of its own may be moved by its vertex stage: the grid knows
+// nothing of where the shadows lie, and the receiver is drawn with its lookup everywhere.
+TEST_F(SplitLookupTest, ACasterWithItsOwnInternalProgramLeavesEveryCellUnknown)
+{
+    CascadedShadowMaps shadows(mSettings);
+    const Vector3 sun(1.0f, 1.0f, 0.0f);
+    Draw(shadows, sun, true);
+    EXPECT_NE(Graphics::ShadowCasterGrid::kUnknown, shadows.GetCasterGrid().GetCell(1, 10, 50));
+    mNodes[1]->SetShader(gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail));
+    const std::vector<std::uint8_t> split = Draw(shadows, sun, true);
+    for (int cascade = 0; cascade < Graphics::ShadowCasterGrid::kCascades; ++cascade)
+    {
+        EXPECT_EQ(Graphics::ShadowCasterGrid::kUnknown, shadows.GetCasterGrid().GetCell(cascade, 10, 50));
+        EXPECT_EQ(Graphics::ShadowCasterGrid::kUnknown, shadows.GetCasterGrid().GetCell(cascade, 40, 21));
+    }
+    EXPECT_EQ(0u, IndexCount(Graphics::GetRenderQueue().GetSplitRunCounts(false)));
+    EXPECT_EQ(0, LargestDifference(Draw(shadows, sun, false), split));
+}
+
 } // namespace

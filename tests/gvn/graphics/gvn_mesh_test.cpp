@@ -193,6 +193,46 @@ TEST_F(VisualMeshTest, TheSmallestVertexAlphaIsMeasuredAtRegistrationAndRebuild)
     theMeshManager.DestroyMeshReference(unregistered);
 }
 
+// Two triangles to a part, in drawing order; the last part may be a single triangle. Measured at registration
+// and again at a rebuild; an index that names no vertex leaves the parts unknown.
+TEST_F(VisualMeshTest, ThePartBoundsHoldEveryTwoTrianglesInDrawingOrder)
+{
+    std::vector<MeshVertex> vertices;
+    for (int index = 0; index < 8; ++index)
+    {
+        const float x = static_cast<float>(index);
+        vertices.push_back(MeshVertex{x, x * 2.0f, -x, 0, 0, 1, kGreen, 0, 0});
+    }
+    // Five triangles: (0 1 2) (3 4 5) | (6 7 0) (1 1 1) | (7 6 7).
+    VisualMeshHandle held(
+        theMeshManager.CreateMeshFromData(vertices, {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 1, 1, 7, 6, 7}, 15));
+    theMeshManager.DestroyMeshReference(held);
+    ASSERT_EQ(2u, VisualMesh::kTrianglesPerPart);
+    const std::vector<Graphics::AxisAlignedBox>* parts = Graphics::GetVisualMeshPartBounds(held);
+    ASSERT_NE(nullptr, parts);
+    const float expected[3][2] = {{0.0f, 5.0f}, {0.0f, 7.0f}, {6.0f, 7.0f}};
+    ASSERT_EQ(3u, parts->size());
+    for (size_t part = 0; part < parts->size(); ++part)
+    {
+        const Graphics::AxisAlignedBox& box = (*parts)[part];
+        EXPECT_EQ(expected[part][0], box.minimum[0]) << "part " << part;
+        EXPECT_EQ(expected[part][1], box.maximum[0]) << "part " << part;
+        EXPECT_EQ(expected[part][1] * 2.0f, box.maximum[1]) << "part " << part;
+        EXPECT_EQ(-expected[part][1], box.minimum[2]) << "part " << part;
+    }
+
+    MeshData* data = theMeshManager.GetMesh(held);
+    data->vertices[5].x = 40.0f;
+    Graphics::RebuildVisualMesh(held);
+    EXPECT_EQ(40.0f, (*Graphics::GetVisualMeshPartBounds(held))[0].maximum[0]) << "measured again";
+    data->indices[4] = 8;
+    Graphics::RebuildVisualMesh(held);
+    EXPECT_EQ(nullptr, Graphics::GetVisualMeshPartBounds(held)) << "an index beyond the vertices";
+    const MeshHandle unregistered = MakeSquareMesh();
+    EXPECT_EQ(nullptr, Graphics::GetVisualMeshPartBounds(unregistered));
+    theMeshManager.DestroyMeshReference(unregistered);
+}
+
 TEST_F(VisualMeshTest, MisusedHandlesAreReportedAndTheInvalidHandleDrawsNothing)
 {
     const MeshHandle unregistered = MakeSquareMesh();

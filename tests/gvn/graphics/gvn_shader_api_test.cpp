@@ -1,9 +1,13 @@
+#include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "support/shader_drawing.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -109,6 +113,40 @@ TEST_F(ShaderApiTest, NormalsFollowTheCofactorOfTheObjectMatrix)
     const float root5 = std::sqrt(5.0f);
     EXPECT_TRUE(
         PixelIs(Context(), 10, 10, Byte(-1.0f / root5 + 0.5f), Byte(0.5f / root5 + 0.5f), Byte(0.5f)));
+}
+
+// The lookup's taps as written when the disk was chosen; the shader text is built from the engine's own
+// table, and the compiler must read back exactly these floats.
+const char* const kChosenDisk[16][2] = {
+    {"-0.94201624", "-0.39906216"}, {"0.94558609", "-0.76890725"},  {"-0.094184101", "-0.92938870"},
+    {"0.34495938", "0.29387760"},   {"-0.91588581", "0.45771432"},  {"-0.81544232", "-0.87912464"},
+    {"-0.38277543", "0.27676845"},  {"0.97484398", "0.75648379"},   {"0.44323325", "-0.97511554"},
+    {"0.53742981", "-0.47373420"},  {"-0.26496911", "-0.41893023"}, {"0.79197514", "0.19090188"},
+    {"-0.24188840", "0.99706507"},  {"-0.81409955", "0.91437590"},  {"0.19984126", "0.78641367"},
+    {"0.14383161", "-0.14100790"}};
+
+TEST(PoissonDiskTest, TheTextHoldsTheChosenTapsAndTheReachIsTheFarthestOfTheFirstOnes)
+{
+    const std::string& text = gvnImplementation::GetFragmentShaderApiText();
+    const size_t start = text.find("const vec2 kPoissonDisk[16] = vec2[16](");
+    ASSERT_NE(std::string::npos, start);
+    const char* cursor = text.c_str() + start;
+    float largest = 0.0f;
+    for (int tap = 0; tap < gvnImplementation::kPoissonDiskTaps; ++tap)
+    {
+        cursor = std::strstr(cursor, "vec2(");
+        ASSERT_NE(nullptr, cursor) << "tap " << tap;
+        char* end = nullptr;
+        const float x = std::strtof(cursor + 5, &end);
+        const float y = std::strtof(end + 1, &end);
+        EXPECT_EQ(std::strtof(kChosenDisk[tap][0], nullptr), x) << "tap " << tap;
+        EXPECT_EQ(std::strtof(kChosenDisk[tap][1], nullptr), y) << "tap " << tap;
+        largest = std::max(largest, std::hypot(x, y));
+        EXPECT_FLOAT_EQ(largest, gvnImplementation::GetPoissonDiskReach(tap + 1)) << "the first " << tap + 1;
+        cursor = end;
+    }
+    EXPECT_EQ(0.0f, gvnImplementation::GetPoissonDiskReach(0));
+    EXPECT_TRUE(std::isinf(gvnImplementation::GetPoissonDiskReach(17))) << "taps beyond the disk";
 }
 
 } // namespace
