@@ -423,6 +423,18 @@ void glClear(GLbitfield mask)
     AfterCall();
 }
 
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels)
+{
+    static void (*real)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+    if (NULL == real)
+    {
+        real = (void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))Real("glReadPixels");
+    }
+    BeforeCall("read", width, height);
+    real(x, y, width, height, format, type, pixels);
+    AfterCall();
+}
+
 static void CountFrame(void)
 {
     if (swapsToSkip < 0)

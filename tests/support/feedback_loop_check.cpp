@@ -8,6 +8,7 @@ namespace
 {
 
 PFNGLDRAWELEMENTSINSTANCEDPROC sCheckedDraw = nullptr;
+PFNGLDRAWARRAYSINSTANCEDPROC sCheckedArrayDraw = nullptr;
 std::vector<std::string>* sLoops = nullptr;
 int sDrawCount = 0;
 
@@ -78,6 +79,13 @@ void GLAPIENTRY CheckedDrawElementsInstanced(GLenum mode, GLsizei count, GLenum 
     sCheckedDraw(mode, count, type, indices, instances);
 }
 
+void GLAPIENTRY CheckedDrawArraysInstanced(GLenum mode, GLint first, GLsizei count, GLsizei instances)
+{
+    ++sDrawCount;
+    CheckForLoop();
+    sCheckedArrayDraw(mode, first, count, instances);
+}
+
 } // namespace
 
 FeedbackLoopCheck::FeedbackLoopCheck()
@@ -86,11 +94,14 @@ FeedbackLoopCheck::FeedbackLoopCheck()
     sDrawCount = 0;
     sCheckedDraw = __glewDrawElementsInstanced;
     __glewDrawElementsInstanced = CheckedDrawElementsInstanced;
+    sCheckedArrayDraw = __glewDrawArraysInstanced;
+    __glewDrawArraysInstanced = CheckedDrawArraysInstanced;
 }
 
 FeedbackLoopCheck::~FeedbackLoopCheck()
 {
     __glewDrawElementsInstanced = sCheckedDraw;
+    __glewDrawArraysInstanced = sCheckedArrayDraw;
     delete sLoops;
     sLoops = nullptr;
 }

@@ -3,8 +3,9 @@
 // Watches the engine's draws while the object lives for rendering feedback loops: a draw that writes a level
 // of a texture (through an enabled draw buffer, or as the depth attachment while the depth test is on) while
 // the same texture, bound on texture unit 0 (where the screen-space passes read their input), may sample that
-// level (the level lies between its base and maximum levels). GL leaves the result of such a draw undefined. The GL entry point GLEW hands out for instanced draws is swapped
-// for a wrapper that checks and forwards, so the draws still happen.
+// level (the level lies between its base and maximum levels). GL leaves the result of such a draw undefined.
+// The GL entry points GLEW hands out for instanced draws (of elements and of arrays) are swapped for wrappers
+// that check and forward, so the draws still happen.
 
 #include <string>
 #include <vector>

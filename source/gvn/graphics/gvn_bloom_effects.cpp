@@ -1,14 +1,17 @@
 #include "gvn/graphics/gvn_bloom_effects.h"
 
+#include "gvn/graphics/gvn_bloom_tiles.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/application/mv_screen_size.h"
+#include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace gvnImplementation
 {
@@ -18,6 +21,14 @@ struct BloomEffectsData
     std::unique_ptr<Moravel::Graphics::RenderTarget> scratch;
     std::unique_ptr<Moravel::Graphics::RenderTarget> chain;
     unsigned levelCount = 0;
+    // The scene's colour read back (half floats), the tiles of it the full-size blur needs, and the vertex
+    // buffer and array that draw them (made when first drawn, freed with the graphics context).
+    std::vector<Moravel::Core::uint16> sceneTexels;
+    Galvanor::Graphics::BloomTiles tiles;
+    unsigned tileBuffer = 0;
+    unsigned tileArray = 0;
+    size_t tileBufferBytes = 0;
+    bool darkTilesSkipped = true;
 };
 
 } // namespace gvnImplementation
@@ -44,6 +55,91 @@ std::list<BloomEffectsData*> sLiveEffects;
 std::unique_ptr<RenderTarget> MakeBloomTarget(PixelSpace width, PixelSpace height)
 {
     return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
+}
+
+void FreeTileBuffer(BloomEffectsData& data)
+{
+    if (0 != data.tileBuffer && mvImplementation::Renderer::HasGraphicsContext())
+    {
+        glDeleteVertexArrays(1, &data.tileArray);
+        glDeleteBuffers(1, &data.tileBuffer);
+    }
+    // Without a context the names died with it and must not be deleted in the next one.
+    data.tileBuffer = 0;
+    data.tileArray = 0;
+    data.tileBufferBytes = 0;
+}
+
+// The scene's colour, read back whole, gives the tiles.
+void FindTiles(BloomEffectsData& data, RenderTarget& sceneTarget)
+{
+    const int width = static_cast<int>(sceneTarget.GetWidth());
+    const int height = static_cast<int>(sceneTarget.GetHeight());
+    data.sceneTexels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    sceneTarget.BindRenderTarget(0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_HALF_FLOAT, data.sceneTexels.data());
+    sceneTarget.UnbindRenderTarget();
+    data.tiles.Find(data.sceneTexels.data(), width, height);
+}
+
+// The level's needed tiles into the bound target, through the bound program; the quad's mesh is bound again
+// by the next mesh draw.
+void DrawTiles(BloomEffectsData& data, int level)
+{
+    const std::vector<float>& triangles = data.tiles.GetTriangles(level);
+    if (triangles.empty())
+    {
+        return;
+    }
+    const size_t bytes = triangles.capacity() * sizeof(float);
+    if (0 == data.tileBuffer)
+    {
+        glGenVertexArrays(1, &data.tileArray);
+        glGenBuffers(1, &data.tileBuffer);
+        glBindVertexArray(data.tileArray);
+        glBindBuffer(GL_ARRAY_BUFFER, data.tileBuffer);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(0);
+    }
+    glBindVertexArray(data.tileArray);
+    glBindBuffer(GL_ARRAY_BUFFER, data.tileBuffer);
+    if (bytes > data.tileBufferBytes)
+    {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+        data.tileBufferBytes = bytes;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(triangles.size() * sizeof(float)),
+                    triangles.data());
+    theShaderManager.CommitUniforms();
+    glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() / 2), 1);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UnbindVisualMesh();
+}
+
+// Black, as the blur of nothing draws it.
+void ClearToBlur()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// A pass over the whole level, or over the level's needed tiles after the level is cleared.
+void DrawLevel(BloomEffectsData& data, const MeshHandle& quad, unsigned level, bool tiled)
+{
+    if (!tiled || level > 1)
+    {
+        RenderMesh(quad);
+        return;
+    }
+    ClearToBlur();
+    DrawTiles(data, static_cast<int>(level));
+}
+
+bool IsTiled(const BloomTiles& tiles, int level)
+{
+    return tiles.GetNeededCount(level) < static_cast<size_t>(tiles.GetColumns() * tiles.GetRows());
 }
 
 void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
@@ -80,20 +176,22 @@ void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
 
 // With a scene as large as the chain, the first blur reads the scene itself and takes the bright part of
 // every texel (the bright-pass filter); otherwise it reads the filtered scene from the chain's level 0.
-void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandle* sameSizeScene)
+// At levels 0 and 1 the tiles, when known, leave out what needs no blur.
+void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandle* sameSizeScene, bool tiled)
 {
     const unsigned levels = data.levelCount;
     for (unsigned i = 1; i <= levels; ++i)
     {
         const unsigned level = i - 1;
         const bool brightBlur = level == 0 && sameSizeScene != nullptr;
+        const bool tiles = tiled && level <= 1 && IsTiled(data.tiles, static_cast<int>(level));
         theShaderManager.BindShader(
             GetInternalShader(brightBlur ? InternalShader::BloomBrightBlur : InternalShader::BloomDown));
         SetMipLevel(level);
         data.scratch->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
         theTextureManager.BindTexture(brightBlur ? *sameSizeScene : data.chain->GetColorTexture(0), 0);
         SetBlurDirection(1.0f, 0.0f);
-        RenderMesh(quad);
+        DrawLevel(data, quad, level, tiles);
         data.scratch->UnbindRenderTarget();
         if (brightBlur)
         {
@@ -103,7 +201,7 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandl
         data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
         theTextureManager.BindTexture(data.scratch->GetColorTexture(0), 0);
         SetBlurDirection(0.0f, 1.0f);
-        RenderMesh(quad);
+        DrawLevel(data, quad, level, tiles);
         data.chain->UnbindRenderTarget();
 
         if (i < levels)
@@ -143,6 +241,7 @@ BloomEffects::BloomEffects() : mData(new BloomEffectsData)
 BloomEffects::~BloomEffects()
 {
     sLiveEffects.remove(mData);
+    FreeTileBuffer(*mData);
     delete mData;
 }
 
@@ -160,6 +259,7 @@ void BloomEffects::DestroyGraphicsContext()
     {
         data->scratch.reset();
         data->chain.reset();
+        FreeTileBuffer(*data);
     }
 }
 
@@ -198,8 +298,16 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
         chain.UnbindRenderTarget();
     }
 
+    // With the scene as large as the chain the bright part is taken in the first blur, which the tiles the
+    // blurs need can then limit; a level that needs every tile is drawn whole.
+    const bool tiled = sameSize && mData->darkTilesSkipped;
+    if (tiled)
+    {
+        FindTiles(*mData, sceneTarget);
+        theTextureManager.BindTexture(sceneColor, 0);
+    }
     mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
-    BlurDown(*mData, quad, sameSize ? &sceneColor : nullptr);
+    BlurDown(*mData, quad, sameSize ? &sceneColor : nullptr, tiled);
     AddUp(*mData, quad, mData->levelCount - 1, 1);
     SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
     SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
@@ -233,6 +341,10 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
+
+void BloomEffects::SetDarkTilesSkipped(bool skipped) { mData->darkTilesSkipped = skipped; }
+
+const BloomTiles& BloomEffects::GetTiles() const { return mData->tiles; }
 
 unsigned BloomEffects::GetLevelCount() const { return mData->levelCount; }
 

@@ -5,6 +5,7 @@
 // colour. Every live instance is on a process-wide list so that its targets follow the graphics context.
 // Main thread only.
 
+#include "gvn/graphics/gvn_bloom_tiles.h"
 #include "moravel/graphics/mv_render_target.h"
 
 namespace gvnImplementation
@@ -45,6 +46,12 @@ public:
     // filtered at the pixel is the bloom that Render adds; the scene's resolve adds it there (the chain's
     // texture from GetChainTarget, levels 0 and 1). Render runs this and then the two passes.
     void RenderChain(Moravel::Graphics::RenderTarget& sceneTarget);
+
+    // Whether the blurs of the two largest levels leave out the tiles where they have no work (see
+    // BloomTiles); on from the start. The picture is the same either way.
+    void SetDarkTilesSkipped(bool skipped);
+    // The tiles the last Render found, when it looked for them (a scene as large as the chain).
+    const BloomTiles& GetTiles() const;
 
     // The levels the last Render walked (1 to 6).
     unsigned GetLevelCount() const;

@@ -251,6 +251,83 @@ TEST_F(BloomEffectsTest, LevelZeroIsTheBrightPartBlurredBothWays)
     EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
 }
 
+// Every texel of a level of the chain, rows from the bottom.
+std::vector<float> ReadChainLevel(RenderTarget& chain, unsigned level)
+{
+    const int width = std::max(1, static_cast<int>(chain.GetWidth()) >> level);
+    const int height = std::max(1, static_cast<int>(chain.GetHeight()) >> level);
+    std::vector<float> texels(static_cast<size_t>(width) * height * 4);
+    chain.BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
+    chain.UnbindRenderTarget();
+    return texels;
+}
+
+// The blurs of the two largest levels leave out the tiles far from anything bright; the chain is the one the
+// blurs drawn over every texel leave, texel for texel. The square (columns 40 to 51, rows 58 to 69) reaches
+// into two tiles; a second bright texel lies exactly the blur's reach from the next tile to its right and
+// from the row of tiles beneath it, so it reaches four. The working targets start out full of light, which
+// the tiles left out must not keep.
+TEST_F(BloomEffectsTest, TheTilesLeftOutLeaveTheChainAsTheWholeBlurLeavesIt)
+{
+    RenderTarget scene(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+    FillScene(scene);
+    scene.BindRenderTarget(0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(3 * Galvanor::Graphics::BloomTiles::kTileSide - Galvanor::Graphics::BloomTiles::kBlurReach,
+              2 * Galvanor::Graphics::BloomTiles::kTileSide - 1 + Galvanor::Graphics::BloomTiles::kBlurReach, 1, 1);
+    glClearColor(0.0f, 0.0f, 30.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    scene.UnbindRenderTarget();
+    std::vector<std::vector<float>> chains[2];
+    for (const bool skipped : {false, true})
+    {
+        BloomEffects bloom;
+        bloom.SetDarkTilesSkipped(skipped);
+        // The first run makes the working targets at the scene's size.
+        bloom.RenderChain(scene);
+        for (RenderTarget* target : {bloom.GetScratchTarget(), bloom.GetChainTarget()})
+        {
+            target->SetMipmapMode(true, true);
+            for (Moravel::Core::uint16 level = 0; level < 2; ++level)
+            {
+                target->BindRenderTarget(level);
+                glClearColor(5.0f, 5.0f, 5.0f, 5.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                target->UnbindRenderTarget();
+            }
+        }
+        bloom.RenderChain(scene);
+        for (unsigned level = 0; level < 2; ++level)
+        {
+            chains[skipped ? 1 : 0].push_back(ReadChainLevel(*bloom.GetChainTarget(), level));
+        }
+        if (skipped)
+        {
+            const Galvanor::Graphics::BloomTiles& tiles = bloom.GetTiles();
+            EXPECT_EQ(64, tiles.GetColumns() * tiles.GetRows());
+            EXPECT_EQ(6u, tiles.GetNeededCount(0)) << "the square's two tiles and the texel's four";
+            EXPECT_LT(tiles.GetNeededCount(1), 30u);
+        }
+    }
+    for (unsigned level = 0; level < 2; ++level)
+    {
+        const std::vector<float>& whole = chains[0][level];
+        const std::vector<float>& tiled = chains[1][level];
+        ASSERT_EQ(whole.size(), tiled.size());
+        size_t lit = 0;
+        size_t differences = 0;
+        for (size_t index = 0; index < whole.size(); ++index)
+        {
+            lit += (index % 4 != 3 && whole[index] > 0.0f) ? 1 : 0;
+            differences += (whole[index] != tiled[index]) ? 1 : 0;
+        }
+        EXPECT_GT(lit, 100u) << "level " << level << " has a bloom to compare";
+        EXPECT_EQ(0u, differences) << "level " << level;
+    }
+}
+
 TEST_F(BloomEffectsTest, WorkingTargetsFollowTheSceneAtLeastAHundredTexelsWide)
 {
     struct Case
