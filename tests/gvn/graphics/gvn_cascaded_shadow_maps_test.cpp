@@ -169,9 +169,9 @@ protected:
             {vertex(-h, -h), vertex(h, -h), vertex(h, h), vertex(-h, h)}, {0, 2, 1, 0, 3, 2}, 15);
     }
 
-    // Shadow update and render, then the main pass with the High Detail program, as the scene orders them.
-    // With `fromUniform` the lookup's count is read from the uniform instead of the build the map chose.
-    void RenderFrame(CascadedShadowMaps& shadows, const Vector3& sun, bool fromUniform = false)
+    // Shadow update and render, then the High Detail program bound with the maps for the main pass, as the
+    // scene orders them.
+    void RenderShadowsForTheMainPass(CascadedShadowMaps& shadows, const Vector3& sun)
     {
         Graphics::SceneLighting lighting;
         lighting.sunDirection = sun;
@@ -185,6 +185,13 @@ protected:
         glEnable(GL_DEPTH_TEST);
         theShaderManager.BindShader(gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail));
         shadows.BindShadowMap(4, mSettings);
+    }
+
+    // The shadows and the main pass. With `fromUniform` the lookup's count is read from the uniform instead
+    // of the build the map chose.
+    void RenderFrame(CascadedShadowMaps& shadows, const Vector3& sun, bool fromUniform = false)
+    {
+        RenderShadowsForTheMainPass(shadows, sun);
         if (fromUniform)
         {
             theShaderManager.ResetShadowLookup();
@@ -582,17 +589,7 @@ protected:
     // lookup moves its points by up to `offset` along the normal.
     std::vector<std::uint8_t> Draw(CascadedShadowMaps& shadows, const Vector3& sun, bool split, float offset = 1.0f)
     {
-        Graphics::SceneLighting lighting;
-        lighting.sunDirection = sun;
-        lighting.Apply();
-        shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        shadows.Render(mSettings);
-        ClearDrawing();
-        glEnable(GL_DEPTH_TEST);
-        theShaderManager.BindShader(gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail));
-        shadows.BindShadowMap(4, mSettings);
+        RenderShadowsForTheMainPass(shadows, sun);
         Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
         if (split)
         {
