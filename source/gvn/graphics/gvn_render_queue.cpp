@@ -628,8 +628,6 @@ bool RenderQueue::DrawsShadowLookupSplit(const Graphic& graphic) const
     return graphic.IsShadowLookupSplit() && nullptr != mShadowReach && 1 == mInstancesPerGraphic;
 }
 
-// Each part's world bounds, grown by the lookup's normal offset, ask the grid; consecutive parts with the
-// same answer make one run of the index list.
 bool RenderQueue::DrawShadowLookupSplit(const Graphic& graphic)
 {
     if (!DrawsShadowLookupSplit(graphic))
@@ -642,19 +640,34 @@ bool RenderQueue::DrawShadowLookupSplit(const Graphic& graphic)
     {
         return false;
     }
-    const size_t indices = visual->GetIndexCount();
+    FindSplitRuns(graphic.GetTransform(), *parts, visual->GetIndexCount());
+    const ShaderHandle program = theShaderManager.GetBoundShader();
+    for (int set = 0; set < 2; ++set)
+    {
+        theShaderManager.SetShaderUniform(program, gvnImplementation::kShadowLookupSkippedSwitch, set);
+        visual->RenderIndexRuns(mRunCounts[set].data(), mRunOffsets[set].data(), mRunCounts[set].size());
+    }
+    // Other passes draw the node whole, with its lookup.
+    theShaderManager.SetShaderUniform(program, gvnImplementation::kShadowLookupSkippedSwitch, 0);
+    return true;
+}
+
+// Each part's world bounds, grown by the lookup's normal offset, ask the grid; consecutive parts with the
+// same answer make one run of the index list.
+void RenderQueue::FindSplitRuns(const Matrix4& transform, const std::vector<AxisAlignedBox>& parts, size_t indices)
+{
     const size_t indicesPerPart = 3 * VisualMesh::kTrianglesPerPart;
     for (int set = 0; set < 2; ++set)
     {
         mRunCounts[set].clear();
         mRunOffsets[set].clear();
-        mRunCounts[set].reserve(parts->size());
-        mRunOffsets[set].reserve(parts->size());
+        mRunCounts[set].reserve(parts.size());
+        mRunOffsets[set].reserve(parts.size());
     }
     int previous = -1;
-    for (size_t part = 0; part < parts->size() && part * indicesPerPart < indices; ++part)
+    for (size_t part = 0; part < parts.size() && part * indicesPerPart < indices; ++part)
     {
-        AxisAlignedBox box = TransformBox((*parts)[part], graphic.GetTransform());
+        AxisAlignedBox box = TransformBox(parts[part], transform);
         for (int axis = 0; axis < 3; ++axis)
         {
             box.minimum[axis] -= mShadowReachOffset;
@@ -672,15 +685,6 @@ bool RenderQueue::DrawShadowLookupSplit(const Graphic& graphic)
         mRunOffsets[set].push_back(reinterpret_cast<const void*>(first * sizeof(uint32)));
         previous = set;
     }
-    const ShaderHandle program = theShaderManager.GetBoundShader();
-    for (int set = 0; set < 2; ++set)
-    {
-        theShaderManager.SetShaderUniform(program, gvnImplementation::kShadowLookupSkippedSwitch, set);
-        visual->RenderIndexRuns(mRunCounts[set].data(), mRunOffsets[set].data(), mRunCounts[set].size());
-    }
-    // Other passes draw the node whole, with its lookup.
-    theShaderManager.SetShaderUniform(program, gvnImplementation::kShadowLookupSkippedSwitch, 0);
-    return true;
 }
 
 // Fills the bound uniform buffer 256 transforms at a time; a full buffer is drawn only when one more

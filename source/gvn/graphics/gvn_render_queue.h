@@ -186,6 +186,8 @@ private:
     bool DrawsShadowLookupSplit(const Graphic& graphic) const;
     // False when the node is not drawn split (then it is drawn whole).
     bool DrawShadowLookupSplit(const Graphic& graphic);
+    void FindSplitRuns(const Moravel::Math::Matrix4& transform, const std::vector<AxisAlignedBox>& parts,
+                       size_t indices);
     bool DrawsWithSolidShader(const MeshHandle& mesh, const MaterialHandle& material) const;
 
     std::vector<Graphic*> mGraphics;
