@@ -15,7 +15,21 @@ using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
 using mvImplementation::AudioEventSource;
 using mvImplementation::AudioEventTable;
-using namespace VantorraTest;
+using VantorraTest::Append;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::CountOccurrences;
+using VantorraTest::kFramesPerStep;
+using VantorraTest::kLoopbackRate;
+using VantorraTest::LoopbackAudio;
+using VantorraTest::MakeOgg;
+using VantorraTest::PcmWav;
+using VantorraTest::ReportFrom;
+using VantorraTest::Rms;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SineWave;
+using VantorraTest::StandardOutputCapture;
+using VantorraTest::ToneLevel;
+using VantorraTest::WriteFile;
 
 namespace
 {

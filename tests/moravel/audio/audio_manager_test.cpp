@@ -17,7 +17,24 @@
 using Moravel::Audio::AudioController;
 using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
-using namespace VantorraTest;
+using VantorraTest::AudibleSpan;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::CountOccurrences;
+using VantorraTest::FindAudibleSpan;
+using VantorraTest::kFramesPerStep;
+using VantorraTest::kLoopbackRate;
+using VantorraTest::LoopbackToneTest;
+using VantorraTest::MakeOgg;
+using VantorraTest::PcmWav;
+using VantorraTest::PlayerCount;
+using VantorraTest::ReportFrom;
+using VantorraTest::Rms;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SineWave;
+using VantorraTest::StandardOutputCapture;
+using VantorraTest::ThrowOnErrorScope;
+using VantorraTest::ToneLevel;
+using VantorraTest::WriteFile;
 
 namespace
 {

@@ -21,7 +21,18 @@
 using Moravel::Audio::AudioController;
 using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
-using namespace VantorraTest;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::CountOccurrences;
+using VantorraTest::FinishInTime;
+using VantorraTest::kHangLimit;
+using VantorraTest::MakeOgg;
+using VantorraTest::PcmWav;
+using VantorraTest::PlayerCount;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SineWave;
+using VantorraTest::StandardOutputCapture;
+using VantorraTest::ThrowOnErrorScope;
+using VantorraTest::WriteFile;
 
 namespace
 {

@@ -11,7 +11,19 @@
 #include <vector>
 
 using Moravel::Core::DebugLogger;
-using namespace Moravel::Core::Error;
+using Moravel::Core::Error::AddErrorHandler;
+using Moravel::Core::Error::DisableThrowOnError;
+using Moravel::Core::Error::EnableThrowOnError;
+using Moravel::Core::Error::ErrnoToString;
+using Moravel::Core::Error::ErrorHandlerInterface;
+using Moravel::Core::Error::GetLastErrorFile;
+using Moravel::Core::Error::GetLastErrorLine;
+using Moravel::Core::Error::IsThrowOnErrorEnabled;
+using Moravel::Core::Error::RemoveErrorHandler;
+using Moravel::Core::Error::ReportError;
+using Moravel::Core::Error::ReportErrorIf;
+using Moravel::Core::Error::ReportErrorIfAt;
+using Moravel::Core::Error::ReportErrorNoLocation;
 using mvImplementation::ExceptionalErrorHandler;
 using VantorraTest::ReadTextFile;
 using VantorraTest::ScratchFolder;

@@ -7,7 +7,20 @@
 #include <string>
 #include <vector>
 
-using namespace Moravel::Math;
+using Moravel::Math::ComputeInverse;
+using Moravel::Math::ComputeRigidInverse;
+using Moravel::Math::CreateRotationMatrix;
+using Moravel::Math::CreateScaleMatrix;
+using Moravel::Math::CreateTranslationMatrix;
+using Moravel::Math::Matrix3;
+using Moravel::Math::Matrix4;
+using Moravel::Math::MultiplyMatrices;
+using Moravel::Math::TransformByMatrix3;
+using Moravel::Math::TransformDirection;
+using Moravel::Math::TransformPoint;
+using Moravel::Math::Transpose;
+using Moravel::Math::TypedVector3;
+using Moravel::Math::Vector3;
 using VantorraTest::ReportRecorder;
 
 namespace

@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
-using namespace Moravel::Math;
+using Moravel::Math::AngleBetween;
+using Moravel::Math::CrossProduct;
+using Moravel::Math::DotProduct;
+using Moravel::Math::Magnitude;
+using Moravel::Math::Normalize;
+using Moravel::Math::TypedVector3;
+using Moravel::Math::Vector2;
+using Moravel::Math::Vector3;
 using VantorraTest::ExpectVector;
 using VantorraTest::ReportRecorder;
 

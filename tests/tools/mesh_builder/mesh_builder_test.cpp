@@ -12,10 +12,28 @@
 namespace
 {
 
-using namespace MeshBuilder;
 using Galvanor::Core::GetVertexNormal;
 using Galvanor::Core::GetVertexPosition;
 using Galvanor::Core::MeshVertex;
+using MeshBuilder::BuildAllMeshes;
+using MeshBuilder::BuildMeshFile;
+using MeshBuilder::BuildMeshFromRecipe;
+using MeshBuilder::kBuiltMeshType;
+using MeshBuilder::ListRecipeOutputs;
+using MeshBuilder::MakeBox;
+using MeshBuilder::MakeCone;
+using MeshBuilder::MakeCylinder;
+using MeshBuilder::MakeExtrusion;
+using MeshBuilder::MakeFrustum;
+using MeshBuilder::MakePlane;
+using MeshBuilder::MakeSphere;
+using MeshBuilder::MakeTube;
+using MeshBuilder::MakeWedge;
+using MeshBuilder::MeshData;
+using MeshBuilder::TriangulatePolygon;
+using MeshBuilder::uint32;
+using MeshBuilder::Vector2;
+using MeshBuilder::Vector3;
 
 const float kPi = 3.14159265358979323846f;
 
