@@ -62,6 +62,8 @@ CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" "${generator[@]}" -DCMAKE_BUILD
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
 cmake --build "$fuzz_build" --target "${targets[@]}" -j"$(nproc)"
+# Its libraries are compiled in units too: the same rule for their file-local names as in the test build.
+python3 scripts/check_unity_names.py "$here" "$fuzz_build/unity_targets.txt"
 
 # Absolute (as check_start made the build folder): some targets change their working directory.
 artifacts="$fuzz_build/artifacts"
