@@ -20,7 +20,8 @@ class CiStagesTest(ScratchTest):
                         env=dict({"TMPDIR": str(self.scratch)}, **(env or {})))
 
     def summary_line(self, output, stage):
-        return next(line for line in output.splitlines() if re.match(rf"  {re.escape(stage)}\s+\d+:\d\d", line))
+        pattern = rf"  {re.escape(stage)}\s+\d+:\d\d"
+        return next(line for line in output.splitlines() if re.match(pattern, line))
 
     def test_a_stage_passes_on_its_commands_status(self):
         cases = [  # name, command, status

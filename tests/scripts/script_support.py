@@ -15,6 +15,15 @@ REPOSITORY = Path(__file__).resolve().parents[2]
 SCRIPTS = REPOSITORY / "scripts"
 # The one bound on every wait of the checks, the same as the scripts' own.
 HANG_LIMIT = int(re.search(r"^hang_limit=(\d+)$", (SCRIPTS / "lib" / "hang_limit.sh").read_text(), re.M)[1])
+# A program for python3 -c: an X client that opens the display named by DISPLAY (through libX11, which
+# the game loads too) and closes it again; it ends with 0 when it could.
+X_CLIENT = """
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = x11.XOpenDisplay(None)
+sys.exit(1 if not display else x11.XCloseDisplay(ctypes.c_void_p(display)))
+"""
 
 
 def run_bash(script, *arguments, env=None, cwd=None):

@@ -34,7 +34,7 @@ class CheckStartTest(ScratchTest):
                     continue
                 self.assertEqual(expected, run.returncode, run.stderr)
                 started = dict(field.split("=", 1) for field in run.stdout.split())
-                self.assertEqual(str(self.scratch / "build"), started["build"], "the build folder's full path")
+                self.assertEqual(str(self.scratch / "build"), started["build"], "the folder's full path")
                 self.assertEqual("null", started["drivers"], "OpenAL's null output")
                 self.assertTrue(started["hang"].isdigit(), "the hang limit is known")
                 self.assertTrue(started["work"] and not (self.scratch / started["work"]).exists(),

@@ -5,7 +5,7 @@ broke it. The targets here are stand-ins that end as their names say."""
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
-from script_support import REPOSITORY, SCRIPTS, ScratchTest, run_bash
+from script_support import REPOSITORY, SCRIPTS, X_CLIENT, ScratchTest, run_bash
 
 # A stand-in for a libFuzzer target: checks that it got its options and its seeded corpus (the last
 # argument), then ends the way libFuzzer does for what its name says.
@@ -23,8 +23,8 @@ case "$(basename "$0")" in
   fuzz_round_trip) printf "\\x07" > "${prefix}crash-5ba93c"
                    echo "==1== ERROR: libFuzzer: deadly signal" >&2; exit 1 ;;
   fuzz_dies) kill -KILL $$ ;;
-  fuzz_drawn) xdpyinfo > /dev/null || exit 96; echo "Done 5 runs in 1 second(s)" >&2 ;;
-  fuzz_drawn_crash) xdpyinfo > /dev/null || exit 96; printf "Z" > "${prefix}crash-0b1c"; exit 1 ;;
+  fuzz_drawn) python3 -c "$X_CLIENT" || exit 96; echo "Done 5 runs in 1 second(s)" >&2 ;;
+  fuzz_drawn_crash) python3 -c "$X_CLIENT" || exit 96; printf "Z" > "${prefix}crash-0b1c"; exit 1 ;;
 esac
 '''
 
@@ -40,7 +40,8 @@ class FuzzRunsTest(ScratchTest):
             self.program(f"fuzz_{name}", TARGET, folder=binaries)
         return run_bash(f'here="{REPOSITORY}" work="{folder / "work"}"\nsource "{SCRIPTS}/lib/fuzz_runs.sh"\n'
                         f'run_fuzzers "$1" "$2" 0 "${{@:3}}"', binaries, artifacts,
-                        *(f"{line} {seeds}" for line in lines), env={"TMPDIR": str(folder)})
+                        *(f"{line} {seeds}" for line in lines),
+                        env={"TMPDIR": str(folder), "X_CLIENT": X_CLIENT})
 
     def test_fails_when_a_target_does_not_end_cleanly_and_shows_its_input(self):
         cases = [  # name, the table, the status, what the output shows

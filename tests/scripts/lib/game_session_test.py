@@ -40,7 +40,8 @@ class GameSessionTest(ScratchTest):
         game = self.program("game", GAME)
         cases = [  # name, how the game ends, what the check says when it fails
             ("a clean end", "clean", None),
-            ("a log that does not end cleanly", "unclean", "the log does not end with the clean shutdown line"),
+            ("a log that does not end cleanly", "unclean",
+             "the log does not end with the clean shutdown line"),
             ("no log", "no-log", "no log file"),
             ("a failing status", "fails", "the game ended with status 3"),
             ("a crash", "crashes", f"the game ended with status {128 + signal.SIGSEGV}"),

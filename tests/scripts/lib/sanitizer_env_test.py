@@ -22,8 +22,8 @@ class SanitizerEnvTest(ScratchTest):
 
         # A leak is reported as a leak: the checker read the list (a list it cannot read stops it instead).
         leaking = self.sanitized_program("leaking", LEAK)
-        checked = subprocess.run([leaking], capture_output=True, text=True, cwd=self.scratch,
-                                 env=dict(os.environ, LSAN_OPTIONS=leak_options, ASAN_OPTIONS=address_options))
+        options = dict(os.environ, LSAN_OPTIONS=leak_options, ASAN_OPTIONS=address_options)
+        checked = subprocess.run([leaking], capture_output=True, text=True, cwd=self.scratch, env=options)
         self.assertIn("detected memory leaks", checked.stderr)
         self.assertNotIn("failed to read suppressions file", checked.stderr)
 

@@ -5,7 +5,8 @@ import unittest
 
 from script_support import SCRIPTS, ScratchTest, run_bash
 
-PASSED = "  1/2 Test  #1: test_core:GameUtilities ....   Passed    0.52 sec\n100% tests passed, 0 tests failed out of 2\n"
+PASSED = ("  1/2 Test  #1: test_core:GameUtilities ....   Passed    0.52 sec\n"
+          "100% tests passed, 0 tests failed out of 2\n")
 SKIPPED = "The following tests did not run:\n\t  2 - test_scenes:TitleScene (Skipped)\n"
 
 

@@ -9,12 +9,12 @@ import sys
 import time
 import unittest
 
-from script_support import HANG_LIMIT, SCRIPTS, ScratchTest, is_running
+from script_support import HANG_LIMIT, SCRIPTS, X_CLIENT, ScratchTest, is_running
 
 WITH_X_SERVER = SCRIPTS / "lib" / "with-x-server.sh"
 
-# The command under the helper: notes its helper's X server, draws on it when asked (xdpyinfo talks to the
-# server), then ends as asked: "exit N", a signal name, or "wait" for a stop from outside.
+# The command under the helper: notes its helper's X server, connects to it when asked (with X_CLIENT),
+# then ends as asked: "exit N", a signal name, or "wait" for a stop from outside.
 PROBE = r'''
 import os, pathlib, resource, signal, subprocess, sys
 out, connect, ending = pathlib.Path(sys.argv[1]), sys.argv[2] == "connect", sys.argv[3]
@@ -24,8 +24,9 @@ def child_server(pid):
     except OSError:
         return False
     return stat.split(" (")[1].startswith("Xvfb)") and stat.split(") ")[-1].split()[1] == str(os.getppid())
-(out / "server").write_text(" ".join(pid for pid in os.listdir("/proc") if pid.isdigit() and child_server(pid)))
-if connect and subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL).returncode != 0:
+servers = [pid for pid in os.listdir("/proc") if pid.isdigit() and child_server(pid)]
+(out / "server").write_text(" ".join(servers))
+if connect and subprocess.run([sys.executable, "-c", sys.argv[4]]).returncode != 0:
     sys.exit(99)
 if ending.startswith("exit "):
     sys.exit(int(ending.split()[1]))
@@ -44,7 +45,8 @@ class WithXServerTest(ScratchTest):
         """Starts the helper around the probe; its output goes to the file "output" of the probe's folder."""
         out = self.scratch / name
         out.mkdir()
-        command = ["bash", str(WITH_X_SERVER), "--", sys.executable, "-c", PROBE, str(out), connect, ending]
+        command = ["bash", str(WITH_X_SERVER), "--", sys.executable, "-c", PROBE, str(out), connect, ending,
+                   X_CLIENT]
         with open(out / "output", "w") as output:
             return out, subprocess.Popen(command, cwd=self.scratch, stdout=output, stderr=subprocess.STDOUT)
 
@@ -96,7 +98,7 @@ class WithXServerTest(ScratchTest):
                 out.mkdir()
                 command = ["bash", str(WITH_X_SERVER), *options]
                 if options[-1] != "--":
-                    command += ["--", sys.executable, "-c", PROBE, str(out), "connect", "exit 0"]
+                    command += ["--", sys.executable, "-c", PROBE, str(out), "connect", "exit 0", X_CLIENT]
                 helper = subprocess.run(command, cwd=self.scratch, capture_output=True, text=True,
                                         timeout=HANG_LIMIT)
                 self.assertEqual(expected, helper.returncode, helper.stderr)
