@@ -8,11 +8,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -95,8 +98,9 @@ protected:
     }
 
     // Starts the program with the lock preloaded, and the file of frame times when one is named; its
-    // standard output comes through mOutput.
-    void Start(const std::string& timesFile = "")
+    // standard output comes through mOutput. With a hold, the X server is held that many milliseconds at
+    // each swap (frame_lock_swapper.c).
+    void Start(const std::string& timesFile = "", int holdMilliseconds = 0)
     {
         int output[2];
         ASSERT_EQ(0, pipe2(output, O_CLOEXEC));
@@ -122,13 +126,14 @@ protected:
         }
         environment.push_back(nullptr);
         const std::string count = std::to_string(kSwaps);
+        const std::string hold = std::to_string(holdMilliseconds);
         mChild = fork();
         ASSERT_LE(0, mChild) << std::strerror(errno);
         if (0 == mChild)
         {
             dup2(output[1], STDOUT_FILENO);
-            execle(FRAME_LOCK_SWAPPER, FRAME_LOCK_SWAPPER, count.c_str(), static_cast<char*>(nullptr),
-                   environment.data());
+            execle(FRAME_LOCK_SWAPPER, FRAME_LOCK_SWAPPER, count.c_str(), hold.c_str(),
+                   static_cast<char*>(nullptr), environment.data());
             _exit(127);
         }
         close(output[1]);
@@ -286,6 +291,55 @@ TEST_F(FrameLockTest, TheTimesFileKeepsTheLocksWaitOutOfEachFrame)
     // The program's own frames are swaps of a tiny window: the waits between them, not the frames, hold the
     // granted time.
     EXPECT_LT(ownTime, waited) << "the frames hold the lock's wait";
+}
+
+// A frame is shown once the server has handled its swap, which the server may do long after the swap was
+// asked for: here another client holds the server through every swap. Each frame's "shown" time must come
+// after the server was let go, which is 200 ms after the swap was asked for. A busy machine only makes the
+// frames later, never earlier than the release.
+TEST_F(FrameLockTest, AFrameIsShownWhenTheServerHasHandledItsSwap)
+{
+    const int kHoldMilliseconds = 200;
+    const std::string times = mScratch.File("times");
+    // No player listens: the program runs freely and still writes its times.
+    mPath = mScratch.File("no-player");
+    Start(times, kHoldMilliseconds);
+    int status = 0;
+    const std::string output = Finish(status);
+    EXPECT_TRUE(WIFEXITED(status) && 0 == WEXITSTATUS(status)) << output;
+
+    std::map<unsigned long long, long long> released;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        unsigned long long frame = 0;
+        long long at = 0;
+        if (2 == std::sscanf(line.c_str(), "held %llu until %lld", &frame, &at))
+        {
+            released[frame] = at;
+        }
+    }
+    EXPECT_EQ(static_cast<size_t>(kSwaps), released.size()) << output;
+
+    FILE* file = std::fopen(times.c_str(), "r");
+    ASSERT_NE(nullptr, file) << "no times file";
+    unsigned long long frame = 0;
+    long long started = 0;
+    long long requested = 0;
+    long long shown = 0;
+    std::vector<unsigned long long> frames;
+    while (4 == std::fscanf(file, "%llu %lld %lld %lld", &frame, &started, &requested, &shown))
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        frames.push_back(frame);
+        ASSERT_EQ(1u, released.count(frame));
+        EXPECT_GE(shown, released[frame]) << "shown " << (shown - requested) / 1000000
+                                          << " ms after the request, the server was let go after "
+                                          << (released[frame] - requested) / 1000000 << " ms";
+    }
+    std::fclose(file);
+    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), frames);
 }
 
 } // namespace
