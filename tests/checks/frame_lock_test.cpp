@@ -186,6 +186,44 @@ std::string AllSwaps()
     return text;
 }
 
+// One line of the times file.
+struct FrameTimes
+{
+    unsigned long long frame = 0;
+    long long started = 0;
+    long long requested = 0;
+    long long shown = 0;
+};
+
+std::vector<FrameTimes> ReadFrameTimes(const std::string& path)
+{
+    std::vector<FrameTimes> lines;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (nullptr == file)
+    {
+        return lines;
+    }
+    FrameTimes line;
+    while (4 ==
+           std::fscanf(file, "%llu %lld %lld %lld", &line.frame, &line.started, &line.requested, &line.shown))
+    {
+        lines.push_back(line);
+    }
+    std::fclose(file);
+    return lines;
+}
+
+// The frames the times file has lines for: the first swap has no start of its own.
+std::vector<unsigned long long> FramesOf(const std::vector<FrameTimes>& lines)
+{
+    std::vector<unsigned long long> frames;
+    for (const FrameTimes& line : lines)
+    {
+        frames.push_back(line.frame);
+    }
+    return frames;
+}
+
 TEST_F(FrameLockTest, TheProgramRunsOnHoweverThePlayerLeaves)
 {
     struct Case
@@ -252,40 +290,31 @@ TEST_F(FrameLockTest, TheTimesFileKeepsTheLocksWaitOutOfEachFrame)
     int status = 0;
     EXPECT_EQ(AllSwaps(), Finish(status));
 
-    FILE* file = std::fopen(times.c_str(), "r");
-    ASSERT_NE(nullptr, file) << "no times file";
-    unsigned long long frame = 0;
-    long long started = 0;
-    long long requested = 0;
-    long long shown = 0;
+    const std::vector<FrameTimes> lines = ReadFrameTimes(times);
+    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), FramesOf(lines));
     long long firstStarted = 0;
     long long lastStarted = 0;
     long long previousShown = 0;
     long long ownTime = 0;
     long long waited = 0;
-    std::vector<unsigned long long> frames;
-    while (4 == std::fscanf(file, "%llu %lld %lld %lld", &frame, &started, &requested, &shown))
+    for (const FrameTimes& line : lines)
     {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        frames.push_back(frame);
-        EXPECT_LE(started, requested);
-        EXPECT_LE(requested, shown);
-        ownTime += shown - started;
-        lastStarted = started;
+        SCOPED_TRACE("frame " + std::to_string(line.frame));
+        EXPECT_LE(line.started, line.requested);
+        EXPECT_LE(line.requested, line.shown);
+        ownTime += line.shown - line.started;
+        lastStarted = line.started;
         if (0 != previousShown)
         {
-            EXPECT_LE(previousShown, started);
-            waited += started - previousShown;
+            EXPECT_LE(previousShown, line.started);
+            waited += line.started - previousShown;
         }
         else
         {
-            firstStarted = started;
+            firstStarted = line.started;
         }
-        previousShown = shown;
+        previousShown = line.shown;
     }
-    std::fclose(file);
-    // The first swap has no start of its own.
-    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), frames);
     // Three grants lie between the first and the last frame's start: the lock waited for the real clock.
     EXPECT_GE(lastStarted - firstStarted, 3 * kGrantNanoseconds / 2) << "the lock did not wait";
     // The program's own frames are swaps of a tiny window: the waits between them, not the frames, hold the
@@ -309,37 +338,30 @@ TEST_F(FrameLockTest, AFrameIsShownWhenTheServerHasHandledItsSwap)
     EXPECT_TRUE(WIFEXITED(status) && 0 == WEXITSTATUS(status)) << output;
 
     std::map<unsigned long long, long long> released;
-    std::istringstream lines(output);
-    std::string line;
-    while (std::getline(lines, line))
+    std::istringstream outputLines(output);
+    std::string text;
+    while (std::getline(outputLines, text))
     {
         unsigned long long frame = 0;
         long long at = 0;
-        if (2 == std::sscanf(line.c_str(), "held %llu until %lld", &frame, &at))
+        if (2 == std::sscanf(text.c_str(), "held %llu until %lld", &frame, &at))
         {
             released[frame] = at;
         }
     }
     EXPECT_EQ(static_cast<size_t>(kSwaps), released.size()) << output;
 
-    FILE* file = std::fopen(times.c_str(), "r");
-    ASSERT_NE(nullptr, file) << "no times file";
-    unsigned long long frame = 0;
-    long long started = 0;
-    long long requested = 0;
-    long long shown = 0;
-    std::vector<unsigned long long> frames;
-    while (4 == std::fscanf(file, "%llu %lld %lld %lld", &frame, &started, &requested, &shown))
+    const std::vector<FrameTimes> lines = ReadFrameTimes(times);
+    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), FramesOf(lines));
+    for (const FrameTimes& line : lines)
     {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        frames.push_back(frame);
-        ASSERT_EQ(1u, released.count(frame));
-        EXPECT_GE(shown, released[frame]) << "shown " << (shown - requested) / 1000000
-                                          << " ms after the request, the server was let go after "
-                                          << (released[frame] - requested) / 1000000 << " ms";
+        SCOPED_TRACE("frame " + std::to_string(line.frame));
+        ASSERT_EQ(1u, released.count(line.frame));
+        const long long release = released[line.frame];
+        EXPECT_GE(line.shown, release) << "shown " << (line.shown - line.requested) / 1000000
+                                       << " ms after the request, the server was let go after "
+                                       << (release - line.requested) / 1000000 << " ms";
     }
-    std::fclose(file);
-    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), frames);
 }
 
 } // namespace
