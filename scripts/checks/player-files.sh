@@ -13,7 +13,8 @@
 #           settings that place the window off every screen (5000,3000; a negative place that wraps): it
 #           opens centred on the screen, which is saved.
 # And the starts that must end at once, each with a message on standard error and in a message window that
-# the check finds on screen, sees text in (screenshot) and closes with Enter, then status 1:
+# the check finds on screen, sees text in (screenshot) and closes with Enter, then status 1 (a start that
+# opens a game window of its own instead, or ends without its message, fails the check at once):
 #  second copy  a second start on the same data folder while the first runs: nothing written, the first
 #               copy's log not rotated, and the first copy still ends cleanly;
 #  wrong folder a start from a folder without data/: nothing written, not even the data folder;
@@ -212,12 +213,24 @@ wait_for() {
 }
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 
-# answer_message TITLE CASE: finds the game's message window titled TITLE, takes a screenshot and requires
-# text in the window (dark pixels on its white), then presses Enter as the player would.
+# answer_message TITLE CASE PID WINDOWS: finds the message window titled TITLE of the start PID, takes a
+# screenshot and requires text in the window (dark pixels on its white), then presses Enter as the player
+# would. Meanwhile WINDOWS game windows may be on the screen (the first copy's, the start's own before its
+# error); one more means the start went on instead of stopping, and fails the case at once, as does its end
+# without the message.
 answer_message() {
-  local title="$1" name="$2" x y width height text
-  wait_for python3 "$here/scripts/checks/game_window.py" named "$title" > "$work/message.txt" ||
-    fail "$name: no message window titled \"$title\" came"
+  local title="$1" name="$2" pid="$3" windows="$4" x y width height text shown
+  local deadline=$((SECONDS + hang_limit))
+  until python3 "$here/scripts/checks/game_window.py" named "$title" > "$work/message.txt"; do
+    shown="$(python3 "$here/scripts/checks/game_window.py" count "$title")" || shown=0
+    if [ "$shown" -gt "$windows" ]; then
+      kill "$pid" 2>/dev/null || true
+      fail "$name: the start opened a game window ($shown on the screen) instead of showing its message"
+    fi
+    is_gone "$pid" && fail "$name: the start ended without showing its message"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$name: no message window titled \"$title\" came"
+    sleep 0.1
+  done
   read -r x y width height < "$work/message.txt"
   import -window root "$work/$name.ppm"
   if [ -n "${PLAYER_FILES_SHOTS:-}" ]; then convert "$work/$name.ppm" "$PLAYER_FILES_SHOTS/$name.png"; fi
@@ -248,7 +261,7 @@ wait_for python3 "$here/scripts/checks/game_window.py" find > "$work/window.txt"
 find "$folder" -type f ! -name debug_log.txt -exec md5sum {} + | sort > "$work/files-before.txt"
 start "$work/run" "$second" "$work/second.txt"
 copy=$!
-answer_message Vantorra second-copy
+answer_message Vantorra second-copy "$copy" 1
 ended "$copy" "second copy"
 [ "$status" = 1 ] || fail "second copy: it ended with status $status"
 grep -qx "Vantorra is already running. Close the other copy first." "$work/second.txt" || fail "second copy: no message on standard error"
@@ -266,7 +279,7 @@ echo "player-files: second copy: message shown, status 1, nothing written; the f
 mkdir -p "$work/elsewhere"
 start "$work/elsewhere" "$work/elsewhere-config" "$work/out.txt"
 pid=$!
-answer_message Vantorra wrong-folder
+answer_message Vantorra wrong-folder "$pid" 0
 ended "$pid" "wrong folder"
 [ "$status" = 1 ] || fail "wrong folder: the game ended with status $status"
 grep -qF "Vantorra must be started from the folder that holds its data/ folder (as scripts/run-game.sh does). Working folder: $work/elsewhere/" \
@@ -283,7 +296,7 @@ for entry in "$here"/data/interface/*; do
 done
 start "$broken" "$work/broken-config" "$work/out.txt"
 pid=$!
-answer_message "Error Condition Triggered" missing-sheet
+answer_message "Error Condition Triggered" missing-sheet "$pid" 1
 ended "$pid" "bad data"
 [ "$status" = 1 ] || fail "bad data: the game ended with status $status, not 1"
 grep -q "Error Condition Triggered$" "$work/out.txt" || fail "bad data: no error on standard error"

@@ -45,4 +45,20 @@ TEST(StartConditions, MayStartOnlyWithTheContentAndAsTheOnlyCopy)
     EXPECT_TRUE(Vantorra::MayStart(working, second));
 }
 
+// Where no lock can be taken (a user-data folder below a plain file, a file system without locks), the game
+// cannot tell a second copy from none: it starts, and the lock says why it holds nothing.
+TEST(StartConditions, ALockThatCannotBeTakenLetsTheGameStart)
+{
+    VantorraTest::ScratchFolder folder;
+    std::ofstream(folder.File("plain")) << "a file, not a folder";
+    VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("plain/config").c_str());
+    const std::string working = folder.Path() + "/";
+    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
+    Vantorra::UserFolderLock lock;
+    VantorraTest::StandardOutputCapture log;
+    EXPECT_TRUE(Vantorra::MayStart(working, lock));
+    log.Finish();
+    EXPECT_NE(std::string::npos, lock.Problem().find("Not a directory")) << lock.Problem();
+}
+
 } // namespace

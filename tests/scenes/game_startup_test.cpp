@@ -512,6 +512,11 @@ TEST(GameStartup, TheWindowOpensFittedToTheScreenAndThatIsWhatIsSaved)
         {"larger than the screen", 11520, 2160, 0, 0, false, 1920, 1080, 0, 0, 1920, 1080, 0, 0},
         {"no size, the system places it", 0, 0, 65535, 65535, false, 1280, 720, -1, -1, 1280, 720, 65535,
          65535},
+        // 65535 (the system places) in one coordinate does not keep the other off the screen.
+        {"the system places x, y off the bottom", 640, 360, 65535, 3000, false, 640, 360, 640, 360, 640, 360,
+         640, 360},
+        {"the system places y, x off to the right", 640, 360, 5000, 65535, false, 640, 360, 640, 360, 640,
+         360, 640, 360},
         {"full screen", 640, 360, 5000, 3000, true, 1920, 1080, 0, 0, 640, 360, 640, 360},
     };
     for (const auto& row : rows)

@@ -107,6 +107,9 @@ TEST(GameplayRaceRules, GhostsAreWrittenOnNewBestsAndReloadedByMode)
         {"perfect run equal to the perfect best", 8000, 8500, 8500, true, true, 0, false, false, false, false},
         {"faster race ghost stays", 9000, 0, 8000, false, false, 7000, true, false, false, false},
         {"slower race ghost is replaced", 9000, 0, 8000, false, false, 8500, true, true, false, false},
+        // Only a finish below the race ghost's time replaces it.
+        {"race ghost of the same time stays", 9000, 0, 8000, false, false, 8000, true, false, false, false},
+        {"perfect best as fast as the race ghost", 0, 0, 8000, true, false, 8000, true, false, true, false},
         {"perfect best behind a faster race ghost", 0, 0, 8000, true, false, 7000, true, false, true, false},
     };
     for (const Row& row : rows)

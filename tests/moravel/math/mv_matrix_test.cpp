@@ -295,6 +295,23 @@ TEST(Matrix4, GeneralInverseJudgesSingularityByTheMatrixsOwnSize)
                  CreateTranslationMatrix(30.0f, -4.0f, 50.0f)),
          true},
         {"large", CreateScaleMatrix(5000.0f, 5000.0f, 5000.0f), true},
+        // Zeros on the diagonal: the pivot is the entry of largest size, a negative one among them.
+        {"quarter turn about x", Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1), true},
+        {"quarter turn back about x", Matrix4(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1), true},
+        {"quarter turn about y", Matrix4(0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1), true},
+        {"quarter turn back about y", Matrix4(0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1), true},
+        {"quarter turn about z", Matrix4(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), true},
+        {"quarter turn back about z", Matrix4(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), true},
+        {"quarter turn about z, placed",
+         Product(CreateRotationMatrix(Vector3(0, 0, 1), 1.5707964f),
+                 CreateTranslationMatrix(-30.0f, 4.0f, 12.0f)),
+         true},
+        {"rows swapped, negative entries", Matrix4(0, 0, -1, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 1), true},
+        {"largest of a column negative", Matrix4(0, 2, 1, 0, -5, 1, 0, 0, -1, 0, 3, 0, -2, 3, 1, 1), true},
+        {"nearly flattened after a quarter turn",
+         Product(CreateScaleMatrix(1.0f, 1e-13f, 1.0f),
+                 Matrix4(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)),
+         false},
     };
     for (const Case& c : cases)
     {
