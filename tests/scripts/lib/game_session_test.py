@@ -14,6 +14,7 @@ here="{REPOSITORY}" work="$1" game="$2" preload="" check_name=session
 source "$here/scripts/lib/game_session.sh"
 hang_tenths="$3"
 start_game
+echo "$game_pid" > "$work/game.pid"
 stop_game
 echo "the game ended well"
 '''
@@ -22,7 +23,6 @@ echo "the game ended well"
 GAME = '''
 log_folder="$XDG_CONFIG_HOME/Quillmoss/VantorraDemo/diagnostics"
 [ -e data ] && [ "$(basename "$PWD")" = run ] || exit 98
-echo "$$" > ../game.pid
 mkdir -p "$log_folder"
 case "$ENDING" in
   clean) printf "Started.\\nClean shutdown.\\n" > "$log_folder/debug_log.txt"; exit 0 ;;
