@@ -61,6 +61,14 @@ bool IsSavingStopped()
 
 void HandOverToMainThread(FatalErrorEnding ending, const std::string& text)
 {
+    // The main thread has no one to hand over to, and must not wait for itself.
+    if (IsMainThread())
+    {
+        StopSaving();
+        ending(text);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     HandedOverError& handedOver = TheHandedOverError();
     {
         std::lock_guard<std::mutex> guard(handedOver.lock);

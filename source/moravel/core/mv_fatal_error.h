@@ -34,7 +34,7 @@ using FatalErrorEnding = void (*)(const std::string& text);
 // For a thread other than the main thread. In one step, saving stops and the text and the way to end are left
 // for the main thread (the first error handed over is the one shown, the text of a later one is dropped).
 // Then the thread lets go of the log entries it has open and waits to be ended. Other locks it holds stay
-// held: the main thread's way out needs none of them.
+// held: the main thread's way out needs none of them. Called on the main thread, it ends the program at once.
 [[noreturn]] void HandOverToMainThread(FatalErrorEnding ending, const std::string& text);
 
 // On the main thread, when an error was handed over: ends the program the way it asked (never returns).

@@ -19,14 +19,6 @@ using namespace Moravel::Core::Error;
 namespace
 {
 
-// Each test that hands an error over does it in a child process of its own: saving stops there for good, and
-// the thread that handed over never ends.
-class FatalErrorTest : public testing::Test
-{
-protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
-
 // The child of a threadsafe death test runs the test again from its start: it takes the parent's path from
 // the environment, so the parent looks at the files the child touched.
 std::string PathSharedWithChild(const char* variable, const std::string& parentPath)
@@ -37,6 +29,29 @@ std::string PathSharedWithChild(const char* variable, const std::string& parentP
     }
     return std::getenv(variable);
 }
+
+// Where the ending of the tests below writes what it found.
+std::string sFatalTestFile;
+
+// Each test that hands an error over does it in a child process of its own: saving stops there for good, and
+// the thread that handed over never ends. The progress file holds what was saved before the error.
+class FatalErrorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        sFatalTestFile = PathSharedWithChild("VANTORRA_FATAL_ERROR_FILE", mFolder.File("progress.txt"));
+        VantorraTest::WriteTextFile(sFatalTestFile, "saved before the error");
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ("saved before the error", VantorraTest::ReadTextFile(sFatalTestFile));
+        unsetenv("VANTORRA_FATAL_ERROR_FILE");
+    }
+
+    VantorraTest::ScratchFolder mFolder;
+};
 
 // Polls until another thread has handed an error over; false after the hang limit.
 bool WaitForHandedOverError()
@@ -52,9 +67,6 @@ bool WaitForHandedOverError()
     }
     return true;
 }
-
-// Where the ending of the test below writes what it found.
-std::string sFatalTestFile;
 
 // Says on standard error where it ran and what it could still do, then ends as the program would.
 [[noreturn]] void NoteAndEnd(const std::string& text)
@@ -83,9 +95,6 @@ TEST_F(FatalErrorTest, OnlyTheThreadWhoseIdIsTheProcessIdIsTheMainThread)
 // thread. A second error handed over meanwhile changes nothing.
 TEST_F(FatalErrorTest, AnErrorHandedOverEndsTheProgramOnTheMainThreadWithSavingStopped)
 {
-    VantorraTest::ScratchFolder folder;
-    sFatalTestFile = PathSharedWithChild("VANTORRA_FATAL_ERROR_FILE", folder.File("progress.txt"));
-    VantorraTest::WriteTextFile(sFatalTestFile, "saved before the error");
     EXPECT_EXIT(
         {
             VantorraTest::EndChildAfterHangLimit();
@@ -117,16 +126,24 @@ TEST_F(FatalErrorTest, AnErrorHandedOverEndsTheProgramOnTheMainThreadWithSavingS
         },
         testing::ExitedWithCode(7),
         "ending: main=1 saving stopped=1 written=0 ECANCELED=1 kept=1 text=the first error\n");
-    EXPECT_EQ("saved before the error", VantorraTest::ReadTextFile(sFatalTestFile));
-    unsetenv("VANTORRA_FATAL_ERROR_FILE");
+}
+
+// The main thread has no one to hand its error to: it ends at once, with saving stopped.
+TEST_F(FatalErrorTest, HandingOverOnTheMainThreadEndsAtOnce)
+{
+    EXPECT_EXIT(
+        {
+            VantorraTest::EndChildAfterHangLimit();
+            HandOverToMainThread(&NoteAndEnd, "the main thread's own error");
+        },
+        testing::ExitedWithCode(7),
+        "ending: main=1 saving stopped=1 written=0 ECANCELED=1 kept=1 text=the main thread's own error\n");
 }
 
 // The main thread's own fatal error stops saving without anything handed over.
 TEST_F(FatalErrorTest, StoppingSavingLeavesEveryFileAsItWas)
 {
-    VantorraTest::ScratchFolder folder;
-    const std::string file = PathSharedWithChild("VANTORRA_STOPPED_SAVE_FILE", folder.File("settings.json"));
-    VantorraTest::WriteTextFile(file, "{}\n");
+    const std::string& file = sFatalTestFile;
     EXPECT_EXIT(
         {
             StopSaving();
@@ -140,10 +157,8 @@ TEST_F(FatalErrorTest, StoppingSavingLeavesEveryFileAsItWas)
             std::_Exit(IsSavingStopped() ? 0 : 1);
         },
         testing::ExitedWithCode(0), "replaced=0 copied=0 created=0 handed over=0\n");
-    EXPECT_EQ("{}\n", VantorraTest::ReadTextFile(file));
     EXPECT_FALSE(VantorraTest::FileExists(file + ".copy"));
     EXPECT_FALSE(VantorraTest::FileExists(file + ".new"));
-    unsetenv("VANTORRA_STOPPED_SAVE_FILE");
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -371,30 +372,40 @@ TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
         "Error Condition Triggered\nmvError: The scene failed on purpose[.]\n\nscene_file[.]cpp  LINE: 42\n");
 }
 
-// Where the program turned message windows on (the game does), the error waits in a window titled "Error
-// Condition Triggered" until the player closes it; then the program ends with status 1.
+// Runs the game in a process of its own with message windows on (as the game turns them on) and a player at
+// the window of its error: the error must wait in a window titled "Error Condition Triggered" until the
+// player closes it, and the game must then end with status 1.
+void ExpectErrorWindowThenStatusOne(const std::function<void()>& game)
+{
+    const pid_t player =
+        VantorraTest::StartMessageWindowPlayer("Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        Moravel::Application::EnableMessageWindows(true);
+        game();
+        std::_Exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "the game ended by a signal: " << status;
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the error's window";
+}
+
 TEST_F(GameApplicationTest, AnErrorIsShownInAMessageWindowBeforeTheProgramEnds)
 {
     VantorraTest::RunInOwnProcess(
         []
         {
-            const pid_t player = VantorraTest::StartMessageWindowPlayer(
-                "Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
-            const pid_t game = fork();
-            if (game == 0)
-            {
-                Moravel::Application::EnableMessageWindows(true);
-                FailingScene scene;
-                GameApplication application(0, 0, 0, 0, false, nullptr);
-                GameScene::ChangeToScene(scene);
-                application.RunGame(scene);
-                std::_Exit(4);
-            }
-            int status = 0;
-            ASSERT_EQ(game, waitpid(game, &status, 0));
-            ASSERT_TRUE(WIFEXITED(status)) << "the game ended by a signal: " << status;
-            EXPECT_EQ(1, WEXITSTATUS(status));
-            EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the error's window";
+            ExpectErrorWindowThenStatusOne(
+                []
+                {
+                    FailingScene scene;
+                    GameApplication application(0, 0, 0, 0, false, nullptr);
+                    GameScene::ChangeToScene(scene);
+                    application.RunGame(scene);
+                });
         });
 }
 
@@ -468,25 +479,16 @@ TEST_F(GameApplicationTest, AnErrorOfTheAudioThreadIsShownByTheMainThreadAndEnds
             ASSERT_NE(MAP_FAILED, shared);
             StreamErrorRecord& record = *new (shared) StreamErrorRecord();
 
-            const pid_t player = VantorraTest::StartMessageWindowPlayer(
-                "Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
-            const pid_t game = fork();
-            if (game == 0)
-            {
-                setenv("ALSOFT_DRIVERS", "null", 0);
-                Moravel::Core::DebugLogger::OpenLogFile(log);
-                Moravel::Application::EnableMessageWindows(true);
-                StreamGoingBadScene scene(music, progress, record);
-                GameApplication application(0, 320, 200, 0, false, nullptr);
-                GameScene::ChangeToScene(scene);
-                application.RunGame(scene);
-                std::_Exit(4);
-            }
-            int status = 0;
-            ASSERT_EQ(game, waitpid(game, &status, 0));
-            ASSERT_TRUE(WIFEXITED(status)) << "the game ended by a signal: " << status;
-            EXPECT_EQ(1, WEXITSTATUS(status));
-            EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the error's window";
+            ExpectErrorWindowThenStatusOne(
+                [&]
+                {
+                    setenv("ALSOFT_DRIVERS", "null", 0);
+                    Moravel::Core::DebugLogger::OpenLogFile(log);
+                    StreamGoingBadScene scene(music, progress, record);
+                    GameApplication application(0, 320, 200, 0, false, nullptr);
+                    GameScene::ChangeToScene(scene);
+                    application.RunGame(scene);
+                });
             EXPECT_LE(record.updatesAfterSavingStopped, 1) << "frames ran on after the error";
             EXPECT_GT(record.savedFrame, 1);
             EXPECT_EQ(std::to_string(record.savedFrame), VantorraTest::ReadTextFile(progress))
