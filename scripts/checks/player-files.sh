@@ -342,7 +342,7 @@ files_state() { for file in "$folder/user_settings.cfg" "$folder/saves/user.dat"
 files_state > "$work/files-before.txt"
 : > "$sour/data/audio/game_music_a.ogg"
 : > "$sour/data/audio/menu_music.ogg"
-answer_message "Error Condition Triggered" audio-error
+answer_message "Error Condition Triggered" audio-error "$pid" 1
 ended "$pid" "audio error"
 trap - EXIT
 [ "$status" = 1 ] || fail "audio error: the game ended with status $status, not 1"
