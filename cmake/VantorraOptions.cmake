@@ -1,6 +1,13 @@
 # Compiler flags shared by every target of ours (never applied to dependencies).
 add_library(vantorra_options INTERFACE)
 target_compile_options(vantorra_options INTERFACE -Wall -Wextra)
+# A reported error names its source file as a path in the repository ("source/..."), and so does the debug
+# information: what a player reads does not show the folders of the machine the game was built on, and builds
+# in different folders give the same binaries. The last matching map wins, so the build folder, which may lie
+# inside the repository, comes last; it is mapped without a final "/" so that the compiler's working folder
+# (the build folder itself) is mapped too.
+target_compile_options(vantorra_options INTERFACE
+  "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 if(VANTORRA_WERROR)
   target_compile_options(vantorra_options INTERFACE -Werror)
 endif()

@@ -18,7 +18,10 @@
 #  second copy  a second start on the same data folder while the first runs: nothing written, the first
 #               copy's log not rotated, and the first copy still ends cleanly;
 #  wrong folder a start from a folder without data/: nothing written, not even the data folder;
-#  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved.
+#  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved;
+#  audio error  the race's music file cut short while the music plays: the audio thread's error is shown (by
+#               the main thread), the log names its file from the repository (source/...), and the settings
+#               and profile, which a clean shut-down would save again, are left exactly as they were.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -304,6 +307,52 @@ grep -q "data/interface/level_select_sheet.json" "$(user "$work/broken-config")/
   fail "bad data: the log lacks the error"
 [ ! -e "$(user "$work/broken-config")/user_settings.cfg" ] || fail "bad data: settings were saved after the error"
 echo "player-files: bad data: the missing sprite sheet's error shown, status 1, nothing saved"
+
+# ---- audio error: the race's music goes bad while it plays ----
+# The music files are copies of the game's; once the race has opened, and the game holds its music open for
+# three looks in a row (not only while it loads the sounds at start-up), both are cut to nothing. The window of
+# 100000 x 100000 in the settings opens at the screen's size, which a clean shut-down would save: that save,
+# and the profile's, must not happen.
+sour="$work/sour"
+mkdir -p "$sour/data/audio"
+for entry in "$here"/data/*; do [ "$(basename "$entry")" = audio ] || ln -s "$entry" "$sour/data/"; done
+for entry in "$here"/data/audio/*; do
+  case "$(basename "$entry")" in
+    menu_music.ogg | game_music_a.ogg) cp "$entry" "$sour/data/audio/" ;;
+    *) ln -s "$entry" "$sour/data/audio/" ;;
+  esac
+done
+config="$work/sour-config"
+folder="$(user "$config")"
+mkdir -p "$folder"
+printf '{"window_width": 100000, "window_height": 100000}\n' > "$folder/user_settings.cfg"
+start "$sour" "$config" "$work/out.txt"
+pid=$!
+# A game that never shows the error would wait for good: it must not outlive the check.
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+wait_for python3 "$here/scripts/checks/game_window.py" find > "$work/window.txt" || fail "audio error: no game window"
+python3 "$here/scripts/checks/play_game.py" open-race "$work/audio-error" "$folder" Tester ||
+  fail "audio error: the race did not open"
+holds_music() { ls -l "/proc/$1/fd" 2>/dev/null | grep -qF "$sour/data/audio/game_music_a.ogg"; }
+looks=0
+music_held() { if holds_music "$pid"; then looks=$((looks + 1)); else looks=0; fi; [ "$looks" -ge 3 ]; }
+wait_for music_held || fail "audio error: the race's music was never held open"
+files_state() { for file in "$folder/user_settings.cfg" "$folder/saves/user.dat"; do
+  if [ -e "$file" ]; then echo "$file $(stat -c %i "$file") $(md5sum < "$file")"; else echo "$file none"; fi; done; }
+files_state > "$work/files-before.txt"
+: > "$sour/data/audio/game_music_a.ogg"
+: > "$sour/data/audio/menu_music.ogg"
+answer_message "Error Condition Triggered" audio-error "$pid" 1
+ended "$pid" "audio error"
+trap - EXIT
+[ "$status" = 1 ] || fail "audio error: the game ended with status $status, not 1"
+grep -q "Error Condition Triggered$" "$work/out.txt" || fail "audio error: no error on standard error"
+grep -q "^FILE: source/moravel/audio/implementation/mvi_audio_stream.cpp\[" "$folder/diagnostics/debug_log.txt" ||
+  fail "audio error: the log lacks the stream's error with its file from the repository"
+files_state > "$work/files-after.txt"
+cmp -s "$work/files-before.txt" "$work/files-after.txt" || fail "audio error: the settings or the profile were saved after the error"
+grep -q "100000" "$folder/user_settings.cfg" || fail "audio error: the settings were saved after the error"
+echo "player-files: audio error: the stream's error shown, status 1, nothing saved"
 INSIDE
 
 timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1024x768x24 -- bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

@@ -5,6 +5,7 @@
 #include "fennick/services/steam_service.h"
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_time_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -248,7 +249,12 @@ void Update(float deltaSeconds)
     if (SteamService::IsConnected())
     {
         Leaderboards::FindLeaderboard(post.leaderboardName).PostBestTimeAndGhost(post.time, post.ghostFile);
+        return;
     }
+    // The player reads here that the time never reached the store (the demo never connects to it).
+    LogQueue("Discarded the queued post of " +
+             Moravel::Core::FormatTime(static_cast<uint32>(post.time), true) + " for the leaderboard \"" +
+             Printable(post.leaderboardName) + "\": the store service is not connected, so it was not posted.");
 }
 
 void Load()

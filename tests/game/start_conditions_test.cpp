@@ -1,5 +1,6 @@
 #include "game/start_conditions.h"
 #include "support/environment_variable_scope.h"
+#include "support/faulty_folder.h"
 #include "support/log_capture.h"
 
 #include <cstdio>
@@ -59,6 +60,32 @@ TEST(StartConditions, ALockThatCannotBeTakenLetsTheGameStart)
     EXPECT_TRUE(Vantorra::MayStart(working, lock));
     log.Finish();
     EXPECT_NE(std::string::npos, lock.Problem().find("Not a directory")) << lock.Problem();
+}
+
+// On a read-only disk without the user-data folder, no lock can be taken: the game still starts (nothing can
+// be saved there, which the saves log), and the log line says why the folder is not locked and that a second
+// copy would not be refused.
+TEST(StartConditions, AReadOnlyPlaceWithoutTheUserFolderStartsUnlockedAndTheLogSaysWhy)
+{
+    VantorraTest::ScratchFolder folder;
+    const std::string working = folder.Path() + "/";
+    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((working + "config").c_str(), 0755));
+    VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("config").c_str());
+    VantorraTest::RunWithFaultyFolder(
+        folder.File("config"), VantorraTest::FolderFault::ReadOnly,
+        [&]
+        {
+            Vantorra::UserFolderLock lock;
+            ASSERT_TRUE(Vantorra::MayStart(working, lock));
+            const std::string note = Vantorra::UnlockedFolderNote(lock.Problem());
+            EXPECT_EQ("The user-data folder is not locked (cannot open " + folder.File("config") +
+                          "/Quillmoss/VantorraDemo/: No such file or directory; the folder cannot be made there: "
+                          "Read-only file system): a second copy of the game started on it would not be "
+                          "refused, and both would run.",
+                      note);
+            EXPECT_FALSE(VantorraTest::FileExists(folder.File("config/Quillmoss")));
+        });
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // Whole-file reads and writes. Writes replace the target only once the new contents are
-// safely on disk, so a failed write never costs the old file.
+// safely on disk, so a failed write never costs the old file. After a fatal error (Error::StopSaving,
+// mv_fatal_error.h) every write fails with errno ECANCELED without touching the disk.
 
 #include "moravel/core/mv_types.h"
 
@@ -23,6 +24,7 @@ bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vec
 
 // True only when the whole text reached the disk under the path.
 bool WriteFileContents(const String& path, const String& text);
+
 
 // Makes copy hold the bytes the file at path holds now (through a symbolic link, the bytes of the file it
 // names), written like every save: a new file synced and renamed over the copy, so an older copy stays whole

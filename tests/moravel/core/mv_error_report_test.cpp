@@ -1,5 +1,6 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/core/mv_json_file.h"
 #include "support/log_capture.h"
 
 #include <cerrno>
@@ -303,6 +304,17 @@ TEST_F(ErrorReportTest, ExceptionalHandlerThrowsItsMessage)
     {
         EXPECT_STREQ("mvCastingError: Value is outside the range of the following cast.", error.what());
     }
+}
+
+// The error block and the message window name the file of a report as a path in the repository, never the
+// folders of the machine the game was built on.
+TEST_F(ErrorReportTest, AReportOfTheGamesOwnCodeNamesItsFileFromTheRepository)
+{
+    StandardOutputCapture capture;
+    Moravel::Core::LoadJsonFile(mFolder.File("missing.json"));
+    capture.Finish();
+    EXPECT_EQ("source/moravel/core/mv_json_file.cpp", GetLastErrorFile());
+    EXPECT_NE(std::string::npos, LogText().find("\nFILE: source/moravel/core/mv_json_file.cpp[")) << LogText();
 }
 
 TEST(ErrnoToString, GivesSystemText)
