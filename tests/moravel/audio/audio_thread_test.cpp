@@ -26,6 +26,7 @@ using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
 using VantorraTest::AudioReportRecorder;
 using VantorraTest::CountOccurrences;
+using VantorraTest::EndChildAfterHangLimit;
 using VantorraTest::FinishInTime;
 using VantorraTest::kHangLimit;
 using VantorraTest::MakeOgg;

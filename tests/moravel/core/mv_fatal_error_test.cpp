@@ -14,7 +14,12 @@
 #include <string>
 #include <thread>
 
-using namespace Moravel::Core::Error;
+using Moravel::Core::Error::EndIfErrorHandedOver;
+using Moravel::Core::Error::GetHandedOverError;
+using Moravel::Core::Error::HandOverToMainThread;
+using Moravel::Core::Error::IsMainThread;
+using Moravel::Core::Error::IsSavingStopped;
+using Moravel::Core::Error::StopSaving;
 
 namespace
 {
