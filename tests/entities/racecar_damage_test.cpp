@@ -16,11 +16,11 @@
 namespace
 {
 
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using Vantorra::FlyingDebrisEntity;
 using Vantorra::GetRacecarGameTuning;
-using Vantorra::Length;
 using Vantorra::RacecarGameTuning;
 using VantorraTest::kMph;
 using VantorraTest::RacecarScenarioTest;

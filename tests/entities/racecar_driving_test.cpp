@@ -13,9 +13,9 @@
 namespace
 {
 
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
-using Vantorra::Length;
 using VantorraTest::kMph;
 using VantorraTest::kPi;
 using VantorraTest::RacecarScenarioTest;

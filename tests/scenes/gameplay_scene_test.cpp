@@ -724,17 +724,12 @@ void ExpectSameView(const Galvanor::Graphics::Camera& expected, const Galvanor::
     EXPECT_FLOAT_EQ(expected.GetFarPlane(), actual.GetFarPlane());
 }
 
-Moravel::Math::Vector3 Normalized(const Moravel::Math::Vector3& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return Moravel::Math::Vector3(v.x / length, v.y / length, v.z / length);
-}
-
 // The race shows the chase camera; a development camera shows only once a tool picks it, driven by the
 // camcontrol_ bindings as they are then, and every opening goes back to the chase camera.
 TEST_F(GameplaySceneTest, TheDevelopmentCamerasShowOnlyWhenChosenAndOpeningGoesBackToTheChaseCamera)
 {
     using Moravel::Application::Key;
+    using Moravel::Math::Normalized;
     using Moravel::Math::Vector3;
     namespace Input = Moravel::Application::Input;
     Vantorra::UserSettings& settings = Vantorra::GetUserSettings();

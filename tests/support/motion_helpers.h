@@ -3,7 +3,6 @@
 // What tests of moving things share: the speed unit of the driving tables, a transform's axes and the
 // vector check.
 
-#include "entities/entity_math.h"
 #include "moravel/math/mv_angles.h"
 #include "moravel/math/mv_matrix.h"
 #include "moravel/math/mv_vector.h"
@@ -20,6 +19,6 @@ constexpr float kPi = Moravel::Math::Pi;
 constexpr float kMph = 2.2369363f;
 
 // Row r of a transform's rotation: where the body's local axis r points.
-using Vantorra::Row;
+using Moravel::Math::Row;
 
 } // namespace VantorraTest

@@ -338,6 +338,18 @@ TEST(Matrix4, TransposeSwapsRowsAndColumns)
     EXPECT_EQ(kCounting, Transpose(Transpose(kCounting)));
 }
 
+TEST(Matrix4, RowGivesTheFirstThreeEntriesOfARow)
+{
+    const Matrix4 matrix(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f,
+                         14.0f, 15.0f, 16.0f);
+    EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f), Row(matrix, 0));
+    EXPECT_EQ(Vector3(5.0f, 6.0f, 7.0f), Row(matrix, 1));
+    EXPECT_EQ(Vector3(9.0f, 10.0f, 11.0f), Row(matrix, 2));
+    EXPECT_EQ(Vector3(13.0f, 14.0f, 15.0f), Row(matrix, 3));
+    // Row 3 of a transform is where it moves the origin.
+    EXPECT_EQ(Vector3(-1.0f, 2.5f, 7.0f), Row(CreateTranslationMatrix(-1.0f, 2.5f, 7.0f), 3));
+}
+
 TEST(Matrix4, TranslationAndScaleMatrices)
 {
     EXPECT_EQ(Matrix4(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 4.0f, 5.0f,

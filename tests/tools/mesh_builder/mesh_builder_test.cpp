@@ -34,15 +34,9 @@ using MeshBuilder::TriangulatePolygon;
 using MeshBuilder::uint32;
 using MeshBuilder::Vector2;
 using MeshBuilder::Vector3;
+using Moravel::Math::Cross;
 
 const float kPi = 3.14159265358979323846f;
-
-Vector3 Cross(const Vector3& left, const Vector3& right)
-{
-    Vector3 result;
-    Moravel::Math::CrossProduct(&result, &left, &right);
-    return result;
-}
 
 // Volume enclosed by the triangles, taking each as facing where the engine's flat normal points:
 // positive for a closed surface whose triangles all face out.
