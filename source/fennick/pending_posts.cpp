@@ -171,7 +171,7 @@ bool ReadEntries(std::istream& file, uint32 count, const std::string& path)
 // The queue file as it was, before the next save writes only the posts that could be read.
 void KeepDamagedQueue(const std::string& path)
 {
-    const std::string copy = path + Fennick::PendingPosts::kDamagedCopySuffix;
+    const std::string copy = path + Moravel::Core::kDamagedCopySuffix;
     if (Moravel::Core::KeepFileCopy(path, copy))
     {
         LogQueue("The pending leaderboard queue as it was is kept as \"" + copy + "\".");
@@ -191,7 +191,6 @@ namespace PendingPosts
 {
 
 const char* const kQueueFileName = "pending.zip";
-const char* const kDamagedCopySuffix = ".damaged";
 
 void SetGhostsFolder(const std::string& folder)
 {

@@ -29,8 +29,6 @@ namespace PendingPosts
 {
 
 extern const char* const kQueueFileName;
-// Ending of the copy kept of a queue file that could not be read whole.
-extern const char* const kDamagedCopySuffix;
 // Seconds between two hand-overs.
 const float kPostInterval = 61.0f;
 

@@ -32,6 +32,9 @@ bool WriteFileContents(const String& path, const String& text);
 // gets the copy's name as a second name instead, which takes no room: saves replace files rather than write
 // into them, so that name keeps the bytes. False (errno set) when neither worked, or the path is no file.
 bool KeepFileCopy(const String& path, const String& copy);
+// The ending of the name under which a file that could not be read whole is kept before a save writes over
+// it: "user.dat" is kept as "user.dat.damaged".
+const char* const kDamagedCopySuffix = ".damaged";
 
 // The temporary files that writes through ReplaceFileContents left in the folder when their process was
 // killed mid-write: names "<target>.tmp.<pid>.<n>" of a process that no longer runs, or of this process
