@@ -1,7 +1,7 @@
-// The race check's frame lock (frame_lock.c) preloaded into a small program that swaps buffers five times
+// The checks' frame lock (frame_lock.c) preloaded into a small program that swaps buffers five times
 // (frame_lock_swapper.c); this test is the player at the other end of the lock's socket. However the player
 // goes away, the program must run on and end normally: the lock's header promises that a closed socket
-// lets the game run freely again.
+// lets the game run freely again. Without a socket the lock only records the frames.
 
 #include "support/hang_limit.h"
 #include "support/log_capture.h"
@@ -97,15 +97,18 @@ protected:
         }
     }
 
-    // Starts the program with the lock preloaded, and the file of frame times when one is named; its
-    // standard output comes through mOutput. With a hold, the X server is held that many milliseconds at
-    // each swap (frame_lock_swapper.c).
+    // Starts the program with the lock preloaded, its socket named when a path is set, and the file of
+    // frame times when one is named; its standard output comes through mOutput. With a hold, the X server
+    // is held that many milliseconds at each swap (frame_lock_swapper.c).
     void Start(const std::string& timesFile = "", int holdMilliseconds = 0)
     {
         int output[2];
         ASSERT_EQ(0, pipe2(output, O_CLOEXEC));
-        std::vector<std::string> variables = {std::string("LD_PRELOAD=") + FRAME_LOCK_LIBRARY,
-                                              "FRAME_LOCK_SOCKET=" + mPath};
+        std::vector<std::string> variables = {std::string("LD_PRELOAD=") + FRAME_LOCK_LIBRARY};
+        if (!mPath.empty())
+        {
+            variables.push_back("FRAME_LOCK_SOCKET=" + mPath);
+        }
         if (!timesFile.empty())
         {
             variables.push_back("FRAME_LOCK_TIMES=" + timesFile);
@@ -361,6 +364,29 @@ TEST_F(FrameLockTest, AFrameIsShownWhenTheServerHasHandledItsSwap)
         EXPECT_GE(line.shown, release) << "shown " << (line.shown - line.requested) / 1000000
                                        << " ms after the request, the server was let go after "
                                        << (release - line.requested) / 1000000 << " ms";
+    }
+}
+
+// Without a socket the program runs freely and the times file records every frame but the first, in order,
+// each once it is on the server: the interface checks count its lines to wait for frames.
+TEST_F(FrameLockTest, WithoutASocketTheTimesFileRecordsEveryFrame)
+{
+    const std::string times = mScratch.File("times");
+    Start(times);
+    int status = 0;
+    EXPECT_EQ(AllSwaps(), Finish(status));
+    EXPECT_TRUE(WIFEXITED(status) && 0 == WEXITSTATUS(status));
+
+    const std::vector<FrameTimes> lines = ReadFrameTimes(times);
+    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), FramesOf(lines));
+    long long previousShown = 0;
+    for (const FrameTimes& line : lines)
+    {
+        SCOPED_TRACE("frame " + std::to_string(line.frame));
+        EXPECT_LE(previousShown, line.started);
+        EXPECT_LE(line.started, line.requested);
+        EXPECT_LE(line.requested, line.shown);
+        previousShown = line.shown;
     }
 }
 

@@ -1,6 +1,6 @@
 """scripts/lib/driver_preload.sh: the preload list for a program under Xvfb keeps the software GL driver
 loaded, after the sanitizer runtime when the program has one (the runtime must come first, or the program
-refuses to start)."""
+refuses to start); the frame lock joins the list after the runtime too."""
 
 import os
 import subprocess
@@ -31,6 +31,32 @@ class DriverPreloadTest(ScratchTest):
                     started = subprocess.run([program], env=dict(os.environ, LD_PRELOAD=":".join(expected)),
                                              capture_output=True, text=True)
                     self.assertEqual(0, started.returncode, "the program starts with it: " + started.stderr)
+
+    def test_the_frame_lock_comes_after_the_sanitizer_runtime(self):
+        sanitized = self.sanitized_program("sanitized", "int main(void) { return 0; }\n")
+        lock = self.scratch / "frame_lock.so"
+        compiler = subprocess.run([os.environ.get("CC", "cc"), "-shared", "-fPIC", "-x", "c", "-", "-o",
+                                   str(lock)], input="int frame_lock_stand_in;\n", capture_output=True,
+                                  text=True)
+        self.assertEqual(0, compiler.returncode, compiler.stderr)
+        script = (f'source "{SCRIPTS}/lib/driver_preload.sh"\n'
+                  'echo "[$(with_frame_lock "$(driver_preload "$1")" "$2")]"')
+        cases = [  # name, program, whether the list starts with the sanitizer runtime
+            ("a program without the sanitizers", "/bin/true", False),
+            ("a sanitized program", sanitized, True),
+        ]
+        for name, program, sanitized_first in cases:
+            with self.subTest(name):
+                plain = run_bash(f'source "{SCRIPTS}/lib/driver_preload.sh"\ndriver_preload "$1"', program)
+                run = run_bash(script, program, lock)
+                self.assertEqual(0, run.returncode, run.stderr)
+                listed = run.stdout.strip()[1:-1].split(":")
+                others = [entry for entry in plain.stdout.strip().split(":") if entry]
+                first = others[:1] if sanitized_first else []
+                self.assertEqual(first + [str(lock)] + others[len(first):], listed)
+                started = subprocess.run([program], env=dict(os.environ, LD_PRELOAD=":".join(listed)),
+                                         capture_output=True, text=True)
+                self.assertEqual(0, started.returncode, "the program starts with it: " + started.stderr)
 
 
 if __name__ == "__main__":
