@@ -1,6 +1,13 @@
 # Compiler flags shared by every target of ours (never applied to dependencies).
 add_library(vantorra_options INTERFACE)
 target_compile_options(vantorra_options INTERFACE -Wall -Wextra)
+# A reported error names its source file as a path in the repository ("source/..."), and so does the debug
+# information: what a player reads does not show the folders of the machine the game was built on, and builds
+# in different folders give the same binaries. The last matching map wins, so the build folder, which may lie
+# inside the repository, comes last; it is mapped without a final "/" so that the compiler's working folder
+# (the build folder itself) is mapped too.
+target_compile_options(vantorra_options INTERFACE
+  "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
 if(VANTORRA_WERROR)
   target_compile_options(vantorra_options INTERFACE -Werror)
 endif()
@@ -36,4 +43,21 @@ function(vantorra_unity_build target)
   if(VANTORRA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANTORRA_UNITY_BATCH})
   endif()
+  set_property(GLOBAL APPEND PROPERTY VANTORRA_UNITY_TARGETS ${target})
 endfunction()
+
+# Where a file of a unit lands depends on every file before it, so the rule above is checked for every pair
+# of files of a target by scripts/check_unity_names.py (a test), with or without units in this build. Its
+# list of the targets and their sources is written from the targets themselves once all are defined.
+function(vantorra_write_unity_targets)
+  get_property(targets GLOBAL PROPERTY VANTORRA_UNITY_TARGETS)
+  set(content "")
+  foreach(target IN LISTS targets)
+    # Its C and C++ files; the units CMake adds to them at generation are left out.
+    set(files "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,INCLUDE,\\.(c|cc|cpp|cxx)$>")
+    set(files "$<FILTER:${files},EXCLUDE,/CMakeFiles/${target}\\.dir/Unity/>")
+    string(APPEND content "target ${target}\n$<JOIN:${files},\n>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/unity_targets.txt CONTENT "${content}")
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vantorra_write_unity_targets)

@@ -42,6 +42,7 @@
 #include "user_interface/interface_look.h"
 #include "user_interface/interface_widgets.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -488,6 +489,14 @@ public:
             Say(perfect ? "mode perfect run" : "mode best ever");
         }
         mRace.ContainsPoint(Vantorra::GetInterfaceMousePosition());
+        // The rows grow in one after the other.
+        const auto grown = [](const Vantorra::LevelInformationRankEntity& row)
+        { return row.GetScale().x >= 1.0f; };
+        if (!mToldRowsGrown && std::all_of(std::begin(mRows), std::end(mRows), grown))
+        {
+            mToldRowsGrown = true;
+            Say("leaderboard rows grown");
+        }
     }
 
 private:
@@ -499,6 +508,7 @@ private:
     Vantorra::LevelInformationRaceButtonEntity mRace;
     Vantorra::InterfaceControlLabel mHint;
     Vantorra::LevelInformationRankEntity mRows[4];
+    bool mToldRowsGrown = false;
 };
 
 class ExampleScene : public Moravel::Game::GameScene

@@ -1,5 +1,7 @@
-# Helpers for scripts/run-tests.sh (sourced): timed stages with a summary at the end, and the
-# compiler cache the builds share across runs on the same machine.
+# Helpers for scripts/run-tests.sh (sourced): timed stages with a summary at the end, the test stage,
+# and the compiler cache the builds share across runs on the same machine.
+
+ci_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # Stage records: name, elapsed seconds, CPU seconds (user + system of its processes), status.
 ci_stage_names=()
@@ -36,6 +38,26 @@ stage() {
   ci_stage_cpu+=("$(awk -v a="$cpu" -v b="$ci_cpu" 'BEGIN { printf "%.0f", b - a }')")
   ci_stage_status+=("$status")
   return "$status"
+}
+
+# The test stage: run_test_suites BUILD_FOLDER runs every CTest entry of the folder, one per core, with
+# its log in BUILD_FOLDER/ctest-output.txt, and passes on CTest's status. The tests are mostly busy
+# (software OpenGL, sanitizers), so more at once would not finish sooner. (They would still pass: no
+# test's wait fails a correct build on a slow or busy machine; scripts/stress/busy-cores.sh shows it.)
+# The X server is the shared one of scripts/lib/with-x-server.sh, which never refuses a test that
+# connects between two others. A test that skips itself (no display, no GL context) has not shown
+# anything, so it fails the stage.
+run_test_suites() {
+  local build="$1" log="$1/ctest-output.txt" status
+  bash "$ci_scripts/lib/with-x-server.sh" -screen 0 1920x1080x24 -- \
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  [ "$status" = 0 ] || return "$status"
+  if grep -q "(Skipped)" "$log"; then
+    echo "Some tests were skipped; every test must run here:"
+    grep "(Skipped)" "$log"
+    return 1
+  fi
 }
 
 ci_clock() { printf "%d:%02d" $(($1 / 60)) $(($1 % 60)); }

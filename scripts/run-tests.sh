@@ -26,22 +26,7 @@ source scripts/lib/sanitizer_env.sh
 # more. The pictures do not depend on it.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-$(nproc)}"
 
-# One test per core: the tests are mostly busy (software OpenGL, sanitizers), so more at once would
-# not finish sooner. (They would still pass: no test's wait fails a correct build on a slow or busy
-# machine; scripts/stress/busy-cores.sh shows it.) The X server is the shared one of
-# scripts/lib/with-x-server.sh, which never refuses a test that connects between two others.
-run_test_suites() {
-  local log="$build/ctest-output.txt"
-  bash scripts/lib/with-x-server.sh -screen 0 1920x1080x24 -- \
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$log" || return 1
-  # A test that skips itself (no display, no GL context) has not shown anything: count it as a failure.
-  if grep -q "(Skipped)" "$log"; then
-    echo "Some tests were skipped; every test must run here:"
-    grep "(Skipped)" "$log"
-    return 1
-  fi
-}
-stage "tests" run_test_suites
+stage "tests" run_test_suites "$build"
 
 for check in scripts/checks/*.sh; do
   [ -e "$check" ] || continue

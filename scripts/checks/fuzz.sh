@@ -10,6 +10,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
+source "$here/scripts/lib/fuzz_runs.sh"
 # The clang build only lives below the folder, so a folder that does not exist yet is made.
 [ -z "${1:-}" ] || mkdir -p "$1"
 check_start "$@"
@@ -61,51 +62,11 @@ CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" "${generator[@]}" -DCMAKE_BUILD
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
 cmake --build "$fuzz_build" --target "${targets[@]}" -j"$(nproc)"
+# Its libraries are compiled in units too: the same rule for their file-local names as in the test build.
+python3 scripts/check_unity_names.py "$here" "$fuzz_build/unity_targets.txt"
 
 # Absolute (as check_start made the build folder): some targets change their working directory.
 artifacts="$fuzz_build/artifacts"
 mkdir -p "$artifacts"
 
-# The fuzzers run side by side, as many at once as there are cores; each reports when all are done.
-running=0
-for line in "${fuzzers[@]}"; do
-  read -r name display seeds <<< "$line"
-  corpus="$work/$name"
-  mkdir -p "$corpus"
-  # shellcheck disable=SC2086
-  find $seeds -type f -exec cp {} "$corpus"/ \;
-  rm -f "$artifacts/$name"-*
-  runner=()
-  if [ "$display" = x ]; then runner=(bash scripts/lib/with-x-server.sh -screen 0 640x480x24 --); fi
-  echo "== fuzz_$name for ${seconds}s"
-  # Standard output is closed for the target: error reports of bad input would flood the log.
-  ( code=0
-    timeout --kill-after=10 "$((seconds + 60))" "${runner[@]}" "$fuzz_build/fuzz/fuzz_$name" \
-      -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -max_len=8192 \
-      -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null || code=$?
-    echo "$code" >"$work/$name.status" ) &
-  running=$((running + 1))
-  if [ "$running" -ge "$(nproc)" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
-done
-wait
-
-status=0
-for line in "${fuzzers[@]}"; do
-  read -r name _ <<< "$line"
-  echo "== fuzz_$name"
-  if [ "$(cat "$work/$name.status")" = 0 ]; then
-    grep -E "^Done [0-9]+ runs" "$work/$name.log" || true
-  else
-    status=1
-    tail -n 60 "$work/$name.log"
-    for input in "$artifacts/$name"-*; do
-      [ -e "$input" ] || continue
-      echo "-- $input"
-      od -An -tx1 -v "$input" | head -n 64
-    done
-  fi
-done
-exit "$status"
+run_fuzzers "$fuzz_build/fuzz" "$artifacts" "$seconds" "${fuzzers[@]}"

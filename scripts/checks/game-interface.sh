@@ -20,12 +20,17 @@ mkdir -p "$shots"
 
 program="$build/examples/game_interface_example"
 source "$here/scripts/lib/driver_preload.sh"
-preload="$(driver_preload "$program")"
+lock="$build/checks/frame_lock.so"
+[ -e "$lock" ] || { echo "game-interface: no $lock (build the frame_lock target)" >&2; exit 1; }
+# The frame lock records the example's frames (scripts/lib/frame_record.sh), which the inputs and the
+# screenshots wait for.
+preload="$(with_frame_lock "$(driver_preload "$program")" "$lock")"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; here="$2"; work="$3"; preload="$4"; shots="$5"; page="$6"
 source "$here/scripts/lib/hang_limit.sh"
+source "$here/scripts/lib/frame_record.sh"
 # The example reads the repository's data folder and writes its own files into the scratch folder.
 cd "$work"
 [ -e data ] || ln -s "$here/data" data
@@ -36,7 +41,10 @@ mkfifo "${joysticks}0"
 exec 7<>"${joysticks}0"
 # The settings the example reads and writes stay in the scratch folder.
 export XDG_CONFIG_HOME="$work/config"
-env LD_PRELOAD="$preload" "$program" "$page" --joysticks "$joysticks" > "$log" 2>&1 &
+frames="$work/$page-frames"
+: > "$frames"
+env LD_PRELOAD="$preload" FRAME_LOCK_TIMES="$frames" "$program" "$page" --joysticks "$joysticks" \
+  > "$log" 2>&1 &
 pid=$!
 user() { python3 "$here/scripts/checks/xtest_input.py" "$@"; }
 pixels() { python3 "$here/scripts/checks/screen_pixels.py" "$work/shot.ppm" "$wx" "$wy" "$@"; }
@@ -65,7 +73,7 @@ for _ in $(seq 1 "$hang_tenths"); do
 done
 grep -q "game_interface_example: ready" "$log" || fail "the example never became ready"
 # Key events go to the window under the pointer; it rests where nothing reacts to it.
-user move $((wx + 1270)) $((wy + 710)) wait 0.3
+user move $((wx + 1270)) $((wy + 710))
 
 shoot() {
   import -window root "$work/shot.ppm"
@@ -75,43 +83,67 @@ shot, ox, oy, out = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 subprocess.run(["convert", shot, "-crop", "1280x720+%s+%s" % (ox, oy), "+repage", out], check=True)
 PY
 }
-# Waits until the log has the line (up to the hang limit).
+# Waits until the log has the line COUNT times (default once), while the example runs (up to the hang
+# limit).
 await_line() {
+  local count="${2:-1}"
   for _ in $(seq 1 "$hang_tenths"); do
-    grep -q "$1" "$log" && return 0
+    [ "$(grep -c "$1" "$log")" -ge "$count" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
+}
+# Two frames shown from now (see scripts/lib/frame_record.sh); the example tells of a change in the update
+# before it draws the frame.
+shown() {
+  await_frames "$frames" "$pid" $(($(frames_shown "$frames") + 2)) ||
+    fail "the example stopped drawing frames"
+}
+# Screenshot NAME of a frame drawn after the log has the line (COUNT times).
+shoot_after() {
+  await_line "$1" "${3:-1}" || fail "no \"$1\" in the log"
+  shown
+  shoot "$2"
+}
+# A key held until a frame has read it down, then let go until a frame has read it up.
+tap() {
+  user key "$1" down frames "$frames" "$pid" 2 key "$1" up frames "$frames" "$pid" 2 ||
+    fail "the example stopped drawing frames"
+}
+# The same with gamepad button N: 8-byte joystick events (time, value, type 1, number).
+pad_tap() {
+  local number
+  number="$(printf '\\x%02x' "$1")"
+  printf "\\x00\\x00\\x00\\x00\\x01\\x00\\x01$number" >&7
+  shown
+  printf "\\x00\\x00\\x00\\x00\\x00\\x00\\x01$number" >&7
+  shown
 }
 orange_ish() { local r g b; IFS=, read -r r g b <<< "$1"; [ "$r" -gt 200 ] && [ "$b" -lt 120 ]; }
 blue_ish() { local r g b; IFS=, read -r r g b <<< "$1"; [ "$b" -gt 200 ] && [ "$r" -lt 150 ]; }
 
 case "$page" in
 widgets)
-  sleep 0.5
-  shoot widgets-focus-row0
+  shoot_after "game_interface_example: ready" widgets-focus-row0
   # Design (52, 153) and (528, 153) scaled by 2/3: the Normal and the Focused column's buttons.
   read -r normal focused <<< "$(pixels 34,102 352,102)"
   orange_ish "$normal" || fail "the normal button is not orange: rgb($normal)"
   blue_ish "$focused" || fail "the focused button is not blue: rgb($focused)"
   echo "game-interface: normal button rgb($normal), focused button rgb($focused)"
-  user key Down down wait 0.2 key Down up wait 0.3
-  await_line "focused row 1" || fail "Down did not move the focus"
-  sleep 0.3
-  shoot widgets-focus-row1
+  tap Down
+  shoot_after "focused row 1" widgets-focus-row1
   read -r focused <<< "$(pixels 352,102)"
   orange_ish "$focused" || fail "the button kept its focus colour after Down: rgb($focused)"
   for row in 2 3 4; do
-    user key Down down wait 0.2 key Down up wait 0.3
-    await_line "focused row $row" || fail "Down did not reach row $row"
-    sleep 0.3
-    shoot "widgets-focus-row$row"
+    tap Down
+    shoot_after "focused row $row" "widgets-focus-row$row"
   done
   ;;
 hud)
+  # The displays stand in place from the start and tell it.
   await_line "gold time" || fail "the HUD never laid itself out"
-  sleep 0.3
-  shoot hud-shown
+  shoot_after "trophies at 0,0 title at 0,0" hud-shown
   read -r gold_width gold_x gold_y <<< "$(sed -n 's/.*gold time "0:16.000" width \([0-9]*\) at \([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' "$log")"
   [ -n "$gold_width" ] || fail "the gold time is not 0:16.000"
   # Every time is equally wide; the block ends 50 pixels inside the right edge, 10 right of the icons,
@@ -126,86 +158,66 @@ hud)
   title="$(pixels --differ "440,80,400,50" "$background")"
   [ "$title" -gt 200 ] || fail "no track title at the top centre ($title pixels)"
   echo "game-interface: gold time at ($gold_x, $gold_y), $text text pixels, $icon icon pixels, $title title pixels"
-  user key h down wait 0.4 key h up
-  await_line "trophies at 500,0 title at 0,-500" || fail "the displays did not slide out by 500 pixels"
-  sleep 0.3
-  shoot hud-hidden
+  tap h
+  # Told when the slide has ended, 500 ms of the example's time after H.
+  shoot_after "trophies at 500,0 title at 0,-500" hud-hidden
   gone="$(pixels --differ "$((gold_x - 60)),100,$((gold_width + 60)),110" "$background")"
   [ "$gone" = 0 ] || fail "the trophy rows are still on screen ($gone pixels)"
   # The window's outermost pixel rows and columns are left out: the X server may show the border there.
   title="$(pixels --differ "2,2,1276,198" "$background")"
   [ "$title" = 0 ] || fail "the title is still on screen ($title pixels)"
-  user key s down wait 0.4 key s up
-  await_line "trophies at 0,0 title at 0,0" || fail "the displays did not slide back"
-  sleep 0.3
-  shoot hud-back
+  tap s
+  shoot_after "trophies at 0,0 title at 0,0" hud-back 2
   text="$(pixels --differ "$gold_x,$((gold_y - 12)),$gold_width,24" "$background")"
   [ "$text" -gt 40 ] || fail "the gold time did not come back ($text pixels)"
   echo "game-interface: the displays slid out by 500 pixels and back"
   ;;
 icons)
-  sleep 0.3
-  shoot icons-keyboard
+  shoot_after "game_interface_example: ready" icons-keyboard
   # The Escape cap at design (200, 300): white; the B button there: red.
   read -r esc <<< "$(pixels 133,200)"
-  # Button 2 down, then up: 8-byte joystick events (time, value, type 1, number).
-  printf '\x00\x00\x00\x00\x01\x00\x01\x02' >&7
-  sleep 0.1
-  printf '\x00\x00\x00\x00\x00\x00\x01\x02' >&7
-  await_line "device gamepad" || fail "a gamepad button did not switch the icons"
-  sleep 0.3
-  shoot icons-gamepad
+  pad_tap 2
+  shoot_after "device gamepad" icons-gamepad
   read -r pad <<< "$(pixels 133,200)"
   [ "$esc" != "$pad" ] || fail "the Escape icon did not change: rgb($esc)"
-  user key q down wait 0.4 key q up
-  await_line "device keyboard" || fail "a key did not switch the icons back"
-  sleep 0.3
-  shoot icons-keyboard-again
+  tap q
+  shoot_after "device keyboard" icons-keyboard-again
   read -r again <<< "$(pixels 133,200)"
   [ "$again" = "$esc" ] || fail "the key cap did not come back: rgb($again), was rgb($esc)"
   echo "game-interface: Escape icon rgb($esc) on the keyboard, rgb($pad) on the gamepad"
   ;;
 settings)
-  await_line "settings tab 0" || fail "the settings screen did not open on its first tab"
-  sleep 0.5
-  shoot settings-gameplay
+  shoot_after "settings tab 0" settings-gameplay
   # The panel's middle (design 960, 700): the panel colour, not the background.
   read -r panel <<< "$(pixels 640,466)"
   [ "$panel" != "52,73,94" ] || fail "no panel behind the settings"
   names=(gameplay graphics audio controls)
   for tab in 1 2 3; do
-    user key e down wait 0.4 key e up
-    await_line "settings tab $tab" || fail "E did not open tab $tab"
-    sleep 0.4
-    shoot "settings-${names[$tab]}"
+    tap e
+    shoot_after "settings tab $tab" "settings-${names[$tab]}"
   done
-  user key Escape down wait 0.4 key Escape up
+  tap Escape
   await_line "settings closed" || fail "Escape did not close the settings"
   [ -s "$work/config/Quillmoss/VantorraDemo/user_settings.cfg" ] || fail "leaving did not write user_settings.cfg"
   echo "game-interface: four settings tabs shown; leaving wrote user_settings.cfg"
   ;;
 levels)
-  sleep 0.5
-  shoot levels-track1
+  shoot_after "game_interface_example: ready" levels-track1
   for target in 2 3 4 5 6; do
-    user key Right down wait 0.4 key Right up
+    tap Right
     await_line "selected track $target" || fail "Right did not reach track $target"
   done
-  sleep 0.3
-  shoot levels-track6
-  # Track 7 is locked: Right stays on track 6.
-  user key Right down wait 0.4 key Right up wait 0.4
+  shoot_after "selected track 6" levels-track6
+  # Track 7 is locked: Right stays on track 6. The frames of the tap have read the key down and up.
+  tap Right
   grep -q "selected track 7" "$log" && fail "Right moved onto the locked track 7"
   echo "game-interface: the level select moved over tracks 1 to 6 and stopped before the locked track 7"
   ;;
 information)
-  sleep 0.8
-  shoot information-perfect-run
-  user key Right down wait 0.4 key Right up
-  await_line "mode best ever" || fail "Right did not choose Best Ever"
-  sleep 0.3
-  shoot information-best-ever
-  user key Left down wait 0.4 key Left up
+  shoot_after "leaderboard rows grown" information-perfect-run
+  tap Right
+  shoot_after "mode best ever" information-best-ever
+  tap Left
   await_line "mode perfect run" || fail "Left did not choose Perfect Run"
   echo "game-interface: Right and Left switched the leaderboard mode"
   ;;

@@ -8,6 +8,9 @@
   game_window.py named TITLE
                          prints "x y width height" of the mapped top-level window whose title is TITLE
                          (a message window of the game; exit status 1 while there is none)
+  game_window.py count [EXCEPT]
+                         prints how many mapped top-level windows take WM_DELETE_WINDOW, leaving out those
+                         titled EXCEPT (a message window): the game windows of every running copy
 
 Plain Xlib through ctypes, so nothing beyond python3 and libX11 is needed.
 """
@@ -89,29 +92,45 @@ def takes_delete(display, window, delete_atom):
     return found
 
 
-def find_viewable_window(display, wanted):
-    """The first viewable top-level window for which wanted(window) holds, with its place on the root
-    window and its size, or None."""
+def viewable_windows(display):
+    """The viewable top-level windows, each with its attributes."""
     root = xlib.XDefaultRootWindow(display)
     root_return, parent_return = Window(), Window()
     children = ctypes.POINTER(Window)()
     count = ctypes.c_uint()
     if not xlib.XQueryTree(display, root, ctypes.byref(root_return), ctypes.byref(parent_return),
                            ctypes.byref(children), ctypes.byref(count)):
-        return None
+        return []
     candidates = [children[i] for i in range(count.value)]
     if children:
         xlib.XFree(children)
+    viewable = []
     for window in candidates:
         attributes = XWindowAttributes()
-        if not xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
-            continue
-        if attributes.map_state == IS_VIEWABLE and wanted(window):
+        if xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)) and \
+                attributes.map_state == IS_VIEWABLE:
+            viewable.append((window, attributes))
+    return viewable
+
+
+def find_viewable_window(display, wanted):
+    """The first viewable top-level window for which wanted(window) holds, with its place on the root
+    window and its size, or None."""
+    root = xlib.XDefaultRootWindow(display)
+    for window, attributes in viewable_windows(display):
+        if wanted(window):
             x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
             xlib.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(x), ctypes.byref(y),
                                        ctypes.byref(child))
             return window, (x.value, y.value, attributes.width, attributes.height)
     return None
+
+
+def count_game_windows(display, except_title):
+    delete_atom = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    return sum(1 for window, _ in viewable_windows(display)
+               if takes_delete(display, window, delete_atom) and
+               (except_title is None or window_name(display, window) != except_title))
 
 
 def find_game_window(display):
@@ -133,7 +152,8 @@ def find_named_window(display, title):
 
 def main():
     named = len(sys.argv) == 3 and sys.argv[1] == "named"
-    if not named and (len(sys.argv) != 2 or sys.argv[1] not in ("find", "close", "title")):
+    count = len(sys.argv) in (2, 3) and sys.argv[1] == "count"
+    if not named and not count and (len(sys.argv) != 2 or sys.argv[1] not in ("find", "close", "title")):
         print(__doc__, file=sys.stderr)
         return 2
     display = xlib.XOpenDisplay(None)
@@ -141,6 +161,9 @@ def main():
         print("game_window.py: cannot open the X display", file=sys.stderr)
         return 2
     try:
+        if count:
+            print(count_game_windows(display, sys.argv[2] if len(sys.argv) == 3 else None))
+            return 0
         if named:
             geometry = find_named_window(display, sys.argv[2])
             if geometry is None:

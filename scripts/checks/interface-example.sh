@@ -11,16 +11,22 @@ check_start "$@"
 
 program="$build/examples/interface_example"
 source "$here/scripts/lib/driver_preload.sh"
-preload="$(driver_preload "$program")"
+lock="$build/checks/frame_lock.so"
+[ -e "$lock" ] || { echo "interface-example: no $lock (build the frame_lock target)" >&2; exit 1; }
+# The frame lock records the example's frames (scripts/lib/frame_record.sh), which the inputs wait for.
+preload="$(with_frame_lock "$(driver_preload "$program")" "$lock")"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 program="$1"; here="$2"; work="$3"; preload="$4"
 source "$here/scripts/lib/hang_limit.sh"
 cd "$work"
-env LD_PRELOAD="$preload" "$program" > example.log 2>&1 &
+: > frames
+env LD_PRELOAD="$preload" FRAME_LOCK_TIMES="$work/frames" "$program" > example.log 2>&1 &
 pid=$!
 user() { python3 "$here/scripts/checks/xtest_input.py" "$@"; }
+# Each input is held for two frames of the example (scripts/lib/frame_record.sh): a frame has read it.
+two_frames="frames $work/frames $pid 2"
 
 fail() {
   echo "interface-example: $*" >&2
@@ -103,7 +109,7 @@ await() {
 orange="255 159 46"; blue="46 159 255"; green="0 255 0"; black="0 0 0"
 
 # Key events go to the window under the pointer: it rests on an empty part of the window.
-user move $((wx + 100)) $((wy + 650)) wait 0.3
+user move $((wx + 100)) $((wy + 650))
 # shellcheck disable=SC2086
 await start $orange || fail "the first button is not focused: rgb($start)"
 # shellcheck disable=SC2086
@@ -112,7 +118,8 @@ near "$options" $blue || fail "the second button is not normal: rgb($options)"
 near "$check_mark" $green || fail "the checkbox does not start checked: rgb($check_mark)"
 echo "interface-example: start rgb($start), options rgb($options), checkmark rgb($check_mark)"
 
-user key Down down wait 0.3 key Down up wait 0.2
+# shellcheck disable=SC2086
+user key Down down $two_frames key Down up $two_frames || fail "the example stopped drawing frames"
 # shellcheck disable=SC2086
 await options $orange || fail "Down did not move the focus: options rgb($options)"
 # shellcheck disable=SC2086
@@ -120,7 +127,9 @@ near "$start" $blue || fail "the first button kept its focus colour: rgb($start)
 echo "interface-example: after Down start rgb($start), options rgb($options)"
 
 # Hovering focuses the checkbox; the press and release inside it toggle it.
-user move $((wx + 640)) $((wy + 287)) wait 0.3 button 1 down wait 0.3 button 1 up wait 0.2
+# shellcheck disable=SC2086
+user move $((wx + 640)) $((wy + 287)) $two_frames button 1 down $two_frames button 1 up $two_frames ||
+  fail "the example stopped drawing frames"
 # shellcheck disable=SC2086
 await check_mark $black || fail "the click did not clear the checkmark: rgb($check_mark)"
 # shellcheck disable=SC2086

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Drives the running game through its menus and a race with real key events, saving screenshots.
 
+  play_game.py open-race SHOTS USERDIR NAME  title, Race: the name prompt on a fresh profile, NAME typed,
+                                             Done: the race opens and plays on; the game is left running
   play_game.py race SHOTS USERDIR NAME REC   title, Setup (settings) and back, Race: the name prompt on a
                                              fresh profile, NAME typed, Done: the race opens; then frame by
                                              frame (key_race.py) the pause overlay and back, and track 1
@@ -152,6 +154,16 @@ def lock_tap(player, lock, name, hold=3, after=20):
         lock.grant()
 
 
+def open_race(shots, name):
+    player = game_player.Player()
+    wait_for_title_picture(player, "the title")
+    name_prompt(player, shots, name)
+    wait_for_race(player)
+    player.wait_frames(20)
+    shot(player, shots, "race-opened")
+    player.close()
+
+
 def run_race(shots, user, name, recording):
     timeline = key_race.key_timeline(key_race.read_recording(recording))
     player = game_player.Player()
@@ -234,7 +246,9 @@ def main():
     mode, shots, user = sys.argv[1:4]
     os.makedirs(shots, exist_ok=True)
     try:
-        if mode == "race" and len(sys.argv) == 6:
+        if mode == "open-race" and len(sys.argv) == 5:
+            open_race(shots, sys.argv[4])
+        elif mode == "race" and len(sys.argv) == 6:
             run_race(shots, user, sys.argv[4], sys.argv[5])
         else:
             print(__doc__, file=sys.stderr)

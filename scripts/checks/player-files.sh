@@ -13,11 +13,15 @@
 #           settings that place the window off every screen (5000,3000; a negative place that wraps): it
 #           opens centred on the screen, which is saved.
 # And the starts that must end at once, each with a message on standard error and in a message window that
-# the check finds on screen, sees text in (screenshot) and closes with Enter, then status 1:
+# the check finds on screen, sees text in (screenshot) and closes with Enter, then status 1 (a start that
+# opens a game window of its own instead, or ends without its message, fails the check at once):
 #  second copy  a second start on the same data folder while the first runs: nothing written, the first
 #               copy's log not rotated, and the first copy still ends cleanly;
 #  wrong folder a start from a folder without data/: nothing written, not even the data folder;
-#  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved.
+#  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved;
+#  audio error  the race's music file cut short while the music plays: the audio thread's error is shown (by
+#               the main thread), the log names its file from the repository (source/...), and the settings
+#               and profile, which a clean shut-down would save again, are left exactly as they were.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -212,12 +216,24 @@ wait_for() {
 }
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 
-# answer_message TITLE CASE: finds the game's message window titled TITLE, takes a screenshot and requires
-# text in the window (dark pixels on its white), then presses Enter as the player would.
+# answer_message TITLE CASE PID WINDOWS: finds the message window titled TITLE of the start PID, takes a
+# screenshot and requires text in the window (dark pixels on its white), then presses Enter as the player
+# would. Meanwhile WINDOWS game windows may be on the screen (the first copy's, the start's own before its
+# error); one more means the start went on instead of stopping, and fails the case at once, as does its end
+# without the message.
 answer_message() {
-  local title="$1" name="$2" x y width height text
-  wait_for python3 "$here/scripts/checks/game_window.py" named "$title" > "$work/message.txt" ||
-    fail "$name: no message window titled \"$title\" came"
+  local title="$1" name="$2" pid="$3" windows="$4" x y width height text shown
+  local deadline=$((SECONDS + hang_limit))
+  until python3 "$here/scripts/checks/game_window.py" named "$title" > "$work/message.txt"; do
+    shown="$(python3 "$here/scripts/checks/game_window.py" count "$title")" || shown=0
+    if [ "$shown" -gt "$windows" ]; then
+      kill "$pid" 2>/dev/null || true
+      fail "$name: the start opened a game window ($shown on the screen) instead of showing its message"
+    fi
+    is_gone "$pid" && fail "$name: the start ended without showing its message"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$name: no message window titled \"$title\" came"
+    sleep 0.1
+  done
   read -r x y width height < "$work/message.txt"
   import -window root "$work/$name.ppm"
   if [ -n "${PLAYER_FILES_SHOTS:-}" ]; then convert "$work/$name.ppm" "$PLAYER_FILES_SHOTS/$name.png"; fi
@@ -248,7 +264,7 @@ wait_for python3 "$here/scripts/checks/game_window.py" find > "$work/window.txt"
 find "$folder" -type f ! -name debug_log.txt -exec md5sum {} + | sort > "$work/files-before.txt"
 start "$work/run" "$second" "$work/second.txt"
 copy=$!
-answer_message Vantorra second-copy
+answer_message Vantorra second-copy "$copy" 1
 ended "$copy" "second copy"
 [ "$status" = 1 ] || fail "second copy: it ended with status $status"
 grep -qx "Vantorra is already running. Close the other copy first." "$work/second.txt" || fail "second copy: no message on standard error"
@@ -266,7 +282,7 @@ echo "player-files: second copy: message shown, status 1, nothing written; the f
 mkdir -p "$work/elsewhere"
 start "$work/elsewhere" "$work/elsewhere-config" "$work/out.txt"
 pid=$!
-answer_message Vantorra wrong-folder
+answer_message Vantorra wrong-folder "$pid" 0
 ended "$pid" "wrong folder"
 [ "$status" = 1 ] || fail "wrong folder: the game ended with status $status"
 grep -qF "Vantorra must be started from the folder that holds its data/ folder (as scripts/run-game.sh does). Working folder: $work/elsewhere/" \
@@ -283,7 +299,7 @@ for entry in "$here"/data/interface/*; do
 done
 start "$broken" "$work/broken-config" "$work/out.txt"
 pid=$!
-answer_message "Error Condition Triggered" missing-sheet
+answer_message "Error Condition Triggered" missing-sheet "$pid" 1
 ended "$pid" "bad data"
 [ "$status" = 1 ] || fail "bad data: the game ended with status $status, not 1"
 grep -q "Error Condition Triggered$" "$work/out.txt" || fail "bad data: no error on standard error"
@@ -291,6 +307,52 @@ grep -q "data/interface/level_select_sheet.json" "$(user "$work/broken-config")/
   fail "bad data: the log lacks the error"
 [ ! -e "$(user "$work/broken-config")/user_settings.cfg" ] || fail "bad data: settings were saved after the error"
 echo "player-files: bad data: the missing sprite sheet's error shown, status 1, nothing saved"
+
+# ---- audio error: the race's music goes bad while it plays ----
+# The music files are copies of the game's; once the race has opened, and the game holds its music open for
+# three looks in a row (not only while it loads the sounds at start-up), both are cut to nothing. The window of
+# 100000 x 100000 in the settings opens at the screen's size, which a clean shut-down would save: that save,
+# and the profile's, must not happen.
+sour="$work/sour"
+mkdir -p "$sour/data/audio"
+for entry in "$here"/data/*; do [ "$(basename "$entry")" = audio ] || ln -s "$entry" "$sour/data/"; done
+for entry in "$here"/data/audio/*; do
+  case "$(basename "$entry")" in
+    menu_music.ogg | game_music_a.ogg) cp "$entry" "$sour/data/audio/" ;;
+    *) ln -s "$entry" "$sour/data/audio/" ;;
+  esac
+done
+config="$work/sour-config"
+folder="$(user "$config")"
+mkdir -p "$folder"
+printf '{"window_width": 100000, "window_height": 100000}\n' > "$folder/user_settings.cfg"
+start "$sour" "$config" "$work/out.txt"
+pid=$!
+# A game that never shows the error would wait for good: it must not outlive the check.
+trap 'kill -9 "$pid" 2>/dev/null || true' EXIT
+wait_for python3 "$here/scripts/checks/game_window.py" find > "$work/window.txt" || fail "audio error: no game window"
+python3 "$here/scripts/checks/play_game.py" open-race "$work/audio-error" "$folder" Tester ||
+  fail "audio error: the race did not open"
+holds_music() { ls -l "/proc/$1/fd" 2>/dev/null | grep -qF "$sour/data/audio/game_music_a.ogg"; }
+looks=0
+music_held() { if holds_music "$pid"; then looks=$((looks + 1)); else looks=0; fi; [ "$looks" -ge 3 ]; }
+wait_for music_held || fail "audio error: the race's music was never held open"
+files_state() { for file in "$folder/user_settings.cfg" "$folder/saves/user.dat"; do
+  if [ -e "$file" ]; then echo "$file $(stat -c %i "$file") $(md5sum < "$file")"; else echo "$file none"; fi; done; }
+files_state > "$work/files-before.txt"
+: > "$sour/data/audio/game_music_a.ogg"
+: > "$sour/data/audio/menu_music.ogg"
+answer_message "Error Condition Triggered" audio-error "$pid" 1
+ended "$pid" "audio error"
+trap - EXIT
+[ "$status" = 1 ] || fail "audio error: the game ended with status $status, not 1"
+grep -q "Error Condition Triggered$" "$work/out.txt" || fail "audio error: no error on standard error"
+grep -q "^FILE: source/moravel/audio/implementation/mvi_audio_stream.cpp\[" "$folder/diagnostics/debug_log.txt" ||
+  fail "audio error: the log lacks the stream's error with its file from the repository"
+files_state > "$work/files-after.txt"
+cmp -s "$work/files-before.txt" "$work/files-after.txt" || fail "audio error: the settings or the profile were saved after the error"
+grep -q "100000" "$folder/user_settings.cfg" || fail "audio error: the settings were saved after the error"
+echo "player-files: audio error: the stream's error shown, status 1, nothing saved"
 INSIDE
 
 timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1024x768x24 -- bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

@@ -29,11 +29,7 @@ source "$here/scripts/lib/driver_preload.sh"
 preload="$(driver_preload "$game")"
 lock="$build/checks/frame_lock.so"
 [ -e "$lock" ] || { echo "$check_name: no $lock (build the frame_lock target)" >&2; exit 1; }
-# The frame lock comes after the sanitizer runtime, which must stay first.
-case "$preload" in
-  *libasan*) preload="${preload%%:*}:$lock:${preload#*:}" ;;
-  *) preload="$lock${preload:+:$preload}" ;;
-esac
+preload="$(with_frame_lock "$preload" "$lock")"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail

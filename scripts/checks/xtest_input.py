@@ -5,14 +5,22 @@
     move X Y               the pointer to screen position (X, Y)
     key NAME down|up       a key by its keysym name ("Down", "Return", "a")
     button N down|up       mouse button N (1 is the left button)
-    wait SECONDS           a pause, so that a program sees a state for a few frames
+    frames FILE PID N      waits until the frame record FILE of the program PID (scripts/lib/
+                           frame_record.sh) has N lines more, while the program runs
+
+A program that reads the keyboard once a frame misses a key pressed and let go between two of its frames:
+two frames after a key goes down, a frame has read it down.
 
 Plain Xlib and libXtst through ctypes, so nothing beyond python3 and the X libraries is needed.
 """
 import ctypes
 import ctypes.util
+import os
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_window import HANG_LIMIT  # noqa: E402
 
 xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
 xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
@@ -39,6 +47,27 @@ def is_down(word):
     return word == "down"
 
 
+def count_lines(path):
+    with open(path, "rb") as record:
+        return record.read().count(b"\n")
+
+
+def await_frames(path, pid, count):
+    wanted = count_lines(path) + count
+    deadline = time.monotonic() + HANG_LIMIT
+    while count_lines(path) < wanted:
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            # A program that ends just after its last frame has still shown it.
+            if count_lines(path) >= wanted:
+                return
+            raise RuntimeError("the program ended before it showed %d more frames" % count)
+        if time.monotonic() > deadline:
+            raise RuntimeError("the program showed no %d more frames in %.0f s" % (count, HANG_LIMIT))
+        time.sleep(0.02)
+
+
 def run(display, steps):
     i = 0
     while i < len(steps):
@@ -56,10 +85,9 @@ def run(display, steps):
         elif step == "button":
             xtst.XTestFakeButtonEvent(display, int(steps[i + 1]), is_down(steps[i + 2]), CURRENT_TIME)
             i += 3
-        elif step == "wait":
-            xlib.XSync(display, 0)
-            time.sleep(float(steps[i + 1]))
-            i += 2
+        elif step == "frames":
+            await_frames(steps[i + 1], int(steps[i + 2]), int(steps[i + 3]))
+            i += 4
         else:
             raise ValueError("unknown step " + step)
         xlib.XSync(display, 0)
@@ -78,6 +106,9 @@ def main():
     except (ValueError, IndexError) as error:
         print("xtest_input.py: %s" % error, file=sys.stderr)
         return 2
+    except RuntimeError as error:
+        print("xtest_input.py: %s" % error, file=sys.stderr)
+        return 1
     finally:
         xlib.XCloseDisplay(display)
     return 0

@@ -9,3 +9,11 @@ driver_preload() {
   asan="$(ldd "$program" | awk '/libasan/ { print $3 }')"
   echo "${asan:+$asan:}$driver"
 }
+# with_frame_lock PRELOAD LOCK prints the list with the frame lock (tests/checks/frame_lock.c, built as
+# BUILD_FOLDER/checks/frame_lock.so) added after the sanitizer runtime, which must stay first.
+with_frame_lock() {
+  case "$1" in
+    *libasan*) echo "${1%%:*}:$2:${1#*:}" ;;
+    *) echo "$2${1:+:$1}" ;;
+  esac
+}

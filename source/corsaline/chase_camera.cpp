@@ -1,7 +1,7 @@
 #include "corsaline/chase_camera.h"
 
 #include "corsaline/corsaline_core.h"
-#include "corsaline/corsaline_vector_helpers.h"
+#include "moravel/math/mv_matrix.h"
 
 #include <cmath>
 
@@ -9,6 +9,7 @@ namespace Corsaline
 {
 
 using Moravel::Math::Matrix4;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 
 namespace

@@ -1,7 +1,7 @@
 #include "corsaline/racecar_interface.h"
 
-#include "corsaline/corsaline_vector_helpers.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/math/mv_matrix.h"
 
 #include <cmath>
 
@@ -10,6 +10,7 @@ namespace Corsaline
 
 using Moravel::Core::Error::ReportError;
 using Moravel::Math::Matrix4;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 
 namespace

@@ -1,27 +1,25 @@
 #include "corsaline/racetrack.h"
 
 #include "corsaline/corsaline_core.h"
-#include "corsaline/corsaline_vector_helpers.h"
 #include "corsaline/transponder.h"
 #include "moravel/core/mv_dynamic_structure.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/core/mv_json_file.h"
+#include "moravel/math/mv_vector.h"
 
 #include <cmath>
 
 namespace Corsaline
 {
 
+using Moravel::Math::Cross;
+using Moravel::Math::Length;
+using Moravel::Math::Normalized;
 using Moravel::Math::Vector2;
 using Moravel::Math::Vector3;
 
 namespace
 {
-
-Vector3 Cross(const Vector3& a, const Vector3& b)
-{
-    return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
 
 Vector3 Flat(const Vector3& value)
 {
@@ -121,7 +119,7 @@ void Racetrack::FinalizeTrack()
     }
     mStartPosition = mEdges[0].center;
     const Vector3& next = GetEdgePosition(GetNextEdgeIndex(0), kCenter);
-    mStartDirection = Normalised(next - mStartPosition);
+    mStartDirection = Normalized(next - mStartPosition);
     mStartWidth = Length(mEdges[0].left - mEdges[0].right);
     mLocked = true;
 }
@@ -227,7 +225,7 @@ Vector2 Racetrack::ComputeSegmentSpace(std::size_t segmentIndex, const Vector3& 
     const RacetrackEdge& edge = mEdges[segmentIndex % mEdges.size()];
     const RacetrackEdge& next = mEdges[GetNextEdgeIndex(segmentIndex % mEdges.size())];
 
-    const Vector3 normal = Normalised(Cross(Flat(next.left - edge.left), Flat(edge.right - edge.left)));
+    const Vector3 normal = Normalized(Cross(Flat(next.left - edge.left), Flat(edge.right - edge.left)));
     Vector3 flatPoint(point.x, 0.0f, point.z);
     if (normal.y < -0.5f)
     {

@@ -1,13 +1,16 @@
-#include "corsaline/corsaline_vector_helpers.h"
 #include "corsaline/racetrack.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/math/mv_matrix.h"
 
 #include <cmath>
 
 namespace Corsaline
 {
 
+using Moravel::Math::Cross;
 using Moravel::Math::Matrix4;
+using Moravel::Math::Normalized;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 
 namespace
@@ -38,11 +41,9 @@ RacetrackGrid::RacetrackGrid(const Racetrack& racetrack, std::size_t columns, fl
     }
     const Vector3& first = racetrack.GetEdgePosition(0, Racetrack::kCenter);
     const Vector3& last = racetrack.GetEdgePosition(racetrack.GetEdgeCount() - 1, Racetrack::kCenter);
-    const Vector3 forward = Normalised(first - last);
+    const Vector3 forward = Normalized(first - last);
     const Vector3 up(0.0f, 1.0f, 0.0f);
-    const Vector3 right =
-        Normalised(Vector3(forward.y * up.z - forward.z * up.y, forward.z * up.x - forward.x * up.z,
-                           forward.x * up.y - forward.y * up.x));
+    const Vector3 right = Normalized(Cross(forward, up));
     const Vector3 position = last - right * (static_cast<float>(mColumns - 1) * mSpacingAcross * 0.5f);
     mTransform = Matrix4(right.x, right.y, right.z, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -forward.x, -forward.y,
                          -forward.z, 0.0f, position.x, position.y, position.z, 1.0f);

@@ -2,10 +2,10 @@
 // line and where to put a car back on the road.
 
 #include "corsaline/corsaline_core.h"
-#include "corsaline/corsaline_vector_helpers.h"
 #include "corsaline/racetrack.h"
 #include "corsaline/transponder.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/math/mv_vector.h"
 
 #include <cmath>
 
@@ -13,6 +13,7 @@ namespace Corsaline
 {
 
 using Moravel::Math::Matrix4;
+using Moravel::Math::Normalized;
 using Moravel::Math::Vector2;
 using Moravel::Math::Vector3;
 
@@ -122,8 +123,8 @@ Matrix4 Racetrack::ComputeResetTransform(Transponder& transponder) const
     const Vector3 first = Core::Midpoint(GetEdgePosition(segment, kLeft), GetEdgePosition(segment, kRight));
     const Vector3 second = Core::Midpoint(GetEdgePosition(next, kLeft), GetEdgePosition(next, kRight));
     const Vector3 middle = Core::Midpoint(first, second);
-    const Vector3 back = Normalised(middle - second);
-    const Vector3 right = Normalised(Vector3(back.z, 0.0f, -back.x));
+    const Vector3 back = Normalized(middle - second);
+    const Vector3 right = Normalized(Vector3(back.z, 0.0f, -back.x));
 
     transponder.SetValid(true);
     transponder.SetWorldPosition(transponder.GetLastValidWorldPosition());

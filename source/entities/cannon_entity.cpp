@@ -14,7 +14,9 @@ namespace Vantorra
 {
 
 using Moravel::Game::GameTimer;
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// Small matrix, vector and unit helpers the game-world entities share.
+// Small matrix, vector and unit helpers the game-world entities share; the general vector helpers
+// (Length, Normalized, Cross, Row) are the framework's.
 
 #include "moravel/math/mv_matrix.h"
 #include "moravel/math/mv_vector.h"
@@ -46,35 +47,10 @@ inline Moravel::Math::Matrix4 UniformScale(float scale)
     return Moravel::Math::CreateScaleMatrix(scale, scale, scale);
 }
 
-inline Moravel::Math::Vector3 Row(const Moravel::Math::Matrix4& matrix, int row)
-{
-    return Moravel::Math::Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
-}
-
-inline Moravel::Math::Vector3 Cross(const Moravel::Math::Vector3& a, const Moravel::Math::Vector3& b)
-{
-    Moravel::Math::Vector3 result;
-    Moravel::Math::CrossProduct(&result, &a, &b);
-    return result;
-}
-
-inline float Length(const Moravel::Math::Vector3& vector)
-{
-    return std::sqrt(Moravel::Math::DotProduct(vector, vector));
-}
-
 // The length of the vector's ground part (x and z).
 inline float HorizontalLength(const Moravel::Math::Vector3& vector)
 {
     return std::sqrt(vector.x * vector.x + vector.z * vector.z);
-}
-
-// Zero for a vector of length 0.00001 or less.
-inline Moravel::Math::Vector3 Normalized(const Moravel::Math::Vector3& vector)
-{
-    Moravel::Math::Vector3 unit;
-    Moravel::Math::Normalize(&unit, &vector);
-    return unit;
 }
 
 } // namespace Vantorra

@@ -9,6 +9,7 @@
 namespace Vantorra
 {
 
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 

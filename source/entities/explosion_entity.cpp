@@ -10,6 +10,7 @@
 namespace Vantorra
 {
 
+using Moravel::Math::Cross;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 

@@ -9,6 +9,7 @@ namespace Vantorra
 {
 
 using Moravel::Math::Matrix4;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 
 namespace

@@ -8,7 +8,9 @@
 namespace Vantorra
 {
 
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
+using Moravel::Math::Normalized;
 using Moravel::Math::Vector3;
 
 namespace

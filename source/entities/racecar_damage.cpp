@@ -21,7 +21,9 @@ namespace Vantorra
 using Moravel::Audio::AudioController;
 using Moravel::Audio::AudioHandle;
 using Moravel::Game::GameTimer;
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
+using Moravel::Math::Normalized;
 using Moravel::Math::Vector3;
 
 namespace

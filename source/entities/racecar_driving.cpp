@@ -20,7 +20,10 @@ namespace Vantorra
 using Corsaline::RacecarControllerInterface;
 using Moravel::Game::GameTimer;
 using Moravel::Math::DotProduct;
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
+using Moravel::Math::Normalized;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 
 namespace

@@ -64,7 +64,7 @@ void RacetrackEntity::PreloadMeshes()
 
 void RacetrackEntity::LoadSegmentCatalogue(const std::string& path)
 {
-    Vantorra::LoadSegmentCatalogue(mSegments, path);
+    mSegmentCatalogueProblem = Vantorra::LoadSegmentCatalogue(mSegments, path);
 }
 
 void RacetrackEntity::LoadObjectCatalogue(const std::string& path)

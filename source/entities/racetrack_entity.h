@@ -101,6 +101,8 @@ private:
     std::vector<PlacedTile> mTiles;
     std::vector<std::shared_ptr<BaseTrackObjectEntity>> mTrackObjects;
     SegmentCatalogue mSegments;
+    // Why the last segment catalogue file did not replace the catalogue; empty when it did.
+    std::string mSegmentCatalogueProblem;
     ObjectCatalogue mObjects;
     std::vector<Galvanor::Core::MeshHandle> mPreloadedMeshes;
     // The file LoadTrack reads, named in its reports.

@@ -106,7 +106,9 @@ bool RacetrackEntity::LoadTrackTiles(std::istream& input, Physics::CollisionMesh
     }
     if (!records.empty() && mSegments.empty())
     {
-        ReportError(__FILE__, __LINE__, "mvxDataError: The track places tiles but there are no track segments.");
+        // The log of the catalogue's loading may be long gone from what the player reads: the report says it.
+        ReportError(__FILE__, __LINE__, "mvxDataError: The track places tiles but there are no track segments.%s%s",
+                    mSegmentCatalogueProblem.empty() ? "" : " ", mSegmentCatalogueProblem.c_str());
         return false;
     }
     if (!CheckTiles(records))

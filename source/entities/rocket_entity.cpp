@@ -13,7 +13,10 @@ namespace Vantorra
 {
 
 using Moravel::Game::GameTimer;
+using Moravel::Math::Cross;
 using Moravel::Math::Matrix4;
+using Moravel::Math::Normalized;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 
 namespace

@@ -1,9 +1,12 @@
 #include "entities/track_catalogues.h"
 
 #include "core/game_utilities.h"
+#include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/core/mv_json_file.h"
+
+#include <algorithm>
 
 namespace Vantorra
 {
@@ -21,11 +24,24 @@ namespace
 
 const Moravel::Core::uint32 kLargestPenalty = 10000;
 
+// Catalogues are small; a larger file is not one.
+const size_t kLargestCatalogueFile = 16u * 1024u * 1024u;
+
 // Problems the catalogue loading goes on from: log entries, never reports, which would end the game.
 void LogCatalogueProblem(const std::string& text)
 {
     Moravel::Core::ScopedLogEntry entry("Gameplay", 1);
     entry << text;
+}
+
+std::string SegmentFileNotLoaded(const std::string& path)
+{
+    return "Failed to load segments from file \"" + path + "\".";
+}
+
+std::string NoSegmentArray(const std::string& path)
+{
+    return "Expected to find an array named \"track_segments\" in the file: \"" + path + "\".";
 }
 
 void ReadAttachmentPoints(TrackSegmentDefinition& segment, const DynamicStructure& element)
@@ -187,14 +203,13 @@ bool ReadSegmentCatalogue(SegmentCatalogue& catalogue, const DynamicStructure& d
 {
     if (document.IsNil())
     {
-        LogCatalogueProblem("Failed to load segments from file \"" + path + "\".");
+        LogCatalogueProblem(SegmentFileNotLoaded(path));
         return false;
     }
     const DynamicStructure& segments = document.GetMember("track_segments");
     if (!segments.IsArray())
     {
-        LogCatalogueProblem("Expected to find an array named \"track_segments\" in the file: \"" + path +
-                            "\".");
+        LogCatalogueProblem(NoSegmentArray(path));
         return false;
     }
     catalogue.clear();
@@ -235,14 +250,41 @@ bool ReadObjectCatalogue(ObjectCatalogue& catalogue, const DynamicStructure& doc
     return true;
 }
 
-void LoadSegmentCatalogue(SegmentCatalogue& catalogue, const std::string& path)
+std::string DescribeUnreadCatalogue(const std::string& path)
 {
-    ReadSegmentCatalogue(catalogue, Moravel::Core::LoadJsonFile(path), path);
+    std::vector<Moravel::Core::uint8> bytes;
+    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, kLargestCatalogueFile, bytes))
+    {
+        return "It cannot be read.";
+    }
+    // The text ends at a zero byte, as the JSON reader reads it.
+    const std::string text(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+    const std::string error = Moravel::Core::DescribeJsonError(text);
+    return error.empty() ? "It holds no catalogue." : "It is not JSON: " + error + ".";
+}
+
+std::string LoadSegmentCatalogue(SegmentCatalogue& catalogue, const std::string& path)
+{
+    const DynamicStructure document = Moravel::Core::LoadJsonFile(path);
+    if (document.IsNil())
+    {
+        const std::string problem = SegmentFileNotLoaded(path) + " " + DescribeUnreadCatalogue(path);
+        LogCatalogueProblem(problem);
+        return problem;
+    }
+    return ReadSegmentCatalogue(catalogue, document, path) ? std::string() : NoSegmentArray(path);
 }
 
 void LoadObjectCatalogue(ObjectCatalogue& catalogue, const std::string& path)
 {
-    ReadObjectCatalogue(catalogue, Moravel::Core::LoadJsonFile(path), path);
+    const DynamicStructure document = Moravel::Core::LoadJsonFile(path);
+    if (document.IsNil())
+    {
+        ReportError(__FILE__, __LINE__, "Failed to load track objects from file: \"%s\". %s", path.c_str(),
+                    DescribeUnreadCatalogue(path).c_str());
+        return;
+    }
+    ReadObjectCatalogue(catalogue, document, path);
 }
 
 Moravel::Core::int64 FindObjectDefinitionByFile(const ObjectCatalogue& catalogue, const std::string& text)

@@ -105,9 +105,15 @@ bool ReadSegmentCatalogue(SegmentCatalogue& catalogue, const Moravel::Core::Dyna
                           const std::string& path);
 bool ReadObjectCatalogue(ObjectCatalogue& catalogue, const Moravel::Core::DynamicStructure& document,
                          const std::string& path);
-// The same from the files; a missing or unparsable file also leaves the catalogue as it was.
-void LoadSegmentCatalogue(SegmentCatalogue& catalogue, const std::string& path);
+// The same from the files; a missing or unparsable file also leaves the catalogue as it was, and its message
+// says why (where the file stops being JSON, for one). The segment loader gives the text it logged when it
+// kept its entries, and an empty text when it replaced them.
+std::string LoadSegmentCatalogue(SegmentCatalogue& catalogue, const std::string& path);
 void LoadObjectCatalogue(ObjectCatalogue& catalogue, const std::string& path);
+
+// Why a catalogue file gave no document: it cannot be read, it is not JSON (with where the parser stopped),
+// or it holds no catalogue. One sentence.
+std::string DescribeUnreadCatalogue(const std::string& path);
 
 // The first entry whose file contains the text, -1 when none does (an empty text matches the first entry).
 Moravel::Core::int64 FindObjectDefinitionByFile(const ObjectCatalogue& catalogue, const std::string& text);

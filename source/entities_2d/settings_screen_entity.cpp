@@ -512,8 +512,10 @@ void Vantorra::SettingsScreenEntity::ApplyWindowSettings()
         Moravel::Application::WindowProperties properties;
         properties.width = mWorkingCopy.window_width;
         properties.height = mWorkingCopy.window_height;
-        properties.positionX = 0;
-        properties.positionY = 0;
+        // The window stays where it is: the stored 16 bits as they are, so 65535 (the window system places
+        // it) survives full screen and back.
+        properties.positionX = static_cast<Moravel::Core::int16>(mWorkingCopy.window_position_x);
+        properties.positionY = static_cast<Moravel::Core::int16>(mWorkingCopy.window_position_y);
         properties.windowMode = mWorkingCopy.fullscreen ? 1 : 0;
         properties.verticalSync = mWorkingCopy.vertical_sync ? 1 : 0;
         theHooks.changeWindow(properties);

@@ -5,6 +5,7 @@
 #include "fennick/services/steam_service.h"
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_time_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -170,7 +171,7 @@ bool ReadEntries(std::istream& file, uint32 count, const std::string& path)
 // The queue file as it was, before the next save writes only the posts that could be read.
 void KeepDamagedQueue(const std::string& path)
 {
-    const std::string copy = path + Fennick::PendingPosts::kDamagedCopySuffix;
+    const std::string copy = path + Moravel::Core::kDamagedCopySuffix;
     if (Moravel::Core::KeepFileCopy(path, copy))
     {
         LogQueue("The pending leaderboard queue as it was is kept as \"" + copy + "\".");
@@ -190,7 +191,6 @@ namespace PendingPosts
 {
 
 const char* const kQueueFileName = "pending.zip";
-const char* const kDamagedCopySuffix = ".damaged";
 
 void SetGhostsFolder(const std::string& folder)
 {
@@ -248,7 +248,12 @@ void Update(float deltaSeconds)
     if (SteamService::IsConnected())
     {
         Leaderboards::FindLeaderboard(post.leaderboardName).PostBestTimeAndGhost(post.time, post.ghostFile);
+        return;
     }
+    // The player reads here that the time never reached the store (the demo never connects to it).
+    LogQueue("Discarded the queued post of " +
+             Moravel::Core::FormatTime(static_cast<uint32>(post.time), true) + " for the leaderboard \"" +
+             Printable(post.leaderboardName) + "\": the store service is not connected, so it was not posted.");
 }
 
 void Load()

@@ -29,8 +29,6 @@ namespace PendingPosts
 {
 
 extern const char* const kQueueFileName;
-// Ending of the copy kept of a queue file that could not be read whole.
-extern const char* const kDamagedCopySuffix;
 // Seconds between two hand-overs.
 const float kPostInterval = 61.0f;
 
@@ -47,8 +45,8 @@ void Add(const std::string& leaderboardName, const int& timeMs, const std::strin
 size_t WithdrawPostsOfGhost(const std::string& ghostFile);
 
 // Counts the post timer down and, when it has run out, hands the front post over: to its store leaderboard
-// while the store service is connected, otherwise the post is discarded. A post for a board that is not
-// registered is dropped with a log line instead.
+// while the store service is connected, otherwise the post is discarded with a log line that names its time
+// and board. A post for a board that is not registered is dropped with a log line instead.
 void Update(float deltaSeconds);
 
 // Appends the posts of the queue file. A missing file adds nothing; a damaged file adds the posts before

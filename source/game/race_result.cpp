@@ -6,6 +6,7 @@
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/core/mv_fatal_error.h"
 #include "moravel/system/mv_file_utilities.h"
 
 #include <cerrno>
@@ -43,7 +44,8 @@ bool Stage(const Corsaline::Ghost& ghost, const std::string& ghostPath, uint32 t
     LogGameplay("Error: the ghost of the new best could not be written to \"" + staged +
                 "\"; the best will have no ghost" +
                 (withdrawn ? ", and its post leaves the leaderboard queue." : "."));
-    std::FILE* marker = std::fopen(staged.c_str(), "wb");
+    // After a fatal error nothing is written, not even the marker.
+    std::FILE* marker = Moravel::Core::Error::IsSavingStopped() ? nullptr : std::fopen(staged.c_str(), "wb");
     if (nullptr != marker)
     {
         std::fclose(marker);

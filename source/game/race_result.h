@@ -40,8 +40,9 @@ struct GhostDecision
     bool reloadFromPerfect = false;
 };
 // A new best (no best yet, or strictly faster) writes the normal ghost; in normal mode the playback reloads
-// it unless a faster race ghost is set. A perfect run that is a new perfect best writes the perfect ghost
-// and reloads it in either mode, under the same race-ghost condition.
+// it unless a race ghost at least as fast is set (the finish must be strictly below the race ghost's time). A
+// perfect run that is a new perfect best writes the perfect ghost and reloads it in either mode, under the
+// same race-ghost condition.
 GhostDecision DecideGhosts(Moravel::Core::uint32 bestTime, Moravel::Core::uint32 bestPerfectTime,
                            Moravel::Core::uint32 finishTime, bool perfectRun, bool perfectModeSelected,
                            Moravel::Core::uint32 raceGhostTime);

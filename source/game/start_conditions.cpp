@@ -43,4 +43,10 @@ bool MayStart(const std::string& workingFolder, UserFolderLock& lock)
     return true;
 }
 
+std::string UnlockedFolderNote(const std::string& problem)
+{
+    return "The user-data folder is not locked (" + problem +
+           "): a second copy of the game started on it would not be refused, and both would run.";
+}
+
 } // namespace Vantorra

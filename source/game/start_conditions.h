@@ -23,4 +23,7 @@ void TellPlayerBeforeStart(const std::string& message);
 // Problem() then says why, for the log.
 bool MayStart(const std::string& workingFolder, UserFolderLock& lock);
 
+// The log line of a start without the lock: the lock's problem, and that a second copy would not be refused.
+std::string UnlockedFolderNote(const std::string& problem);
+
 } // namespace Vantorra

@@ -17,8 +17,6 @@
 namespace Vantorra
 {
 
-const char* const kDamagedFileSuffix = ".damaged";
-
 namespace
 {
 
@@ -51,14 +49,15 @@ void RemoveAbandoned(const std::string& folder, const std::function<bool(const s
 // The file itself or the copy kept of it when it was damaged.
 std::function<bool(const std::string&)> IsFileOrItsCopy(const std::string& name)
 {
-    return [name](const std::string& target) { return target == name || target == name + kDamagedFileSuffix; };
+    const std::string copy = name + Moravel::Core::kDamagedCopySuffix;
+    return [name, copy](const std::string& target) { return target == name || target == copy; };
 }
 
 } // namespace
 
 bool KeepDamagedCopy(const std::string& path, const std::string& reason)
 {
-    const std::string copy = path + kDamagedFileSuffix;
+    const std::string copy = path + Moravel::Core::kDamagedCopySuffix;
     if (!Moravel::Core::KeepFileCopy(path, copy))
     {
         LogGameplay("Error: \"" + path + "\" could not be read whole (" + reason +

@@ -9,8 +9,6 @@
 namespace Vantorra
 {
 
-extern const char* const kDamagedFileSuffix;
-
 // Keeps the bytes the file holds now as path + ".damaged" (replacing an older copy) and logs why on channel
 // "Gameplay": the reason says what could not be read. A path that is a symbolic link has the bytes of the
 // file it names kept, since saves write through the link. Done before any save writes over the file; false

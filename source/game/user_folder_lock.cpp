@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vantorra
@@ -15,6 +16,38 @@ const char* const kAlreadyRunningMessage = "Vantorra is already running. Close t
 
 namespace
 {
+
+// Why a folder that does not exist could not be made: the error of making the first missing folder on its
+// way (a read-only or full disk, no permission), or empty when that can be made after all.
+std::string WhyFolderCannotBeMade(const std::string& folder)
+{
+    std::string missing = folder;
+    while (!missing.empty() && missing.back() == '/')
+    {
+        missing.pop_back();
+    }
+    // Up to the first folder on the way that exists.
+    for (;;)
+    {
+        const size_t slash = missing.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+        {
+            break;
+        }
+        const std::string parent = missing.substr(0, slash);
+        if (access(parent.c_str(), F_OK) == 0)
+        {
+            break;
+        }
+        missing = parent;
+    }
+    if (mkdir(missing.c_str(), 0755) == 0)
+    {
+        rmdir(missing.c_str());
+        return std::string();
+    }
+    return Moravel::Core::Error::ErrnoToString(errno);
+}
 
 // The lock file when it can be made or is there already (a read-only folder still opens it for reading, which
 // is enough for the lock); else the folder itself.
@@ -32,7 +65,13 @@ int OpenLockTarget(const std::string& folder, std::string& problem)
     }
     if (descriptor < 0)
     {
-        problem = "cannot open " + folder + ": " + Moravel::Core::Error::ErrnoToString(errno);
+        const int error = errno;
+        problem = "cannot open " + folder + ": " + Moravel::Core::Error::ErrnoToString(error);
+        const std::string why = (error == ENOENT) ? WhyFolderCannotBeMade(folder) : std::string();
+        if (!why.empty())
+        {
+            problem += "; the folder cannot be made there: " + why;
+        }
     }
     return descriptor;
 }

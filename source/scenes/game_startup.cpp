@@ -392,8 +392,7 @@ int RunLoggedGame(int argc, char** argv)
     OpenGameLog();
     if (!lock.Problem().empty())
     {
-        LogGameplay("The user-data folder is not locked (" + lock.Problem() +
-                    "); a second copy of the game started on it would not be stopped.");
+        LogGameplay(UnlockedFolderNote(lock.Problem()));
     }
     const int result = RunGame(argc, argv);
     {

@@ -14,7 +14,9 @@
 // "<frame> <started> <requested> <shown>": the real monotonic nanoseconds at which the frame began (the
 // previous swap returned to the game), asked for its swap, and was on the server. A benchmark reads the
 // frame's own time from them: the interval between two swaps also holds the lock's wait for the real clock,
-// which makes every frame last at least the granted length.
+// which makes every frame last at least the granted length. Without FRAME_LOCK_SOCKET the program runs
+// freely and the file only records its frames, each line written once the frame is on the server: a check
+// counts the lines to wait for a frame drawn wholly after an input it sent.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -194,15 +196,16 @@ void glXSwapBuffers(Display* display, unsigned long drawable)
     }
     realSwap(display, drawable);
     const char* path = getenv("FRAME_LOCK_SOCKET");
-    if (NULL == path || !IsMainThread())
+    if ((NULL == path && NULL == getenv("FRAME_LOCK_TIMES")) || !IsMainThread())
     {
         return;
     }
-    // The player reads the picture from the server: it must have the whole frame before the report.
+    // The player reads the picture from the server: it must have the whole frame before the report or the
+    // frame's line.
     XSync(display, False);
     ++frameNumber;
     WriteFrameTimes(requested, RealNanoseconds());
-    if (lockSocket < 0)
+    if (NULL != path && lockSocket < 0)
     {
         TryToLock(path);
     }

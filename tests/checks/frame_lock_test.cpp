@@ -1,18 +1,21 @@
-// The race check's frame lock (frame_lock.c) preloaded into a small program that swaps buffers five times
+// The checks' frame lock (frame_lock.c) preloaded into a small program that swaps buffers five times
 // (frame_lock_swapper.c); this test is the player at the other end of the lock's socket. However the player
 // goes away, the program must run on and end normally: the lock's header promises that a closed socket
-// lets the game run freely again.
+// lets the game run freely again. Without a socket the lock only records the frames.
 
 #include "support/hang_limit.h"
 #include "support/log_capture.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -94,14 +97,18 @@ protected:
         }
     }
 
-    // Starts the program with the lock preloaded, and the file of frame times when one is named; its
-    // standard output comes through mOutput.
-    void Start(const std::string& timesFile = "")
+    // Starts the program with the lock preloaded, its socket named when a path is set, and the file of
+    // frame times when one is named; its standard output comes through mOutput. With a hold, the X server
+    // is held that many milliseconds at each swap (frame_lock_swapper.c).
+    void Start(const std::string& timesFile = "", int holdMilliseconds = 0)
     {
         int output[2];
         ASSERT_EQ(0, pipe2(output, O_CLOEXEC));
-        std::vector<std::string> variables = {std::string("LD_PRELOAD=") + FRAME_LOCK_LIBRARY,
-                                              "FRAME_LOCK_SOCKET=" + mPath};
+        std::vector<std::string> variables = {std::string("LD_PRELOAD=") + FRAME_LOCK_LIBRARY};
+        if (!mPath.empty())
+        {
+            variables.push_back("FRAME_LOCK_SOCKET=" + mPath);
+        }
         if (!timesFile.empty())
         {
             variables.push_back("FRAME_LOCK_TIMES=" + timesFile);
@@ -122,13 +129,14 @@ protected:
         }
         environment.push_back(nullptr);
         const std::string count = std::to_string(kSwaps);
+        const std::string hold = std::to_string(holdMilliseconds);
         mChild = fork();
         ASSERT_LE(0, mChild) << std::strerror(errno);
         if (0 == mChild)
         {
             dup2(output[1], STDOUT_FILENO);
-            execle(FRAME_LOCK_SWAPPER, FRAME_LOCK_SWAPPER, count.c_str(), static_cast<char*>(nullptr),
-                   environment.data());
+            execle(FRAME_LOCK_SWAPPER, FRAME_LOCK_SWAPPER, count.c_str(), hold.c_str(),
+                   static_cast<char*>(nullptr), environment.data());
             _exit(127);
         }
         close(output[1]);
@@ -179,6 +187,44 @@ std::string AllSwaps()
         text += "swapped " + std::to_string(frame) + "\n";
     }
     return text;
+}
+
+// One line of the times file.
+struct FrameTimes
+{
+    unsigned long long frame = 0;
+    long long started = 0;
+    long long requested = 0;
+    long long shown = 0;
+};
+
+std::vector<FrameTimes> ReadFrameTimes(const std::string& path)
+{
+    std::vector<FrameTimes> lines;
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (nullptr == file)
+    {
+        return lines;
+    }
+    FrameTimes line;
+    while (4 ==
+           std::fscanf(file, "%llu %lld %lld %lld", &line.frame, &line.started, &line.requested, &line.shown))
+    {
+        lines.push_back(line);
+    }
+    std::fclose(file);
+    return lines;
+}
+
+// The frames the times file has lines for: the first swap has no start of its own.
+std::vector<unsigned long long> FramesOf(const std::vector<FrameTimes>& lines)
+{
+    std::vector<unsigned long long> frames;
+    for (const FrameTimes& line : lines)
+    {
+        frames.push_back(line.frame);
+    }
+    return frames;
 }
 
 TEST_F(FrameLockTest, TheProgramRunsOnHoweverThePlayerLeaves)
@@ -247,45 +293,101 @@ TEST_F(FrameLockTest, TheTimesFileKeepsTheLocksWaitOutOfEachFrame)
     int status = 0;
     EXPECT_EQ(AllSwaps(), Finish(status));
 
-    FILE* file = std::fopen(times.c_str(), "r");
-    ASSERT_NE(nullptr, file) << "no times file";
-    unsigned long long frame = 0;
-    long long started = 0;
-    long long requested = 0;
-    long long shown = 0;
+    const std::vector<FrameTimes> lines = ReadFrameTimes(times);
+    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), FramesOf(lines));
     long long firstStarted = 0;
     long long lastStarted = 0;
     long long previousShown = 0;
     long long ownTime = 0;
     long long waited = 0;
-    std::vector<unsigned long long> frames;
-    while (4 == std::fscanf(file, "%llu %lld %lld %lld", &frame, &started, &requested, &shown))
+    for (const FrameTimes& line : lines)
     {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        frames.push_back(frame);
-        EXPECT_LE(started, requested);
-        EXPECT_LE(requested, shown);
-        ownTime += shown - started;
-        lastStarted = started;
+        SCOPED_TRACE("frame " + std::to_string(line.frame));
+        EXPECT_LE(line.started, line.requested);
+        EXPECT_LE(line.requested, line.shown);
+        ownTime += line.shown - line.started;
+        lastStarted = line.started;
         if (0 != previousShown)
         {
-            EXPECT_LE(previousShown, started);
-            waited += started - previousShown;
+            EXPECT_LE(previousShown, line.started);
+            waited += line.started - previousShown;
         }
         else
         {
-            firstStarted = started;
+            firstStarted = line.started;
         }
-        previousShown = shown;
+        previousShown = line.shown;
     }
-    std::fclose(file);
-    // The first swap has no start of its own.
-    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), frames);
     // Three grants lie between the first and the last frame's start: the lock waited for the real clock.
     EXPECT_GE(lastStarted - firstStarted, 3 * kGrantNanoseconds / 2) << "the lock did not wait";
     // The program's own frames are swaps of a tiny window: the waits between them, not the frames, hold the
     // granted time.
     EXPECT_LT(ownTime, waited) << "the frames hold the lock's wait";
+}
+
+// A frame is shown once the server has handled its swap, which the server may do long after the swap was
+// asked for: here another client holds the server through every swap. Each frame's "shown" time must come
+// after the server was let go, which is 200 ms after the swap was asked for. A busy machine only makes the
+// frames later, never earlier than the release.
+TEST_F(FrameLockTest, AFrameIsShownWhenTheServerHasHandledItsSwap)
+{
+    const int kHoldMilliseconds = 200;
+    const std::string times = mScratch.File("times");
+    // No player listens: the program runs freely and still writes its times.
+    mPath = mScratch.File("no-player");
+    Start(times, kHoldMilliseconds);
+    int status = 0;
+    const std::string output = Finish(status);
+    EXPECT_TRUE(WIFEXITED(status) && 0 == WEXITSTATUS(status)) << output;
+
+    std::map<unsigned long long, long long> released;
+    std::istringstream outputLines(output);
+    std::string text;
+    while (std::getline(outputLines, text))
+    {
+        unsigned long long frame = 0;
+        long long at = 0;
+        if (2 == std::sscanf(text.c_str(), "held %llu until %lld", &frame, &at))
+        {
+            released[frame] = at;
+        }
+    }
+    EXPECT_EQ(static_cast<size_t>(kSwaps), released.size()) << output;
+
+    const std::vector<FrameTimes> lines = ReadFrameTimes(times);
+    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), FramesOf(lines));
+    for (const FrameTimes& line : lines)
+    {
+        SCOPED_TRACE("frame " + std::to_string(line.frame));
+        ASSERT_EQ(1u, released.count(line.frame));
+        const long long release = released[line.frame];
+        EXPECT_GE(line.shown, release) << "shown " << (line.shown - line.requested) / 1000000
+                                       << " ms after the request, the server was let go after "
+                                       << (release - line.requested) / 1000000 << " ms";
+    }
+}
+
+// Without a socket the program runs freely and the times file records every frame but the first, in order,
+// each once it is on the server: the interface checks count its lines to wait for frames.
+TEST_F(FrameLockTest, WithoutASocketTheTimesFileRecordsEveryFrame)
+{
+    const std::string times = mScratch.File("times");
+    Start(times);
+    int status = 0;
+    EXPECT_EQ(AllSwaps(), Finish(status));
+    EXPECT_TRUE(WIFEXITED(status) && 0 == WEXITSTATUS(status));
+
+    const std::vector<FrameTimes> lines = ReadFrameTimes(times);
+    EXPECT_EQ((std::vector<unsigned long long>{2, 3, 4, 5}), FramesOf(lines));
+    long long previousShown = 0;
+    for (const FrameTimes& line : lines)
+    {
+        SCOPED_TRACE("frame " + std::to_string(line.frame));
+        EXPECT_LE(previousShown, line.started);
+        EXPECT_LE(line.started, line.requested);
+        EXPECT_LE(line.requested, line.shown);
+        previousShown = line.shown;
+    }
 }
 
 } // namespace

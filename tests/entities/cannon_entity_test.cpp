@@ -3,8 +3,8 @@
 // shell it costs the car on the first touch and on later hard ones.
 
 #include "entities/cannon_entity.h"
-#include "entities/entity_math.h"
 #include "entities/hazard_scenario.h"
+#include "moravel/math/mv_matrix.h"
 #include "renderer/camera_shake.h"
 
 #include <cmath>
@@ -66,7 +66,7 @@ TEST_F(Cannons, FiresOncePerAttemptAndTheBallFliesStraightAhead)
     EXPECT_TRUE(cannon.GetSmokeEmitter().IsEmitting());
     CannonBallEntity* ball = Ball();
     ASSERT_NE(nullptr, ball);
-    const Vector3 start = Vantorra::Row(ball->GetBody()->GetTransform(), 3);
+    const Vector3 start = Moravel::Math::Row(ball->GetBody()->GetTransform(), 3);
     EXPECT_NEAR(0.0f, start.x, 1e-4f);
     EXPECT_NEAR(1.0f, start.y, 1e-4f);
     EXPECT_NEAR(1.0f, start.z, 0.06f) << "one unit ahead, then one step of flight";

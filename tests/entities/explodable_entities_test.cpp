@@ -2,11 +2,11 @@
 // the damage within 4 units, the barrel chain within 3.5 units half a second later, the wreck of an
 // upright object, the pin that holds them in place, and the restart that puts them back.
 
-#include "entities/entity_math.h"
 #include "entities/explodable_entities.h"
 #include "entities/explosion_entity.h"
 #include "entities/flying_debris_entity.h"
 #include "entities/hazard_scenario.h"
+#include "moravel/math/mv_matrix.h"
 #include "physics/physical_object.h"
 
 #include <cmath>
@@ -210,7 +210,7 @@ TEST_F(Explodables, DebrisFlyingIntoABarrelNeitherMovesNorSetsItOff)
         {
             ASSERT_EQ(placed.m[element], barrel.GetBody()->GetTransform().m[element]) << step;
         }
-        ASSERT_EQ(0.0f, Vantorra::Length(barrel.GetLinearVelocity())) << step;
+        ASSERT_EQ(0.0f, Moravel::Math::Length(barrel.GetLinearVelocity())) << step;
         mRace->world.Simulate();
         mRace->manager->Update(0.01f);
     }

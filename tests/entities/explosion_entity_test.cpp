@@ -1,9 +1,9 @@
 // Explosions beside the real car: the sound and camera shake of each kind by the car's distance, the
 // barrels' own fire, smoke and ring of sixteen emitters, and an explosion's life until its emitters end.
 
-#include "entities/entity_math.h"
 #include "entities/explosion_entity.h"
 #include "entities/hazard_scenario.h"
+#include "moravel/math/mv_matrix.h"
 #include "renderer/camera_shake.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +12,10 @@ namespace
 {
 
 using Moravel::Math::Matrix4;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 using Vantorra::ExplosionEntity;
 using Vantorra::ExplosionKind;
-using Vantorra::Row;
 
 class Explosions : public VantorraTest::HazardScenarioTest
 {

@@ -16,6 +16,7 @@
 namespace
 {
 
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using Vantorra::FlyingDebrisEntity;
@@ -24,12 +25,6 @@ using Vantorra::RacecarGameTuning;
 using VantorraTest::kMph;
 using VantorraTest::RacecarScenarioTest;
 using VantorraTest::Row;
-
-float Distance(const Vector3& a, const Vector3& b)
-{
-    const Vector3 d = a - b;
-    return std::sqrt(Moravel::Math::DotProduct(d, d));
-}
 
 std::vector<FlyingDebrisEntity*> Debris(const Ostrel::Game::EntityManager& manager)
 {
@@ -101,8 +96,8 @@ TEST_F(RacecarDamage, EachHitShedsThePanelsAndRebuildsASmallerCar)
         const Vector3 frontLeft = Row(Racecar().GetWheelTransform(0), 3);
         const Vector3 frontRight = Row(Racecar().GetWheelTransform(1), 3);
         const Vector3 rearLeft = Row(Racecar().GetWheelTransform(2), 3);
-        EXPECT_NEAR(shell.trackWidth, Distance(frontLeft, frontRight), 2e-3f);
-        EXPECT_NEAR(shell.wheelbase, Distance(frontLeft, rearLeft), 2e-3f);
+        EXPECT_NEAR(shell.trackWidth, Length(frontLeft - frontRight), 2e-3f);
+        EXPECT_NEAR(shell.wheelbase, Length(frontLeft - rearLeft), 2e-3f);
         EXPECT_NEAR(shell.wheelRadius, frontLeft.y, 3e-3f) << "the wheel stands on the floor";
     }
 }

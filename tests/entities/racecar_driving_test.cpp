@@ -13,17 +13,13 @@
 namespace
 {
 
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using VantorraTest::kMph;
 using VantorraTest::kPi;
 using VantorraTest::RacecarScenarioTest;
 using VantorraTest::Row;
-
-float Length(const Vector3& vector)
-{
-    return std::sqrt(Moravel::Math::DotProduct(vector, vector));
-}
 
 // Heading angle about the up axis of a car transform, from its forward axis -z.
 float Heading(const Matrix4& transform)

@@ -11,7 +11,12 @@
 namespace
 {
 
-using namespace VantorraTest;
+using VantorraTest::PlayerCount;
+using VantorraTest::Race;
+using VantorraTest::RaceAudioScope;
+using VantorraTest::ReportRecorder;
+using VantorraTest::SourceDirectory;
+using VantorraTest::WorkingFolderScope;
 
 TEST(RacecarRaces, TwentyRacesGiveBackTheirMeshesAndSounds)
 {

@@ -315,6 +315,29 @@ TEST_F(RacetrackLoading, CataloguesThatCannotResolveTheTrackRefuseIt)
     mManager.RemoveEntity(&bare);
 }
 
+// A NaN in the segment catalogue: the file is not JSON and the racetrack has no segments. The report of a
+// track that places tiles names the catalogue file and where it stops being JSON: the log line of the
+// catalogue's loading may be long gone from what the player reads.
+TEST_F(RacetrackLoading, WithoutSegmentsTheReportNamesTheCatalogueFileAndWhereItBreaks)
+{
+    VantorraTest::SaveText("data/track_segments/track_segments_list.json",
+                           "{\"track_segments\": [\n  {\"file\": \"flat.msh\", \"start_left\": [0, NaN, 0]}\n]}\n");
+    VantorraTest::ChannelLevelScope quiet("Gameplay", -1);
+    RacetrackEntity broken;
+    EXPECT_TRUE(broken.GetSegmentCatalogue().empty());
+    mManager.AddUnownedEntity(&broken);
+    TrackWriter().Tile(0).Tile(1).Save("data/tracks/two.trk");
+    ReportRecorder reports;
+    EXPECT_FALSE(broken.LoadTrack("data/tracks/two.trk", mWorld));
+    ASSERT_EQ(1u, reports.Messages().size());
+    EXPECT_EQ("mvxDataError: The track places tiles but there are no track segments. Failed to load segments "
+              "from file \"data/track_segments/track_segments_list.json\". It is not JSON: parse error at line 2, "
+              "column 42: syntax error while parsing value - invalid literal; last read: '0, N'.",
+              reports.Messages()[0]);
+    EXPECT_TRUE(broken.GetTiles().empty());
+    mManager.RemoveEntity(&broken);
+}
+
 // A catalogue entry whose type names no track object class: loading says so in the log and goes on (a report
 // would end the game), and the track places the entry as a plain track object with its catalogue values.
 TEST_F(RacetrackLoading, UnknownObjectTypesAreLoggedAndPlacedAsPlainObjects)

@@ -2,10 +2,10 @@
 // boost with its heading and sink, the explosion on contact or after 25 s of flight, and the shell a blast
 // costs a car within 1.25 units.
 
-#include "entities/entity_math.h"
 #include "entities/explosion_entity.h"
 #include "entities/hazard_scenario.h"
 #include "entities/rocket_entity.h"
+#include "moravel/math/mv_matrix.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -31,7 +31,10 @@ protected:
         return *rocket;
     }
 
-    float Speed(const RocketEntity& rocket) const { return Vantorra::Length(rocket.GetLinearVelocity()); }
+    float Speed(const RocketEntity& rocket) const
+    {
+        return Moravel::Math::Length(rocket.GetLinearVelocity());
+    }
 };
 
 TEST_F(Rockets, ALauncherFiresInSteps1_501And1001)
@@ -77,7 +80,7 @@ TEST_F(Rockets, ARocketBoostsAlongTheLaunchersForwardAxisAndSinks)
     EXPECT_NEAR(6.0f, Speed(rocket), 1e-3f);
     EXPECT_NEAR(startHeight - 0.35f * 0.5f, rocket.GetBody()->GetTransform().m[13], 1e-4f);
     // The nose (the body's Y axis) points along the flight.
-    const Vector3 nose = Vantorra::Row(rocket.GetBody()->GetTransform(), 1);
+    const Vector3 nose = Moravel::Math::Row(rocket.GetBody()->GetTransform(), 1);
     EXPECT_NEAR(1.0f, nose.x, 1e-4f);
     EXPECT_NEAR(0.0f, nose.y, 1e-4f);
     EXPECT_NEAR(0.0f, rocket.GetLinearVelocity().z, 1e-3f);

@@ -166,6 +166,46 @@ TEST(TrackCatalogues, AFailedSegmentFileOnlyLogsAndKeepsTheCatalogue)
     EXPECT_EQ(1u, catalogue.size());
 }
 
+// A catalogue file that is not JSON (a NaN where a number belongs) is dropped whole: the segment catalogue's
+// log line and the object catalogue's report name the file and where in it the bad entry stops the parser.
+TEST(TrackCatalogues, ACatalogueThatIsNotJsonIsNamedWithWhereItBreaks)
+{
+    VantorraTest::ScratchFolder folder;
+    VantorraTest::ChannelLevelScope gameplay("Gameplay", 1);
+    const std::string segments = folder.File("segments.json");
+    const std::string objects = folder.File("objects.json");
+    std::ofstream(segments) << "{\"track_segments\": [\n  {\"file\": \"a.msh\",\n   \"start_left\": [0, NaN, 0]}]}\n";
+    std::ofstream(objects) << "{\"track_objects\": [\n  {\"file\": \"box.msh\", \"offset_com\": [NaN, 0, 0]}]}\n";
+
+    SegmentCatalogue segmentCatalogue(2);
+    VantorraTest::StandardOutputCapture output;
+    const std::string problem = Vantorra::LoadSegmentCatalogue(segmentCatalogue, segments);
+    const std::string log = Moravel::Core::RemoveEscapeSequences(output.Finish());
+    EXPECT_EQ("Failed to load segments from file \"" + segments + "\". It is not JSON: parse error at line 3, "
+              "column 22: syntax error while parsing value - invalid literal; last read: '0, N'.",
+              problem);
+    EXPECT_EQ("Gameplay: " + problem + "\n", log);
+    EXPECT_EQ(2u, segmentCatalogue.size());
+
+    ObjectCatalogue objectCatalogue(3);
+    ReportRecorder reports;
+    Vantorra::LoadObjectCatalogue(objectCatalogue, objects);
+    EXPECT_EQ(std::vector<std::string>{"Failed to load track objects from file: \"" + objects +
+                                       "\". It is not JSON: parse error at line 2, column 38: syntax error while "
+                                       "parsing value - invalid literal; last read: '\"offset_com\": [N'."},
+              reports.Messages());
+    EXPECT_EQ(3u, objectCatalogue.size());
+
+    // A file that reads and parses but holds nothing, and one that cannot be read at all.
+    std::ofstream(objects, std::ios::trunc) << "{}";
+    EXPECT_EQ("It holds no catalogue.", Vantorra::DescribeUnreadCatalogue(objects));
+    EXPECT_EQ("It cannot be read.", Vantorra::DescribeUnreadCatalogue(folder.Path()));
+    std::ofstream(segments, std::ios::trunc) << R"({"track_segments": [{"file": "a.msh"}]})";
+    ReportRecorder vectorReports;
+    EXPECT_EQ("", Vantorra::LoadSegmentCatalogue(segmentCatalogue, segments));
+    EXPECT_EQ(1u, segmentCatalogue.size());
+}
+
 ObjectCatalogue ReadObjects(const std::string& json, ReportRecorder& reports)
 {
     ObjectCatalogue catalogue;

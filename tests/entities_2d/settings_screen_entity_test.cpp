@@ -275,6 +275,47 @@ TEST_F(SettingsScreenTest, ChoosingAnotherSizeFromTheListChangesTheWindow)
     EXPECT_EQ(1440, Vantorra::GetUserSettings().window_width);
 }
 
+// Full screen on and off again leaves the window where it was: one the window system places (65535 in the
+// settings) is still placed by it, one the player placed keeps its place.
+TEST_F(SettingsScreenTest, FullScreenAndBackKeepsWhereTheWindowIs)
+{
+    const struct
+    {
+        const char* name;
+        Moravel::Core::uint16 x, y;
+        int windowX, windowY;
+    } rows[] = {
+        {"placed by the window system", 65535, 65535, -1, -1},
+        {"placed by the player", 100, 50, 100, 50},
+    };
+    for (const auto& row : rows)
+    {
+        windowChanges.clear();
+        Vantorra::GetUserSettings().window_position_x = row.x;
+        Vantorra::GetUserSettings().window_position_y = row.y;
+        for (const bool fullScreen : {true, false})
+        {
+            Open();
+            Tap(Key::E);
+            Tap(Key::DownArrow);
+            ASSERT_EQ(Ui::Focused, screen->GetFullscreenBox().GetState()) << row.name;
+            Tap(Key::Enter);
+            ASSERT_EQ(fullScreen, screen->GetFullscreenBox().IsChecked()) << row.name;
+            Tap(Key::Escape);
+            ASSERT_FALSE(IsOpen()) << row.name;
+        }
+        ASSERT_EQ(2u, windowChanges.size()) << row.name;
+        for (size_t change = 0; change < 2; ++change)
+        {
+            EXPECT_EQ(change == 0 ? 1 : 0, windowChanges[change].windowMode) << row.name;
+            EXPECT_EQ(row.windowX, windowChanges[change].positionX) << row.name << ", change " << change;
+            EXPECT_EQ(row.windowY, windowChanges[change].positionY) << row.name << ", change " << change;
+        }
+        EXPECT_EQ(row.x, Vantorra::GetUserSettings().window_position_x) << row.name;
+        EXPECT_EQ(row.y, Vantorra::GetUserSettings().window_position_y) << row.name;
+    }
+}
+
 TEST_F(SettingsScreenTest, TheSteeringInvertBoxesMoveTogether)
 {
     Vantorra::GetUserSettings().control_steer_left = "axis0_0";

@@ -11,7 +11,22 @@
 namespace
 {
 
-using namespace Fennick::Leaderboards;
+namespace Implementation = Fennick::Leaderboards::Implementation;
+using Fennick::Leaderboards::FindLeaderboard;
+using Fennick::Leaderboards::FindOrCreateLeaderboards;
+using Fennick::Leaderboards::GetLeaderboard;
+using Fennick::Leaderboards::IsLeaderboardRegistered;
+using Fennick::Leaderboards::kEntriesUpdatedEvent;
+using Fennick::Leaderboards::kLeaderboardUpdatedEvent;
+using Fennick::Leaderboards::kSlotThreeGhostEvent;
+using Fennick::Leaderboards::LeaderboardEntry;
+using Fennick::Leaderboards::LeaderboardInterface;
+using Fennick::Leaderboards::LeaderboardListenerInterface;
+using Fennick::Leaderboards::NotifyListeners;
+using Fennick::Leaderboards::NullLeaderboard;
+using Fennick::Leaderboards::PostBestTimeAndGhost;
+using Fennick::Leaderboards::RequestGhostDownload;
+using Fennick::Leaderboards::RequestKey;
 using VantorraTest::ReportRecorder;
 
 const char* const kUnregisteredReport =

@@ -291,6 +291,22 @@ TEST_F(PendingPostsTest, PostsAreHandedOverAtOnceThenEvery61Seconds)
     EXPECT_TRUE(PendingPosts::GetPendingPosts().empty());
 }
 
+// The store never connects in the demo: each post whose turn comes is discarded, and the log says which time
+// of which board went and why, one line per post.
+TEST_F(PendingPostsTest, EachPostDiscardedWhileTheStoreIsNotConnectedIsLogged)
+{
+    PendingPosts::Add(kBoardA, 31250, Ghost("a.rec"));
+    PendingPosts::Add(kBoardB, 62005, Ghost("b.rec"));
+    EXPECT_EQ("Fennick: Discarded the queued post of 0:31.250 for the leaderboard \"" + kBoardA +
+                  "\": the store service is not connected, so it was not posted.\n",
+              LogOf([] { Fennick::Update(0.016f); }));
+    EXPECT_EQ("", LogOf([] { Fennick::Update(60.0f); }));
+    EXPECT_EQ("Fennick: Discarded the queued post of 01:02.005 for the leaderboard \"" + kBoardB +
+                  "\": the store service is not connected, so it was not posted.\n",
+              LogOf([] { Fennick::Update(1.5f); }));
+    EXPECT_TRUE(PendingPosts::GetPendingPosts().empty());
+}
+
 TEST_F(PendingPostsTest, AfterIdleTimeANewPostIsHandedOverAtTheNextUpdate)
 {
     Fennick::Update(0.016f);

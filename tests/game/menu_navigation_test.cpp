@@ -11,7 +11,15 @@ namespace
 {
 
 using Moravel::Application::Key;
-using namespace MoravelExpress::Interface::Unstable;
+using MoravelExpress::Interface::Unstable::ActivatePressed;
+using MoravelExpress::Interface::Unstable::CancelReleased;
+using MoravelExpress::Interface::Unstable::InterfaceEvent;
+using MoravelExpress::Interface::Unstable::InterfaceEventType;
+using MoravelExpress::Interface::Unstable::InterfaceInput;
+using MoravelExpress::Interface::Unstable::NavigateDown;
+using MoravelExpress::Interface::Unstable::NavigateLeft;
+using MoravelExpress::Interface::Unstable::NavigateRight;
+using MoravelExpress::Interface::Unstable::NavigateUp;
 namespace Input = Moravel::Application::Input;
 
 // The navigation events (pointer events left out) of one frame of the game's interface input.

@@ -1,5 +1,6 @@
 #include "game/start_conditions.h"
 #include "support/environment_variable_scope.h"
+#include "support/faulty_folder.h"
 #include "support/log_capture.h"
 
 #include <cstdio>
@@ -43,6 +44,48 @@ TEST(StartConditions, MayStartOnlyWithTheContentAndAsTheOnlyCopy)
     EXPECT_FALSE(Vantorra::MayStart(working, second));
     first.Release();
     EXPECT_TRUE(Vantorra::MayStart(working, second));
+}
+
+// Where no lock can be taken (a user-data folder below a plain file, a file system without locks), the game
+// cannot tell a second copy from none: it starts, and the lock says why it holds nothing.
+TEST(StartConditions, ALockThatCannotBeTakenLetsTheGameStart)
+{
+    VantorraTest::ScratchFolder folder;
+    std::ofstream(folder.File("plain")) << "a file, not a folder";
+    VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("plain/config").c_str());
+    const std::string working = folder.Path() + "/";
+    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
+    Vantorra::UserFolderLock lock;
+    VantorraTest::StandardOutputCapture log;
+    EXPECT_TRUE(Vantorra::MayStart(working, lock));
+    log.Finish();
+    EXPECT_NE(std::string::npos, lock.Problem().find("Not a directory")) << lock.Problem();
+}
+
+// On a read-only disk without the user-data folder, no lock can be taken: the game still starts (nothing can
+// be saved there, which the saves log), and the log line says why the folder is not locked and that a second
+// copy would not be refused.
+TEST(StartConditions, AReadOnlyPlaceWithoutTheUserFolderStartsUnlockedAndTheLogSaysWhy)
+{
+    VantorraTest::ScratchFolder folder;
+    const std::string working = folder.Path() + "/";
+    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
+    ASSERT_EQ(0, mkdir((working + "config").c_str(), 0755));
+    VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("config").c_str());
+    VantorraTest::RunWithFaultyFolder(
+        folder.File("config"), VantorraTest::FolderFault::ReadOnly,
+        [&]
+        {
+            Vantorra::UserFolderLock lock;
+            ASSERT_TRUE(Vantorra::MayStart(working, lock));
+            const std::string note = Vantorra::UnlockedFolderNote(lock.Problem());
+            EXPECT_EQ("The user-data folder is not locked (cannot open " + folder.File("config") +
+                          "/Quillmoss/VantorraDemo/: No such file or directory; the folder cannot be made there: "
+                          "Read-only file system): a second copy of the game started on it would not be "
+                          "refused, and both would run.",
+                      note);
+            EXPECT_FALSE(VantorraTest::FileExists(folder.File("config/Quillmoss")));
+        });
 }
 
 } // namespace

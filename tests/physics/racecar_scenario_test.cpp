@@ -18,6 +18,7 @@
 namespace
 {
 
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using Physics::BulletPhysicalWorld;
@@ -29,11 +30,6 @@ using VantorraTest::Row;
 const float kEngineForce = 500.0f;
 const float kBrakeForce = 20.0f;
 const float kSteeringLock = 0.35f;
-
-float Length(const Vector3& vector)
-{
-    return std::sqrt(Moravel::Math::DotProduct(vector, vector));
-}
 
 float HorizontalSpeed(const Vector3& velocity)
 {

@@ -26,8 +26,13 @@ using Moravel::Math::Vector3;
 using Vantorra::ComputeEngineLayers;
 using Vantorra::EngineLayers;
 using Vantorra::RacecarAudio;
-using namespace VantorraTest;
 using VantorraTest::kMph;
+using VantorraTest::LoopbackAudio;
+using VantorraTest::PlayerCount;
+using VantorraTest::ReportRecorder;
+using VantorraTest::Rms;
+using VantorraTest::SourceDirectory;
+using VantorraTest::WorkingFolderScope;
 
 struct CurveCase
 {

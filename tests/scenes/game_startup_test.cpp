@@ -305,7 +305,7 @@ std::array<int, 3> TitleColourAt(Vantorra::TitleScene& title, float designX, flo
     return {pixel[0], pixel[1], pixel[2]};
 }
 
-void ExpectNear(const std::array<int, 3>& expected, const std::array<int, 3>& seen, const char* what)
+void ExpectColourNear(const std::array<int, 3>& expected, const std::array<int, 3>& seen, const char* what)
 {
     for (size_t channel = 0; channel < 3; ++channel)
     {
@@ -361,13 +361,14 @@ TEST(GameStartup, ContentLoadsDuringTheFirstFramesAndScenesBuiltLaterFollowWindo
                 const std::array<int, 3> sky = {111, 195, 239};
                 const std::array<int, 3> sea = {177, 210, 220};
                 title->OnOpen();
-                ExpectNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky in the rebuilt window");
-                ExpectNear(sea, TitleColourAt(*title, 300.0f, 540.0f), "the sea in the rebuilt window");
+                ExpectColourNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky in the rebuilt window");
+                ExpectColourNear(sea, TitleColourAt(*title, 300.0f, 540.0f), "the sea in the rebuilt window");
                 properties.width = 480;
                 properties.height = 270;
                 application.SetWindowProperties(properties);
-                ExpectNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky after a second rebuild");
-                ExpectNear(sea, TitleColourAt(*title, 300.0f, 540.0f), "the sea after a second rebuild");
+                ExpectColourNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky after a second rebuild");
+                ExpectColourNear(sea, TitleColourAt(*title, 300.0f, 540.0f),
+                                 "the sea after a second rebuild");
                 title->OnClose();
 
                 // Nothing is left to load: the loader lets the frames go.
@@ -511,6 +512,11 @@ TEST(GameStartup, TheWindowOpensFittedToTheScreenAndThatIsWhatIsSaved)
         {"larger than the screen", 11520, 2160, 0, 0, false, 1920, 1080, 0, 0, 1920, 1080, 0, 0},
         {"no size, the system places it", 0, 0, 65535, 65535, false, 1280, 720, -1, -1, 1280, 720, 65535,
          65535},
+        // 65535 (the system places) in one coordinate does not keep the other off the screen.
+        {"the system places x, y off the bottom", 640, 360, 65535, 3000, false, 640, 360, 640, 360, 640, 360,
+         640, 360},
+        {"the system places y, x off to the right", 640, 360, 5000, 65535, false, 640, 360, 640, 360, 640,
+         360, 640, 360},
         {"full screen", 640, 360, 5000, 3000, true, 1920, 1080, 0, 0, 640, 360, 640, 360},
     };
     for (const auto& row : rows)

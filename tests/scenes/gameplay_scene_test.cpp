@@ -31,6 +31,7 @@
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
+#include "support/vector_checks.h"
 #include "user_interface/text_fitting.h"
 
 #include <GL/glew.h>
@@ -51,6 +52,7 @@ namespace
 using Moravel::Core::uint32;
 using Vantorra::GameplayScene;
 using Vantorra::TrackManager::GetBestTime;
+using VantorraTest::ExpectVector;
 
 // ---- The rules, as tables ----
 
@@ -105,6 +107,9 @@ TEST(GameplayRaceRules, GhostsAreWrittenOnNewBestsAndReloadedByMode)
         {"perfect run equal to the perfect best", 8000, 8500, 8500, true, true, 0, false, false, false, false},
         {"faster race ghost stays", 9000, 0, 8000, false, false, 7000, true, false, false, false},
         {"slower race ghost is replaced", 9000, 0, 8000, false, false, 8500, true, true, false, false},
+        // Only a finish below the race ghost's time replaces it.
+        {"race ghost of the same time stays", 9000, 0, 8000, false, false, 8000, true, false, false, false},
+        {"perfect best as fast as the race ghost", 0, 0, 8000, true, false, 8000, true, false, true, false},
         {"perfect best behind a faster race ghost", 0, 0, 8000, true, false, 7000, true, false, true, false},
     };
     for (const Row& row : rows)
@@ -710,27 +715,13 @@ TEST_F(GameplaySceneTest, GraphicsSettingsFollowTheUserSettings)
     EXPECT_FALSE(mScene->IsAmbientOcclusionEnabled());
 }
 
-void ExpectNear(const Moravel::Math::Vector3& expected, const Moravel::Math::Vector3& actual,
-                const char* what)
-{
-    EXPECT_NEAR(expected.x, actual.x, 1e-3f) << what;
-    EXPECT_NEAR(expected.y, actual.y, 1e-3f) << what;
-    EXPECT_NEAR(expected.z, actual.z, 1e-3f) << what;
-}
-
 void ExpectSameView(const Galvanor::Graphics::Camera& expected, const Galvanor::Graphics::Camera& actual)
 {
-    ExpectNear(expected.GetPosition(), actual.GetPosition(), "position");
-    ExpectNear(expected.GetForward(), actual.GetForward(), "forward");
+    ExpectVector(expected.GetPosition(), actual.GetPosition(), 1e-3f, "position");
+    ExpectVector(expected.GetForward(), actual.GetForward(), 1e-3f, "forward");
     EXPECT_FLOAT_EQ(expected.GetFieldOfView(), actual.GetFieldOfView());
     EXPECT_FLOAT_EQ(expected.GetNearPlane(), actual.GetNearPlane());
     EXPECT_FLOAT_EQ(expected.GetFarPlane(), actual.GetFarPlane());
-}
-
-Moravel::Math::Vector3 Normalized(const Moravel::Math::Vector3& v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return Moravel::Math::Vector3(v.x / length, v.y / length, v.z / length);
 }
 
 // The race shows the chase camera; a development camera shows only once a tool picks it, driven by the
@@ -738,6 +729,7 @@ Moravel::Math::Vector3 Normalized(const Moravel::Math::Vector3& v)
 TEST_F(GameplaySceneTest, TheDevelopmentCamerasShowOnlyWhenChosenAndOpeningGoesBackToTheChaseCamera)
 {
     using Moravel::Application::Key;
+    using Moravel::Math::Normalized;
     using Moravel::Math::Vector3;
     namespace Input = Moravel::Application::Input;
     Vantorra::UserSettings& settings = Vantorra::GetUserSettings();
@@ -759,8 +751,10 @@ TEST_F(GameplaySceneTest, TheDevelopmentCamerasShowOnlyWhenChosenAndOpeningGoesB
     const Vector3 car(Car().GetTransform().m[12], Car().GetTransform().m[13], Car().GetTransform().m[14]);
     mScene->SetCameraMode(GameplayScene::kDomeCameraMode);
     Frame();
-    ExpectNear(Vector3(car.x, car.y + 2.0f, car.z + 4.0f), mScene->GetCamera().GetPosition(), "dome");
-    ExpectNear(Normalized(Vector3(0.0f, -2.0f, -4.0f)), mScene->GetCamera().GetForward(), "dome view");
+    ExpectVector(Vector3(car.x, car.y + 2.0f, car.z + 4.0f), mScene->GetCamera().GetPosition(), 1e-3f,
+                 "dome");
+    ExpectVector(Normalized(Vector3(0.0f, -2.0f, -4.0f)), mScene->GetCamera().GetForward(), 1e-3f,
+                 "dome view");
     EXPECT_FLOAT_EQ(0.1f, mScene->GetCamera().GetNearPlane());
     EXPECT_FLOAT_EQ(15000.0f, mScene->GetCamera().GetFarPlane());
     Input::SetKeyDown(Key::PageUp);
@@ -772,10 +766,10 @@ TEST_F(GameplaySceneTest, TheDevelopmentCamerasShowOnlyWhenChosenAndOpeningGoesB
     const Vector3 view = mScene->GetCamera().GetPosition();
     mScene->SetCameraMode(GameplayScene::kDroneCameraMode);
     Frame();
-    ExpectNear(view, mScene->GetCamera().GetPosition(), "drone");
+    ExpectVector(view, mScene->GetCamera().GetPosition(), 1e-3f, "drone");
     TapKey(Key::End);
-    ExpectNear(Normalized(Vector3(car.x - view.x, car.y - view.y, car.z - view.z)),
-               mScene->GetCamera().GetForward(), "drone locked on");
+    ExpectVector(Normalized(Vector3(car.x - view.x, car.y - view.y, car.z - view.z)),
+                 mScene->GetCamera().GetForward(), 1e-3f, "drone locked on");
 
     // Free flight, with Space already held (its first press would warp the pointer, which needs a window):
     // W flies along the view at 2.5 m a second, with Shift at 50.
@@ -793,9 +787,9 @@ TEST_F(GameplaySceneTest, TheDevelopmentCamerasShowOnlyWhenChosenAndOpeningGoesB
         const Vector3 forward = mScene->GetCamera().GetForward();
         Frame();
         const float distance = speed * 0.016f;
-        ExpectNear(Vector3(start.x + forward.x * distance, start.y + forward.y * distance,
-                           start.z + forward.z * distance),
-                   mScene->GetCamera().GetPosition(), speed > 2.5f ? "fast flight" : "flight");
+        ExpectVector(Vector3(start.x + forward.x * distance, start.y + forward.y * distance,
+                             start.z + forward.z * distance),
+                     mScene->GetCamera().GetPosition(), 1e-3f, speed > 2.5f ? "fast flight" : "flight");
     }
     ClearInput();
 

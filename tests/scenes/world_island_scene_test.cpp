@@ -3,12 +3,14 @@
 #include "moravel/graphics/mv_texture_manager.h"
 #include "scenes/level_menus_fixture.h"
 #include "support/report_recorder.h"
+#include "support/vector_checks.h"
 
 #include <GL/glew.h>
 #include <cmath>
 #include <set>
 
 using Vantorra::WorldIslandScene;
+using VantorraTest::ExpectVector;
 using VantorraTest::FirstReportOf;
 
 namespace
@@ -21,13 +23,6 @@ class WorldIslandTest : public VantorraTest::LevelMenusTest
 size_t CountEntities(Moravel::Game::GameScene& scene, const char* type)
 {
     return scene.GetEntitiesByType(type).size();
-}
-
-void ExpectNear(const Moravel::Math::Vector3& expected, const Moravel::Math::Vector3& actual, float tolerance)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 TEST_F(WorldIslandTest, OpensWithTheLevelSelectOverTheIslandTrackAndTearsItDownOnClose)
@@ -104,14 +99,14 @@ TEST_F(WorldIslandTest, ChildrenOpenedWithoutTheIslandReportAndGoThroughIt)
 TEST_F(WorldIslandTest, TheCameraCirclesTheIslandOnceEvery100PiSeconds)
 {
     // At angle 0 the camera stands 19 units south of the island's centre, looking down at it.
-    ExpectNear({0.0f, 12.0f, 1019.0f}, WorldIslandScene::GetOrbitPosition(0.0f), 1e-4f);
-    ExpectNear({0.0f, 3.0f, 1005.0f}, WorldIslandScene::GetOrbitTarget(0.0f), 1e-4f);
+    ExpectVector({0.0f, 12.0f, 1019.0f}, WorldIslandScene::GetOrbitPosition(0.0f), 1e-4f);
+    ExpectVector({0.0f, 3.0f, 1005.0f}, WorldIslandScene::GetOrbitTarget(0.0f), 1e-4f);
     // A quarter turn later it stands east.
     const float quarter = 25.0f * static_cast<float>(M_PI);
-    ExpectNear({19.0f, 12.0f, 1000.0f}, WorldIslandScene::GetOrbitPosition(quarter), 1e-3f);
-    ExpectNear({5.0f, 3.0f, 1000.0f}, WorldIslandScene::GetOrbitTarget(quarter), 1e-3f);
-    ExpectNear(WorldIslandScene::GetOrbitPosition(0.0f),
-               WorldIslandScene::GetOrbitPosition(100.0f * static_cast<float>(M_PI)), 1e-3f);
+    ExpectVector({19.0f, 12.0f, 1000.0f}, WorldIslandScene::GetOrbitPosition(quarter), 1e-3f);
+    ExpectVector({5.0f, 3.0f, 1000.0f}, WorldIslandScene::GetOrbitTarget(quarter), 1e-3f);
+    ExpectVector(WorldIslandScene::GetOrbitPosition(0.0f),
+                 WorldIslandScene::GetOrbitPosition(100.0f * static_cast<float>(M_PI)), 1e-3f);
 
     Open(Vantorra::kWorldIslandScene);
     const float before = Island().GetOrbitTime();
@@ -122,7 +117,7 @@ TEST_F(WorldIslandTest, TheCameraCirclesTheIslandOnceEvery100PiSeconds)
     }
     EXPECT_NEAR(before + 0.05f, Island().GetOrbitTime(), 1e-5f);
     const Galvanor::Graphics::Camera& camera = Island().GetCamera();
-    ExpectNear(WorldIslandScene::GetOrbitPosition(Island().GetOrbitTime()), camera.GetPosition(), 1e-4f);
+    ExpectVector(WorldIslandScene::GetOrbitPosition(Island().GetOrbitTime()), camera.GetPosition(), 1e-4f);
 
     // The orbit goes on across openings.
     Open(Vantorra::kTitleScene);

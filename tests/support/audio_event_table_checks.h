@@ -62,7 +62,7 @@ inline bool WriteEventTableFixtureSounds()
 // The sounds in the cache, however many references each has.
 inline std::size_t CountCachedSounds()
 {
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     std::size_t count = 0;
     mvImplementation::theAudioState->mSoundCache.ForEachResource(
         [&count](mvImplementation::CachedAudioData&, const Moravel::Audio::AudioHandle&) { ++count; });

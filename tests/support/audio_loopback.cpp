@@ -45,7 +45,7 @@ LoopbackAudio::LoopbackAudio()
     {
         throw std::runtime_error("cannot open the loopback device");
     }
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     mvImplementation::theAudioState->mDevice = mDevice;
     mvImplementation::theAudioState->mContext = context;
     mvImplementation::theJingleHandle = Moravel::Audio::AudioHandle::InvalidHandle();
@@ -61,7 +61,7 @@ LoopbackAudio::~LoopbackAudio()
 std::vector<float> LoopbackAudio::Render(std::size_t frames)
 {
     std::vector<float> samples(frames * 2);
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     RenderSamples()(mDevice, samples.data(), static_cast<ALCsizei>(frames));
     return samples;
 }
@@ -69,7 +69,7 @@ std::vector<float> LoopbackAudio::Render(std::size_t frames)
 std::vector<float> LoopbackAudio::Step()
 {
     std::vector<float> samples = Render(kFramesPerStep);
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     mvImplementation::UpdateAudioPlayers();
     return samples;
 }

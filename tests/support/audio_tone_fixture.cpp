@@ -11,7 +11,7 @@ namespace VantorraTest
 
 std::size_t PlayerCount()
 {
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     return mvImplementation::theAudioState->mPlayers.size();
 }
 

@@ -45,6 +45,26 @@ Window WaitForWindow(X11TestDisplay& user, const std::string& title)
     return 0;
 }
 
+// The dark pixels in the given rows of the window (0 when they cannot be read).
+int DarkPixels(X11TestDisplay& user, Window window, int top, int rows, int width)
+{
+    XImage* image = XGetImage(user.Get(), window, 0, std::max(0, top), static_cast<unsigned int>(width),
+                              static_cast<unsigned int>(std::max(1, rows)), AllPlanes, ZPixmap);
+    int dark = 0;
+    for (int y = 0; image != nullptr && y < image->height; ++y)
+    {
+        for (int x = 0; x < image->width; ++x)
+        {
+            dark += ((XGetPixel(image, x, y) & 0xFFFFFF) == 0) ? 1 : 0;
+        }
+    }
+    if (image != nullptr)
+    {
+        XDestroyImage(image);
+    }
+    return dark;
+}
+
 // Text is black on white: some dark pixels above the buttons once the window has drawn itself.
 bool ShowsText(X11TestDisplay& user, Window window)
 {
@@ -52,24 +72,27 @@ bool ShowsText(X11TestDisplay& user, Window window)
     {
         XWindowAttributes attributes = {};
         XGetWindowAttributes(user.Get(), window, &attributes);
-        const int textHeight = attributes.height - 60;
-        XImage* image = XGetImage(user.Get(), window, 0, 0, static_cast<unsigned int>(attributes.width),
-                                  static_cast<unsigned int>(std::max(1, textHeight)), AllPlanes, ZPixmap);
-        int dark = 0;
-        for (int y = 0; image != nullptr && y < image->height; ++y)
-        {
-            for (int x = 0; x < image->width; ++x)
-            {
-                dark += ((XGetPixel(image, x, y) & 0xFFFFFF) == 0) ? 1 : 0;
-            }
-        }
-        if (image != nullptr)
-        {
-            XDestroyImage(image);
-        }
-        if (dark > 10)
+        if (DarkPixels(user, window, 0, attributes.height - 60, attributes.width) > 10)
         {
             return true;
+        }
+        Pause();
+    }
+    return false;
+}
+
+// The buttons are drawn after the text: once their top edge shows, the 16 rows above it, the margin that
+// keeps the text's last line clear of the buttons, must be white.
+bool TextEndsAboveTheButtons(X11TestDisplay& user, Window window)
+{
+    for (int attempt = 0; attempt < kAttempts; ++attempt)
+    {
+        XWindowAttributes attributes = {};
+        XGetWindowAttributes(user.Get(), window, &attributes);
+        const int buttonTop = attributes.height - 16 - 28;
+        if (DarkPixels(user, window, buttonTop, 1, attributes.width) > 0)
+        {
+            return DarkPixels(user, window, buttonTop - 16, 16, attributes.width) == 0;
         }
         Pause();
     }
@@ -125,6 +148,9 @@ int Play(const std::string& title, MessageWindowAnswer answer)
     {
         return 4;
     }
+    // A window that shows its text wrongly is still closed, so that the program under test goes on and the
+    // test fails at once.
+    const int seen = TextEndsAboveTheButtons(user, window) ? 0 : 5;
     switch (answer)
     {
     case MessageWindowAnswer::Return:
@@ -152,7 +178,7 @@ int Play(const std::string& title, MessageWindowAnswer answer)
         break;
     }
     user.Sync();
-    return 0;
+    return seen;
 }
 
 } // namespace

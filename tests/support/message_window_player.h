@@ -23,8 +23,9 @@ enum class MessageWindowAnswer
     CloseButton,
 };
 
-// Forks the player. Its exit status says what it saw: 0 done; 2 no such window within 30 s; 3 the window
-// showed no text (a few dark pixels above the buttons); 4 the window never took the keyboard focus.
+// Forks the player. Its exit status says what it saw: 0 done; 2 no such window within the hang limit; 3 the
+// window showed no text (a few dark pixels above the buttons); 4 the window never took the keyboard focus; 5
+// the text reached into the margin above the buttons.
 pid_t StartMessageWindowPlayer(const std::string& title, MessageWindowAnswer answer);
 
 // Waits for the player and gives its exit status (-1 when it did not exit normally).

@@ -1,12 +1,12 @@
 #pragma once
 
-// What tests of moving things share: the speed unit of the driving tables, a transform's axes and a
+// What tests of moving things share: the speed unit of the driving tables, a transform's axes and the
 // vector check.
 
-#include "entities/entity_math.h"
 #include "moravel/math/mv_angles.h"
 #include "moravel/math/mv_matrix.h"
 #include "moravel/math/mv_vector.h"
+#include "support/vector_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,6 @@ constexpr float kPi = Moravel::Math::Pi;
 constexpr float kMph = 2.2369363f;
 
 // Row r of a transform's rotation: where the body's local axis r points.
-using Vantorra::Row;
-
-inline void ExpectVector(const Moravel::Math::Vector3& expected, const Moravel::Math::Vector3& actual,
-                         float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
+using Moravel::Math::Row;
 
 } // namespace VantorraTest

@@ -10,6 +10,7 @@ namespace
 {
 
 using Galvanor::Core::MeshVertex;
+using Moravel::Math::Cross;
 
 const float kPi = 3.14159265358979323846f;
 
@@ -19,12 +20,6 @@ struct Corner
     Vector3 normal;
     Vector2 uv;
 };
-
-Vector3 Cross(const Vector3& left, const Vector3& right)
-{
-    return Vector3(left.y * right.z - right.y * left.z, left.z * right.x - left.x * right.z,
-                   left.x * right.y - right.x * left.y);
-}
 
 Vector3 Unit(const Vector3& value)
 {

@@ -9,7 +9,13 @@
 namespace Pictures
 {
 
-using namespace Palette;
+using Palette::kLabel;
+using Palette::kMint;
+using Palette::kMist;
+using Palette::kNavy;
+using Palette::kOrange;
+using Palette::kRed;
+using Palette::kWhite;
 
 namespace
 {

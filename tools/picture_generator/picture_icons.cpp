@@ -10,7 +10,22 @@
 namespace Pictures
 {
 
-using namespace Palette;
+using Palette::kBlue;
+using Palette::kFocusShadow;
+using Palette::kGold;
+using Palette::kLabelShadow;
+using Palette::kMint;
+using Palette::kMist;
+using Palette::kNavy;
+using Palette::kOrange;
+using Palette::kPaleBlue;
+using Palette::kPanelText;
+using Palette::kPeach;
+using Palette::kRaceGreen;
+using Palette::kSalmon;
+using Palette::kSkyBlue;
+using Palette::kSlate;
+using Palette::kWhite;
 
 namespace
 {

@@ -11,7 +11,20 @@
 namespace Pictures
 {
 
-using namespace Palette;
+using Palette::kBlue;
+using Palette::kClear;
+using Palette::kFocusShadow;
+using Palette::kLabel;
+using Palette::kLabelShadow;
+using Palette::kMist;
+using Palette::kNavy;
+using Palette::kOrange;
+using Palette::kPaleBlue;
+using Palette::kPanelText;
+using Palette::kPeach;
+using Palette::kSkyBlue;
+using Palette::kSlate;
+using Palette::kWhite;
 
 namespace
 {

@@ -8,7 +8,16 @@ namespace Pictures
 namespace Props
 {
 
-using namespace Palette;
+using Palette::kDeepRed;
+using Palette::kLabel;
+using Palette::kMist;
+using Palette::kNavy;
+using Palette::kOrange;
+using Palette::kPaleBlue;
+using Palette::kPeach;
+using Palette::kSkyBlue;
+using Palette::kSlate;
+using Palette::kWhite;
 
 void Car(Canvas& canvas, float x, float y, float length, const Colour& body)
 {

@@ -11,7 +11,19 @@
 namespace Pictures
 {
 
-using namespace Palette;
+using Palette::kBlue;
+using Palette::kFocusShadow;
+using Palette::kGreen;
+using Palette::kLabel;
+using Palette::kMist;
+using Palette::kNavy;
+using Palette::kOrange;
+using Palette::kPaleBlue;
+using Palette::kPeach;
+using Palette::kSalmon;
+using Palette::kSkyBlue;
+using Palette::kSlate;
+using Palette::kWhite;
 
 namespace
 {

@@ -5,7 +5,15 @@
 namespace Pictures
 {
 
-using namespace Palette;
+using Palette::kBlue;
+using Palette::kClear;
+using Palette::kFocusShadow;
+using Palette::kLabel;
+using Palette::kNavy;
+using Palette::kOrange;
+using Palette::kSkyBlue;
+using Palette::kSlate;
+using Palette::kWhite;
 
 RaisedLook RaisedLookOf(WidgetState state)
 {

@@ -11,7 +11,21 @@
 namespace Pictures
 {
 
-using namespace Palette;
+using Palette::kDeepRed;
+using Palette::kGreen;
+using Palette::kLabel;
+using Palette::kLabelShadow;
+using Palette::kMint;
+using Palette::kMist;
+using Palette::kNavy;
+using Palette::kOrange;
+using Palette::kPaleBlue;
+using Palette::kPeach;
+using Palette::kRed;
+using Palette::kSalmon;
+using Palette::kSkyBlue;
+using Palette::kSlate;
+using Palette::kWhite;
 
 namespace
 {

@@ -1,17 +1,20 @@
 #include "corsaline/drivers/racecar_driver.h"
 
-#include "corsaline/corsaline_vector_helpers.h"
 #include "corsaline/racecar_controller_interface.h"
 #include "corsaline/racecar_interface.h"
 #include "corsaline/racetrack.h"
 #include "corsaline/transponder.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/math/mv_matrix.h"
 
 #include <cmath>
 
 namespace Corsaline
 {
 
+using Moravel::Math::Length;
+using Moravel::Math::Normalized;
+using Moravel::Math::Row;
 using Moravel::Math::Vector3;
 
 namespace
@@ -75,26 +78,26 @@ void RacecarDriver::Drive(RacecarControllerInterface& controller, const RacecarI
     }
 
     const Moravel::Math::Matrix4& transform = racecar.GetTransform();
-    const Vector3 position(transform(3, 0), transform(3, 1), transform(3, 2));
-    const Vector3 back(transform(2, 0), transform(2, 1), transform(2, 2));
+    const Vector3 position = Row(transform, 3);
+    const Vector3 back = Row(transform, 2);
     const Vector3 target = GetTargetPoint(mTargetEdge, racetrack);
-    const Vector3 toTarget = Normalised(target - position);
+    const Vector3 toTarget = Normalized(target - position);
     if (Length(target - position) < kArrivalRadius)
     {
         AdvanceTarget(racetrack);
         return;
     }
 
-    const Vector3 heading = Normalised(Normalised(racecar.GetLinearVelocity()) - back);
+    const Vector3 heading = Normalized(Normalized(racecar.GetLinearVelocity()) - back);
     if (Moravel::Math::DotProduct(toTarget, heading) < kAligned)
     {
-        const Vector3 right = Normalised(Vector3(-heading.z, 0.0f, heading.x));
+        const Vector3 right = Normalized(Vector3(-heading.z, 0.0f, heading.x));
         controller.SetSteering(Moravel::Math::DotProduct(toTarget, right) > 0.0f ? 1.0f : -1.0f);
     }
 
     ReportIfNotCircuit(racetrack, "Error: Implementation assumes full circuit.");
     const Vector3 ahead = GetTargetPoint((mTargetEdge + kThrottleLookAhead) % edgeCount, racetrack);
-    const float straightness = Moravel::Math::DotProduct(-back, Normalised(ahead - position));
+    const float straightness = Moravel::Math::DotProduct(-back, Normalized(ahead - position));
     float throttle =
         kBendThrottle + (straightness - kBendStart) / kCurveSpan * (kStraightThrottle - kBendThrottle);
     if (straightness < kBendStart)

@@ -2,6 +2,7 @@
 
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
+#include "moravel/math/mv_matrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,9 @@ namespace Express
 {
 
 using Moravel::Application::Key;
+using Moravel::Math::Length;
 using Moravel::Math::Matrix4;
+using Moravel::Math::Normalized;
 using Moravel::Math::Vector3;
 namespace Input = Moravel::Application::Input;
 
@@ -24,15 +27,6 @@ const float kFullTurn = 6.2831855f;
 const float kHalfTurn = 3.14159265f;
 const float kCameraDegreesToRadians = kHalfTurn / 180.0f;
 const Vector3 kUp(0.0f, 1.0f, 0.0f);
-
-Vector3 Normalized(const Vector3& vector)
-{
-    Vector3 result;
-    Moravel::Math::Normalize(&result, &vector);
-    return result;
-}
-
-float Length(const Vector3& vector) { return Moravel::Math::Magnitude(&vector); }
 
 // The direction turned about the axis (right-handed), as a row vector times the rotation.
 Vector3 Rotated(const Vector3& direction, const Vector3& axis, float radians)

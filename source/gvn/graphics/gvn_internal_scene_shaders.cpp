@@ -749,7 +749,7 @@ InternalShaderTexts MakeSceneShaderTexts(InternalShader which)
                 ShaderTextHeader("Sky Fragment Shader") + kSkyFragment};
     case InternalShader::Grid:
         return {ShaderTextHeader("Grid Vertex Shader") + kGridVertex,
-                ShaderTextHeader("Grid Vertex Shader") + kGridFragment};
+                ShaderTextHeader("Grid Fragment Shader") + kGridFragment};
     case InternalShader::NoDetail:
         return {ShaderTextHeader("No Detail Vertex Shader") + kSimpleLitVertex,
                 ShaderTextHeader("No Detail Fragment Shader") + kSimpleLitFragment + kSimpleLitMain};

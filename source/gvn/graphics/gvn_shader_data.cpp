@@ -264,6 +264,31 @@ std::string FixSwitchUniforms(const std::string& text, const FixedSwitches& swit
     return fixed;
 }
 
+namespace
+{
+
+// Long enough for every block name of ours; builds may switch every frame, so these are read on the stack.
+const size_t kBlockNameOnStack = 256;
+
+// The name of the program's block: in the buffer when it fits, else read whole into the string, since a name
+// cut short could be another block's.
+const char* ReadUniformBlockName(GLuint program, GLuint block, char (&buffer)[kBlockNameOnStack],
+                                 std::string& longer)
+{
+    GLint size = 0;
+    glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_NAME_LENGTH, &size);
+    if (size <= static_cast<GLint>(kBlockNameOnStack))
+    {
+        glGetActiveUniformBlockName(program, block, static_cast<GLsizei>(kBlockNameOnStack), nullptr, buffer);
+        return buffer;
+    }
+    longer.assign(static_cast<size_t>(size), '\0');
+    glGetActiveUniformBlockName(program, block, size, nullptr, &longer[0]);
+    return longer.c_str();
+}
+
+} // namespace
+
 void CopyUniformBlockBindings(unsigned from, unsigned to)
 {
     if (0 == from || 0 == to)
@@ -272,15 +297,13 @@ void CopyUniformBlockBindings(unsigned from, unsigned to)
     }
     GLint blocks = 0;
     glGetProgramiv(from, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
-    // On the stack: builds may switch every frame. A longer name is cut off, finds no block and keeps its
-    // binding point; no block of ours comes near the length.
-    char name[256] = {};
+    char buffer[kBlockNameOnStack] = {};
+    std::string longer;
     for (GLint block = 0; block < blocks; ++block)
     {
         GLint binding = 0;
         glGetActiveUniformBlockiv(from, static_cast<GLuint>(block), GL_UNIFORM_BLOCK_BINDING, &binding);
-        glGetActiveUniformBlockName(from, static_cast<GLuint>(block), static_cast<GLsizei>(sizeof(name)), nullptr,
-                                    name);
+        const char* name = ReadUniformBlockName(from, static_cast<GLuint>(block), buffer, longer);
         const GLuint index = glGetUniformBlockIndex(to, name);
         if (GL_INVALID_INDEX != index)
         {

@@ -13,11 +13,11 @@ namespace Physics
 {
 
 using gvnImplementation::Collision::Clamp01;
-using gvnImplementation::Collision::Cross;
 using gvnImplementation::Collision::Dot;
 using gvnImplementation::Collision::NormalizeOrZero;
 using gvnImplementation::Collision::SegmentPlaneFraction;
 using gvnImplementation::Collision::SquaredLength;
+using Moravel::Math::Cross;
 
 Triangle::Triangle(const Vector3d& vertexA, const Vector3d& vertexB, const Vector3d& vertexC)
     : a(vertexA), b(vertexB), c(vertexC), ab(vertexB - vertexA), ac(vertexC - vertexA), normal(Cross(ac, ab)),

@@ -24,16 +24,6 @@ inline double SquaredLength(const Vector3d& value)
     return Dot(value, value);
 }
 
-// left x right through the framework's checked product, always with distinct objects.
-inline Vector3d Cross(const Vector3d& left, const Vector3d& right)
-{
-    const Vector3d leftSide = left;
-    const Vector3d rightSide = right;
-    Vector3d result;
-    Moravel::Math::CrossProduct(&result, &leftSide, &rightSide);
-    return result;
-}
-
 // Zero for a vector no longer than the single-precision tolerance.
 inline Vector3d NormalizeOrZero(const Vector3d& value)
 {

@@ -19,7 +19,7 @@ namespace Audio
 namespace
 {
 
-using ControllerLock = std::unique_lock<std::mutex>;
+using ControllerLock = mvImplementation::AudioUniqueLock;
 
 } // namespace
 

@@ -158,7 +158,7 @@ void ReleaseTableSources(AudioEventTable& table)
 
 // Loads one source's file with the lock released (the sound cache takes it itself)
 // and adds the source to the table.
-void LoadEventSourceFile(AudioManager& manager, std::unique_lock<std::mutex>& lock,
+void LoadEventSourceFile(AudioManager& manager, mvImplementation::AudioUniqueLock& lock,
                          const std::string& filePath, AudioEventSource record, AudioEventTable& table,
                          const EventContext& context)
 {
@@ -177,7 +177,7 @@ void LoadEventSourceFile(AudioManager& manager, std::unique_lock<std::mutex>& lo
 }
 
 // Reads every event into the table; false after a structural error in the file.
-bool LoadEvents(AudioManager& manager, std::unique_lock<std::mutex>& lock, const DynamicStructure& events,
+bool LoadEvents(AudioManager& manager, mvImplementation::AudioUniqueLock& lock, const DynamicStructure& events,
                 AudioEventTable& table, EventContext& context)
 {
     for (const DynamicStructure& event : events.GetArray())
@@ -235,7 +235,7 @@ bool LoadEvents(AudioManager& manager, std::unique_lock<std::mutex>& lock, const
 
 bool AudioManager::LoadEventTable(const std::string& tableName, const std::string& jsonFile)
 {
-    std::unique_lock<std::mutex> lock(AudioMutex);
+    mvImplementation::AudioUniqueLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return false;
@@ -306,7 +306,7 @@ bool AudioManager::LoadEventTable(const std::string& tableName, const std::strin
 
 void AudioManager::UnloadEventTable(const std::string& tableName)
 {
-    std::lock_guard<std::mutex> lock(AudioMutex);
+    mvImplementation::AudioLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return;
@@ -324,7 +324,7 @@ void AudioManager::UnloadEventTable(const std::string& tableName)
 
 bool AudioManager::HasEvent(const std::string& tableName, const std::string& eventName)
 {
-    std::lock_guard<std::mutex> lock(AudioMutex);
+    mvImplementation::AudioLock lock(AudioMutex);
     if (theAudioState == nullptr)
     {
         return false;

@@ -25,7 +25,7 @@ AudioManager theAudioManager;
 namespace
 {
 
-using ManagerLock = std::lock_guard<std::mutex>;
+using ManagerLock = mvImplementation::AudioLock;
 
 const AudioController kNoController(AudioHandle::InvalidHandle(), 0);
 

@@ -1,5 +1,6 @@
 #include "moravel/core/mv_binary_file_contents.h"
 
+#include "moravel/core/mv_fatal_error.h"
 #include "moravel/core/mv_string_utilities.h"
 
 #include <algorithm>
@@ -253,6 +254,11 @@ String TemporaryFileTarget(const String& name)
 
 bool KeepFileCopy(const String& path, const String& copy)
 {
+    if (Error::IsSavingStopped())
+    {
+        errno = ECANCELED;
+        return false;
+    }
     // Files the game keeps copies of are small; a larger one is given a second name instead.
     const size_t kLargestCopy = 64u * 1024u * 1024u;
     std::vector<uint8> bytes;
@@ -320,6 +326,11 @@ namespace mvImplementation
 
 FileReplaceResult ReplaceFileContents(const String& path, const char* bytes, size_t size)
 {
+    if (Error::IsSavingStopped())
+    {
+        errno = ECANCELED;
+        return FileReplaceResult::OpenFailed;
+    }
     // No file name: there is nothing a temporary file could be renamed to.
     if (path.empty() || path.back() == '/')
     {

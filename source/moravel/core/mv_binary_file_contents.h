@@ -1,7 +1,8 @@
 #pragma once
 
 // Whole-file reads and writes. Writes replace the target only once the new contents are
-// safely on disk, so a failed write never costs the old file.
+// safely on disk, so a failed write never costs the old file. After a fatal error (Error::StopSaving,
+// mv_fatal_error.h) every write fails with errno ECANCELED without touching the disk.
 
 #include "moravel/core/mv_types.h"
 
@@ -24,12 +25,16 @@ bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vec
 // True only when the whole text reached the disk under the path.
 bool WriteFileContents(const String& path, const String& text);
 
+
 // Makes copy hold the bytes the file at path holds now (through a symbolic link, the bytes of the file it
 // names), written like every save: a new file synced and renamed over the copy, so an older copy stays whole
 // until the new one is. Where the copy cannot be written for want of room, the file itself (never a link)
 // gets the copy's name as a second name instead, which takes no room: saves replace files rather than write
 // into them, so that name keeps the bytes. False (errno set) when neither worked, or the path is no file.
 bool KeepFileCopy(const String& path, const String& copy);
+// The ending of the name under which a file that could not be read whole is kept before a save writes over
+// it: "user.dat" is kept as "user.dat.damaged".
+const char* const kDamagedCopySuffix = ".damaged";
 
 // The temporary files that writes through ReplaceFileContents left in the folder when their process was
 // killed mid-write: names "<target>.tmp.<pid>.<n>" of a process that no longer runs, or of this process

@@ -1,6 +1,8 @@
 #include "moravel/game/mv_game_application.h"
 
+#include "moravel/application/mv_message_window.h"
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_fatal_error.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/implementation/mvi_default_scene.h"
 #include "moravel/game/implementation/mvi_game_application_handler.h"
@@ -22,6 +24,32 @@ const bool kShowDefaultScene = true;
 
 const Graphics::PixelSpace kDefaultWidth = 1280;
 const Graphics::PixelSpace kDefaultHeight = 720;
+
+const char* const kErrorTitle = "Error Condition Triggered";
+
+// The end of every fatal error, on the main thread.
+[[noreturn]] void ShowErrorAndEnd(const std::string& text)
+{
+    // Standard error too: a player who started the game from a terminal, or a launcher that keeps its output,
+    // reads it there, also where no message window can be shown.
+    std::fprintf(stderr, "%s\n%s\n", kErrorTitle, text.c_str());
+    std::fflush(stderr);
+    GameApplication* application = mvImplementation::GetGameApplicationHandler().mApplication;
+    if (nullptr != application)
+    {
+        application->ShowMouseCursor(true);
+        application->ShowMessageBox(kErrorTitle, text);
+    }
+    else
+    {
+        Application::ShowMessageWindow(kErrorTitle, text);
+    }
+    // The error block is in the log already. Nothing runs after this: no destructor, no exit handler, so
+    // nothing is saved from a state the error may have broken, and the status says the game failed (an abort
+    // signal would read as a crash).
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
 
 } // namespace
 
@@ -134,20 +162,18 @@ void GameApplication::SetResourceReloadInterval(float seconds) { mvImplementatio
 
 void GameApplication::OnErrorFired(const std::string& message)
 {
-    ShowMouseCursor(true);
-    const std::string title = "Error Condition Triggered";
-    const std::string text = message + "\n\n" + Core::Error::GetLastErrorFile() + "  LINE: " +
-                             std::to_string(Core::Error::GetLastErrorLine());
-    // Standard error too: a player who started the game from a terminal, or a launcher that keeps its output,
-    // reads it there, also where no message window can be shown.
-    std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
-    std::fflush(stderr);
-    ShowMessageBox(title, text);
-    // The error block is in the log already. Nothing runs after this: no destructor, no exit handler, so
-    // nothing is saved from a state the error may have broken, and the status says the game failed (an abort
-    // signal would read as a crash).
-    std::fflush(nullptr);
-    std::_Exit(1);
+    const std::string text = message + "\n\n" + Core::Error::GetLastErrorFile() +
+                             "  LINE: " + std::to_string(Core::Error::GetLastErrorLine());
+    if (!Core::Error::IsMainThread())
+    {
+        // Stops all saving at once and leaves the rest to the main thread.
+        Core::Error::HandOverToMainThread(&ShowErrorAndEnd, text);
+    }
+    // From here on nothing a broken state could have reached is saved.
+    Core::Error::StopSaving();
+    // An error another thread handed over came first; a report of the main thread since may be its consequence.
+    const std::string handedOver = Core::Error::GetHandedOverError();
+    ShowErrorAndEnd(handedOver.empty() ? text : handedOver);
 }
 
 } // namespace Game

@@ -41,8 +41,9 @@ public:
     static bool IsWindowFocused();
     static void SetResourceReloadInterval(float seconds);
 
-    // Shows the error (on standard error, and in a message window where the program turned them on) and ends
-    // the program with status 1; nothing is saved.
+    // Stops all saving, shows the error (on standard error, and in a message window where the program turned
+    // them on) and ends the program with status 1. On a thread other than the main thread the error is handed
+    // over to the main thread, which shows it, and the reporting thread waits to be ended.
     [[noreturn]] void OnErrorFired(const std::string& message) override;
 
 private:

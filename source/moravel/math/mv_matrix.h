@@ -307,6 +307,12 @@ inline Matrix4 Transpose(const Matrix4& input)
     return transposed;
 }
 
+// The first three entries of a row: the image of an axis (rows 0-2) or the translation (row 3).
+inline Vector3 Row(const Matrix4& matrix, int row)
+{
+    return Vector3(matrix(row, 0), matrix(row, 1), matrix(row, 2));
+}
+
 inline Matrix4 CreateTranslationMatrix(float x, float y, float z)
 {
     Matrix4 translation;

@@ -247,6 +247,28 @@ void CrossProduct(TypedVector3<T>* result, const TypedVector3<T>* leftSide, cons
     result->z = l.x * r.y - r.x * l.y;
 }
 
+// Value forms of Magnitude, Normalize and CrossProduct, for use inside expressions.
+template <typename T> T Length(const TypedVector3<T>& value)
+{
+    return Magnitude(&value);
+}
+
+// The zero vector for a vector of length 0.00001 or less, as Normalize gives.
+template <typename T> TypedVector3<T> Normalized(const TypedVector3<T>& value)
+{
+    TypedVector3<T> unit;
+    Normalize(&unit, &value);
+    return unit;
+}
+
+// left x right. The operands are copies, so a vector crossed with itself gives zero without a report.
+template <typename T> TypedVector3<T> Cross(TypedVector3<T> left, TypedVector3<T> right)
+{
+    TypedVector3<T> product;
+    CrossProduct(&product, &left, &right);
+    return product;
+}
+
 // Angle in radians, in [0, pi]; 0 when either vector is too short to have a direction.
 inline float AngleBetween(const Vector3* a, const Vector3* b)
 {

@@ -9,7 +9,13 @@
 namespace
 {
 
-using namespace Fennick::Leaderboards;
+namespace Implementation = Fennick::Leaderboards::Implementation;
+using Fennick::Leaderboards::kSlotOneGhostEvent;
+using Fennick::Leaderboards::kSlotThreeGhostEvent;
+using Fennick::Leaderboards::kSlotTwoGhostEvent;
+using Fennick::Leaderboards::LeaderboardInterface;
+using Fennick::Leaderboards::LeaderboardListenerInterface;
+using Fennick::Leaderboards::RequestKey;
 using Implementation::SteamLeaderboard;
 using VantorraTest::ReportRecorder;
 

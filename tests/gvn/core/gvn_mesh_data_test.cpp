@@ -9,7 +9,22 @@
 namespace
 {
 
-using namespace Galvanor::Core;
+using Galvanor::Core::GetVertexNormal;
+using Galvanor::Core::GetVertexPosition;
+using Galvanor::Core::Matrix4;
+using Galvanor::Core::MeshBones;
+using Galvanor::Core::MeshColors;
+using Galvanor::Core::MeshData;
+using Galvanor::Core::MeshNormals;
+using Galvanor::Core::MeshPositions;
+using Galvanor::Core::MeshTextureUVs;
+using Galvanor::Core::MeshVertex;
+using Galvanor::Core::SetVertexNormal;
+using Galvanor::Core::uint32;
+using Galvanor::Core::uint8;
+using Galvanor::Core::Vector2;
+using Galvanor::Core::Vector3;
+using Galvanor::Core::VertexBoneData;
 using VantorraTest::FirstReportOf;
 using VantorraTest::MakeVertex;
 using VantorraTest::ReportRecorder;

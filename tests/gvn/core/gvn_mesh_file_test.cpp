@@ -12,7 +12,24 @@
 namespace
 {
 
-using namespace Galvanor::Core;
+using Galvanor::Core::GetDefaultVertexColor;
+using Galvanor::Core::kBinaryMeshFormat;
+using Galvanor::Core::kTextMeshFormat;
+using Galvanor::Core::LoadMeshDataFromFile;
+using Galvanor::Core::LoadProcessedMesh;
+using Galvanor::Core::MeshBones;
+using Galvanor::Core::MeshData;
+using Galvanor::Core::MeshNormals;
+using Galvanor::Core::MeshPositions;
+using Galvanor::Core::MeshVertex;
+using Galvanor::Core::ReadMeshFile;
+using Galvanor::Core::ReadProcessedMesh;
+using Galvanor::Core::SaveMeshFile;
+using Galvanor::Core::SetDefaultVertexColor;
+using Galvanor::Core::uint32;
+using Galvanor::Core::uint8;
+using Galvanor::Core::VertexBoneData;
+using Galvanor::Core::WriteMeshData;
 using VantorraTest::BinaryMeshBytes;
 using VantorraTest::ReportRecorder;
 using VantorraTest::ScratchFolder;

@@ -11,7 +11,15 @@
 namespace
 {
 
-using namespace Galvanor::Core;
+using Galvanor::Core::InvalidMeshHandle;
+using Galvanor::Core::MeshHandle;
+using Galvanor::Core::MeshManager;
+using Galvanor::Core::MeshNormals;
+using Galvanor::Core::MeshPositions;
+using Galvanor::Core::MeshVertex;
+using Galvanor::Core::theMeshManager;
+using Galvanor::Core::uint32;
+using Galvanor::Core::Vector3;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
 using VantorraTest::TriangleMeshBytes;

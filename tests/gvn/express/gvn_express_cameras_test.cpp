@@ -13,6 +13,7 @@ using Galvanor::Express::DroneCamera;
 using Galvanor::Express::FlyingCamera;
 using Galvanor::Express::GamepadControllerInterface;
 using Moravel::Application::Key;
+using Moravel::Math::Length;
 using Moravel::Math::Vector3;
 namespace Input = Moravel::Application::Input;
 
@@ -29,8 +30,6 @@ void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance 
     EXPECT_NEAR(expected.y, actual.y, tolerance);
     EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
-
-float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 TEST(DomeCameraTest, StartsMidRangeAndOrbitsAQuarterTurnPerSecond)
 {

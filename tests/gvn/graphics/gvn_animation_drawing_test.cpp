@@ -13,9 +13,24 @@
 namespace
 {
 
-using namespace Galvanor::Graphics;
 using Galvanor::Core::MeshVertex;
 using Galvanor::Core::VertexBoneData;
+using Galvanor::Graphics::Animation;
+using Galvanor::Graphics::AnimationInstance;
+using Galvanor::Graphics::ApplyMaterial;
+using Galvanor::Graphics::ApplyTransformUniforms;
+using Galvanor::Graphics::CreateAnimationFromBones;
+using Galvanor::Graphics::GetMaterial;
+using Galvanor::Graphics::InvalidMaterialHandle;
+using Galvanor::Graphics::kNoBone;
+using Galvanor::Graphics::Matrix4;
+using Galvanor::Graphics::RegisterVisualMesh;
+using Galvanor::Graphics::RenderMesh;
+using Galvanor::Graphics::SetViewToProjection;
+using Galvanor::Graphics::SetWorldToView;
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::theShaderManager;
+using Galvanor::Graphics::UnregisterVisualMesh;
 using Moravel::Core::uint32;
 
 // Two root bones, both at rest at the origin; at keyframe 1 the first has moved one unit along +x.

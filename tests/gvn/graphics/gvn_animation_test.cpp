@@ -16,7 +16,16 @@
 namespace
 {
 
-using namespace Galvanor::Graphics;
+using Galvanor::Graphics::Animation;
+using Galvanor::Graphics::AnimationHandle;
+using Galvanor::Graphics::AnimationInstance;
+using Galvanor::Graphics::CreateAnimationFromBones;
+using Galvanor::Graphics::InvalidAnimationHandle;
+using Galvanor::Graphics::kNoBone;
+using Galvanor::Graphics::LoadAnimationFile;
+using Galvanor::Graphics::Skeleton;
+using Galvanor::Graphics::theAnimationManager;
+using Galvanor::Graphics::uint8;
 using Moravel::Math::Matrix4;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;

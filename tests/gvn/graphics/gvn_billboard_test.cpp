@@ -14,7 +14,22 @@
 namespace
 {
 
-using namespace Galvanor::Graphics;
+using Galvanor::Graphics::ApplyMaterial;
+using Galvanor::Graphics::ApplyTransformUniforms;
+using Galvanor::Graphics::Billboard;
+using Galvanor::Graphics::CreateBillboardGraphicsContext;
+using Galvanor::Graphics::DestroyBillboardGraphicsContext;
+using Galvanor::Graphics::GetBillboardSlots;
+using Galvanor::Graphics::GetBillboardTextureCount;
+using Galvanor::Graphics::GetMaterial;
+using Galvanor::Graphics::HasBillboardGraphicsContext;
+using Galvanor::Graphics::InvalidMaterialHandle;
+using Galvanor::Graphics::RenderBillboards;
+using Galvanor::Graphics::SetViewToProjection;
+using Galvanor::Graphics::SetWorldToView;
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::TextureHandle;
+using Galvanor::Graphics::theShaderManager;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using VantorraTest::DrawCallCounter;

@@ -1,6 +1,7 @@
 #include "gvn/graphics/gvn_camera.h"
 #include "moravel/application/mv_screen_size.h"
 #include "support/report_recorder.h"
+#include "support/vector_checks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace
 using Galvanor::Graphics::Camera;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
+using VantorraTest::ExpectVector;
 
 // Sets the window size for one test and puts the previous one back.
 class ScreenSize
@@ -48,13 +50,6 @@ void Project(const Vector3& view, const Matrix4& projection, float clip[4])
             clip[column] += p[row] * projection(row, column);
         }
     }
-}
-
-void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 TEST(CameraTest, DefaultProjectionDividesTheFieldOfViewByTheAspectRatio)
@@ -113,22 +108,22 @@ TEST(CameraTest, LookAtBuildsTheViewFromPositionForwardAndUp)
     EXPECT_EQ(Matrix4(), camera.GetWorldToView()) << "at the origin looking down -z";
 
     camera.LookAt(Vector3(0, 0, 0), Vector3(0, 0, 10), Vector3(0, 1, 0));
-    ExpectNear(Vector3(0, 0, -1), camera.GetForward());
+    ExpectVector(Vector3(0, 0, -1), camera.GetForward());
     const Matrix4 view = camera.GetWorldToView();
-    ExpectNear(Vector3(0, 0, -10), Transformed(Vector3(0, 0, 0), view));
+    ExpectVector(Vector3(0, 0, -10), Transformed(Vector3(0, 0, 0), view));
     // Right is +x, up is +y.
-    ExpectNear(Vector3(3, 2, -10), Transformed(Vector3(3, 2, 0), view));
+    ExpectVector(Vector3(3, 2, -10), Transformed(Vector3(3, 2, 0), view));
 
     // Looking along +x from (1, 2, 3) with a tilted, unnormalised up: the eye goes to the view origin,
     // points ahead go down -z, and the up vector keeps its stored length.
     camera.LookAt(Vector3(11, 2, 3), Vector3(1, 2, 3), Vector3(0, 2, 2));
     EXPECT_EQ(Vector3(0, 2, 2), camera.GetUp());
     const Matrix4 turned = camera.GetWorldToView();
-    ExpectNear(Vector3(0, 0, 0), Transformed(Vector3(1, 2, 3), turned));
-    ExpectNear(Vector3(0, 0, -4), Transformed(Vector3(5, 2, 3), turned));
+    ExpectVector(Vector3(0, 0, 0), Transformed(Vector3(1, 2, 3), turned));
+    ExpectVector(Vector3(0, 0, -4), Transformed(Vector3(5, 2, 3), turned));
     // The side axis is forward x up = (0, -1, 1) / sqrt(2), the view's up axis (0, 1, 1) / sqrt(2).
-    ExpectNear(Vector3(0, 1.4142135f, 0), Transformed(Vector3(1, 3, 4), turned));
-    ExpectNear(Vector3(1.4142135f, 0, 0), Transformed(Vector3(1, 1, 4), turned));
+    ExpectVector(Vector3(0, 1.4142135f, 0), Transformed(Vector3(1, 3, 4), turned));
+    ExpectVector(Vector3(1.4142135f, 0, 0), Transformed(Vector3(1, 1, 4), turned));
 }
 
 TEST(CameraTest, ATargetAtTheEyeKeepsThePreviousForward)
@@ -141,15 +136,15 @@ TEST(CameraTest, ATargetAtTheEyeKeepsThePreviousForward)
     for (const Vector3& target : targets)
     {
         camera.LookAt(target, Vector3(4, 5, 6), Vector3(0, 1, 0));
-        ExpectNear(Vector3(0, 0, 1), camera.GetForward());
+        ExpectVector(Vector3(0, 0, 1), camera.GetForward());
         // The view keeps a whole rotation: a point ahead of the eye lies down the view's -z.
-        ExpectNear(Vector3(0, 0, -3), Transformed(Vector3(4, 5, 9), camera.GetWorldToView()));
+        ExpectVector(Vector3(0, 0, -3), Transformed(Vector3(4, 5, 9), camera.GetWorldToView()));
     }
 
     // Moving the eye onto the target with the one-argument form keeps the forward too.
     camera.SetPosition(Vector3(1, 1, 1));
     camera.LookAt(Vector3(1, 1, 1));
-    ExpectNear(Vector3(0, 0, 1), camera.GetForward());
+    ExpectVector(Vector3(0, 0, 1), camera.GetForward());
 }
 
 TEST(CameraTest, UpAlongForwardGivesAZeroSideWithoutAReport)
@@ -174,8 +169,8 @@ TEST(CameraTest, CopiesAreIndependentValues)
     Camera second = first;
     second.SetPosition(Vector3(0, 0, 9));
     EXPECT_EQ(first.GetViewToProjection(), second.GetViewToProjection());
-    ExpectNear(Vector3(0, 0, -5), Transformed(Vector3(0, 0, 0), first.GetWorldToView()));
-    ExpectNear(Vector3(0, 0, -9), Transformed(Vector3(0, 0, 0), second.GetWorldToView()));
+    ExpectVector(Vector3(0, 0, -5), Transformed(Vector3(0, 0, 0), first.GetWorldToView()));
+    ExpectVector(Vector3(0, 0, -9), Transformed(Vector3(0, 0, 0), second.GetWorldToView()));
     EXPECT_FALSE(second.IsLeftHanded());
 }
 

@@ -14,7 +14,27 @@
 namespace
 {
 
-using namespace Galvanor::Graphics;
+using Galvanor::Graphics::AddOrReplaceMaterial;
+using Galvanor::Graphics::ApplyTransformUniforms;
+using Galvanor::Graphics::Decal;
+using Galvanor::Graphics::GetDecals;
+using Galvanor::Graphics::GetObjectToWorld;
+using Galvanor::Graphics::InvalidMaterialHandle;
+using Galvanor::Graphics::Material;
+using Galvanor::Graphics::MaterialHandle;
+using Galvanor::Graphics::Matrix4;
+using Galvanor::Graphics::MultiplyMatrix;
+using Galvanor::Graphics::PopMatrix;
+using Galvanor::Graphics::PushMatrix;
+using Galvanor::Graphics::RegisterVisualMesh;
+using Galvanor::Graphics::RenderDecals;
+using Galvanor::Graphics::RenderMesh;
+using Galvanor::Graphics::SetViewToProjection;
+using Galvanor::Graphics::SetWorldToView;
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::TextureHandle;
+using Galvanor::Graphics::theShaderManager;
+using Galvanor::Graphics::UnregisterVisualMesh;
 using Moravel::Graphics::RenderTarget;
 using VantorraTest::LightingInputs;
 using VantorraTest::Vec3;

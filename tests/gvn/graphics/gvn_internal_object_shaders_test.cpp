@@ -13,7 +13,21 @@
 namespace
 {
 
-using namespace Galvanor::Graphics;
+using Galvanor::Graphics::ApplyMaterial;
+using Galvanor::Graphics::ApplyTransformUniforms;
+using Galvanor::Graphics::GetMaterial;
+using Galvanor::Graphics::InvalidMaterialHandle;
+using Galvanor::Graphics::Material;
+using Galvanor::Graphics::Matrix4;
+using Galvanor::Graphics::MeshHandle;
+using Galvanor::Graphics::RegisterVisualMesh;
+using Galvanor::Graphics::RenderMesh;
+using Galvanor::Graphics::RenderMeshInstanced;
+using Galvanor::Graphics::SetViewToProjection;
+using Galvanor::Graphics::SetWorldToView;
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::theShaderManager;
+using Galvanor::Graphics::UnregisterVisualMesh;
 using gvnImplementation::GetInternalShader;
 using gvnImplementation::InternalShader;
 

@@ -71,7 +71,7 @@ TEST_F(InternalShaderTest, EverySourceNamesItselfOnItsSecondLine)
 {
     const std::vector<std::pair<std::string, std::string>> titles = {
         {"Sky Vertex Shader", "Sky Fragment Shader"},
-        {"Grid Vertex Shader", "Grid Vertex Shader"},
+        {"Grid Vertex Shader", "Grid Fragment Shader"},
         {"No Detail Vertex Shader", "No Detail Fragment Shader"},
         {"Low Detail Vertex Shader", "Low Detail Fragment Shader"},
         {"High Detail Vertex Shader", "High Detail Fragment Shader"},

@@ -10,7 +10,14 @@
 namespace
 {
 
-using namespace Galvanor::Graphics;
+using Galvanor::Graphics::ApplyTransformUniforms;
+using Galvanor::Graphics::GetUnitQuadMesh;
+using Galvanor::Graphics::Matrix4;
+using Galvanor::Graphics::RenderMesh;
+using Galvanor::Graphics::SetViewToProjection;
+using Galvanor::Graphics::SetWorldToView;
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::theShaderManager;
 using VantorraTest::Aces;
 using VantorraTest::Vec3;
 

@@ -14,7 +14,22 @@
 namespace
 {
 
-using namespace Galvanor::Graphics;
+using Galvanor::Graphics::AddMaterial;
+using Galvanor::Graphics::AddOrReplaceMaterial;
+using Galvanor::Graphics::ApplyMaterial;
+using Galvanor::Graphics::Color;
+using Galvanor::Graphics::FindOrAddMaterial;
+using Galvanor::Graphics::GetMaterial;
+using Galvanor::Graphics::GetMaterialCount;
+using Galvanor::Graphics::GetMaterialHandle;
+using Galvanor::Graphics::InvalidMaterialHandle;
+using Galvanor::Graphics::LoadMaterial;
+using Galvanor::Graphics::Material;
+using Galvanor::Graphics::MaterialHandle;
+using Galvanor::Graphics::ReloadModifiedMaterials;
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::TextureHandle;
+using Galvanor::Graphics::theShaderManager;
 using Moravel::Graphics::kBlankTexture;
 using Moravel::Graphics::kFlatNormalTexture;
 using Moravel::Graphics::theTextureManager;

@@ -14,10 +14,22 @@
 namespace
 {
 
-using namespace Galvanor::Graphics;
 using Galvanor::Core::MeshHandle;
 using Galvanor::Core::MeshVertex;
 using Galvanor::Core::theMeshManager;
+using Galvanor::Graphics::ApplyMaterial;
+using Galvanor::Graphics::ApplyTransformUniforms;
+using Galvanor::Graphics::GetMaterial;
+using Galvanor::Graphics::InvalidMaterialHandle;
+using Galvanor::Graphics::Particle;
+using Galvanor::Graphics::ParticleGraphicsContext;
+using Galvanor::Graphics::RegisterVisualMesh;
+using Galvanor::Graphics::SetViewToProjection;
+using Galvanor::Graphics::SetWorldToView;
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::theParticleManager;
+using Galvanor::Graphics::theShaderManager;
+using Galvanor::Graphics::UnregisterVisualMesh;
 using Moravel::Math::Matrix4;
 using Moravel::Math::Vector3;
 using VantorraTest::DrawCallCounter;

@@ -576,6 +576,50 @@ TEST_F(ShaderManagerTest, SwitchUniformsAreFixedAtCompileTimeOnceSetAndEveryBuil
     Manager().BindShader(InvalidShaderHandle());
 }
 
+// Two uniform blocks whose names are given, and the switch uniform uMode.
+std::string TwoBlockFragment(const std::string& first, const std::string& second)
+{
+    return "#version 150\nlayout(std140) uniform " + first + " { vec4 uFirstValue; };\n" +
+           "layout(std140) uniform " + second + " { vec4 uSecondValue; };\nuniform int uMode;\n" +
+           "out vec4 finalFragColor;\n"
+           "void main() { finalFragColor = uFirstValue + uSecondValue + vec4(float(uMode)); }\n";
+}
+
+// Code binds blocks on the program in use; a new build takes the bindings over by the blocks' names. A name
+// longer than 255 bytes is matched whole, not cut to the name of another block.
+TEST_F(ShaderManagerTest, ANewBuildKeepsTheBlockBindingsWhateverTheLengthOfTheNames)
+{
+    const std::string shorter = "Lights" + std::string(249, 'x');
+    const std::string longer = shorter + std::string(45, 'y');
+    ASSERT_EQ(255u, shorter.size());
+    const ShaderHandle shader = MakeShader(TwoBlockFragment(longer, shorter));
+    const auto blockIndex = [this, &shader](const std::string& name)
+    {
+        const GLuint index = glGetUniformBlockIndex(Manager().GetShaderProgram(shader), name.c_str());
+        EXPECT_NE(GL_INVALID_INDEX, index) << name.size() << " bytes";
+        return index;
+    };
+    const auto binding = [this, &shader, &blockIndex](const std::string& name)
+    {
+        GLint point = -1;
+        glGetActiveUniformBlockiv(Manager().GetShaderProgram(shader), blockIndex(name),
+                                  GL_UNIFORM_BLOCK_BINDING, &point);
+        return point;
+    };
+    const unsigned first = Manager().GetShaderProgram(shader);
+    glUniformBlockBinding(first, blockIndex(longer), 3);
+    glUniformBlockBinding(first, blockIndex(shorter), 5);
+
+    Manager().AddSwitchUniform("uMode");
+    Manager().SetShaderUniform(shader, "uMode", 1);
+    DrawWith(shader, 0, 0, 20, 20);
+    ASSERT_NE(first, Manager().GetShaderProgram(shader)) << "the switch built a new program";
+    EXPECT_EQ(3, binding(longer));
+    EXPECT_EQ(5, binding(shorter));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    Manager().BindShader(InvalidShaderHandle());
+}
+
 // The switches of SwitchFragment declared across lines, with comments between the words and beside them.
 const char* const kSpacedSwitchFragment = R"glsl(#version 150
 uniform

@@ -8,7 +8,46 @@
 namespace
 {
 
-using namespace Galvanor::Physics;
+using Galvanor::Physics::ClosestPointOnBox;
+using Galvanor::Physics::ClosestPointOnLine;
+using Galvanor::Physics::ClosestPointOnOrientedBox;
+using Galvanor::Physics::ClosestPointOnPlane;
+using Galvanor::Physics::ClosestPointOnSegment;
+using Galvanor::Physics::ClosestPointOnTriangle;
+using Galvanor::Physics::ClosestPointsOfSegmentAndPlane;
+using Galvanor::Physics::ClosestPointsOfSegmentAndTriangle;
+using Galvanor::Physics::ClosestPointsOfSegments;
+using Galvanor::Physics::CollisionTolerance;
+using Galvanor::Physics::DistanceToPlane;
+using Galvanor::Physics::DoesBoxOverlapTriangle;
+using Galvanor::Physics::DoesSegmentOverlapBox;
+using Galvanor::Physics::DoesSegmentOverlapOrientedBox;
+using Galvanor::Physics::DoesSphereOverlapBox;
+using Galvanor::Physics::DoesSphereOverlapOrientedBox;
+using Galvanor::Physics::DoSpheresOverlap;
+using Galvanor::Physics::IntersectLineWithPlane;
+using Galvanor::Physics::IntersectRayWithTriangle;
+using Galvanor::Physics::IntersectSegmentsXZ;
+using Galvanor::Physics::IntersectSegmentWithPlane;
+using Galvanor::Physics::IntersectSegmentWithPolygonXZ;
+using Galvanor::Physics::IntersectSegmentWithTriangle;
+using Galvanor::Physics::IsPointBehindPlane;
+using Galvanor::Physics::IsPointInBox;
+using Galvanor::Physics::IsPointInFrontOfPlane;
+using Galvanor::Physics::IsPointInQuad;
+using Galvanor::Physics::IsPointInQuad2D;
+using Galvanor::Physics::IsPointInTriangle;
+using Galvanor::Physics::kMachineEpsilon;
+using Galvanor::Physics::kSingleTolerance;
+using Galvanor::Physics::LineSegment;
+using Galvanor::Physics::Matrix3d;
+using Galvanor::Physics::Midpoint;
+using Galvanor::Physics::ProjectPointOntoPlane;
+using Galvanor::Physics::SquaredDistanceToBox;
+using Galvanor::Physics::SquaredDistanceToSegment;
+using Galvanor::Physics::Triangle;
+using Galvanor::Physics::TriangleArea2D;
+using Galvanor::Physics::Vector3d;
 using VantorraTest::FirstReportOf;
 using VantorraTest::ReportRecorder;
 

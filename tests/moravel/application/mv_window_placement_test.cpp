@@ -44,6 +44,10 @@ TEST(WindowPlacement, AWindowOutOfThePlayersReachIsBroughtOntoTheScreen)
         {"a wrapped negative position", Window(640, 360, 15536, 4464), Window(640, 360, 640, 360)},
         {"no size at all", Window(0, 0, -1, -1), Window(1280, 720, -1, -1)},
         {"no width", Window(0, 600, 10, 10), Window(1280, 720, 10, 10)},
+        {"no height", Window(1000, 0, 10, 10), Window(1280, 720, 10, 10)},
+        // -1 in one coordinate alone is still tested: the window must not open off the screen.
+        {"the system places x, y off the bottom", Window(640, 360, -1, 3000), Window(640, 360, 640, 360)},
+        {"the system places y, x off to the right", Window(640, 360, 5000, -1), Window(640, 360, 640, 360)},
         {"larger than the screen", Window(11520, 2160, 0, 0), Window(1920, 1080, 0, 0)},
         {"larger and off the screen", Window(4000, 600, 3000, 100), Window(1920, 600, 0, 240)},
         {"full screen keeps its windowed geometry fitted", Window(640, 360, 5000, 3000, 1),

@@ -10,7 +10,17 @@
 using Moravel::Audio::AudioController;
 using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
-using namespace VantorraTest;
+using VantorraTest::Append;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::kFramesPerStep;
+using VantorraTest::kLoopbackRate;
+using VantorraTest::LoopbackToneTest;
+using VantorraTest::MakeOgg;
+using VantorraTest::PlayerCount;
+using VantorraTest::ReportFrom;
+using VantorraTest::Rms;
+using VantorraTest::SineWave;
+using VantorraTest::ToneLevel;
 
 namespace
 {

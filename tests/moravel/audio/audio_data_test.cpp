@@ -10,7 +10,19 @@
 #include <memory>
 
 using mvImplementation::AudioData;
-using namespace VantorraTest;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::Chunk;
+using VantorraTest::FormatBody;
+using VantorraTest::LoopbackAudio;
+using VantorraTest::MakeOgg;
+using VantorraTest::PcmWav;
+using VantorraTest::ReportFrom;
+using VantorraTest::SampleBytes;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SineWave;
+using VantorraTest::WavChunk;
+using VantorraTest::WavImage;
+using VantorraTest::WriteFile;
 
 namespace
 {

@@ -15,7 +15,21 @@ using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
 using mvImplementation::AudioEventSource;
 using mvImplementation::AudioEventTable;
-using namespace VantorraTest;
+using VantorraTest::Append;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::CountOccurrences;
+using VantorraTest::kFramesPerStep;
+using VantorraTest::kLoopbackRate;
+using VantorraTest::LoopbackAudio;
+using VantorraTest::MakeOgg;
+using VantorraTest::PcmWav;
+using VantorraTest::ReportFrom;
+using VantorraTest::Rms;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SineWave;
+using VantorraTest::StandardOutputCapture;
+using VantorraTest::ToneLevel;
+using VantorraTest::WriteFile;
 
 namespace
 {
@@ -23,7 +37,7 @@ namespace
 // The sources of one event of a loaded table, copied under the audio lock.
 std::vector<AudioEventSource> SourcesOf(const std::string& table, const std::string& event)
 {
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     const auto& tables = mvImplementation::theAudioState->mEventTables;
     auto found = tables.find(table);
     if (found == tables.end() || found->second->GetEvents().count(event) == 0)
@@ -35,7 +49,7 @@ std::vector<AudioEventSource> SourcesOf(const std::string& table, const std::str
 
 bool IsCached(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     return mvImplementation::theAudioState->mSoundCache.GetResourceHandle(path) !=
            AudioHandle::InvalidHandle();
 }
@@ -204,7 +218,7 @@ TEST_F(AudioEventTableTest, EventsWithTheSameNameJoinAndAnEmptySourceListMakesNo
     ASSERT_TRUE(theAudioManager.LoadEventTable("game", table));
     const std::vector<AudioEventSource> sources = SourcesOf("game", "step");
     ASSERT_EQ(sources.size(), 3u);
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     auto& cache = mvImplementation::theAudioState->mSoundCache;
     EXPECT_EQ(sources[0].mHandle, cache.GetResourceHandle(mFolder.File("a.wav")));
     EXPECT_EQ(sources[1].mHandle, cache.GetResourceHandle(mFolder.File("b.wav")));

@@ -17,7 +17,24 @@
 using Moravel::Audio::AudioController;
 using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
-using namespace VantorraTest;
+using VantorraTest::AudibleSpan;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::CountOccurrences;
+using VantorraTest::FindAudibleSpan;
+using VantorraTest::kFramesPerStep;
+using VantorraTest::kLoopbackRate;
+using VantorraTest::LoopbackToneTest;
+using VantorraTest::MakeOgg;
+using VantorraTest::PcmWav;
+using VantorraTest::PlayerCount;
+using VantorraTest::ReportFrom;
+using VantorraTest::Rms;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SineWave;
+using VantorraTest::StandardOutputCapture;
+using VantorraTest::ThrowOnErrorScope;
+using VantorraTest::ToneLevel;
+using VantorraTest::WriteFile;
 
 namespace
 {
@@ -51,7 +68,7 @@ TEST_F(AudioManagerTest, ChannelIdentifiersWrapToOneWithAReport)
 {
     const AudioHandle tone = LoadTone("tone.wav", 440.0, 0.2);
     {
-        std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+        mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
         mvImplementation::theAudioState->mChannelCounter = 0xFFFFFFFEu;
     }
     EXPECT_EQ(theAudioManager.PlaySound(tone, false, false).GetChannel(), 0xFFFFFFFFu);
@@ -114,7 +131,7 @@ TEST_F(AudioManagerTest, TheFirstLoadDecidesWhetherASoundStreams)
         MakeOgg(mFolder, "music", SineWave(440.0, 0.5, kLoopbackRate, 1, 0.5), kLoopbackRate, 1);
     const AudioHandle buffered = theAudioManager.CreateSoundFromFile(ogg, false);
     EXPECT_EQ(theAudioManager.CreateSoundFromFile(ogg, true), buffered);
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     const auto& sound = mvImplementation::theAudioState->mSoundCache.GetResource(buffered);
     EXPECT_EQ(sound.mFileName, ogg);
     EXPECT_FALSE(sound.mAudioData->IsStreaming());

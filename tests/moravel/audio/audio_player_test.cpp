@@ -16,7 +16,21 @@
 using mvImplementation::AudioData;
 using mvImplementation::AudioPlayer;
 using mvImplementation::AudioStream;
-using namespace VantorraTest;
+using VantorraTest::Append;
+using VantorraTest::AudibleSpan;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::FindAudibleSpan;
+using VantorraTest::kFramesPerStep;
+using VantorraTest::kLoopbackRate;
+using VantorraTest::LoopbackAudio;
+using VantorraTest::MakeOgg;
+using VantorraTest::PcmWav;
+using VantorraTest::ReportFrom;
+using VantorraTest::Rms;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SineWave;
+using VantorraTest::ToneLevel;
+using VantorraTest::WriteFile;
 
 namespace
 {

@@ -1,9 +1,11 @@
 #include "moravel/audio/implementation/mvi_audio_state.h"
 #include "moravel/audio/implementation/mvi_openal_check.h"
 #include "moravel/audio/mv_audio_manager.h"
+#include "moravel/core/mv_fatal_error.h"
 #include "support/audio_files.h"
 #include "support/audio_reports.h"
 #include "support/audio_tone_fixture.h"
+#include "support/child_process.h"
 #include "support/hang_limit.h"
 #include "support/time_limit.h"
 
@@ -17,11 +19,24 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 using Moravel::Audio::AudioController;
 using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
-using namespace VantorraTest;
+using VantorraTest::AudioReportRecorder;
+using VantorraTest::CountOccurrences;
+using VantorraTest::EndChildAfterHangLimit;
+using VantorraTest::FinishInTime;
+using VantorraTest::kHangLimit;
+using VantorraTest::MakeOgg;
+using VantorraTest::PcmWav;
+using VantorraTest::PlayerCount;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SineWave;
+using VantorraTest::StandardOutputCapture;
+using VantorraTest::ThrowOnErrorScope;
+using VantorraTest::WriteFile;
 
 namespace
 {
@@ -52,6 +67,34 @@ void JoinAudioThread()
 {
     FinishInTime("joining the audio thread", mvImplementation::JoinAudioThread);
 }
+
+// Ends the program as the game's own ending would, saying where it ran and why.
+[[noreturn]] void EndWithHandedOverError(const std::string& text)
+{
+    std::fprintf(stderr, "ended on the main thread=%d with: %s\n",
+                 Moravel::Core::Error::IsMainThread() ? 1 : 0, text.c_str());
+    std::fflush(nullptr);
+    std::_Exit(7);
+}
+
+// Reacts to reports as the game's application does: an error on another thread is handed over to the main
+// thread, whose own errors would end the program at once (status 6 here).
+class HandingOverHandler : public Moravel::Core::Error::ErrorHandlerInterface
+{
+public:
+    HandingOverHandler() { Moravel::Core::Error::AddErrorHandler(this); }
+    ~HandingOverHandler() override { Moravel::Core::Error::RemoveErrorHandler(this); }
+    void OnErrorFired(const std::string& message) override
+    {
+        if (!Moravel::Core::Error::IsMainThread())
+        {
+            Moravel::Core::Error::HandOverToMainThread(&EndWithHandedOverError, message);
+        }
+        std::fprintf(stderr, "the main thread reported: %s\n", message.c_str());
+        std::fflush(nullptr);
+        std::_Exit(6);
+    }
+};
 
 // The real audio thread on OpenAL Soft's null output (ALSOFT_DRIVERS=null), which
 // plays in real time without a sound card.
@@ -215,6 +258,56 @@ TEST_F(AudioThreadTest, AudioCallsFromSeveralThreadsWhileSoundsPlayAndFade)
     JoinAudioThread();
     EXPECT_EQ(reports.Messages(), std::vector<std::string>());
     EXPECT_TRUE(mvImplementation::theAudioState->mEventTables.empty());
+}
+
+// A looping music stream whose file is cut short while it plays: refilling its buffer fails on the audio
+// thread, which reports while it holds the audio lock and then never lets go of it. The main thread keeps
+// making audio calls, as a game's frames do; the call that waits for the lock ends the program with the
+// audio thread's error instead of waiting for good.
+TEST_F(AudioThreadTest, AnErrorOfTheAudioThreadEndsTheMainThreadsWaitForTheAudioLock)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            EndChildAfterHangLimit();
+            StandardOutputCapture capture;
+            const std::string music = MakeOgg(mFolder, "music", SineWave(300.0, 3.0, 22050, 1, 0.5), 22050, 1);
+            HandingOverHandler handler;
+            StartAudioThread();
+            const AudioHandle sound = theAudioManager.CreateSoundFromFile(music, true);
+            theAudioManager.PlaySound(sound, true, true);
+            if (0 != truncate(music.c_str(), 0))
+            {
+                std::_Exit(8);
+            }
+            for (;;)
+            {
+                theAudioManager.SetMusicVolume(0.5f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        },
+        ::testing::ExitedWithCode(7),
+        "ended on the main thread=1 with: mvInternalError: Streaming Audio, perhaps buffer size is too large[?]\n");
+}
+
+// A second window opening in one process finds the jingle made already: the audio thread reports that while
+// it opens the device, before it tells the waiting main thread that the device is open. The main thread's
+// wait ends the program with that error.
+TEST_F(AudioThreadTest, AnErrorWhileTheAudioThreadStartsEndsTheMainThreadsWaitForTheStart)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            EndChildAfterHangLimit();
+            StandardOutputCapture capture;
+            StartAudioThread();
+            JoinAudioThread();
+            HandingOverHandler handler;
+            mvImplementation::StartAudioThread();
+            std::_Exit(8);
+        },
+        ::testing::ExitedWithCode(7),
+        "ended on the main thread=1 with: mvInternalError: AudioManager already created Jingle audio!\n");
 }
 
 // A machine without an audio device runs silently: the start logs a warning and

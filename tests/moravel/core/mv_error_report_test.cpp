@@ -1,5 +1,6 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/core/mv_json_file.h"
 #include "support/log_capture.h"
 
 #include <cerrno>
@@ -11,7 +12,19 @@
 #include <vector>
 
 using Moravel::Core::DebugLogger;
-using namespace Moravel::Core::Error;
+using Moravel::Core::Error::AddErrorHandler;
+using Moravel::Core::Error::DisableThrowOnError;
+using Moravel::Core::Error::EnableThrowOnError;
+using Moravel::Core::Error::ErrnoToString;
+using Moravel::Core::Error::ErrorHandlerInterface;
+using Moravel::Core::Error::GetLastErrorFile;
+using Moravel::Core::Error::GetLastErrorLine;
+using Moravel::Core::Error::IsThrowOnErrorEnabled;
+using Moravel::Core::Error::RemoveErrorHandler;
+using Moravel::Core::Error::ReportError;
+using Moravel::Core::Error::ReportErrorIf;
+using Moravel::Core::Error::ReportErrorIfAt;
+using Moravel::Core::Error::ReportErrorNoLocation;
 using mvImplementation::ExceptionalErrorHandler;
 using VantorraTest::ReadTextFile;
 using VantorraTest::ScratchFolder;
@@ -291,6 +304,17 @@ TEST_F(ErrorReportTest, ExceptionalHandlerThrowsItsMessage)
     {
         EXPECT_STREQ("mvCastingError: Value is outside the range of the following cast.", error.what());
     }
+}
+
+// The error block and the message window name the file of a report as a path in the repository, never the
+// folders of the machine the game was built on.
+TEST_F(ErrorReportTest, AReportOfTheGamesOwnCodeNamesItsFileFromTheRepository)
+{
+    StandardOutputCapture capture;
+    Moravel::Core::LoadJsonFile(mFolder.File("missing.json"));
+    capture.Finish();
+    EXPECT_EQ("source/moravel/core/mv_json_file.cpp", GetLastErrorFile());
+    EXPECT_NE(std::string::npos, LogText().find("\nFILE: source/moravel/core/mv_json_file.cpp[")) << LogText();
 }
 
 TEST(ErrnoToString, GivesSystemText)

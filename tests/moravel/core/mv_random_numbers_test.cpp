@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <set>
 
-using namespace Moravel::Math;
 using Moravel::Core::uint32;
+using Moravel::Math::RandomFloat;
+using Moravel::Math::RandomInt;
+using Moravel::Math::RandomNumber;
+using Moravel::Math::SeedRandom;
 using VantorraTest::ReportRecorder;
 
 namespace

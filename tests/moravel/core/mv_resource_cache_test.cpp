@@ -5,7 +5,9 @@
 #include <memory>
 #include <utility>
 
-using namespace Moravel::Core;
+using Moravel::Core::ResourceCache;
+using Moravel::Core::ResourceHandle;
+using Moravel::Core::uint32;
 using VantorraTest::ReportRecorder;
 
 namespace

@@ -7,7 +7,12 @@
 #include <limits>
 #include <locale>
 
-using namespace Moravel::Core;
+using Moravel::Core::FromString;
+using Moravel::Core::int32;
+using Moravel::Core::int64;
+using Moravel::Core::ToString;
+using Moravel::Core::uint32;
+using Moravel::Core::uint64;
 using VantorraTest::ReportRecorder;
 
 namespace

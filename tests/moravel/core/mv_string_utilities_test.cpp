@@ -3,7 +3,17 @@
 
 #include <gtest/gtest.h>
 
-using namespace Moravel::Core;
+using Moravel::Core::ConvertLatin1ToUtf8;
+using Moravel::Core::ReplaceAll;
+using Moravel::Core::ReplaceFirst;
+using Moravel::Core::SeparateString;
+using Moravel::Core::StartsWith;
+using Moravel::Core::String;
+using Moravel::Core::ToLower;
+using Moravel::Core::ToUpper;
+using Moravel::Core::TrimLeadingWhitespace;
+using Moravel::Core::TrimTrailingWhitespace;
+using Moravel::Core::TrimWhitespace;
 using VantorraTest::ReportRecorder;
 
 namespace

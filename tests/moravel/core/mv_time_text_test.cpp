@@ -5,7 +5,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using namespace Moravel::Core;
+using Moravel::Core::FormatHoursMinutes;
+using Moravel::Core::FormatLocalTime;
+using Moravel::Core::FormatTime;
+using Moravel::Core::GetDateStamp;
+using Moravel::Core::GetDateTimeStamp;
+using Moravel::Core::GetTimeStamp;
+using Moravel::Core::String;
+using Moravel::Core::uint32;
 
 namespace
 {

@@ -4,11 +4,15 @@
 #include "moravel/application/mv_message_window.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/implementation/mvi_audio_state.h"
+#include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/core/mv_fatal_error.h"
 #include "moravel/game/implementation/mvi_game_application_handler.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
+#include "support/audio_files.h"
 #include "support/child_process.h"
 #include "support/log_capture.h"
 #include "support/message_window_player.h"
@@ -19,7 +23,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -366,31 +372,153 @@ TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
         "Error Condition Triggered\nmvError: The scene failed on purpose[.]\n\nscene_file[.]cpp  LINE: 42\n");
 }
 
-// Where the program turned message windows on (the game does), the error waits in a window titled "Error
-// Condition Triggered" until the player closes it; then the program ends with status 1.
+// Runs the game in a process of its own with message windows on (as the game turns them on) and a player at
+// the window of its error: the error must wait in a window titled "Error Condition Triggered" until the
+// player closes it, and the game must then end with status 1.
+void ExpectErrorWindowThenStatusOne(const std::function<void()>& game)
+{
+    const pid_t player =
+        VantorraTest::StartMessageWindowPlayer("Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        Moravel::Application::EnableMessageWindows(true);
+        game();
+        std::_Exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "the game ended by a signal: " << status;
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the error's window";
+}
+
 TEST_F(GameApplicationTest, AnErrorIsShownInAMessageWindowBeforeTheProgramEnds)
 {
     VantorraTest::RunInOwnProcess(
         []
         {
-            const pid_t player = VantorraTest::StartMessageWindowPlayer(
-                "Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
-            const pid_t game = fork();
-            if (game == 0)
-            {
-                Moravel::Application::EnableMessageWindows(true);
-                FailingScene scene;
-                GameApplication application(0, 0, 0, 0, false, nullptr);
-                GameScene::ChangeToScene(scene);
-                application.RunGame(scene);
-                std::_Exit(4);
-            }
-            int status = 0;
-            ASSERT_EQ(game, waitpid(game, &status, 0));
-            ASSERT_TRUE(WIFEXITED(status)) << "the game ended by a signal: " << status;
-            EXPECT_EQ(1, WEXITSTATUS(status));
-            EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the error's window";
+            ExpectErrorWindowThenStatusOne(
+                []
+                {
+                    FailingScene scene;
+                    GameApplication application(0, 0, 0, 0, false, nullptr);
+                    GameScene::ChangeToScene(scene);
+                    application.RunGame(scene);
+                });
         });
+}
+
+// What the game's process did, in memory it shares with the test's process.
+struct StreamErrorRecord
+{
+    int frames = 0;
+    // Scene updates that began with saving stopped already.
+    int updatesAfterSavingStopped = 0;
+    // The last frame whose save went through.
+    int savedFrame = 0;
+};
+
+// Plays a looping music stream and cuts its file short while it plays, as a file replaced or damaged under
+// the running game would be; from then on saves its progress every frame, as a game that keeps saving would.
+// It makes no audio call after the start, so nothing but the error's hand-over stops its frames.
+class StreamGoingBadScene : public GameScene
+{
+public:
+    StreamGoingBadScene(const std::string& music, const std::string& progress, StreamErrorRecord& record)
+        : mMusic(music), mProgress(progress), mRecord(record)
+    {
+    }
+
+    void OnUpdate(float deltaTime) override
+    {
+        GameScene::OnUpdate(deltaTime);
+        if (Moravel::Core::Error::IsSavingStopped())
+        {
+            ++mRecord.updatesAfterSavingStopped;
+        }
+        const int frame = ++mRecord.frames;
+        if (1 == frame)
+        {
+            const Moravel::Audio::AudioHandle sound =
+                Moravel::Audio::theAudioManager.CreateSoundFromFile(mMusic, true);
+            Moravel::Audio::theAudioManager.PlaySound(sound, true, true);
+            return;
+        }
+        if (2 == frame && 0 != truncate(mMusic.c_str(), 0))
+        {
+            std::_Exit(5);
+        }
+        if (Moravel::Core::WriteFileContents(mProgress, std::to_string(frame)))
+        {
+            mRecord.savedFrame = frame;
+        }
+    }
+
+private:
+    std::string mMusic;
+    std::string mProgress;
+    StreamErrorRecord& mRecord;
+};
+
+// An error on the audio thread: the main thread shows it in the message window and ends the program with
+// status 1. It runs no frame after the one in which saving stopped, so the frames' saves end with the error,
+// and the error block in the log names its file from the repository.
+TEST_F(GameApplicationTest, AnErrorOfTheAudioThreadIsShownByTheMainThreadAndEndsTheSaving)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            VantorraTest::ScratchFolder folder;
+            const std::string music =
+                VantorraTest::MakeOgg(folder, "music", VantorraTest::SineWave(300.0, 3.0, 22050, 1, 0.5), 22050, 1);
+            const std::string progress = folder.File("progress.txt");
+            const std::string log = folder.File("log.txt");
+            void* shared =
+                mmap(nullptr, sizeof(StreamErrorRecord), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+            ASSERT_NE(MAP_FAILED, shared);
+            StreamErrorRecord& record = *new (shared) StreamErrorRecord();
+
+            ExpectErrorWindowThenStatusOne(
+                [&]
+                {
+                    setenv("ALSOFT_DRIVERS", "null", 0);
+                    Moravel::Core::DebugLogger::OpenLogFile(log);
+                    StreamGoingBadScene scene(music, progress, record);
+                    GameApplication application(0, 320, 200, 0, false, nullptr);
+                    GameScene::ChangeToScene(scene);
+                    application.RunGame(scene);
+                });
+            EXPECT_LE(record.updatesAfterSavingStopped, 1) << "frames ran on after the error";
+            EXPECT_GT(record.savedFrame, 1);
+            EXPECT_EQ(std::to_string(record.savedFrame), VantorraTest::ReadTextFile(progress))
+                << "a save went through after saving stopped";
+            const std::string logged = VantorraTest::ReadTextFile(log);
+            EXPECT_NE(std::string::npos,
+                      logged.find("FILE: source/moravel/audio/implementation/mvi_audio_stream.cpp["))
+                << logged;
+            munmap(shared, sizeof(StreamErrorRecord));
+        });
+}
+
+// A report of the main thread made after another thread handed its error over (here: any report, as a save
+// that now fails might make) shows the first error, the cause, not the consequence.
+TEST_F(GameApplicationTest, AfterAnotherThreadsErrorTheMainThreadShowsThatErrorFirst)
+{
+    EXPECT_EXIT(
+        {
+            LimitChildTime();
+            GameApplication application(0, 320, 200, 0, false, nullptr);
+            std::thread worker([] { Moravel::Core::Error::ReportError("worker.cpp", 7, "mvError: The cause."); });
+            worker.detach();
+            while (Moravel::Core::Error::GetHandedOverError().empty())
+            {
+                std::this_thread::yield();
+            }
+            Moravel::Core::Error::ReportError("main.cpp", 9, "mvError: A consequence.");
+            std::_Exit(4);
+        },
+        testing::ExitedWithCode(1), "Error Condition Triggered\nmvError: The cause[.]\n\nworker[.]cpp  LINE: 7\n");
 }
 
 } // namespace

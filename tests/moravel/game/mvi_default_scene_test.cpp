@@ -135,7 +135,7 @@ TEST(DefaultScene, DrawsTheLogoInTheMiddleOfTheScreenUntilItHasFaded)
 
 size_t JinglePlayers()
 {
-    std::lock_guard<std::mutex> lock(mvImplementation::AudioMutex);
+    mvImplementation::AudioLock lock(mvImplementation::AudioMutex);
     size_t count = 0;
     for (const mvImplementation::AudioPlayerEntry& entry : mvImplementation::theAudioState->mPlayers)
     {

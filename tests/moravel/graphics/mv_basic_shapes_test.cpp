@@ -15,9 +15,34 @@
 namespace
 {
 
-using namespace Moravel;
-using namespace Moravel::Graphics;
+namespace Math = Moravel::Math;
 using Math::Vector2;
+using Moravel::Graphics::Black;
+using Moravel::Graphics::Blue;
+using Moravel::Graphics::BoxShape;
+using Moravel::Graphics::Camera;
+using Moravel::Graphics::Center;
+using Moravel::Graphics::CircleShape;
+using Moravel::Graphics::Color;
+using Moravel::Graphics::FullScreenQuad;
+using Moravel::Graphics::GraphicList;
+using Moravel::Graphics::Green;
+using Moravel::Graphics::HighIntensity;
+using Moravel::Graphics::LineLoop;
+using Moravel::Graphics::Lines;
+using Moravel::Graphics::LineStrip;
+using Moravel::Graphics::OutlinedBoxShape;
+using Moravel::Graphics::OutlinedCircleShape;
+using Moravel::Graphics::PolygonShape;
+using Moravel::Graphics::PrimitiveType;
+using Moravel::Graphics::Quad;
+using Moravel::Graphics::Red;
+using Moravel::Graphics::SetActiveCamera;
+using Moravel::Graphics::TriangleFan;
+using Moravel::Graphics::Triangles;
+using Moravel::Graphics::TriangleStrip;
+using Moravel::Graphics::Vertex2D;
+using Moravel::Graphics::White;
 using VantorraTest::GraphicsContextScope;
 using VantorraTest::IsColor;
 using VantorraTest::ReportRecorder;

@@ -8,7 +8,8 @@
 namespace
 {
 
-using namespace Moravel;
+namespace Graphics = Moravel::Graphics;
+namespace Math = Moravel::Math;
 using Graphics::Camera;
 using Graphics::IntensityLevel;
 

@@ -12,7 +12,8 @@
 namespace
 {
 
-using namespace Moravel;
+namespace Graphics = Moravel::Graphics;
+namespace Math = Moravel::Math;
 using Graphics::AnchorLocation;
 using Graphics::Graphic;
 using Graphics::GraphicList;

@@ -15,8 +15,26 @@
 namespace
 {
 
-using namespace Moravel;
-using namespace Moravel::Graphics;
+namespace Core = Moravel::Core;
+namespace Math = Moravel::Math;
+using Moravel::Graphics::Blue;
+using Moravel::Graphics::BoxShape;
+using Moravel::Graphics::ClampToEdge;
+using Moravel::Graphics::Color;
+using Moravel::Graphics::ColorARGB8;
+using Moravel::Graphics::ColorRGBA16F;
+using Moravel::Graphics::Depth16;
+using Moravel::Graphics::Depth24;
+using Moravel::Graphics::DepthCompare;
+using Moravel::Graphics::Green;
+using Moravel::Graphics::Nearest;
+using Moravel::Graphics::PixelSpace;
+using Moravel::Graphics::Red;
+using Moravel::Graphics::RenderTarget;
+using Moravel::Graphics::TextureFormat;
+using Moravel::Graphics::TextureHandle;
+using Moravel::Graphics::theTextureManager;
+using Moravel::Graphics::Unknown;
 using VantorraTest::GraphicsContextScope;
 using VantorraTest::ReportRecorder;
 using VantorraTest::TestGLContext;

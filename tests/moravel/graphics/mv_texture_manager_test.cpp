@@ -17,8 +17,18 @@
 namespace
 {
 
-using namespace Moravel;
-using namespace Moravel::Graphics;
+namespace Core = Moravel::Core;
+namespace Math = Moravel::Math;
+using Moravel::Graphics::ClampToEdge;
+using Moravel::Graphics::ColorARGB8;
+using Moravel::Graphics::ColorRGBA16F;
+using Moravel::Graphics::DepthCompare;
+using Moravel::Graphics::kBlankTexture;
+using Moravel::Graphics::kFlatNormalTexture;
+using Moravel::Graphics::MirroredRepeat;
+using Moravel::Graphics::Nearest;
+using Moravel::Graphics::TextureHandle;
+using Moravel::Graphics::theTextureManager;
 using VantorraTest::GraphicsContextScope;
 using VantorraTest::ReportRecorder;
 using VantorraTest::ScratchFolder;

@@ -16,7 +16,9 @@
 namespace
 {
 
-using namespace Moravel;
+namespace Core = Moravel::Core;
+namespace Graphics = Moravel::Graphics;
+namespace Math = Moravel::Math;
 namespace Renderer = mvImplementation::Renderer;
 using mvImplementation::ExceptionalErrorHandler;
 using VantorraTest::GraphicsContextScope;

@@ -17,8 +17,18 @@
 namespace
 {
 
-using namespace Moravel;
-using namespace Moravel::Graphics;
+namespace Core = Moravel::Core;
+using Moravel::Graphics::ColorARGB8;
+using Moravel::Graphics::ColorR11G11B10F;
+using Moravel::Graphics::ColorRGB10A2;
+using Moravel::Graphics::ColorRGBA16F;
+using Moravel::Graphics::Depth16;
+using Moravel::Graphics::Depth24;
+using Moravel::Graphics::GetBytesPerPixel;
+using Moravel::Graphics::TextureFormat;
+using Moravel::Graphics::TextureHandle;
+using Moravel::Graphics::theTextureManager;
+using Moravel::Graphics::Unknown;
 using mvImplementation::PixelBuffer;
 using VantorraTest::ReportRecorder;
 

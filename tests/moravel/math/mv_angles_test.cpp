@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace Moravel::Math;
+using Moravel::Math::DegreesToRadians;
+using Moravel::Math::Pi;
+using Moravel::Math::RadiansToDegrees;
 
 TEST(Angles, ConversionUsesTheFloatNearestToPi)
 {

@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
-using namespace Moravel::Math;
+using Moravel::Math::Ease;
+using Moravel::Math::FindInterpolationMode;
+using Moravel::Math::GetInterpolationModeName;
+using Moravel::Math::Interpolate;
+using Moravel::Math::InterpolationMode;
+using Moravel::Math::Vector2;
+using Moravel::Math::Vector3;
 using VantorraTest::ReportRecorder;
 
 namespace

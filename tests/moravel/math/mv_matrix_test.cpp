@@ -7,7 +7,20 @@
 #include <string>
 #include <vector>
 
-using namespace Moravel::Math;
+using Moravel::Math::ComputeInverse;
+using Moravel::Math::ComputeRigidInverse;
+using Moravel::Math::CreateRotationMatrix;
+using Moravel::Math::CreateScaleMatrix;
+using Moravel::Math::CreateTranslationMatrix;
+using Moravel::Math::Matrix3;
+using Moravel::Math::Matrix4;
+using Moravel::Math::MultiplyMatrices;
+using Moravel::Math::TransformByMatrix3;
+using Moravel::Math::TransformDirection;
+using Moravel::Math::TransformPoint;
+using Moravel::Math::Transpose;
+using Moravel::Math::TypedVector3;
+using Moravel::Math::Vector3;
 using VantorraTest::ReportRecorder;
 
 namespace
@@ -282,6 +295,23 @@ TEST(Matrix4, GeneralInverseJudgesSingularityByTheMatrixsOwnSize)
                  CreateTranslationMatrix(30.0f, -4.0f, 50.0f)),
          true},
         {"large", CreateScaleMatrix(5000.0f, 5000.0f, 5000.0f), true},
+        // Zeros on the diagonal: the pivot is the entry of largest size, a negative one among them.
+        {"quarter turn about x", Matrix4(1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1), true},
+        {"quarter turn back about x", Matrix4(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1), true},
+        {"quarter turn about y", Matrix4(0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1), true},
+        {"quarter turn back about y", Matrix4(0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1), true},
+        {"quarter turn about z", Matrix4(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), true},
+        {"quarter turn back about z", Matrix4(0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), true},
+        {"quarter turn about z, placed",
+         Product(CreateRotationMatrix(Vector3(0, 0, 1), 1.5707964f),
+                 CreateTranslationMatrix(-30.0f, 4.0f, 12.0f)),
+         true},
+        {"rows swapped, negative entries", Matrix4(0, 0, -1, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 1), true},
+        {"largest of a column negative", Matrix4(0, 2, 1, 0, -5, 1, 0, 0, -1, 0, 3, 0, -2, 3, 1, 1), true},
+        {"nearly flattened after a quarter turn",
+         Product(CreateScaleMatrix(1.0f, 1e-13f, 1.0f),
+                 Matrix4(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)),
+         false},
     };
     for (const Case& c : cases)
     {
@@ -306,6 +336,18 @@ TEST(Matrix4, TransposeSwapsRowsAndColumns)
                            8.0f, 12.0f, 16.0f);
     EXPECT_EQ(expected, Transpose(kCounting));
     EXPECT_EQ(kCounting, Transpose(Transpose(kCounting)));
+}
+
+TEST(Matrix4, RowGivesTheFirstThreeEntriesOfARow)
+{
+    const Matrix4 matrix(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f,
+                         14.0f, 15.0f, 16.0f);
+    EXPECT_EQ(Vector3(1.0f, 2.0f, 3.0f), Row(matrix, 0));
+    EXPECT_EQ(Vector3(5.0f, 6.0f, 7.0f), Row(matrix, 1));
+    EXPECT_EQ(Vector3(9.0f, 10.0f, 11.0f), Row(matrix, 2));
+    EXPECT_EQ(Vector3(13.0f, 14.0f, 15.0f), Row(matrix, 3));
+    // Row 3 of a transform is where it moves the origin.
+    EXPECT_EQ(Vector3(-1.0f, 2.5f, 7.0f), Row(CreateTranslationMatrix(-1.0f, 2.5f, 7.0f), 3));
 }
 
 TEST(Matrix4, TranslationAndScaleMatrices)

@@ -3,7 +3,12 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-using namespace Moravel::Math;
+using Moravel::Math::CreateRotationMatrix;
+using Moravel::Math::DotProduct;
+using Moravel::Math::Matrix4;
+using Moravel::Math::Normalize;
+using Moravel::Math::Quaternion;
+using Moravel::Math::Vector3;
 
 namespace
 {
@@ -18,7 +23,7 @@ void ExpectSameRotation(const Quaternion& expected, const Quaternion& actual, fl
     EXPECT_NEAR(expected.w, sign * actual.w, tolerance);
 }
 
-void ExpectNear(const Quaternion& expected, const Quaternion& actual, float tolerance = 1e-5f)
+void ExpectQuaternion(const Quaternion& expected, const Quaternion& actual, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance);
     EXPECT_NEAR(expected.y, actual.y, tolerance);
@@ -126,8 +131,8 @@ TEST(Quaternion, SlerpEndsAreTheInputs)
 {
     const Quaternion from = AxisAngle(Vector3(0.0f, 1.0f, 0.0f), 0.3f);
     const Quaternion to = AxisAngle(Vector3(1.0f, 0.0f, 1.0f), 1.9f);
-    ExpectNear(from, Quaternion::Slerp(from, to, 0.0f));
-    ExpectNear(to, Quaternion::Slerp(from, to, 1.0f));
+    ExpectQuaternion(from, Quaternion::Slerp(from, to, 0.0f));
+    ExpectQuaternion(to, Quaternion::Slerp(from, to, 1.0f));
 }
 
 TEST(Quaternion, SlerpTakesTheShorterArc)
@@ -136,7 +141,7 @@ TEST(Quaternion, SlerpTakesTheShorterArc)
     const Quaternion to = -AxisAngle(Vector3(0.0f, 0.0f, 1.0f), 1.0f);
 
     // At t = 0 the sign-corrected start comes back: the same rotation as from.
-    ExpectNear(-from, Quaternion::Slerp(from, to, 0.0f));
+    ExpectQuaternion(-from, Quaternion::Slerp(from, to, 0.0f));
     ExpectSameRotation(AxisAngle(Vector3(0.0f, 0.0f, 1.0f), 0.6f), Quaternion::Slerp(from, to, 0.5f));
 }
 
@@ -183,5 +188,5 @@ TEST(Quaternion, SlerpOfZeroQuaternionsFallsBackToTheIdentity)
     const Quaternion zero(0.0f, 0.0f, 0.0f, 0.0f);
     const Quaternion result = Quaternion::Slerp(zero, zero, 1.0f);
     EXPECT_FALSE(std::isnan(result.w));
-    ExpectNear(Quaternion(), result, 1e-6f);
+    ExpectQuaternion(Quaternion(), result, 1e-6f);
 }

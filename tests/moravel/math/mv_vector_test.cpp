@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
-using namespace Moravel::Math;
+using Moravel::Math::AngleBetween;
+using Moravel::Math::CrossProduct;
+using Moravel::Math::DotProduct;
+using Moravel::Math::Magnitude;
+using Moravel::Math::Normalize;
+using Moravel::Math::TypedVector3;
+using Moravel::Math::Vector2;
+using Moravel::Math::Vector3;
 using VantorraTest::ExpectVector;
 using VantorraTest::ReportRecorder;
 
@@ -215,6 +222,68 @@ TEST(Vector, CrossProductIntoAnOperandReportsButStaysCorrect)
     CrossProduct(&left, &left, &right);
     EXPECT_EQ(std::vector<std::string>({kAliasedResult}), recorder.Messages());
     EXPECT_EQ(Vector3(-3.0f, 6.0f, -3.0f), left);
+}
+
+// The value forms give exactly what the pointer forms write, zero and near-zero vectors included, and
+// never report: their operands are their own copies.
+TEST(Vector, ValueFormsMatchThePointerFormsWithoutReports)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3 value;
+        Vector3 other;
+        float length;
+        Vector3 unit;
+        Vector3 cross;
+    };
+    const Case cases[] = {
+        {"zero", Vector3(), Vector3(1.0f, 0.0f, 0.0f), 0.0f, Vector3(), Vector3()},
+        {"too short to have a direction", Vector3(0.0f, 1e-6f, 0.0f), Vector3(0.0f, 0.0f, 1.0f), 1e-6f,
+         Vector3(), Vector3(1e-6f, 0.0f, 0.0f)},
+        {"exactly at the threshold", Vector3(0.0f, 0.0f, 0.00001f), Vector3(0.0f, 1.0f, 0.0f), 0.00001f,
+         Vector3(), Vector3(-0.00001f, 0.0f, 0.0f)},
+        {"just above the threshold", Vector3(-0.00002f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.00002f,
+         Vector3(-1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, -0.00002f)},
+        {"3-4-5 triangle", Vector3(3.0f, 4.0f, 0.0f), Vector3(0.0f, 0.0f, 2.0f), 5.0f,
+         Vector3(0.6f, 0.8f, 0.0f), Vector3(8.0f, -6.0f, 0.0f)},
+        {"general", Vector3(1.0f, 2.0f, 3.0f), Vector3(4.0f, 5.0f, 6.0f), std::sqrt(14.0f),
+         Vector3(1.0f, 2.0f, 3.0f) / std::sqrt(14.0f), Vector3(-3.0f, 6.0f, -3.0f)},
+        {"crossed with itself", Vector3(1.0f, 2.0f, 3.0f), Vector3(1.0f, 2.0f, 3.0f), std::sqrt(14.0f),
+         Vector3(1.0f, 2.0f, 3.0f) / std::sqrt(14.0f), Vector3()},
+    };
+    ReportRecorder recorder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(c.length, Length(c.value));
+        EXPECT_EQ(Magnitude(&c.value), Length(c.value));
+
+        const Vector3 unit = Normalized(c.value);
+        ExpectVector(c.unit, unit, 1e-6f);
+        Vector3 written(9.0f, 9.0f, 9.0f);
+        Normalize(&written, &c.value);
+        EXPECT_EQ(written, unit);
+
+        const Vector3 cross = Cross(c.value, c.other);
+        ExpectVector(c.cross, cross, 1e-6f);
+        CrossProduct(&written, &c.value, &c.other);
+        EXPECT_EQ(written, cross);
+    }
+    // The same object on both sides is a vector crossed with itself, not a misuse.
+    const Vector3 same(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(Vector3(), Cross(same, same));
+    EXPECT_EQ(std::vector<std::string>(), recorder.Messages());
+}
+
+TEST(Vector, ValueFormsWorkInDoublePrecision)
+{
+    const TypedVector3<double> value(0.0, 3.0, 4.0);
+    EXPECT_DOUBLE_EQ(5.0, Length(value));
+    EXPECT_EQ(TypedVector3<double>(0.0, 0.6, 0.8), Normalized(value));
+    EXPECT_EQ(TypedVector3<double>(), Normalized(TypedVector3<double>(0.0, 0.0, 1e-6)));
+    EXPECT_EQ(TypedVector3<double>(-3.0, 6.0, -3.0),
+              Cross(TypedVector3<double>(1.0, 2.0, 3.0), TypedVector3<double>(4.0, 5.0, 6.0)));
 }
 
 TEST(Vector, AngleBetween)

@@ -8,7 +8,11 @@
 namespace
 {
 
-using namespace mvImplementation;
+using mvImplementation::kMaximumBodySize;
+using mvImplementation::ReadUploadContents;
+using mvImplementation::ReceiveBody;
+using mvImplementation::ReceiveHeaderLine;
+using mvImplementation::RequestRecord;
 using ByteVector = std::vector<Moravel::Core::uint8>;
 
 size_t Feed(ByteVector& body, std::string data)

@@ -11,7 +11,12 @@
 namespace
 {
 
-using namespace Moravel::System;
+using Moravel::System::GetClockDelta;
+using Moravel::System::GetClockElapsed;
+using Moravel::System::ResetClock;
+using Moravel::System::Sleep;
+using Moravel::System::Stopwatch;
+using Moravel::System::UpdateClock;
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {

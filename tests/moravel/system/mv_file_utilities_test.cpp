@@ -9,7 +9,15 @@
 namespace
 {
 
-using namespace Moravel::System;
+using Moravel::System::CreateDirectory;
+using Moravel::System::DeleteDirectory;
+using Moravel::System::DoesDirectoryExist;
+using Moravel::System::DoesFileExist;
+using Moravel::System::GetWorkingDirectory;
+using Moravel::System::IsDirectory;
+using Moravel::System::ListDirectory;
+using Moravel::System::MoveFile;
+using Moravel::System::SetWorkingDirectory;
 using VantorraTest::ScratchFolder;
 using VantorraTest::StandardOutputCapture;
 using VantorraTest::WriteTextFile;

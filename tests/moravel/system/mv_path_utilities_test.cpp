@@ -5,7 +5,13 @@
 namespace
 {
 
-using namespace Moravel::System;
+using Moravel::System::CleanPath;
+using Moravel::System::CleanPathInPlace;
+using Moravel::System::GetFileExtension;
+using Moravel::System::GetFilename;
+using Moravel::System::GetPathDirectory;
+using Moravel::System::IsCleanPath;
+using Moravel::System::NormalizePath;
 
 struct PathCase
 {

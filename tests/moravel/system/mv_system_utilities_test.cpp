@@ -12,7 +12,10 @@
 namespace
 {
 
-using namespace Moravel::System;
+using Moravel::System::DoesFileExist;
+using Moravel::System::GetUserConfigFolder;
+using Moravel::System::IsOpenableUrl;
+using Moravel::System::OpenURL;
 using VantorraTest::ScratchFolder;
 using VantorraTest::StandardOutputCapture;
 

@@ -18,7 +18,18 @@ using Ostrel::Behaviors::KillBehavior;
 using Ostrel::Behaviors::PlaySoundBehavior;
 using Ostrel::Game::Entity;
 using Ostrel::Game::EntityManager;
-using namespace VantorraTest;
+using VantorraTest::Journal;
+using VantorraTest::JournalBehavior;
+using VantorraTest::JournalEntity;
+using VantorraTest::kFramesPerStep;
+using VantorraTest::kLoopbackRate;
+using VantorraTest::LoopbackToneTest;
+using VantorraTest::PcmWav;
+using VantorraTest::PlayerCount;
+using VantorraTest::ReportRecorder;
+using VantorraTest::SineWave;
+using VantorraTest::ToneLevel;
+using VantorraTest::WriteFile;
 
 namespace
 {

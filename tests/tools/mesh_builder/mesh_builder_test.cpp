@@ -12,19 +12,31 @@
 namespace
 {
 
-using namespace MeshBuilder;
 using Galvanor::Core::GetVertexNormal;
 using Galvanor::Core::GetVertexPosition;
 using Galvanor::Core::MeshVertex;
+using MeshBuilder::BuildAllMeshes;
+using MeshBuilder::BuildMeshFile;
+using MeshBuilder::BuildMeshFromRecipe;
+using MeshBuilder::kBuiltMeshType;
+using MeshBuilder::ListRecipeOutputs;
+using MeshBuilder::MakeBox;
+using MeshBuilder::MakeCone;
+using MeshBuilder::MakeCylinder;
+using MeshBuilder::MakeExtrusion;
+using MeshBuilder::MakeFrustum;
+using MeshBuilder::MakePlane;
+using MeshBuilder::MakeSphere;
+using MeshBuilder::MakeTube;
+using MeshBuilder::MakeWedge;
+using MeshBuilder::MeshData;
+using MeshBuilder::TriangulatePolygon;
+using MeshBuilder::uint32;
+using MeshBuilder::Vector2;
+using MeshBuilder::Vector3;
+using Moravel::Math::Cross;
 
 const float kPi = 3.14159265358979323846f;
-
-Vector3 Cross(const Vector3& left, const Vector3& right)
-{
-    Vector3 result;
-    Moravel::Math::CrossProduct(&result, &left, &right);
-    return result;
-}
 
 // Volume enclosed by the triangles, taking each as facing where the engine's flat normal points:
 // positive for a closed surface whose triangles all face out.

@@ -14,7 +14,15 @@
 namespace
 {
 
-using namespace Pictures;
+using Pictures::Canvas;
+using Pictures::GeneratedFiles;
+using Pictures::GeneratePictures;
+using Pictures::Hex;
+using Pictures::Rectangle;
+using Pictures::SheetBuilder;
+using Pictures::SheetFrame;
+using Pictures::Solid;
+using Pictures::WritePng;
 
 std::vector<char> ReadFile(const std::string& path)
 {

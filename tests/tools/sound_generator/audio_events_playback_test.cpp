@@ -18,7 +18,16 @@
 
 using Moravel::Audio::AudioController;
 using Moravel::Audio::theAudioManager;
-using namespace VantorraTest;
+using VantorraTest::AudibleSpan;
+using VantorraTest::CountOccurrences;
+using VantorraTest::DecodedSound;
+using VantorraTest::DecodeSoundFile;
+using VantorraTest::FindAudibleSpan;
+using VantorraTest::kLoopbackRate;
+using VantorraTest::LoopbackAudio;
+using VantorraTest::Rms;
+using VantorraTest::SourceDirectory;
+using VantorraTest::StandardOutputCapture;
 
 namespace
 {

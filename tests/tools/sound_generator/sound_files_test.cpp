@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 #include <set>
 
-using namespace VantorraTest;
+using VantorraTest::DecodedSound;
+using VantorraTest::DecodeSoundFile;
+using VantorraTest::ReadTextFile;
+using VantorraTest::ScratchFolder;
+using VantorraTest::SourceDirectory;
 
 namespace
 {

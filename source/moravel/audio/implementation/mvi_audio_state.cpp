@@ -5,6 +5,7 @@
 #include "moravel/audio/implementation/mvi_audio_player.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/core/mv_fatal_error.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,8 +18,31 @@ namespace mvImplementation
 {
 
 AudioState* theAudioState = nullptr;
-std::mutex AudioMutex;
+AudioStateMutex AudioMutex;
 AudioHandle theJingleHandle = AudioHandle::InvalidHandle();
+
+void AudioStateMutex::lock()
+{
+    if (!Moravel::Core::Error::IsMainThread())
+    {
+        mMutex.lock();
+        return;
+    }
+    while (!mMutex.try_lock_for(Moravel::Core::Error::kHandOverCheckInterval))
+    {
+        Moravel::Core::Error::EndIfErrorHandedOver();
+    }
+}
+
+bool AudioStateMutex::try_lock()
+{
+    return mMutex.try_lock();
+}
+
+void AudioStateMutex::unlock()
+{
+    mMutex.unlock();
+}
 
 AudioState::AudioState() = default;
 

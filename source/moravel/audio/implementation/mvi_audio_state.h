@@ -59,8 +59,24 @@ struct AudioState
 
 // Null before the manager is built and after it is destroyed.
 extern AudioState* theAudioState;
-// Guards all audio state; not recursive.
-extern std::mutex AudioMutex;
+
+// The lock that guards all audio state; not recursive. A thread that met a fatal error while holding it keeps
+// it for good (it waits to be ended, see mv_fatal_error.h), so on the main thread a wait for the lock also
+// watches for such an error and ends the program with it.
+class AudioStateMutex
+{
+public:
+    void lock();
+    bool try_lock();
+    void unlock();
+
+private:
+    std::timed_mutex mMutex;
+};
+
+extern AudioStateMutex AudioMutex;
+using AudioLock = std::lock_guard<AudioStateMutex>;
+using AudioUniqueLock = std::unique_lock<AudioStateMutex>;
 
 void AudioThreadMain();
 void OpenAudioDevice();

@@ -7,6 +7,7 @@
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/core/mv_fatal_error.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -30,8 +31,21 @@ std::thread theAudioThread;
 // True while the audio thread is to keep running; guarded by AudioMutex once the thread exists.
 bool theAudioThreadRunFlag = false;
 // Wakes the audio thread from its wait between updates when it is asked to stop.
-std::condition_variable theAudioThreadWake;
+std::condition_variable_any theAudioThreadWake;
 std::promise<void>* theDeviceOpened = nullptr;
+// Kept by the thread until it ends; a thread that handed a fatal error over never ends and is not joined.
+std::promise<void> theAudioThreadEnd;
+std::future<void> theAudioThreadEnded;
+
+// The main thread waits for the audio thread in slices, between which it ends the program with an error the
+// audio thread handed over (after which that thread never gets as far as the wait expects).
+void AwaitAudioThread(std::future<void>& step)
+{
+    while (step.wait_for(Moravel::Core::Error::kHandOverCheckInterval) != std::future_status::ready)
+    {
+        Moravel::Core::Error::EndIfErrorHandedOver();
+    }
+}
 
 // A report raised on the audio thread in throw-on-error mode must not end the process.
 template <typename Work> void RunGuarded(const char* what, Work work)
@@ -59,21 +73,24 @@ void StartAudioThread()
     std::promise<void> opened;
     std::future<void> openedFuture = opened.get_future();
     theDeviceOpened = &opened;
+    theAudioThreadEnd = std::promise<void>();
+    theAudioThreadEnded = theAudioThreadEnd.get_future();
     theAudioThread = std::thread(AudioThreadMain);
     // Sounds loaded right after the start need the context the thread makes current.
-    openedFuture.wait();
+    AwaitAudioThread(openedFuture);
     theDeviceOpened = nullptr;
 }
 
 void JoinAudioThread()
 {
     {
-        std::lock_guard<std::mutex> lock(AudioMutex);
+        AudioLock lock(AudioMutex);
         theAudioThreadRunFlag = false;
     }
     theAudioThreadWake.notify_all();
     if (theAudioThread.joinable())
     {
+        AwaitAudioThread(theAudioThreadEnded);
         theAudioThread.join();
     }
     LogInternal(3, "Audio: The audio thread has now joined.\n");
@@ -83,7 +100,7 @@ void UpdateAudio() {}
 
 void AudioThreadMain()
 {
-    std::unique_lock<std::mutex> lock(AudioMutex);
+    AudioUniqueLock lock(AudioMutex);
     RunGuarded("opening the audio device", OpenAudioDevice);
     theDeviceOpened->set_value();
     for (;;)
@@ -94,6 +111,7 @@ void AudioThreadMain()
         {
             lock.unlock();
             RunGuarded("closing the audio device", CloseAudioDevice);
+            theAudioThreadEnd.set_value();
             return;
         }
         RunGuarded("updating the players", UpdateAudioPlayers);
@@ -158,7 +176,7 @@ void CloseAudioDevice()
 {
     std::vector<std::string> tableNames;
     {
-        std::lock_guard<std::mutex> lock(AudioMutex);
+        AudioLock lock(AudioMutex);
         if (theAudioState == nullptr)
         {
             return;
@@ -177,7 +195,7 @@ void CloseAudioDevice()
         Moravel::Audio::theAudioManager.UnloadEventTable(name);
     }
 
-    std::lock_guard<std::mutex> lock(AudioMutex);
+    AudioLock lock(AudioMutex);
     theAudioState->mPlayers.clear();
     theAudioState->mSoundCache.ClearCache();
     alcMakeContextCurrent(nullptr);

@@ -77,7 +77,13 @@ void operator delete[](void* memory, size_t) noexcept
 namespace
 {
 
-using namespace Galvanor::Graphics;
+using Galvanor::Graphics::ApplyTransformUniforms;
+using Galvanor::Graphics::ParticleEmitter;
+using Galvanor::Graphics::SetViewToProjection;
+using Galvanor::Graphics::SetWorldToView;
+using Galvanor::Graphics::ShaderHandle;
+using Galvanor::Graphics::theParticleManager;
+using Galvanor::Graphics::theShaderManager;
 
 class ParticleAllocationTest : public VantorraTest::InternalShaderTest
 {

@@ -10,8 +10,19 @@
 namespace
 {
 
-using namespace MoravelExpress::Interface::Unstable;
 using Moravel::Application::Key;
+using MoravelExpress::Interface::Unstable::Active;
+using MoravelExpress::Interface::Unstable::Disabled;
+using MoravelExpress::Interface::Unstable::Down;
+using MoravelExpress::Interface::Unstable::ElementHandle;
+using MoravelExpress::Interface::Unstable::ElementState;
+using MoravelExpress::Interface::Unstable::FindFocusedElement;
+using MoravelExpress::Interface::Unstable::Focused;
+using MoravelExpress::Interface::Unstable::Normal;
+using MoravelExpress::Interface::Unstable::PixelPoint;
+using MoravelExpress::Interface::Unstable::Screen;
+using MoravelExpress::Interface::Unstable::SimpleButton;
+using MoravelExpress::Interface::Unstable::SimpleCheckbox;
 using VantorraTest::InterfaceDriver;
 
 // Two 200 x 50 buttons, a at (100, 100) and b at (100, 200), a linked above b and focused.

@@ -10,8 +10,13 @@
 namespace
 {
 
-using namespace MoravelExpress::Interface::Unstable;
 using Moravel::Application::Key;
+using MoravelExpress::Interface::Unstable::Active;
+using MoravelExpress::Interface::Unstable::FindFocusedElement;
+using MoravelExpress::Interface::Unstable::Focused;
+using MoravelExpress::Interface::Unstable::PixelPoint;
+using MoravelExpress::Interface::Unstable::Screen;
+using MoravelExpress::Interface::Unstable::SimpleDropdown;
 using VantorraTest::InterfaceDriver;
 
 class RecordingDropdown : public SimpleDropdown

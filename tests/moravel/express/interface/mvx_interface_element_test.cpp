@@ -11,8 +11,36 @@
 namespace
 {
 
-using namespace MoravelExpress::Interface::Unstable;
 using Moravel::Application::Key;
+using MoravelExpress::Interface::Unstable::Active;
+using MoravelExpress::Interface::Unstable::Direction;
+using MoravelExpress::Interface::Unstable::DirectionToIndex;
+using MoravelExpress::Interface::Unstable::Disabled;
+using MoravelExpress::Interface::Unstable::Down;
+using MoravelExpress::Interface::Unstable::Element;
+using MoravelExpress::Interface::Unstable::ElementHandle;
+using MoravelExpress::Interface::Unstable::ElementState;
+using MoravelExpress::Interface::Unstable::FindFocusedElement;
+using MoravelExpress::Interface::Unstable::Focused;
+using MoravelExpress::Interface::Unstable::GetFocusedElement;
+using MoravelExpress::Interface::Unstable::GetOppositeDirection;
+using MoravelExpress::Interface::Unstable::Hidden;
+using MoravelExpress::Interface::Unstable::IndexToDirection;
+using MoravelExpress::Interface::Unstable::InterfaceEvent;
+using MoravelExpress::Interface::Unstable::InterfaceEventType;
+using MoravelExpress::Interface::Unstable::InterfaceHandlerInterface;
+using MoravelExpress::Interface::Unstable::Left;
+using MoravelExpress::Interface::Unstable::NavigateLeft;
+using MoravelExpress::Interface::Unstable::Normal;
+using MoravelExpress::Interface::Unstable::PixelPoint;
+using MoravelExpress::Interface::Unstable::PixelSpace;
+using MoravelExpress::Interface::Unstable::PointerDragged;
+using MoravelExpress::Interface::Unstable::PointerReleased;
+using MoravelExpress::Interface::Unstable::Right;
+using MoravelExpress::Interface::Unstable::Screen;
+using MoravelExpress::Interface::Unstable::SetFocusedElement;
+using MoravelExpress::Interface::Unstable::Up;
+using MoravelExpress::Interface::Unstable::WalkNeighbors;
 using VantorraTest::FirstReportOf;
 using VantorraTest::InterfaceDriver;
 

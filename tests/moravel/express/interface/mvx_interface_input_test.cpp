@@ -10,9 +10,27 @@
 namespace
 {
 
-using namespace MoravelExpress::Interface::Unstable;
 using Moravel::Application::Key;
 using Moravel::Game::InputAction;
+using MoravelExpress::Interface::Unstable::ActivatePressed;
+using MoravelExpress::Interface::Unstable::CancelReleased;
+using MoravelExpress::Interface::Unstable::Element;
+using MoravelExpress::Interface::Unstable::InterfaceEvent;
+using MoravelExpress::Interface::Unstable::InterfaceEventType;
+using MoravelExpress::Interface::Unstable::InterfaceInput;
+using MoravelExpress::Interface::Unstable::NavigateDown;
+using MoravelExpress::Interface::Unstable::NavigateLeft;
+using MoravelExpress::Interface::Unstable::NavigateRight;
+using MoravelExpress::Interface::Unstable::NavigateUp;
+using MoravelExpress::Interface::Unstable::PixelPoint;
+using MoravelExpress::Interface::Unstable::PointerDragged;
+using MoravelExpress::Interface::Unstable::PointerMoved;
+using MoravelExpress::Interface::Unstable::PointerPressed;
+using MoravelExpress::Interface::Unstable::PointerReleased;
+using MoravelExpress::Interface::Unstable::Screen;
+using MoravelExpress::Interface::Unstable::SetFocusedElement;
+using MoravelExpress::Interface::Unstable::SetTextInputEnabled;
+using MoravelExpress::Interface::Unstable::TextEntered;
 using VantorraTest::InterfaceDriver;
 
 std::vector<InterfaceEvent> TakeEvents(InterfaceInput& input)

@@ -11,8 +11,26 @@
 namespace
 {
 
-using namespace MoravelExpress::Interface::Unstable;
 using Moravel::Application::Key;
+using MoravelExpress::Interface::Unstable::Active;
+using MoravelExpress::Interface::Unstable::DoubleColumnScreen;
+using MoravelExpress::Interface::Unstable::Down;
+using MoravelExpress::Interface::Unstable::Element;
+using MoravelExpress::Interface::Unstable::FindFocusedElement;
+using MoravelExpress::Interface::Unstable::Focused;
+using MoravelExpress::Interface::Unstable::Hidden;
+using MoravelExpress::Interface::Unstable::InterfaceEvent;
+using MoravelExpress::Interface::Unstable::InterfaceEventType;
+using MoravelExpress::Interface::Unstable::Label;
+using MoravelExpress::Interface::Unstable::Left;
+using MoravelExpress::Interface::Unstable::NavigateDown;
+using MoravelExpress::Interface::Unstable::Normal;
+using MoravelExpress::Interface::Unstable::PixelPoint;
+using MoravelExpress::Interface::Unstable::PixelSpace;
+using MoravelExpress::Interface::Unstable::Right;
+using MoravelExpress::Interface::Unstable::Screen;
+using MoravelExpress::Interface::Unstable::SingleColumnScreen;
+using MoravelExpress::Interface::Unstable::Up;
 using VantorraTest::InterfaceDriver;
 
 class Box : public Element

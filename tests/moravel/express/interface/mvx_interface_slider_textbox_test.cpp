@@ -10,8 +10,20 @@
 namespace
 {
 
-using namespace MoravelExpress::Interface::Unstable;
 using Moravel::Application::Key;
+using MoravelExpress::Interface::Unstable::Active;
+using MoravelExpress::Interface::Unstable::Down;
+using MoravelExpress::Interface::Unstable::FindFocusedElement;
+using MoravelExpress::Interface::Unstable::Focused;
+using MoravelExpress::Interface::Unstable::InterfaceEvent;
+using MoravelExpress::Interface::Unstable::IsTextInputEnabled;
+using MoravelExpress::Interface::Unstable::Normal;
+using MoravelExpress::Interface::Unstable::PixelPoint;
+using MoravelExpress::Interface::Unstable::Screen;
+using MoravelExpress::Interface::Unstable::SimpleButton;
+using MoravelExpress::Interface::Unstable::SimpleSlider;
+using MoravelExpress::Interface::Unstable::SimpleTextbox;
+using MoravelExpress::Interface::Unstable::TextEntered;
 using VantorraTest::InterfaceDriver;
 
 class ProbeSlider : public SimpleSlider

@@ -9,7 +9,14 @@
 namespace
 {
 
-using namespace Moravel::Game::Diagnostics;
+using Moravel::Game::Diagnostics::AreToolsVisible;
+using Moravel::Game::Diagnostics::DiagnosticToolInterface;
+using Moravel::Game::Diagnostics::FrameProfiler;
+using Moravel::Game::Diagnostics::GetToolsKey;
+using Moravel::Game::Diagnostics::HandleToolsKey;
+using Moravel::Game::Diagnostics::SetToolsKey;
+using Moravel::Game::Diagnostics::ToggleTools;
+using Moravel::Game::Diagnostics::UpdateTools;
 
 class RecordingTool : public DiagnosticToolInterface
 {

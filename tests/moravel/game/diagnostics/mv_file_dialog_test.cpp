@@ -14,7 +14,9 @@
 namespace
 {
 
-using namespace DiagnosticsTest;
+namespace Diagnostics = DiagnosticsTest::Diagnostics;
+using DiagnosticsTest::ImGuiHarness;
+using DiagnosticsTest::ItemId;
 using mvImplementation::FileDialog::Entry;
 namespace Dialog = mvImplementation::FileDialog;
 

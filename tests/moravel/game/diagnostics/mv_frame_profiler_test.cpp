@@ -10,9 +10,10 @@
 namespace
 {
 
-using namespace DiagnosticsTest;
+namespace Diagnostics = DiagnosticsTest::Diagnostics;
 using Diagnostics::FrameProfiler;
 using Diagnostics::TimeProfiler;
+using DiagnosticsTest::ImGuiHarness;
 
 TEST(TimeProfiler, MeasuresMicrosecondsBetweenBeginAndEnd)
 {

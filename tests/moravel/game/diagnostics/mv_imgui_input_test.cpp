@@ -8,7 +8,10 @@
 namespace
 {
 
-using namespace DiagnosticsTest;
+namespace Diagnostics = DiagnosticsTest::Diagnostics;
+namespace Input = DiagnosticsTest::Input;
+using DiagnosticsTest::ImGuiHarness;
+using DiagnosticsTest::ResetInput;
 using Moravel::Application::Key;
 namespace App = Moravel::Application;
 

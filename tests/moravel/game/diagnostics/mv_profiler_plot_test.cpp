@@ -6,7 +6,8 @@
 namespace
 {
 
-using namespace DiagnosticsTest;
+namespace Diagnostics = DiagnosticsTest::Diagnostics;
+using DiagnosticsTest::ImGuiHarness;
 namespace Plot = Diagnostics::Plot;
 
 struct PlotProbe

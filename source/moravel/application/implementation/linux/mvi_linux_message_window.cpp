@@ -4,7 +4,7 @@
 
 #include "moravel/application/implementation/linux/mvi_linux_application_window.h"
 #include "moravel/application/implementation/mvi_platform.h"
-#include "moravel/application/mv_message_window.h"
+#include "moravel/application/mv_message_window_layout.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -17,13 +17,6 @@ namespace mvImplementation
 namespace
 {
 
-const int kMargin = 16;
-const int kMaxTextWidth = 560;
-const int kMinTextWidth = 240;
-const int kButtonWidth = 96;
-const int kButtonHeight = 28;
-const int kButtonGap = 12;
-
 struct MessageWindow
 {
     Display* display = nullptr;
@@ -31,22 +24,14 @@ struct MessageWindow
     GC gc = nullptr;
     XFontStruct* font = nullptr;
     bool fontLoaded = false;
-    std::vector<std::string> lines;
     std::vector<std::string> labels;
-    std::vector<XRectangle> buttons;
-    int width = 0;
-    int height = 0;
+    Moravel::Application::MessageWindowLayout layout;
     Atom deleteWindow = 0;
 };
 
 int TextWidth(const MessageWindow& box, const std::string& text)
 {
     return XTextWidth(box.font, text.c_str(), static_cast<int>(text.size()));
-}
-
-int LineHeight(const MessageWindow& box)
-{
-    return box.font->ascent + box.font->descent + 2;
 }
 
 // "fixed" is on every X server; the server's default font of the GC stands in where it is not.
@@ -62,51 +47,35 @@ bool LoadFont(MessageWindow& box)
     return box.font != nullptr;
 }
 
-// The title heads the text as well: without a window manager (or with one that draws no title bar) it would
-// not show at all.
 void Layout(MessageWindow& box, const std::string& title, const std::string& message)
 {
-    box.lines = Moravel::Application::WrapMessageLines(title + "\n\n" + message, kMaxTextWidth,
-                                                       [&box](const std::string& text)
-                                                       { return TextWidth(box, text); });
-    int textWidth = kMinTextWidth;
-    for (const std::string& line : box.lines)
-    {
-        textWidth = std::max(textWidth, TextWidth(box, line));
-    }
-    const int buttonCount = static_cast<int>(box.labels.size());
-    const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
-    box.width = std::max(textWidth, buttonsWidth) + 2 * kMargin;
-    const int textHeight = static_cast<int>(box.lines.size()) * LineHeight(box);
-    box.height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
-    int x = (box.width - buttonsWidth) / 2;
-    for (int i = 0; i < buttonCount; ++i)
-    {
-        const XRectangle button = {static_cast<short>(x),
-                                   static_cast<short>(box.height - kMargin - kButtonHeight), kButtonWidth,
-                                   kButtonHeight};
-        box.buttons.push_back(button);
-        x += kButtonWidth + kButtonGap;
-    }
+    Moravel::Application::MessageWindowFont font;
+    font.ascent = box.font->ascent;
+    font.descent = box.font->descent;
+    font.widthOf = [&box](const std::string& text) { return TextWidth(box, text); };
+    box.layout =
+        Moravel::Application::LayOutMessageWindow(title, message, static_cast<int>(box.labels.size()), font);
 }
 
 void Draw(const MessageWindow& box)
 {
+    const Moravel::Application::MessageWindowLayout& layout = box.layout;
     const int screen = DefaultScreen(box.display);
     XSetForeground(box.display, box.gc, WhitePixel(box.display, screen));
-    XFillRectangle(box.display, box.window, box.gc, 0, 0, static_cast<unsigned int>(box.width),
-                   static_cast<unsigned int>(box.height));
+    XFillRectangle(box.display, box.window, box.gc, 0, 0, static_cast<unsigned int>(layout.width),
+                   static_cast<unsigned int>(layout.height));
     XSetForeground(box.display, box.gc, BlackPixel(box.display, screen));
-    int y = kMargin + box.font->ascent;
-    for (const std::string& line : box.lines)
+    for (size_t i = 0; i < layout.lines.size(); ++i)
     {
-        XDrawString(box.display, box.window, box.gc, kMargin, y, line.c_str(), static_cast<int>(line.size()));
-        y += LineHeight(box);
+        const std::string& line = layout.lines[i];
+        XDrawString(box.display, box.window, box.gc, Moravel::Application::kMessageWindowMargin,
+                    layout.baselines[i], line.c_str(), static_cast<int>(line.size()));
     }
-    for (size_t i = 0; i < box.buttons.size(); ++i)
+    for (size_t i = 0; i < layout.buttons.size(); ++i)
     {
-        const XRectangle& button = box.buttons[i];
-        XDrawRectangle(box.display, box.window, box.gc, button.x, button.y, button.width, button.height);
+        const Moravel::Application::MessageWindowBox& button = layout.buttons[i];
+        XDrawRectangle(box.display, box.window, box.gc, button.x, button.y,
+                       static_cast<unsigned int>(button.width), static_cast<unsigned int>(button.height));
         const std::string& label = box.labels[i];
         const int labelX = button.x + (button.width - TextWidth(box, label)) / 2;
         const int labelY = button.y + (button.height + box.font->ascent - box.font->descent) / 2;
@@ -139,8 +108,8 @@ void DescribeToWindowManager(const MessageWindow& box, const std::string& title)
     XSetWMProtocols(box.display, box.window, &deleteWindow, 1);
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PPosition | PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = box.width;
-    hints->min_height = hints->max_height = box.height;
+    hints->min_width = hints->max_width = box.layout.width;
+    hints->min_height = hints->max_height = box.layout.height;
     XSetWMNormalHints(box.display, box.window, hints);
     XFree(hints);
     const Atom windowType = XInternAtom(box.display, "_NET_WM_WINDOW_TYPE", False);
@@ -158,12 +127,13 @@ void DescribeToWindowManager(const MessageWindow& box, const std::string& title)
 void CreateBoxWindow(MessageWindow& box, const std::string& title)
 {
     const int screen = DefaultScreen(box.display);
-    const int x = std::max(0, (DisplayWidth(box.display, screen) - box.width) / 2);
-    const int y = std::max(0, (DisplayHeight(box.display, screen) - box.height) / 2);
-    box.window =
-        XCreateSimpleWindow(box.display, RootWindow(box.display, screen), x, y,
-                            static_cast<unsigned int>(box.width), static_cast<unsigned int>(box.height), 1,
-                            BlackPixel(box.display, screen), WhitePixel(box.display, screen));
+    const int width = box.layout.width;
+    const int height = box.layout.height;
+    const int x = std::max(0, (DisplayWidth(box.display, screen) - width) / 2);
+    const int y = std::max(0, (DisplayHeight(box.display, screen) - height) / 2);
+    box.window = XCreateSimpleWindow(box.display, RootWindow(box.display, screen), x, y,
+                                     static_cast<unsigned int>(width), static_cast<unsigned int>(height), 1,
+                                     BlackPixel(box.display, screen), WhitePixel(box.display, screen));
     box.deleteWindow = XInternAtom(box.display, "WM_DELETE_WINDOW", False);
     DescribeToWindowManager(box, title);
     XSelectInput(box.display, box.window,
@@ -175,9 +145,10 @@ void CreateBoxWindow(MessageWindow& box, const std::string& title)
 
 int ButtonAt(const MessageWindow& box, int x, int y)
 {
-    for (size_t i = 0; i < box.buttons.size(); ++i)
+    const std::vector<Moravel::Application::MessageWindowBox>& buttons = box.layout.buttons;
+    for (size_t i = 0; i < buttons.size(); ++i)
     {
-        const XRectangle& button = box.buttons[i];
+        const Moravel::Application::MessageWindowBox& button = buttons[i];
         if (x >= button.x && x < button.x + button.width && y >= button.y && y < button.y + button.height)
         {
             return static_cast<int>(i) + 1;

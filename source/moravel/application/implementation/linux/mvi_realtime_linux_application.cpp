@@ -6,6 +6,7 @@
 #include "moravel/application/mv_window_placement.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/core/mv_fatal_error.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 // GLEW must come before any other GL header.
@@ -812,6 +813,8 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
     sApplicationState.isRunning = true;
     while (sApplicationState.isRunning)
     {
+        // A fatal error another thread met is shown and ends the program here, before the frame goes on.
+        Moravel::Core::Error::EndIfErrorHandedOver();
         Input::UpdateInputState();
         // Only what is queued after this one call belongs to this pass.
         XPending(sApplicationState.display);

@@ -14,8 +14,21 @@
 namespace
 {
 
-using namespace MoravelExpress::Interface::Unstable;
 using Moravel::Graphics::Color;
+using MoravelExpress::Interface::Unstable::Active;
+using MoravelExpress::Interface::Unstable::Disabled;
+using MoravelExpress::Interface::Unstable::Element;
+using MoravelExpress::Interface::Unstable::ElementState;
+using MoravelExpress::Interface::Unstable::Focused;
+using MoravelExpress::Interface::Unstable::Hidden;
+using MoravelExpress::Interface::Unstable::Label;
+using MoravelExpress::Interface::Unstable::Normal;
+using MoravelExpress::Interface::Unstable::SetFocusedElement;
+using MoravelExpress::Interface::Unstable::SimpleButton;
+using MoravelExpress::Interface::Unstable::SimpleCheckbox;
+using MoravelExpress::Interface::Unstable::SimpleDropdown;
+using MoravelExpress::Interface::Unstable::SimpleSlider;
+using MoravelExpress::Interface::Unstable::SimpleTextbox;
 using VantorraTest::Pixel;
 
 VantorraTest::TestGLContext& Context()

@@ -28,7 +28,9 @@ extern "C" const char* __asan_default_options()
 namespace
 {
 
-using namespace DiagnosticsTest;
+namespace Diagnostics = DiagnosticsTest::Diagnostics;
+namespace Input = DiagnosticsTest::Input;
+using DiagnosticsTest::ResetInput;
 using VantorraTest::Pixel;
 using VantorraTest::TestGLContext;
 namespace Renderer = mvImplementation::Renderer;
