@@ -45,6 +45,8 @@ TEST(WindowPlacement, AWindowOutOfThePlayersReachIsBroughtOntoTheScreen)
         {"no size at all", Window(0, 0, -1, -1), Window(1280, 720, -1, -1)},
         {"no width", Window(0, 600, 10, 10), Window(1280, 720, 10, 10)},
         {"no height", Window(1000, 0, 10, 10), Window(1280, 720, 10, 10)},
+        {"the default width without a height", Window(1280, 0, 10, 10), Window(1280, 720, 10, 10)},
+        {"the default height without a width", Window(0, 720, 10, 10), Window(1280, 720, 10, 10)},
         // -1 in one coordinate alone is still tested: the window must not open off the screen.
         {"the system places x, y off the bottom", Window(640, 360, -1, 3000), Window(640, 360, 640, 360)},
         {"the system places y, x off to the right", Window(640, 360, 5000, -1), Window(640, 360, 640, 360)},
