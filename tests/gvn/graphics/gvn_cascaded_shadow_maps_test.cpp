@@ -654,6 +654,41 @@ TEST_F(SplitLookupTest, AReceiverDrawnSplitShowsTheShadowTheWholeLookupShows)
     }
 }
 
+// A lookup moved along the normal may land on either side of its point: each part is widened by the offset
+// both ways. A hand-made grid (light view and world alike, a world unit a cell, the light looking along z)
+// with a caster across x from -1 to 1 high above the floor: an offset of 3 must send to the lookup exactly
+// the parts a caster 3 wider on each side sends there without one.
+TEST_F(SplitLookupTest, TheNormalOffsetWidensEveryPartOnBothSides)
+{
+    Matrix4 maps[Graphics::ShadowCasterGrid::kCascades];
+    const float reaches[Graphics::ShadowCasterGrid::kCascades] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int cascade = 0; cascade < Graphics::ShadowCasterGrid::kCascades; ++cascade)
+    {
+        const float scale = 1.0f / static_cast<float>(Graphics::ShadowCasterGrid::kCells << cascade);
+        maps[cascade] = Matrix4(scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 0.01f, 0, 0.5f, 0.5f, 0.5f, 1);
+    }
+    Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
+    const auto lookedUp = [&](float halfWidth, float offset) {
+        Graphics::ShadowCasterGrid grid;
+        grid.Begin(Matrix4::Identity(), maps, reaches);
+        const Graphics::AxisAlignedBox caster{{-halfWidth, -1.0f, -40.0f}, {halfWidth, 1.0f, -30.0f}};
+        grid.AddCasters(&caster, 1, Matrix4::Identity());
+        queue.SetShadowReach(&grid, mSettings.depthBias, offset);
+        Graphics::SetViewToProjection(mCamera.GetViewToProjection());
+        queue.Render(mCamera.GetWorldToView(), nullptr, 0, 1);
+        queue.ClearShadowReach();
+        theShaderManager.BindShader(Graphics::InvalidShaderHandle());
+        glDisable(GL_DEPTH_TEST);
+        return IndexCount(queue.GetSplitRunCounts(true));
+    };
+    const size_t withoutOffset = lookedUp(1.0f, 0.0f);
+    const size_t widened = lookedUp(4.0f, 0.0f);
+    EXPECT_GT(withoutOffset, 0u);
+    EXPECT_LT(withoutOffset, widened);
+    EXPECT_LT(widened, static_cast<size_t>(kSquares * kSquares * 6)) << "parts beyond the reach stay without";
+    EXPECT_EQ(widened, lookedUp(1.0f, 3.0f));
+}
+
 // A caster the shadow pass draws with a program of its own may be moved by its vertex stage: the grid knows
 // nothing of where the shadows lie, and the receiver is drawn with its lookup everywhere.
 TEST_F(SplitLookupTest, ACasterWithItsOwnInternalProgramLeavesEveryCellUnknown)
