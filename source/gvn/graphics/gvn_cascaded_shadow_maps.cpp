@@ -10,11 +10,13 @@
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Galvanor
 {
@@ -204,6 +206,14 @@ void BuildCasterGrid(const ShadowSettings& settings, int quarterTexels, const Ma
         reach[cascade] = taps + 2.0f / static_cast<float>(quarterTexels);
     }
     grid.Begin(lightView, lightViewToMap, reach);
+    // Only the nodes that split their lookup read the grid: without one, its cells are left unknown.
+    const std::vector<Graphic*>& graphics = GetRenderQueue().GetGraphics();
+    if (std::none_of(graphics.begin(), graphics.end(),
+                     [](const Graphic* graphic) { return graphic->IsShadowLookupSplit(); }))
+    {
+        grid.AddUnboundedCaster();
+        return;
+    }
     AddShadowCasters(GetRenderQueue(), grid);
 }
 

@@ -689,6 +689,23 @@ TEST_F(SplitLookupTest, TheNormalOffsetWidensEveryPartOnBothSides)
     EXPECT_EQ(widened, lookedUp(1.0f, 3.0f));
 }
 
+// Only a node that splits its lookup reads the grid: without one the shadow pass leaves every cell unknown
+// rather than placing the casters.
+TEST_F(SplitLookupTest, TheCastersArePlacedOnlyWhileANodeSplitsItsLookup)
+{
+    CascadedShadowMaps shadows(mSettings);
+    const Vector3 sun(1.0f, 1.0f, 0.0f);
+    Draw(shadows, sun, true);
+    EXPECT_NE(Graphics::ShadowCasterGrid::kUnknown, shadows.GetCasterGrid().GetCell(1, 10, 50));
+    mReceiver->SetShadowLookupSplit(false);
+    Draw(shadows, sun, false);
+    for (int cascade = 0; cascade < Graphics::ShadowCasterGrid::kCascades; ++cascade)
+    {
+        EXPECT_EQ(Graphics::ShadowCasterGrid::kUnknown, shadows.GetCasterGrid().GetCell(cascade, 10, 50));
+        EXPECT_EQ(Graphics::ShadowCasterGrid::kUnknown, shadows.GetCasterGrid().GetCell(cascade, 40, 21));
+    }
+}
+
 // A caster the shadow pass draws with a program of its own may be moved by its vertex stage: the grid knows
 // nothing of where the shadows lie, and the receiver is drawn with its lookup everywhere.
 TEST_F(SplitLookupTest, ACasterWithItsOwnInternalProgramLeavesEveryCellUnknown)
