@@ -2,10 +2,10 @@
 # run_fuzzers BINARIES ARTIFACTS SECONDS LINE... runs BINARIES/fuzz_NAME for each LINE "NAME DISPLAY SEED..."
 # for SECONDS, as many at once as there are cores, each on a corpus copied from its seed files and folders;
 # DISPLAY "x" runs it in an X server of its own. An input that takes more than 10 s counts as a hang, and a
-# run that outlives its time by a minute is stopped. Then it prints each target's result and returns 1 when
-# any did not end cleanly (a crash, a broken round trip, a hang, a run that could not start): its output is
-# shown, and the input that broke it, kept under ARTIFACTS, is printed in hex. Expects here (the
-# repository's root) and work (a scratch folder) to be set.
+# run that outlives its time by fuzz_grace seconds (60 unless set) is stopped and fails. Then it prints each
+# target's result and returns 1 when any did not end cleanly (a crash, a broken round trip, a hang, a run
+# that outlived its time or could not start): its output is shown, and the input that broke it, kept under
+# ARTIFACTS, is printed in hex. Expects here (the repository's root) and work (a scratch folder) to be set.
 run_fuzzers() {
   local binaries="$1" artifacts="$2" seconds="$3"
   shift 3
@@ -22,7 +22,7 @@ run_fuzzers() {
     echo "== fuzz_$name for ${seconds}s"
     # Standard output is closed for the target: error reports of bad input would flood the log.
     ( code=0
-      timeout --kill-after=10 "$((seconds + 60))" "${runner[@]}" "$binaries/fuzz_$name" \
+      timeout --verbose --kill-after=10 "$((seconds + ${fuzz_grace:-60}))" "${runner[@]}" "$binaries/fuzz_$name" \
         -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -max_len=8192 \
         -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null || code=$?
       echo "$code" >"$work/$name.status" ) &
@@ -37,10 +37,19 @@ run_fuzzers() {
   for line in "$@"; do
     read -r name _ <<< "$line"
     echo "== fuzz_$name"
-    if [ "$(cat "$work/$name.status")" = 0 ]; then
+    local code
+    code=$(cat "$work/$name.status")
+    if [ "$code" = 0 ]; then
       grep -E "^Done [0-9]+ runs" "$work/$name.log" || true
     else
       status=1
+      # timeout says when it stops a run (its status is then 124, or 137 after a kill, which a target that
+      # dies by itself may end with too).
+      if grep -q "^timeout: sending signal" "$work/$name.log"; then
+        echo "fuzz_$name outlived its time by more than ${fuzz_grace:-60}s and was stopped"
+      else
+        echo "fuzz_$name ended with status $code"
+      fi
       tail -n 60 "$work/$name.log"
       for input in "$artifacts/$name"-*; do
         [ -e "$input" ] || continue
