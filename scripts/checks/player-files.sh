@@ -335,7 +335,8 @@ arm_save_after_hand_over() {
 expect_save_after_hand_over_refused() {
   [ -e "$hand_over/not saved" ] ||
     fail "audio error: the save after the hand-over was not refused (noted: $(ls "$hand_over" | tr '\n' ' '))"
-  grep -q 'Failed to save the settings at: ' "$work/out.txt" || fail "audio error: the refused save after the hand-over was not logged"
+  grep -q 'Failed to save the settings at: ' "$work/out.txt" ||
+    fail "audio error: the refused save after the hand-over was not logged"
 }
 
 # ---- audio error: the race's music goes bad while it plays ----

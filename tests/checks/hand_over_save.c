@@ -1,15 +1,16 @@
-// Hand-over save: a preload library for the check of an error of the audio thread (scripts/checks/player-files.sh).
-// A thread that meets a fatal error hands it over to the main thread, which ends the program at its next look
-// for one; saving must stop at the hand-over itself, because the main thread runs on until that look. The game
-// itself saves nothing in that stretch, which is the rest of one frame, so the check cannot see whether saving
-// stopped there. This library makes the main thread save in it, on cue:
+// Hand-over save: a preload library for the check of an error of the audio thread
+// (scripts/checks/player-files.sh). A thread that meets a fatal error hands it over to the main thread, which
+// ends the program at its next look for one; saving must stop at the hand-over itself, because the main
+// thread runs on until that look. The game itself saves nothing in that stretch, which is the rest of one
+// frame, so the check cannot see whether saving stopped there. This library makes the main thread save in it,
+// on cue:
 //
 // With HAND_OVER_SAVE naming a folder, once the file "armed" is in it, the main thread's next look for window
 // events (XPending, which comes right after the frame's look for a handed-over error) writes "held" and waits
 // there until another thread waits to be ended (pause(), as a thread does once it has handed its error over).
-// It then calls the game's own settings save (Vantorra::SaveUserSettings, found in the program's symbol table),
-// writes "saved" or "not saved", and goes on: the frame ends the program at its next look. A hand-over that
-// does not come within a minute writes "no hand-over" instead, and the game goes on unheld.
+// It then calls the game's own settings save (Vantorra::SaveUserSettings, found in the program's symbol
+// table), writes "saved" or "not saved", and goes on: the frame ends the program at its next look. A
+// hand-over that does not come within a minute writes "no hand-over" instead, and the game goes on unheld.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <dlfcn.h>

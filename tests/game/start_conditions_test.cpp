@@ -84,9 +84,9 @@ struct FailingLocks
 };
 
 // Only EWOULDBLOCK means that another copy holds the lock. Any other failure of the lock call (ENOLCK where a
-// network file system keeps no locks, EIO from a failing disk) means that no lock can be had here: a lone copy
-// that took it for a second one could never be started at all. It starts, and its log line says why the folder
-// is not locked.
+// network file system keeps no locks, EIO from a failing disk) means that no lock can be had here: a lone
+// copy that took it for a second one could never be started at all. It starts, and its log line says why the
+// folder is not locked.
 TEST(StartConditions, OnlyALockHeldByAnotherCopyRefusesTheStart)
 {
     using Result = Vantorra::UserFolderLock::Result;
@@ -106,7 +106,8 @@ TEST(StartConditions, OnlyALockHeldByAnotherCopyRefusesTheStart)
     VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("config").c_str());
     const std::string working = folder.Path() + "/";
     ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
-    const std::string lockFile = folder.File("config") + "/Quillmoss/VantorraDemo/" + Vantorra::kUserFolderLockName;
+    const std::string lockFile =
+        folder.File("config") + "/Quillmoss/VantorraDemo/" + Vantorra::kUserFolderLockName;
     FailingLocks failing;
     for (const Case& row : cases)
     {

@@ -35,7 +35,7 @@ void Watchdog::Watch()
     {
         return;
     }
-    // The process hangs somewhere, perhaps with the standard streams' locks held: only plain writes from here.
+    // The process hangs, perhaps with the standard streams' locks held: only plain writes from here.
     const std::string message = "watchdog: " + mWhat + " did not happen within " +
                                 std::to_string(static_cast<long long>(mLimit.count())) + " s\n";
     const ssize_t written = write(STDERR_FILENO, message.data(), message.size());

@@ -299,7 +299,7 @@ TEST_F(AudioThreadTest, AnErrorWhileTheAudioThreadStartsEndsTheMainThreadsWaitFo
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Watchdog watchdog("the main thread's wait for the audio thread's start ending the program with its "
+            Watchdog watchdog("the main thread's wait for the audio thread's start ending the program with the "
                               "error");
             StandardOutputCapture capture;
             StartAudioThread();
@@ -313,8 +313,8 @@ TEST_F(AudioThreadTest, AnErrorWhileTheAudioThreadStartsEndsTheMainThreadsWaitFo
 }
 
 // At shut-down the audio thread lets go of the audio lock before it closes the device. An error it hands over
-// there, holding no lock, is picked up by no lock wait: the main thread is in the join by then, which must end
-// the program with it rather than wait for good for a thread that never ends.
+// there, holding no lock, is picked up by no lock wait: the main thread is in the join by then, which must
+// end the program with it rather than wait for good for a thread that never ends.
 TEST_F(AudioThreadTest, AnErrorWhileTheDeviceClosesEndsTheMainThreadsJoin)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -376,10 +376,11 @@ TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
 // Runs the game in a process of its own with message windows on (as the game turns them on) and a player at
 // the window of its error: the error must wait in a window titled "Error Condition Triggered" until the
 // player closes it, and the game must then end with status 1.
-// What the test waits for is named by the watchdog's message if it does not come.
+// The error is named in the watchdog's message.
 void ExpectErrorWindowThenStatusOne(const std::string& error, const std::function<void()>& game)
 {
-    VantorraTest::Watchdog watchdog("the game showing " + error + " in a message window and ending with status 1");
+    VantorraTest::Watchdog watchdog("the game showing " + error +
+                                    " in a message window and ending with status 1");
     const pid_t player =
         VantorraTest::StartMessageWindowPlayer("Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
     watchdog.AlsoEnd(player);
