@@ -21,7 +21,9 @@
 #  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved;
 #  audio error  the race's music file cut short while the music plays: the audio thread's error is shown (by
 #               the main thread), the log names its file from the repository (source/...), and the settings
-#               and profile, which a clean shut-down would save again, are left exactly as they were.
+#               and profile, which a clean shut-down would save again, are left exactly as they were; a save
+#               of the settings that the main thread makes after the audio thread handed its error over (on
+#               cue, see below) is refused and logged.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -308,6 +310,35 @@ grep -q "data/interface/level_select_sheet.json" "$(user "$work/broken-config")/
 [ ! -e "$(user "$work/broken-config")/user_settings.cfg" ] || fail "bad data: settings were saved after the error"
 echo "player-files: bad data: the missing sprite sheet's error shown, status 1, nothing saved"
 
+# ---- audio error, a save after the hand-over: saving stops when the error is handed over ----
+# The main thread runs on from the audio thread's hand-over of its error to its next look for one (the rest of
+# a frame), and the game saves nothing in that stretch by itself. tests/checks/hand_over_save.c, preloaded,
+# makes it save its settings there: armed, it holds the main thread right after the frame's look for a
+# handed-over error until the hand-over has come, then calls the game's settings save. That save must be
+# refused, and logged as failed.
+hand_over="$work/hand-over"
+mkdir -p "$hand_over"
+hand_over_save="$(dirname "$(dirname "$game")")/checks/hand_over_save.so"
+[ -e "$hand_over_save" ] || fail "audio error: no $hand_over_save (build the hand_over_save target)"
+source "$here/scripts/lib/driver_preload.sh"
+preload="$(with_library "$preload" "$hand_over_save")"
+export HAND_OVER_SAVE="$hand_over"
+arm_save_after_hand_over() {
+  : > "$hand_over/armed"
+  local tenths=0
+  until [ -e "$hand_over/held" ]; do
+    tenths=$((tenths + 1))
+    [ "$tenths" -le 600 ] || fail "audio error: the main thread was not held for the save within 60 s"
+    sleep 0.1
+  done
+}
+expect_save_after_hand_over_refused() {
+  [ -e "$hand_over/not saved" ] ||
+    fail "audio error: the save after the hand-over was not refused (noted: $(ls "$hand_over" | tr '\n' ' '))"
+  grep -q 'Failed to save the settings at: ' "$work/out.txt" ||
+    fail "audio error: the refused save after the hand-over was not logged"
+}
+
 # ---- audio error: the race's music goes bad while it plays ----
 # The music files are copies of the game's; once the race has opened, and the game holds its music open for
 # three looks in a row (not only while it loads the sounds at start-up), both are cut to nothing. The window of
@@ -340,12 +371,14 @@ wait_for music_held || fail "audio error: the race's music was never held open"
 files_state() { for file in "$folder/user_settings.cfg" "$folder/saves/user.dat"; do
   if [ -e "$file" ]; then echo "$file $(stat -c %i "$file") $(md5sum < "$file")"; else echo "$file none"; fi; done; }
 files_state > "$work/files-before.txt"
+arm_save_after_hand_over
 : > "$sour/data/audio/game_music_a.ogg"
 : > "$sour/data/audio/menu_music.ogg"
 answer_message "Error Condition Triggered" audio-error "$pid" 1
 ended "$pid" "audio error"
 trap - EXIT
 [ "$status" = 1 ] || fail "audio error: the game ended with status $status, not 1"
+expect_save_after_hand_over_refused
 grep -q "Error Condition Triggered$" "$work/out.txt" || fail "audio error: no error on standard error"
 grep -q "^FILE: source/moravel/audio/implementation/mvi_audio_stream.cpp\[" "$folder/diagnostics/debug_log.txt" ||
   fail "audio error: the log lacks the stream's error with its file from the repository"

@@ -9,11 +9,16 @@ driver_preload() {
   asan="$(ldd "$program" | awk '/libasan/ { print $3 }')"
   echo "${asan:+$asan:}$driver"
 }
-# with_frame_lock PRELOAD LOCK prints the list with the frame lock (tests/checks/frame_lock.c, built as
-# BUILD_FOLDER/checks/frame_lock.so) added after the sanitizer runtime, which must stay first.
-with_frame_lock() {
+# with_library PRELOAD LIBRARY prints the list with LIBRARY added after the sanitizer runtime, which must stay
+# first.
+with_library() {
   case "$1" in
     *libasan*) echo "${1%%:*}:$2:${1#*:}" ;;
     *) echo "$2${1:+:$1}" ;;
   esac
+}
+# with_frame_lock PRELOAD LOCK: the same for the frame lock (tests/checks/frame_lock.c, built as
+# BUILD_FOLDER/checks/frame_lock.so).
+with_frame_lock() {
+  with_library "$@"
 }

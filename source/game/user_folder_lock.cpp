@@ -13,6 +13,7 @@ namespace Vantorra
 
 const char* const kUserFolderLockName = "vantorra.lock";
 const char* const kAlreadyRunningMessage = "Vantorra is already running. Close the other copy first.";
+int (*theFolderLockCall)(int descriptor, int operation) = flock;
 
 namespace
 {
@@ -92,7 +93,7 @@ UserFolderLock::Result UserFolderLock::Take(const std::string& folder)
     {
         return Result::Unavailable;
     }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+    if (theFolderLockCall(descriptor, LOCK_EX | LOCK_NB) == 0)
     {
         mDescriptor = descriptor;
         return Result::Taken;

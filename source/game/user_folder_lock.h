@@ -17,6 +17,10 @@ extern const char* const kUserFolderLockName;
 // What a second copy tells the player, on standard error and in a message window.
 extern const char* const kAlreadyRunningMessage;
 
+// The call that locks the opened lock file, flock() in the game. Only tests change it, for the failures of
+// file systems that no test machine has (such as ENOLCK from a network file system without locks).
+extern int (*theFolderLockCall)(int descriptor, int operation);
+
 class UserFolderLock
 {
 public:

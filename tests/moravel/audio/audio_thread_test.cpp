@@ -5,9 +5,9 @@
 #include "support/audio_files.h"
 #include "support/audio_reports.h"
 #include "support/audio_tone_fixture.h"
-#include "support/child_process.h"
 #include "support/hang_limit.h"
 #include "support/time_limit.h"
+#include "support/watchdog.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +26,6 @@ using Moravel::Audio::AudioHandle;
 using Moravel::Audio::theAudioManager;
 using VantorraTest::AudioReportRecorder;
 using VantorraTest::CountOccurrences;
-using VantorraTest::EndChildAfterHangLimit;
 using VantorraTest::FinishInTime;
 using VantorraTest::kHangLimit;
 using VantorraTest::MakeOgg;
@@ -36,6 +35,7 @@ using VantorraTest::ScratchFolder;
 using VantorraTest::SineWave;
 using VantorraTest::StandardOutputCapture;
 using VantorraTest::ThrowOnErrorScope;
+using VantorraTest::Watchdog;
 using VantorraTest::WriteFile;
 
 namespace
@@ -269,7 +269,8 @@ TEST_F(AudioThreadTest, AnErrorOfTheAudioThreadEndsTheMainThreadsWaitForTheAudio
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            EndChildAfterHangLimit();
+            Watchdog watchdog("the main thread's wait for the audio lock ending the program with the audio "
+                              "thread's error");
             StandardOutputCapture capture;
             const std::string music = MakeOgg(mFolder, "music", SineWave(300.0, 3.0, 22050, 1, 0.5), 22050, 1);
             HandingOverHandler handler;
@@ -298,7 +299,8 @@ TEST_F(AudioThreadTest, AnErrorWhileTheAudioThreadStartsEndsTheMainThreadsWaitFo
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            EndChildAfterHangLimit();
+            Watchdog watchdog("the main thread's wait for the audio thread's start ending the program with the "
+                              "error");
             StandardOutputCapture capture;
             StartAudioThread();
             JoinAudioThread();
@@ -308,6 +310,37 @@ TEST_F(AudioThreadTest, AnErrorWhileTheAudioThreadStartsEndsTheMainThreadsWaitFo
         },
         ::testing::ExitedWithCode(7),
         "ended on the main thread=1 with: mvInternalError: AudioManager already created Jingle audio!\n");
+}
+
+// At shut-down the audio thread lets go of the audio lock before it closes the device. An error it hands over
+// there, holding no lock, is picked up by no lock wait: the main thread is in the join by then, which must
+// end the program with it rather than wait for good for a thread that never ends.
+TEST_F(AudioThreadTest, AnErrorWhileTheDeviceClosesEndsTheMainThreadsJoin)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Watchdog watchdog("the main thread's join of the audio thread ending the program with its error");
+            StandardOutputCapture capture;
+            HandingOverHandler handler;
+            StartAudioThread();
+            mvImplementation::theDeviceClosingTestHook = []
+            {
+                // Held by no thread: the main thread is past its own use of the lock as well.
+                const bool lockFree = mvImplementation::AudioMutex.try_lock();
+                if (lockFree)
+                {
+                    mvImplementation::AudioMutex.unlock();
+                }
+                Moravel::Core::Error::ReportError(__FILE__, __LINE__,
+                                                  "mvInternalError: The device did not close (lock free=%d).",
+                                                  lockFree ? 1 : 0);
+            };
+            mvImplementation::JoinAudioThread();
+            std::_Exit(8);
+        },
+        ::testing::ExitedWithCode(7),
+        "ended on the main thread=1 with: mvInternalError: The device did not close [(]lock free=1[)][.]\n");
 }
 
 // A machine without an audio device runs silently: the start logs a warning and

@@ -1,9 +1,9 @@
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_fatal_error.h"
-#include "support/child_process.h"
 #include "support/hang_limit.h"
 #include "support/log_capture.h"
+#include "support/watchdog.h"
 
 #include <cerrno>
 #include <chrono>
@@ -102,7 +102,7 @@ TEST_F(FatalErrorTest, AnErrorHandedOverEndsTheProgramOnTheMainThreadWithSavingS
 {
     EXPECT_EXIT(
         {
-            VantorraTest::EndChildAfterHangLimit();
+            VantorraTest::Watchdog watchdog("the main thread ending the program with the error handed over");
             // Nothing handed over: the main thread goes on.
             EndIfErrorHandedOver();
             std::thread first(
@@ -138,7 +138,7 @@ TEST_F(FatalErrorTest, HandingOverOnTheMainThreadEndsAtOnce)
 {
     EXPECT_EXIT(
         {
-            VantorraTest::EndChildAfterHangLimit();
+            VantorraTest::Watchdog watchdog("the main thread ending the program with its own error");
             HandOverToMainThread(&NoteAndEnd, "the main thread's own error");
         },
         testing::ExitedWithCode(7),

@@ -17,6 +17,7 @@
 #include "support/log_capture.h"
 #include "support/message_window_player.h"
 #include "support/report_recorder.h"
+#include "support/watchdog.h"
 #include "support/x11_test_display.h"
 
 #include <chrono>
@@ -375,10 +376,14 @@ TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
 // Runs the game in a process of its own with message windows on (as the game turns them on) and a player at
 // the window of its error: the error must wait in a window titled "Error Condition Triggered" until the
 // player closes it, and the game must then end with status 1.
-void ExpectErrorWindowThenStatusOne(const std::function<void()>& game)
+// The error is named in the watchdog's message.
+void ExpectErrorWindowThenStatusOne(const std::string& error, const std::function<void()>& game)
 {
+    VantorraTest::Watchdog watchdog("the game showing " + error +
+                                    " in a message window and ending with status 1");
     const pid_t player =
         VantorraTest::StartMessageWindowPlayer("Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
+    watchdog.AlsoEnd(player);
     const pid_t child = fork();
     if (child == 0)
     {
@@ -386,6 +391,7 @@ void ExpectErrorWindowThenStatusOne(const std::function<void()>& game)
         game();
         std::_Exit(4);
     }
+    watchdog.AlsoEnd(child);
     int status = 0;
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status)) << "the game ended by a signal: " << status;
@@ -399,6 +405,7 @@ TEST_F(GameApplicationTest, AnErrorIsShownInAMessageWindowBeforeTheProgramEnds)
         []
         {
             ExpectErrorWindowThenStatusOne(
+                "its scene's error",
                 []
                 {
                     FailingScene scene;
@@ -480,6 +487,7 @@ TEST_F(GameApplicationTest, AnErrorOfTheAudioThreadIsShownByTheMainThreadAndEnds
             StreamErrorRecord& record = *new (shared) StreamErrorRecord();
 
             ExpectErrorWindowThenStatusOne(
+                "the audio thread's error",
                 [&]
                 {
                     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -507,7 +515,8 @@ TEST_F(GameApplicationTest, AfterAnotherThreadsErrorTheMainThreadShowsThatErrorF
 {
     EXPECT_EXIT(
         {
-            LimitChildTime();
+            VantorraTest::Watchdog watchdog("the main thread's report ending the program with another thread's "
+                                            "error");
             GameApplication application(0, 320, 200, 0, false, nullptr);
             std::thread worker([] { Moravel::Core::Error::ReportError("worker.cpp", 7, "mvError: The cause."); });
             worker.detach();

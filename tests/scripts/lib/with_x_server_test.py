@@ -9,7 +9,7 @@ import sys
 import time
 import unittest
 
-from script_support import HANG_LIMIT, SCRIPTS, X_CLIENT, ScratchTest, is_running
+from script_support import SCRIPTS, WATCHDOG, X_CLIENT, ScratchTest, finish_in_time, is_running
 
 WITH_X_SERVER = SCRIPTS / "lib" / "with-x-server.sh"
 
@@ -41,6 +41,12 @@ os.kill(os.getpid(), getattr(signal, ending))
 
 
 class WithXServerTest(ScratchTest):
+    @classmethod
+    def setUpClass(cls):
+        # Each wait takes a second or two: one watchdog for them all, so that a helper that hangs fails the
+        # whole file within about a minute.
+        cls.deadline = time.monotonic() + WATCHDOG
+
     def start(self, name, connect, ending):
         """Starts the helper around the probe; its output goes to the file "output" of the probe's folder."""
         out = self.scratch / name
@@ -48,7 +54,9 @@ class WithXServerTest(ScratchTest):
         command = ["bash", str(WITH_X_SERVER), "--", sys.executable, "-c", PROBE, str(out), connect, ending,
                    X_CLIENT]
         with open(out / "output", "w") as output:
-            return out, subprocess.Popen(command, cwd=self.scratch, stdout=output, stderr=subprocess.STDOUT)
+            # A session of its own: a helper that hangs is killed with its X server.
+            return out, subprocess.Popen(command, cwd=self.scratch, stdout=output, stderr=subprocess.STDOUT,
+                                         start_new_session=True)
 
     def expect_server_gone(self, out):
         servers = (out / "server").read_text().split()
@@ -67,22 +75,24 @@ class WithXServerTest(ScratchTest):
         runs = [(case, *self.start(f"case{number}", case[1], case[2])) for number, case in enumerate(cases)]
         for (name, _, _, expected), out, helper in runs:
             with self.subTest(name):
-                self.assertEqual(expected, helper.wait(timeout=HANG_LIMIT), (out / "output").read_text())
+                status = finish_in_time(self, helper, f"the helper's end after its command {name}",
+                                        self.deadline)
+                self.assertEqual(expected, status, (out / "output").read_text())
                 self.expect_server_gone(out)
 
     def test_a_stop_from_outside_stops_the_command_and_its_server(self):
         out, helper = self.start("stopped", "connect", "wait")
-        deadline = time.monotonic() + HANG_LIMIT
         while not (out / "ready").exists():
             self.assertIsNone(helper.poll(), "the helper ended before its command was ready")
-            self.assertLess(time.monotonic(), deadline, "the command never got ready")
+            self.assertLess(time.monotonic(), self.deadline, "the command never got ready")
             time.sleep(0.01)
         probe = int((out / "ready").read_text())
         self.addCleanup(lambda: is_running(probe) and os.kill(probe, signal.SIGKILL))
         helper.terminate()
-        self.assertEqual(128 + signal.SIGTERM, helper.wait(timeout=HANG_LIMIT), (out / "output").read_text())
+        status = finish_in_time(self, helper, "the helper's end after a stop from outside", self.deadline)
+        self.assertEqual(128 + signal.SIGTERM, status, (out / "output").read_text())
         # The helper passes the stop on and leaves; the command ends on its own time.
-        while is_running(probe) and time.monotonic() < deadline:
+        while is_running(probe) and time.monotonic() < self.deadline:
             time.sleep(0.01)
         self.assertTrue((out / "terminated").exists(), "the command was not stopped")
         self.expect_server_gone(out)
@@ -99,9 +109,11 @@ class WithXServerTest(ScratchTest):
                 command = ["bash", str(WITH_X_SERVER), *options]
                 if options[-1] != "--":
                     command += ["--", sys.executable, "-c", PROBE, str(out), "connect", "exit 0", X_CLIENT]
-                helper = subprocess.run(command, cwd=self.scratch, capture_output=True, text=True,
-                                        timeout=HANG_LIMIT)
-                self.assertEqual(expected, helper.returncode, helper.stderr)
+                helper = subprocess.Popen(command, cwd=self.scratch, stdout=subprocess.PIPE,
+                                          stderr=subprocess.STDOUT, text=True, start_new_session=True)
+                self.addCleanup(helper.stdout.close)
+                status = finish_in_time(self, helper, f"the helper's end with {name}", self.deadline)
+                self.assertEqual(expected, status, helper.stdout.read())
                 self.assertFalse((out / "server").exists(), "the command ran")
 
 

@@ -81,6 +81,10 @@ using AudioUniqueLock = std::unique_lock<AudioStateMutex>;
 void AudioThreadMain();
 void OpenAudioDevice();
 void CloseAudioDevice();
+// For tests of the shut-down only, never set by the game: called, when set, on the audio thread as it starts
+// closing the device, where it holds no lock. An error reported there reaches the main thread only through
+// the watch of its join.
+extern void (*theDeviceClosingTestHook)();
 // Sets the listener and creates the jingle on a freshly opened device.
 void PrepareOpenedDevice();
 void UpdateAudioPlayers();

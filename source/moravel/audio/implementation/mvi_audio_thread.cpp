@@ -67,6 +67,8 @@ void WarnWithoutDevice(const char* reason)
 
 } // namespace
 
+void (*theDeviceClosingTestHook)() = nullptr;
+
 void StartAudioThread()
 {
     theAudioThreadRunFlag = true;
@@ -174,6 +176,10 @@ void PrepareOpenedDevice()
 
 void CloseAudioDevice()
 {
+    if (theDeviceClosingTestHook != nullptr)
+    {
+        theDeviceClosingTestHook();
+    }
     std::vector<std::string> tableNames;
     {
         AudioLock lock(AudioMutex);
