@@ -8,6 +8,7 @@
 
 #include <GL/glew.h>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -162,6 +163,37 @@ TEST_F(WorldShadersTest, LowDetailLightsSunlitSurfacesLikeHighDetail)
         EXPECT_NEAR(high[index].green, low.green, 3) << points[index].first << "," << points[index].second;
         EXPECT_NEAR(high[index].blue, low.blue, 3) << points[index].first << "," << points[index].second;
     }
+}
+
+// A surface turned away from the sun lies in its own shadow whatever the shadow map reads there (here it reads
+// lit: no cascade is sampled): its tones are the low-detail program's, which steps the shadow by the sun's
+// angle. Where the map reads a grazing face half lit, the face would otherwise show the map's texels.
+TEST_F(WorldShadersTest, SurfacesTurnedFromTheSunAreShadowedWhateverTheMapReads)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 102; });
+    SphereInputs();
+    DrawSphere(Vantorra::theHighDetailShader, SphereMaterial());
+    const std::vector<std::uint8_t> high = Context().ReadPixels();
+    ClearDrawing();
+    DrawSphere(Vantorra::theLowDetailShader, SphereMaterial());
+    const std::vector<std::uint8_t> low = Context().ReadPixels();
+    ASSERT_EQ(high.size(), low.size());
+    int drawn = 0;
+    int differing = 0;
+    for (size_t at = 0; at < high.size(); at += 4)
+    {
+        drawn += (high[at] + high[at + 1] + high[at + 2] > 0) ? 1 : 0;
+        for (size_t channel = at; channel < at + 3; ++channel)
+        {
+            if (std::abs(high[channel] - low[channel]) > 3)
+            {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 10000) << "the sphere's lit and unlit sides are drawn";
+    EXPECT_EQ(0, differing) << "pixels whose tones depend on the program";
 }
 
 TEST_F(WorldShadersTest, TheColourTableGradesSurfaceColours)
