@@ -33,7 +33,11 @@ void main()
     vec3 mapNormal = normalize(texture(sNormalTexture, surfaceUV, -1.0).rgb * 2.0 - 1.0);
     vec3 N = MappedNormal(viewFrame, mapNormal);
     vec3 worldNormal = MappedNormal(worldFrame, mapNormal);
-    float s = SampleShadowMapViewports(shadowCoordinates);
+    // A surface turned away from the sun is in its own shadow. The map cannot say so: it holds such faces
+    // themselves, and one nearly edge-on to the sun reads lit and shadowed texel by texel. The same soft step of
+    // the sun's angle as the low-detail program keeps both programs' tones.
+    float facingSun = smoothstep(0.0, 0.1, dot(normalize(viewFrame[2]), normalize(viewSun)));
+    float s = min(SampleShadowMapViewports(shadowCoordinates), facingSun);
     vec4 A = surfaceColor * uMaterialColor * texture(sAlbedoTexture, surfaceUV, -1.0);
     A.rgb = GradeColorIfPresent(A.rgb);
     vec3 V = normalize(toCamera);

@@ -11,7 +11,9 @@ uniform int uUseOcclusionFade;
 // 1 where the scene binds its colour table; 0 where it may not, and the table is probed for.
 uniform int uColorTableBound;
 
-// The table's grade of a colour in 0..1, blended between the two nearest blue slices.
+// The table's grade of a colour in 0..1, blended between the two nearest blue slices. Read from the full-size
+// table only: where neighbouring pixels fall into different slices (a blue on a slice's edge, varied by the
+// interpolation), the lookup jumps by a slice, and a level picked from that jump would blur the whole table.
 vec3 GradeColor(vec3 color)
 {
     vec3 c = clamp(color, 0.0, 1.0) * 15.0;
@@ -19,8 +21,8 @@ vec3 GradeColor(vec3 color)
     float upperSlice = min(lowerSlice + 1.0, 15.0);
     vec2 texel = vec2(1.0 / 256.0, 1.0 / 16.0);
     vec2 inSlice = vec2(c.r + 0.5, c.g + 0.5) * texel;
-    vec3 lower = texture(sColorTableTexture, inSlice + vec2(lowerSlice * 16.0 * texel.x, 0.0)).rgb;
-    vec3 upper = texture(sColorTableTexture, inSlice + vec2(upperSlice * 16.0 * texel.x, 0.0)).rgb;
+    vec3 lower = textureLod(sColorTableTexture, inSlice + vec2(lowerSlice * 16.0 * texel.x, 0.0), 0.0).rgb;
+    vec3 upper = textureLod(sColorTableTexture, inSlice + vec2(upperSlice * 16.0 * texel.x, 0.0), 0.0).rgb;
     return mix(lower, upper, c.b - lowerSlice);
 }
 

@@ -8,7 +8,10 @@
 
 #include <GL/glew.h>
 #include <array>
+#include <cstdlib>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -162,6 +165,37 @@ TEST_F(WorldShadersTest, LowDetailLightsSunlitSurfacesLikeHighDetail)
     }
 }
 
+// A surface turned away from the sun lies in its own shadow whatever the shadow map reads there (here it reads
+// lit: no cascade is sampled): its tones are the low-detail program's, which steps the shadow by the sun's
+// angle. Where the map reads a grazing face half lit, the face would otherwise show the map's texels.
+TEST_F(WorldShadersTest, SurfacesTurnedFromTheSunAreShadowedWhateverTheMapReads)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 102; });
+    SphereInputs();
+    DrawSphere(Vantorra::theHighDetailShader, SphereMaterial());
+    const std::vector<std::uint8_t> high = Context().ReadPixels();
+    ClearDrawing();
+    DrawSphere(Vantorra::theLowDetailShader, SphereMaterial());
+    const std::vector<std::uint8_t> low = Context().ReadPixels();
+    ASSERT_EQ(high.size(), low.size());
+    int drawn = 0;
+    int differing = 0;
+    for (size_t at = 0; at < high.size(); at += 4)
+    {
+        drawn += (high[at] + high[at + 1] + high[at + 2] > 0) ? 1 : 0;
+        for (size_t channel = at; channel < at + 3; ++channel)
+        {
+            if (std::abs(high[channel] - low[channel]) > 3)
+            {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 10000) << "the sphere's lit and unlit sides are drawn";
+    EXPECT_EQ(0, differing) << "pixels whose tones depend on the program";
+}
+
 TEST_F(WorldShadersTest, TheColourTableGradesSurfaceColours)
 {
     const VantorraTest::EnvironmentCube environment([](int) { return 0; });
@@ -212,6 +246,54 @@ TEST_F(WorldShadersTest, TheColourTableGradesSurfaceColours)
         EXPECT_EQ(pixels[0].green, pixels[1].green);
         EXPECT_EQ(pixels[0].blue, pixels[1].blue);
         EXPECT_GT(pixels[1].green, 40);
+        theShaderManager.SetShaderUniform(shader, "uColorTableBound", 0);
+    }
+    Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle(), 9);
+    glActiveTexture(GL_TEXTURE9);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// The game's table has mipmaps. A blue on the edge between two slices (102, slice 6 of 15, as the car's glass)
+// falls to one side or the other from pixel to pixel; the grade must not blur there. Every colour drawn here
+// is graded from the first two texels of slices 5 to 7, green on the full-size table, while the rest of each
+// slice is red: a smaller level of the table reads red.
+TEST_F(WorldShadersTest, BluesOnASliceEdgeAreGradedFromTheFullSizeTable)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 0; });
+    SphereInputs();
+    std::vector<Moravel::Core::uint32> table(256 * 16);
+    for (int y = 0; y < 16; ++y)
+    {
+        for (int x = 0; x < 256; ++x)
+        {
+            table[static_cast<size_t>(y) * 256 + x] = (x % 16 < 2 && y < 2) ? 0xFF00FF00u : 0xFFFF0000u;
+        }
+    }
+    mTextures.push_back(Moravel::Graphics::theTextureManager.CreateTextureFromPixelData(
+        256, 16, Moravel::Graphics::ColorARGB8, table.data(), true));
+    Moravel::Graphics::theTextureManager.BindTexture(mTextures.back(), 9);
+    // Texels alternating between blues 96 and 108 (slices 5.6 and 6.4): the filtered blue crosses slice 6's
+    // edge between every two of them.
+    mTextures.push_back(VantorraTest::MakeTexture(16, 16, [](int x, int) { return x % 2 ? 0xFF000060u : 0xFF00006Cu; }));
+    Galvanor::Graphics::Material material(Moravel::Graphics::Color(0xFFFFFFFFu), mTextures.back());
+    material.SetMetalness(0.0f);
+    for (const Galvanor::Graphics::ShaderHandle& shader : {Vantorra::theHighDetailShader, Vantorra::theLowDetailShader})
+    {
+        const char* name = shader == Vantorra::theHighDetailShader ? "high" : "low";
+        theShaderManager.SetShaderUniform(shader, "uColorTableBound", 1);
+        ClearDrawing();
+        DrawSphere(shader, material);
+        int green = 0;
+        int red = 0;
+        const std::vector<std::uint8_t> pixels = Context().ReadPixels();
+        for (size_t at = 0; at < pixels.size(); at += 4)
+        {
+            green += pixels[at + 1] > 40 ? 1 : 0;
+            red += pixels[at] > 24 ? 1 : 0;
+        }
+        EXPECT_GT(green, 1000) << name << ": the sphere is drawn graded";
+        EXPECT_EQ(0, red) << name << ": pixels graded from a smaller level";
         theShaderManager.SetShaderUniform(shader, "uColorTableBound", 0);
     }
     Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle(), 9);
