@@ -21,7 +21,7 @@ cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
 game="$1"; here="$2"; work="$3"; preload="$4"; ending="$5"; moment="$6"
 source "$here/scripts/lib/hang_limit.sh"
-name="$ending at the $moment"
+if [ "$moment" = title ]; then name="$ending at the title"; else name="$ending during a race"; fi
 case_dir="$work/$ending-$moment"
 mkdir -p "$case_dir/run"
 ln -s "$here/data" "$case_dir/run/data"

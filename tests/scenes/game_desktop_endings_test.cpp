@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ struct DesktopEnding
     // In the game's log.
     const char* logLine;
 };
+
+// Names the case in the test's output.
+void PrintTo(const DesktopEnding& ending, std::ostream* out)
+{
+    *out << ending.what;
+}
 
 void SendSignal(GameChild& game, int signal)
 {
