@@ -160,11 +160,12 @@ void (*sDisplayLostAction)() = nullptr;
     std::_Exit(1);
 }
 
-// Xlib's answer to a connection it lost (the X server ended, the desktop logged out).
+// Xlib's answer to a connection it lost (the X server ended, the desktop logged out, a window manager's kill
+// cut the game off).
 int OnDisplayConnectionLost(Display* /*display*/)
 {
-    EndWithoutDisplay("The connection to the X display was lost (the X server ended or the desktop session "
-                      "closed); the game ends.");
+    EndWithoutDisplay("The connection to the X display was lost (the X server ended, the desktop session "
+                      "closed or the window was killed); the game ends.");
 }
 
 // Set when another program destroyed the game's window: the close that follows must not touch it.
@@ -182,9 +183,9 @@ bool IsAboutLostWindow(const XErrorEvent& error)
            (sGlxErrorBase >= 0 && error.error_code == sGlxErrorBase + GLXBadDrawable);
 }
 
-// The game's window destroyed by another program (xdotool windowclose, a window manager's kill) first shows
-// as a failed request on it (the GL driver asks for its size every frame): the game closes as after a close
-// request. Other errors go where they went before.
+// The game's window destroyed by another program (xdotool windowclose) first shows as a failed request on it
+// (the GL driver asks for its size every frame): the game closes as after a close request. Other errors go
+// where they went before.
 int OnXError(Display* display, XErrorEvent* error)
 {
     if (IsAboutLostWindow(*error))

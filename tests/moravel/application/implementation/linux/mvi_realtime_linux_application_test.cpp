@@ -535,7 +535,7 @@ TEST(LinuxWindow, AnEndingSignalBeforeTheLoopClosesAtItsFirstPass)
         });
 }
 
-// Another program destroys the window (xdotool windowclose, a window manager's kill): the application closes
+// Another program destroys the window (xdotool windowclose): the application closes
 // as after a close request, releases its graphics with the context it still has, and leaves the destroyed
 // window alone.
 TEST(LinuxWindow, AWindowDestroyedFromOutsideClosesLikeACloseRequest)
