@@ -298,8 +298,8 @@ namespace
 
 // The X server ended under the game (the desktop logged out, the display server restarted): there is no
 // window to close the scenes in, but what a normal exit saves needs none. The settings, the profile and the
-// leaderboard queue are changed only by the main thread, in code that makes no X call, so they are whole while
-// it waits in Xlib, where the loss is found; each file is replaced in one step.
+// leaderboard queue are changed only by the main thread, in code that makes no X call, so they are whole
+// while it waits in Xlib, where the loss is found; each file is replaced in one step.
 void SaveWhenDisplayLost()
 {
     SaveWindowGeometry();

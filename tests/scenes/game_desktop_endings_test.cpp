@@ -27,7 +27,8 @@ using VantorraTest::GameChild;
 constexpr std::chrono::seconds kEndingWatchdog{60};
 
 // Settings as a player's hand wrote them: one line, which the game's own save never writes.
-const char* const kSettingsByHand = "{\"music_volume\": 0.3, \"window_width\": 640, \"window_height\": 360}\n";
+const char* const kSettingsByHand =
+    "{\"music_volume\": 0.3, \"window_width\": 640, \"window_height\": 360}\n";
 
 // What the desktop does to the running game, and how the game must end then.
 struct DesktopEnding
@@ -130,7 +131,8 @@ TEST_P(GameDesktopEndings, EndsWithoutASignalAndSavesThePlayerFiles)
             EXPECT_FALSE(end.bySignal) << "status " << end.status << ":\n" << game.Output();
             EXPECT_EQ(ending.status, end.status) << game.Output();
 
-            const std::string log = VantorraTest::ReadTextFile(Vantorra::GetDiagnosticsFolder() + "debug_log.txt");
+            const std::string log =
+                VantorraTest::ReadTextFile(Vantorra::GetDiagnosticsFolder() + "debug_log.txt");
             EXPECT_NE(std::string::npos, log.find(ending.logLine)) << log;
             // Only an end without the display is not clean.
             EXPECT_EQ(ending.status == 0, log.find("Clean shutdown.") != std::string::npos) << log;

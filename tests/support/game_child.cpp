@@ -39,7 +39,8 @@ std::vector<Window> ViewableWindows(Display* display)
     for (unsigned int i = 0; i < count; ++i)
     {
         XWindowAttributes attributes = {};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable)
         {
             windows.push_back(children[i]);
         }
@@ -102,7 +103,8 @@ bool GameChild::WaitUntilRunning()
         if (waitpid(mPid, &status, WNOHANG) == mPid)
         {
             mPid = -1;
-            ADD_FAILURE() << "the game ended (wait status " << status << ") before its window came:\n" << Output();
+            ADD_FAILURE() << "the game ended (wait status " << status << ") before its window came:\n"
+                          << Output();
             return false;
         }
         for (const Window window : ViewableWindows(mPlayer->Get()))

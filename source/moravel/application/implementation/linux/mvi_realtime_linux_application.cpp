@@ -124,8 +124,8 @@ void OnInterruptSignal(int /*signal*/)
     sCloseRequested = 1;
 }
 
-// Ctrl+C, the end of the desktop session or of the system (SIGTERM) and a closed terminal (SIGHUP) all ask for
-// the close a window manager asks for, which saves what the player has.
+// Ctrl+C, the end of the desktop session or of the system (SIGTERM) and a closed terminal (SIGHUP) all ask
+// for the close a window manager asks for, which saves what the player has.
 void InstallEndingSignals()
 {
     struct sigaction action = {};

@@ -65,9 +65,7 @@ TEST(LinuxMessageWindow, EachWayOfClosingGivesItsButton)
         });
 }
 
-void SetFlag(int)
-{
-}
+void SetFlag(int) {}
 
 // A message window comes last before the program ends (a refused start, a fatal error). While it waits, a
 // signal that asks the program to end (log-out, kill, a closed terminal) ends it at once, also where the

@@ -528,7 +528,8 @@ TEST(LinuxWindow, AnEndingSignalBeforeTheLoopClosesAtItsFirstPass)
         [](ScriptedHandler& handler, RealtimeApplication& application)
         {
             std::raise(SIGTERM);
-            EXPECT_FALSE(TimesOut(handler, application, {ActionThatCloses("SIGTERM before the loop", [] {})}));
+            EXPECT_FALSE(
+                TimesOut(handler, application, {ActionThatCloses("SIGTERM before the loop", [] {})}));
             EXPECT_EQ(0, handler.mUpdates);
             EXPECT_EQ("destroy", handler.mCalls.back());
             EXPECT_FALSE(application.IsOpen());
