@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Drives the running game through its menus and a race with real key events, saving screenshots.
 
+  play_game.py title SHOTS USERDIR            waits until the title shows its picture; the game is left running
   play_game.py open-race SHOTS USERDIR NAME  title, Race: the name prompt on a fresh profile, NAME typed,
                                              Done: the race opens and plays on; the game is left running
   play_game.py race SHOTS USERDIR NAME REC   title, Setup (settings) and back, Race: the name prompt on a
@@ -154,6 +155,13 @@ def lock_tap(player, lock, name, hold=3, after=20):
         lock.grant()
 
 
+def reach_title(shots):
+    player = game_player.Player()
+    wait_for_title_picture(player, "the title")
+    shot(player, shots, "title")
+    player.close()
+
+
 def open_race(shots, name):
     player = game_player.Player()
     wait_for_title_picture(player, "the title")
@@ -246,7 +254,9 @@ def main():
     mode, shots, user = sys.argv[1:4]
     os.makedirs(shots, exist_ok=True)
     try:
-        if mode == "open-race" and len(sys.argv) == 5:
+        if mode == "title" and len(sys.argv) == 4:
+            reach_title(shots)
+        elif mode == "open-race" and len(sys.argv) == 5:
             open_race(shots, sys.argv[4])
         elif mode == "race" and len(sys.argv) == 6:
             run_race(shots, user, sys.argv[4], sys.argv[5])

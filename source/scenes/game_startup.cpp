@@ -293,6 +293,22 @@ bool SaveWindowGeometry()
     return saved;
 }
 
+namespace
+{
+
+// The X server ended under the game (the desktop logged out, the display server restarted): there is no
+// window to close the scenes in, but what a normal exit saves needs none. The settings, the profile and the
+// leaderboard queue are changed only by the main thread, in code that makes no X call, so they are whole
+// while it waits in Xlib, where the loss is found; each file is replaced in one step.
+void SaveWhenDisplayLost()
+{
+    SaveWindowGeometry();
+    SaveOnShutdown(SaveProgress(), "player profile");
+    Fennick::Shutdown();
+}
+
+} // namespace
+
 void ApplyVolumeSettings(const UserSettings& settings)
 {
     Moravel::Audio::theAudioManager.SetMusicVolume(settings.music_volume * settings.music_volume);
@@ -317,6 +333,7 @@ int RunGame(int argc, char** argv)
 
     const UserSettings settings = GetUserSettings();
     std::unique_ptr<Galvanor::Game::GameApplication> application = OpenGameWindow(settings);
+    Moravel::Application::RealtimeApplication::SetDisplayLostAction(&SaveWhenDisplayLost);
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplayNote("Running from: " + programPath);
@@ -340,6 +357,7 @@ int RunGame(int argc, char** argv)
     application->RunGame(*SceneManager::GetScene(kSplashScene));
     loader.Stop();
 
+    Moravel::Application::RealtimeApplication::SetDisplayLostAction(nullptr);
     SaveWindowGeometry();
     RemoveSceneLinks();
     SceneManager::Destroy();

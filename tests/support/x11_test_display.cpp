@@ -240,12 +240,15 @@ public:
         setenv("DISPLAY", (":" + number).c_str(), 1);
     }
 
-    ~PrivateXServer()
+    ~PrivateXServer() { End(); }
+
+    void End()
     {
         if (mPid > 0)
         {
             kill(mPid, SIGTERM);
             waitpid(mPid, nullptr, 0);
+            mPid = -1;
         }
     }
 
@@ -255,6 +258,14 @@ public:
 private:
     pid_t mPid;
 };
+
+namespace
+{
+
+// The server of the process RunInOwnProcess made, while its body runs.
+PrivateXServer* sOwnServer = nullptr;
+
+} // namespace
 
 void RunInOwnProcess(const std::function<void()>& body)
 {
@@ -267,11 +278,19 @@ void RunInOwnProcess(const std::function<void()>& body, const std::vector<std::s
         [&]
         {
             PrivateXServer server(serverArguments);
+            sOwnServer = &server;
             if (!::testing::Test::HasFailure())
             {
                 body();
             }
+            sOwnServer = nullptr;
         });
+}
+
+void EndOwnXServer()
+{
+    ASSERT_NE(nullptr, sOwnServer) << "no X server of this process to end";
+    sOwnServer->End();
 }
 
 } // namespace VantorraTest

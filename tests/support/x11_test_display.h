@@ -76,4 +76,8 @@ void RunInOwnProcess(const std::function<void()>& body);
 // leaves).
 void RunInOwnProcess(const std::function<void()>& body, const std::vector<std::string>& serverArguments);
 
+// Inside RunInOwnProcess: ends the process's own X server as a desktop's log-out does, and waits until it has
+// gone. Every connection of the test itself must be closed first.
+void EndOwnXServer();
+
 } // namespace VantorraTest

@@ -57,6 +57,11 @@ bool RealtimeApplication::IsDisplayAvailable()
     return mvImplementation::IsDisplayAvailable();
 }
 
+void RealtimeApplication::SetDisplayLostAction(void (*action)())
+{
+    mvImplementation::SetDisplayLostAction(action);
+}
+
 WindowProperties RealtimeApplication::GetWindowProperties() const
 {
     return sStoredWindowProperties;

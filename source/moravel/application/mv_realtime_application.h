@@ -30,6 +30,10 @@ public:
     // Whether a window could be opened at all: false, with Open's report, when there is no display.
     // A program checks this before it touches the disk.
     static bool IsDisplayAvailable();
+    // What the program saves when the window system goes away under it (the X server ends, or the window is
+    // destroyed where it cannot be closed cleanly). The program then ends at once with status 1; the action
+    // runs just before, on the main thread, and must make no call to the window, the display or GL.
+    static void SetDisplayLostAction(void (*action)());
 
     WindowProperties GetWindowProperties() const;
     // The size of the screen the window opens on (x = y = 0), while the application is open.

@@ -63,11 +63,18 @@ AudioManager::AudioManager()
     theAudioState = mState;
 }
 
+// The one manager is destroyed as the process ends, after main: the error report and the log may be gone by
+// then. A table still loaded means the audio thread never closed (the process is ending some other way), and
+// there is no one left to tell, so its events are let go without the report a table makes of them.
 AudioManager::~AudioManager()
 {
     if (theAudioState == mState)
     {
         theAudioState = nullptr;
+    }
+    for (auto& table : mState->mEventTables)
+    {
+        table.second->ForgetEvents();
     }
     delete mState;
 }

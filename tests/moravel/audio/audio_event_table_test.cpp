@@ -1,6 +1,7 @@
 #include "moravel/audio/implementation/mvi_audio_event_table.h"
 #include "moravel/audio/implementation/mvi_audio_state.h"
 #include "moravel/audio/mv_audio_manager.h"
+#include "moravel/core/mv_error_report.h"
 #include "support/audio_files.h"
 #include "support/audio_loopback.h"
 #include "support/audio_reports.h"
@@ -423,6 +424,25 @@ TEST_F(AudioEventTableTest, ASourceFileThatFailsToLoadIsReportedAndSkipped)
     EXPECT_EQ(SourcesOf("game", "hit").size(), 1u);
     EXPECT_FALSE(IsCached(mFolder.File("missing.wav")));
     theAudioManager.UnloadEventTable("game");
+}
+
+// The manager is destroyed as the process ends, after main, when the error report and the log may be gone
+// already (they were first used after the manager was made). A table still loaded then (the audio thread
+// never closed it: the process ended some other way) is let go without a report, and the process ends with
+// its own status.
+TEST_F(AudioEventTableTest, ATableStillLoadedWhenTheProcessEndsIsLetGoWithoutAReport)
+{
+    const std::string table = WriteTable("table.json", R"({ "name": "hit", "source": "a.wav" })");
+    EXPECT_EXIT(
+        {
+            if (!theAudioManager.LoadEventTable("game", table))
+            {
+                std::_Exit(8);
+            }
+            Moravel::Core::Error::ReportError(__FILE__, __LINE__, "a report before the end");
+            std::exit(5);
+        },
+        ::testing::ExitedWithCode(5), "");
 }
 
 TEST_F(AudioEventTableTest, UnloadingAnUnknownTableIsReported)

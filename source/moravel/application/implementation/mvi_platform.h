@@ -21,6 +21,8 @@ void CloseRealtimeApplication(Moravel::Application::ApplicationHandlerInterface&
 bool IsRealtimeApplicationOpen();
 // Opens and closes the display once; false, with the report an open would give, when there is none.
 bool IsDisplayAvailable();
+// See RealtimeApplication::SetDisplayLostAction.
+void SetDisplayLostAction(void (*action)());
 
 void SetWindowProperties(const Moravel::Application::WindowProperties& properties);
 void SetWindowTitle(const std::string& title);

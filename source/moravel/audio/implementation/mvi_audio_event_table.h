@@ -61,6 +61,8 @@ public:
 
     const EventMap& GetEvents() const { return mEvents; }
     void RemoveEvent(const std::string& eventName);
+    // Drops every event without releasing its sound, for a table destroyed as the process ends.
+    void ForgetEvents() { mEvents.clear(); }
 
 private:
     AudioEventSource* FindLastSource(const std::string& eventName);

@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <algorithm>
+#include <csignal>
 
 namespace mvImplementation
 {
@@ -214,6 +215,16 @@ void Release(MessageWindow& box)
     XCloseDisplay(box.display);
 }
 
+// A message window is the last thing the program shows before it ends (a refused start, a fatal error), and
+// the loop that acts on a signal asking the program to end no longer runs: such a signal ends it at once.
+void LetEndingSignalsEndTheProgram()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        std::signal(signal, SIG_DFL);
+    }
+}
+
 } // namespace
 
 int RunMessageWindow(const std::string& title, const std::string& message,
@@ -233,6 +244,7 @@ int RunMessageWindow(const std::string& title, const std::string& message,
     }
     Layout(box, title, message);
     CreateBoxWindow(box, title);
+    LetEndingSignalsEndTheProgram();
     int chosen = 0;
     while (chosen == 0)
     {

@@ -12,10 +12,12 @@
 // GLEW must come before any other GL header.
 #include <GL/glew.h>
 #include <GL/glxew.h>
+#include <GL/glxproto.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -120,6 +122,103 @@ const char* WindowModeName(const Moravel::Application::WindowMode& mode)
 void OnInterruptSignal(int /*signal*/)
 {
     sCloseRequested = 1;
+}
+
+// Ctrl+C, the end of the desktop session or of the system (SIGTERM) and a closed terminal (SIGHUP) all ask
+// for the close a window manager asks for, which saves what the player has.
+void InstallEndingSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnInterruptSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// What the program keeps when the window system is gone and no clean close is possible.
+void (*sDisplayLostAction)() = nullptr;
+
+// Once the window system is gone there is nothing to close and no one to show a message to: the program says
+// why in its log and on standard error, saves what needs no X call, and ends at once. It must not return into
+// Xlib (which would end the process through exit(), with the audio thread still running under the exit-time
+// destructors).
+[[noreturn]] void EndWithoutDisplay(const char* why)
+{
+    LogInternal(1, "mvError: %s\n", why);
+    std::fprintf(stderr, "%s\n", why);
+    if (sDisplayLostAction != nullptr)
+    {
+        void (*action)() = sDisplayLostAction;
+        sDisplayLostAction = nullptr;
+        action();
+    }
+    Moravel::Core::DebugLogger::SaveLogFile();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// Xlib's answer to a connection it lost (the X server ended, the desktop logged out, a window manager's kill
+// cut the game off).
+int OnDisplayConnectionLost(Display* /*display*/)
+{
+    EndWithoutDisplay("The connection to the X display was lost (the X server ended, the desktop session "
+                      "closed or the window was killed); the game ends.");
+}
+
+// Set when another program destroyed the game's window: the close that follows must not touch it.
+bool sWindowLost = false;
+int sGlxErrorBase = -1;
+XErrorHandler sOtherXErrors = nullptr;
+
+bool IsAboutLostWindow(const XErrorEvent& error)
+{
+    if (sApplicationState.window == 0 || error.resourceid != sApplicationState.window)
+    {
+        return false;
+    }
+    return error.error_code == BadWindow || error.error_code == BadDrawable ||
+           (sGlxErrorBase >= 0 && error.error_code == sGlxErrorBase + GLXBadDrawable);
+}
+
+// The game's window destroyed by another program (xdotool windowclose) first shows as a failed request on it
+// (the GL driver asks for its size every frame): the game closes as after a close request. Other errors go
+// where they went before.
+int OnXError(Display* display, XErrorEvent* error)
+{
+    if (IsAboutLostWindow(*error))
+    {
+        sWindowLost = true;
+        sCloseRequested = 1;
+        return 0;
+    }
+    return sOtherXErrors != nullptr ? sOtherXErrors(display, error) : 0;
+}
+
+void InstallXErrorHandlers(Display* display)
+{
+    XSetIOErrorHandler(OnDisplayConnectionLost);
+    const XErrorHandler previous = XSetErrorHandler(OnXError);
+    if (previous != OnXError)
+    {
+        sOtherXErrors = previous;
+    }
+    int eventBase = 0;
+    if (!glXQueryExtension(display, &sGlxErrorBase, &eventBase))
+    {
+        sGlxErrorBase = -1;
+    }
+}
+
+void OnWindowDestroyed(const XDestroyWindowEvent& event)
+{
+    if (event.window == sApplicationState.window && sApplicationState.window != 0)
+    {
+        sWindowLost = true;
+        sCloseRequested = 1;
+    }
 }
 
 void InternWindowAtoms(Display* display)
@@ -616,8 +715,24 @@ void ProcessXEvent(const XEvent& event)
     case ClientMessage:
         ProcessClientMessage(event);
         break;
+    case DestroyNotify:
+        OnWindowDestroyed(event.xdestroywindow);
+        break;
     default:
         break;
+    }
+}
+
+// The window is gone but its GL context normally stays current (on a drawable that no longer exists), so the
+// graphics objects can still be released and the close goes on as any other. Without that context they cannot
+// be: the program ends the way it does when the display is lost.
+void EnsureContextOutlivesLostWindow()
+{
+    LogInternal(2, "mvWarning: The game's window was destroyed by another program; the game closes.\n");
+    if (sApplicationState.context == nullptr || glXGetCurrentContext() != sApplicationState.context)
+    {
+        EndWithoutDisplay("The game's window was destroyed by another program, and its graphics could not be "
+                          "released; the game ends.");
     }
 }
 
@@ -745,7 +860,8 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     sApplicationState.handler = &handler;
     sApplicationState.title = kWindowName;
     InternWindowAtoms(sApplicationState.display);
-    std::signal(SIGINT, OnInterruptSignal);
+    InstallXErrorHandlers(sApplicationState.display);
+    InstallEndingSignals();
 
     WindowProperties properties;
     handler.GetWindowProperties(properties);
@@ -809,7 +925,7 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
         return;
     }
 
-    sCloseRequested = 0;
+    // A close request can only have come from a signal during start-up; it is kept, so the game still ends.
     sApplicationState.isRunning = true;
     while (sApplicationState.isRunning)
     {
@@ -837,7 +953,10 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
         {
             break;
         }
-        glXSwapBuffers(sApplicationState.display, sApplicationState.window);
+        if (!sWindowLost)
+        {
+            glXSwapBuffers(sApplicationState.display, sApplicationState.window);
+        }
     }
 }
 
@@ -854,12 +973,19 @@ void CloseRealtimeApplication(ApplicationHandlerInterface& handler)
         sApplicationState.isRunning = false;
         return;
     }
+    if (sWindowLost)
+    {
+        EnsureContextOutlivesLostWindow();
+    }
     sApplicationState.handler->OnWindowClose();
     sApplicationState.handler->OnDestroyGraphicsContext();
     Renderer::CleanupBasicRenderer();
 
     DestroyGLContext();
-    XDestroyWindow(sApplicationState.display, sApplicationState.window);
+    if (!sWindowLost)
+    {
+        XDestroyWindow(sApplicationState.display, sApplicationState.window);
+    }
     sApplicationState.window = 0;
     if (sApplicationState.visualInfo != nullptr)
     {
@@ -973,6 +1099,11 @@ void SetMousePosition(int x, int y)
     // down; the motion event of the warp is harmless.
     XSync(sApplicationState.display, False);
     Input::OnMouseMove(x, y);
+}
+
+void SetDisplayLostAction(void (*action)())
+{
+    sDisplayLostAction = action;
 }
 
 bool IsRealtimeApplicationOpen()

@@ -9,6 +9,13 @@
 #include "support/message_window_player.h"
 #include "support/x11_test_display.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace
 {
 
@@ -54,6 +61,56 @@ TEST(LinuxMessageWindow, EachWayOfClosingGivesItsButton)
                 EXPECT_EQ(row.chosen, mvImplementation::RunMessageWindow(title, kLongMessage, row.labels))
                     << row.name;
                 EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << row.name;
+            }
+        });
+}
+
+void SetFlag(int) {}
+
+// A message window comes last before the program ends (a refused start, a fatal error). While it waits, a
+// signal that asks the program to end (log-out, kill, a closed terminal) ends it at once, also where the
+// program took those signals for its own clean close, which no longer runs.
+TEST(LinuxMessageWindow, AnEndingSignalEndsTheProgramWhileItsMessageWindowWaits)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            {
+                SCOPED_TRACE(strsignal(signal));
+                const std::string title = std::string("Message before ") + strsignal(signal);
+                std::fflush(nullptr);
+                const pid_t program = fork();
+                if (program == 0)
+                {
+                    struct sigaction action = {};
+                    action.sa_handler = SetFlag;
+                    sigaction(signal, &action, nullptr);
+                    mvImplementation::RunMessageWindow(title, kLongMessage, {"Okay"});
+                    _exit(0);
+                }
+                VantorraTest::X11TestDisplay desktop;
+                ASSERT_TRUE(desktop.IsOpen());
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (desktop.FindWindow(title) == 0 && std::chrono::steady_clock::now() < deadline)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                ASSERT_NE(0u, desktop.FindWindow(title)) << "no message window within 60 s";
+                kill(program, signal);
+                int status = 0;
+                while (waitpid(program, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                if (kill(program, 0) == 0)
+                {
+                    ADD_FAILURE() << "the program still waited in its message window after the signal";
+                    kill(program, SIGKILL);
+                    waitpid(program, &status, 0);
+                    continue;
+                }
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
             }
         });
 }

@@ -18,8 +18,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -123,6 +126,28 @@ std::vector<std::string> WithoutUpdates(const std::vector<std::string>& calls)
 ScriptStep ThreeFrames(const ScriptedHandler& handler)
 {
     return {"three frames", [] {}, [&handler] { return handler.mUpdates >= 3; }};
+}
+
+// A step whose action must close the application at the next pass, so the step itself never finishes. One
+// still open a minute later fails the test, naming what it waited for, and the script's end closes it.
+ScriptStep ActionThatCloses(const std::string& what, const std::function<void()>& action)
+{
+    const auto deadline = std::make_shared<std::chrono::steady_clock::time_point>();
+    return {what,
+            [action, deadline]
+            {
+                *deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                action();
+            },
+            [what, deadline]
+            {
+                if (std::chrono::steady_clock::now() < *deadline)
+                {
+                    return false;
+                }
+                ADD_FAILURE() << "the window was still open 60 s after " << what;
+                return true;
+            }};
 }
 
 // Runs the application with the steps scripted from its per-frame update;
@@ -467,28 +492,79 @@ TEST(LinuxWindow, PingIsAnsweredOnTheRootWindow)
         });
 }
 
-TEST(LinuxWindow, InterruptSignalClosesBeforeTheNextUpdate)
+// Ctrl+C, the end of the desktop session (SIGTERM) and a closed terminal (SIGHUP) each close the window as a
+// window manager's close request does.
+TEST(LinuxWindow, EndingSignalsCloseBeforeTheNextUpdate)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        RunInSmallWindow(
+            [signal](ScriptedHandler& handler, RealtimeApplication& application)
+            {
+                int updatesWhenRaised = -1;
+                std::vector<ScriptStep> steps = {ActionThatCloses(strsignal(signal),
+                                                                  [&]
+                                                                  {
+                                                                      std::raise(signal);
+                                                                      updatesWhenRaised = handler.mUpdates;
+                                                                  })};
+                const bool timedOut = TimesOut(handler, application, std::move(steps));
+                // The pass after the signal closed the window and ended the loop
+                // with neither an update nor a swap on the closed window.
+                EXPECT_FALSE(timedOut);
+                EXPECT_EQ(updatesWhenRaised, handler.mUpdates);
+                EXPECT_EQ("destroy", handler.mCalls.back());
+                EXPECT_FALSE(application.IsOpen());
+            });
+    }
+}
+
+// A signal that comes while the program still starts up (before its loop runs) is not forgotten: the loop
+// closes at its first pass.
+TEST(LinuxWindow, AnEndingSignalBeforeTheLoopClosesAtItsFirstPass)
 {
     RunInSmallWindow(
         [](ScriptedHandler& handler, RealtimeApplication& application)
         {
-
-            int updatesWhenRaised = -1;
-            std::vector<ScriptStep> steps = {
-                {"interrupt",
-                 [&]
-                 {
-                     std::raise(SIGINT);
-                     updatesWhenRaised = handler.mUpdates;
-                 },
-                 [] { return false; }},
-            };
-            const bool timedOut = TimesOut(handler, application, std::move(steps));
-            // The pass after the signal closed the window and ended the loop
-            // with neither an update nor a swap on the closed window.
-            EXPECT_FALSE(timedOut);
-            EXPECT_EQ(updatesWhenRaised, handler.mUpdates);
+            std::raise(SIGTERM);
+            EXPECT_FALSE(
+                TimesOut(handler, application, {ActionThatCloses("SIGTERM before the loop", [] {})}));
+            EXPECT_EQ(0, handler.mUpdates);
             EXPECT_EQ("destroy", handler.mCalls.back());
+            EXPECT_FALSE(application.IsOpen());
+        });
+}
+
+// Another program destroys the window (xdotool windowclose): the application closes
+// as after a close request, releases its graphics with the context it still has, and leaves the destroyed
+// window alone.
+TEST(LinuxWindow, AWindowDestroyedFromOutsideClosesLikeACloseRequest)
+{
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
+        {
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            const Window window = user.FindWindow("Moravel Project");
+            ASSERT_NE(0u, window);
+            VantorraTest::StandardOutputCapture capture;
+
+            std::vector<ScriptStep> steps = {ActionThatCloses("the window was destroyed",
+                                                              [&]
+                                                              {
+                                                                  XDestroyWindow(user.Get(), window);
+                                                                  user.Sync();
+                                                              })};
+            const bool timedOut = TimesOut(handler, application, std::move(steps));
+            const std::string log = capture.Finish();
+            EXPECT_FALSE(timedOut);
+            EXPECT_FALSE(application.IsOpen());
+            EXPECT_EQ(1u, CountOf(handler.mCalls, "close"));
+            EXPECT_EQ("destroy", handler.mCalls.back());
+            EXPECT_NE(std::string::npos,
+                      log.find("The game's window was destroyed by another program; the game closes."))
+                << log;
         });
 }
 
