@@ -66,12 +66,16 @@ static long swapsToSkip = -1;
 static unsigned frameQueries[kMaxFrames];
 static unsigned frameWaits[kMaxFrames];
 
-static int StartsWith(const char* name, const char* prefix) { return 0 == strncmp(name, prefix, strlen(prefix)); }
+static int StartsWith(const char* name, const char* prefix)
+{
+    return 0 == strncmp(name, prefix, strlen(prefix));
+}
 
 static Kind KindOf(const char* name)
 {
-    static const char* const waits[] = {"glFinish", "glClientWaitSync", "glGetQueryObject", "glGetBufferSubData",
-                                        "glGetNamedBufferSubData", "glGetCompressedTex", "glGetnCompressedTex"};
+    static const char* const waits[] = {"glFinish",           "glClientWaitSync",        "glGetQueryObject",
+                                        "glGetBufferSubData", "glGetNamedBufferSubData", "glGetCompressedTex",
+                                        "glGetnCompressedTex"};
     for (size_t index = 0; index < sizeof(waits) / sizeof(waits[0]); ++index)
     {
         if (StartsWith(name, waits[index]))
@@ -131,7 +135,8 @@ static GLint PackBuffer(void)
 
 // A call counted under one of two names by its arguments: name, or name and ":" and suffix; slots caches the
 // two slots (plus one; 0 is not looked up yet).
-static void CountEither(const char* name, int useSuffix, const char* suffix, Kind kind, Kind suffixKind, int slots[2])
+static void CountEither(const char* name, int useSuffix, const char* suffix, Kind kind, Kind suffixKind,
+                        int slots[2])
 {
     if (0 == slots[useSuffix])
     {
@@ -154,17 +159,23 @@ static void CountMap(const char* name, int reads, int slots[2])
     CountEither(name, reads, "read", kNotCounted, kWait, slots);
 }
 
-static int MapsForReading(GLenum access) { return GL_WRITE_ONLY != access; }
+static int MapsForReading(GLenum access)
+{
+    return GL_WRITE_ONLY != access;
+}
 
-static int RangeMapsForReading(GLbitfield access) { return 0 != (access & GL_MAP_READ_BIT); }
+static int RangeMapsForReading(GLbitfield access)
+{
+    return 0 != (access & GL_MAP_READ_BIT);
+}
 
 typedef void (*ReadPixelsFunction)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
 typedef void (*ReadnPixelsFunction)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLsizei, void*);
 typedef void (*GetTexImageFunction)(GLenum, GLint, GLenum, GLenum, void*);
 typedef void (*GetnTexImageFunction)(GLenum, GLint, GLenum, GLenum, GLsizei, void*);
 typedef void (*GetTextureImageFunction)(GLuint, GLint, GLenum, GLenum, GLsizei, void*);
-typedef void (*GetTextureSubImageFunction)(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum,
-                                           GLenum, GLsizei, void*);
+typedef void (*GetTextureSubImageFunction)(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei,
+                                           GLenum, GLenum, GLsizei, void*);
 typedef void* (*MapBufferFunction)(GLenum, GLenum);
 typedef void* (*MapBufferRangeFunction)(GLenum, GLintptr, GLsizeiptr, GLbitfield);
 typedef void* (*MapNamedBufferFunction)(GLuint, GLenum);
@@ -211,7 +222,8 @@ static void WrapReadnPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLe
     realReadnPixels(x, y, width, height, format, type, size, pixels);
 }
 
-static void WrapGetnTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLsizei size, void* pixels)
+static void WrapGetnTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLsizei size,
+                             void* pixels)
 {
     static int slots[2];
     CountPixelRead("glGetnTexImage", slots);
@@ -270,7 +282,10 @@ typedef struct
     ProcAddress* real;
 } Wrapped;
 
-#define WRAP(name, wrapper, real) {name, (ProcAddress)wrapper, (ProcAddress*)&real}
+#define WRAP(name, wrapper, real)                                                                            \
+    {                                                                                                        \
+        name, (ProcAddress)wrapper, (ProcAddress*)&real                                                      \
+    }
 static const Wrapped wrapped[] = {
     WRAP("glReadnPixels", WrapReadnPixels, realReadnPixels),
     WRAP("glReadnPixelsARB", WrapReadnPixels, realReadnPixels),
@@ -322,8 +337,8 @@ ProcAddress glXGetProcAddressARB(const GLubyte* name)
 
 // The queries and waits of GL 1.1, linked by name: each is a slot of its own under the function's name,
 // given its target when the library is loaded.
-#define LINKED_SLOT(name, slot)                                                                                 \
-    __asm__(".text\n.globl " name "\n.type " name ", @function\n" name ":\n"                                    \
+#define LINKED_SLOT(name, slot)                                                                              \
+    __asm__(".text\n.globl " name "\n.type " name ", @function\n" name ":\n"                                 \
             "jmp countingSlots+" #slot "*16\n")
 LINKED_SLOT("glGetIntegerv", 0);
 LINKED_SLOT("glGetFloatv", 1);
@@ -339,10 +354,20 @@ LINKED_SLOT("glGetTexLevelParameteriv", 10);
 LINKED_SLOT("glIsEnabled", 11);
 LINKED_SLOT("glIsTexture", 12);
 LINKED_SLOT("glFinish", 13);
-static const char* const linkedNames[] = {"glGetIntegerv", "glGetFloatv", "glGetBooleanv", "glGetDoublev",
-                                          "glGetError", "glGetString", "glGetPointerv", "glGetTexParameterfv",
-                                          "glGetTexParameteriv", "glGetTexLevelParameterfv",
-                                          "glGetTexLevelParameteriv", "glIsEnabled", "glIsTexture", "glFinish"};
+static const char* const linkedNames[] = {"glGetIntegerv",
+                                          "glGetFloatv",
+                                          "glGetBooleanv",
+                                          "glGetDoublev",
+                                          "glGetError",
+                                          "glGetString",
+                                          "glGetPointerv",
+                                          "glGetTexParameterfv",
+                                          "glGetTexParameteriv",
+                                          "glGetTexLevelParameterfv",
+                                          "glGetTexLevelParameteriv",
+                                          "glIsEnabled",
+                                          "glIsTexture",
+                                          "glFinish"};
 
 __attribute__((constructor)) static void TakeLinkedSlots(void)
 {

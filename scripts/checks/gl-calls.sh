@@ -28,8 +28,8 @@ for settings in shipped lowest; do
   [ "$settings" = lowest ] && option=(--lowest)
   report="$work/$settings.txt"
   # The benchmark reads the data from the repository's root.
-  if ! (cd "$here" && timeout "$hang_limit" bash "$here/scripts/lib/with-x-server.sh" -- env LD_PRELOAD="$preload" \
-      GL_CALL_COUNT_FILE="$report" GL_CALL_COUNT_SKIP=$((warm_up + 1)) \
+  if ! (cd "$here" && timeout "$hang_limit" bash "$here/scripts/lib/with-x-server.sh" -- \
+      env LD_PRELOAD="$preload" GL_CALL_COUNT_FILE="$report" GL_CALL_COUNT_SKIP=$((warm_up + 1)) \
       "$bench" --warm-up "$warm_up" --frames "$frames" "${option[@]}") > "$work/$settings.log" 2>&1; then
     echo "$check_name: $settings: the benchmark failed" >&2
     tail -n 40 "$work/$settings.log" >&2

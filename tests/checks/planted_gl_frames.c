@@ -1,7 +1,7 @@
 // A tiny GL program for the tests of scripts/checks/gl-calls.sh (tests/scripts/checks/gl_calls_test.py): it
-// stands in for bench_race_frame (the same options: --warm-up N --frames N [--lowest]), swaps the buffers of a
-// small window once to open, then once per warm-up and measured frame, and in each frame makes the calls PLANT
-// names (comma-separated):
+// stands in for bench_race_frame (the same options: --warm-up N --frames N [--lowest]), swaps the buffers of
+// a small window once to open, then once per warm-up and measured frame, and in each frame makes the calls
+// PLANT names (comma-separated):
 //   read-back       glReadPixels into client memory       pack-read    glReadPixels into a pixel-pack buffer
 //   texture-read    glGetTexImage into client memory      finish       glFinish
 //   query-result    glGetQueryObjectuiv                   map-read     glMapBufferRange for reading
@@ -101,7 +101,8 @@ static void PlantCalls(const char* plant)
         genBuffers(1, &buffer);
         bindBuffer(GL_ARRAY_BUFFER, buffer);
         bufferData(GL_ARRAY_BUFFER, 64, NULL, GL_STREAM_DRAW);
-        map(GL_ARRAY_BUFFER, 0, 64, mapRead ? GL_MAP_READ_BIT : GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        map(GL_ARRAY_BUFFER, 0, 64,
+            mapRead ? GL_MAP_READ_BIT : GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
         unmap(GL_ARRAY_BUFFER);
         bindBuffer(GL_ARRAY_BUFFER, 0);
     }
@@ -142,17 +143,19 @@ int main(int argc, char** argv)
     const int warmUpOnly = NULL != getenv("PLANT_WARM_UP");
     Display* display = XOpenDisplay(NULL);
     int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, None};
-    XVisualInfo* visual = NULL == display ? NULL : glXChooseVisual(display, DefaultScreen(display), attributes);
+    XVisualInfo* visual =
+        NULL == display ? NULL : glXChooseVisual(display, DefaultScreen(display), attributes);
     if (NULL == visual)
     {
         fprintf(stderr, "planted_gl_frames: no display or visual\n");
         return 1;
     }
     XSetWindowAttributes windowAttributes = {0};
-    windowAttributes.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual,
-                                                AllocNone);
-    const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 64, 64, 0,
-                                        visual->depth, InputOutput, visual->visual, CWColormap, &windowAttributes);
+    windowAttributes.colormap =
+        XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
+    const Window window =
+        XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 64, 64, 0, visual->depth,
+                      InputOutput, visual->visual, CWColormap, &windowAttributes);
     GLXContext context = glXCreateContext(display, visual, NULL, True);
     glXMakeCurrent(display, window, context);
     glXSwapBuffers(display, window);

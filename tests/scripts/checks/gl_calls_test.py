@@ -24,9 +24,9 @@ class GLCallsCheckTest(ScratchTest):
                      "-shared", "-fPIC", "-ldl")
 
     def compile(self, source, output, *options):
-        compiler = subprocess.run([os.environ.get("CC", "cc"), "-O2", "-Wall", "-Wextra", "-Werror", str(source),
-                                   "-o", str(output), *options], capture_output=True, text=True,
-                                  timeout=HANG_LIMIT)
+        command = [os.environ.get("CC", "cc"), "-O2", "-Wall", "-Wextra", "-Werror", str(source), "-o",
+                   str(output)]
+        compiler = subprocess.run(command + list(options), capture_output=True, text=True, timeout=HANG_LIMIT)
         self.assertEqual(0, compiler.returncode, compiler.stderr)
 
     def run_check(self, plant, warm_up_only=False):
