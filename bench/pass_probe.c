@@ -16,17 +16,10 @@
 //
 // The game loads most GL entry points through glXGetProcAddress(ARB) (GLEW): those hand out the wrappers
 // here. GL 1.1 calls and glXSwapBuffers are linked directly and are wrapped by name.
-#define _GNU_SOURCE
-#include <GL/gl.h>
-#include <GL/glx.h>
-#include <dlfcn.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <time.h>
+#include "gl_preload.h"
 
-typedef void (*ProcAddress)(void);
-typedef ProcAddress (*GetProcAddress)(const GLubyte*);
+#include <GL/glx.h>
+#include <time.h>
 
 enum
 {
@@ -70,23 +63,12 @@ static double ThreadMilliseconds(void)
     return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6;
 }
 
-static void* Real(const char* name)
-{
-    void* function = dlsym(RTLD_NEXT, name);
-    if (NULL == function)
-    {
-        fprintf(stderr, "pass_probe: no %s\n", name);
-        abort();
-    }
-    return function;
-}
-
 static void Finish(void)
 {
     static void (*realFinish)(void);
     if (NULL == realFinish)
     {
-        realFinish = (void (*)(void))Real("glFinish");
+        realFinish = (void (*)(void))RealFunction("glFinish");
     }
     realFinish();
 }
@@ -357,13 +339,7 @@ static const Wrapped wrapped[] = {
 
 static ProcAddress Lookup(const char* realName, const GLubyte* name)
 {
-    static GetProcAddress realLookup[2];
-    const int arb = NULL != strstr(realName, "ARB");
-    if (NULL == realLookup[arb])
-    {
-        realLookup[arb] = (GetProcAddress)Real(realName);
-    }
-    const ProcAddress function = realLookup[arb](name);
+    const ProcAddress function = RealProcAddress(realName, name);
     for (size_t index = 0; index < sizeof(wrapped) / sizeof(wrapped[0]); ++index)
     {
         if (NULL != function && 0 == strcmp((const char*)name, wrapped[index].name))
@@ -392,7 +368,7 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count)
     static void (*real)(GLenum, GLint, GLsizei);
     if (NULL == real)
     {
-        real = (void (*)(GLenum, GLint, GLsizei))Real("glDrawArrays");
+        real = (void (*)(GLenum, GLint, GLsizei))RealFunction("glDrawArrays");
     }
     BeforeCall("draw", 0, 0);
     real(mode, first, count);
@@ -404,7 +380,7 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices
     static void (*real)(GLenum, GLsizei, GLenum, const void*);
     if (NULL == real)
     {
-        real = (void (*)(GLenum, GLsizei, GLenum, const void*))Real("glDrawElements");
+        real = (void (*)(GLenum, GLsizei, GLenum, const void*))RealFunction("glDrawElements");
     }
     BeforeCall("draw", 0, 0);
     real(mode, count, type, indices);
@@ -416,7 +392,7 @@ void glClear(GLbitfield mask)
     static void (*real)(GLbitfield);
     if (NULL == real)
     {
-        real = (void (*)(GLbitfield))Real("glClear");
+        real = (void (*)(GLbitfield))RealFunction("glClear");
     }
     BeforeCall("clear", 0, 0);
     real(mask);
@@ -428,7 +404,7 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
     static void (*real)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
     if (NULL == real)
     {
-        real = (void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))Real("glReadPixels");
+        real = (void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))RealFunction("glReadPixels");
     }
     BeforeCall("read", width, height);
     real(x, y, width, height, format, type, pixels);
@@ -464,7 +440,7 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable)
     static void (*real)(Display*, GLXDrawable);
     if (NULL == real)
     {
-        real = (void (*)(Display*, GLXDrawable))Real("glXSwapBuffers");
+        real = (void (*)(Display*, GLXDrawable))RealFunction("glXSwapBuffers");
     }
     const double entered = ThreadMilliseconds();
     const double started = ClosePass(entered);

@@ -1,11 +1,11 @@
 #include "support/test_gl_context.h"
 
+#include "moravel/graphics/implementation/mvi_gl_programs.h"
 #include "support/test_display_connection.h"
 
 #include <GL/glew.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -109,6 +109,8 @@ TestGLContext::TestGLContext(Profile profile, int width, int height)
     }
 
     glXMakeCurrent(display, mState->window, mState->context);
+    // What the engine knew of another context's programs does not hold in this one.
+    mvImplementation::GLPrograms::ForgetAll();
     glewExperimental = GL_TRUE;
     if (GLEW_OK != glewInit())
     {
@@ -131,6 +133,7 @@ TestGLContext::~TestGLContext()
         {
             glXMakeCurrent(mState->display, None, nullptr);
             glXDestroyContext(mState->display, mState->context);
+            mvImplementation::GLPrograms::ForgetAll();
         }
         if (0 != mState->window)
         {
@@ -150,6 +153,7 @@ void TestGLContext::MakeCurrent()
     if (mValid)
     {
         glXMakeCurrent(mState->display, mState->window, mState->context);
+        mvImplementation::GLPrograms::ForgetAll();
     }
 }
 

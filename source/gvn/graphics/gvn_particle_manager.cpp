@@ -3,6 +3,7 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -193,10 +194,10 @@ void ParticleManager::RenderParticles()
     const GLuint program = mGraphicsContext->program;
     if (0 != program)
     {
-        const GLuint index = glGetUniformBlockIndex(program, kParticleBlockName);
+        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(program, kParticleBlockName);
         if (GL_INVALID_INDEX != index)
         {
-            glUniformBlockBinding(program, index, 0);
+            mvImplementation::GLPrograms::SetUniformBlockBinding(program, index, 0);
         }
     }
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, mGraphicsContext->uniformBuffer);

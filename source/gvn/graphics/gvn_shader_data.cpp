@@ -5,6 +5,7 @@
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/math/mv_casts.h"
 
@@ -128,6 +129,8 @@ unsigned LinkProgram(ShaderData& record)
         return 0;
     }
     record.program = glCreateProgram();
+    // The name may be one a deleted program had.
+    mvImplementation::GLPrograms::ForgetProgram(record.program);
     if (0 != record.geometryShader)
     {
         glAttachShader(record.program, record.geometryShader);
@@ -264,50 +267,20 @@ std::string FixSwitchUniforms(const std::string& text, const FixedSwitches& swit
     return fixed;
 }
 
-namespace
-{
-
-// Long enough for every block name of ours; builds may switch every frame, so these are read on the stack.
-const size_t kBlockNameOnStack = 256;
-
-// The name of the program's block: in the buffer when it fits, else read whole into the string, since a name
-// cut short could be another block's.
-const char* ReadUniformBlockName(GLuint program, GLuint block, char (&buffer)[kBlockNameOnStack],
-                                 std::string& longer)
-{
-    GLint size = 0;
-    glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_NAME_LENGTH, &size);
-    if (size <= static_cast<GLint>(kBlockNameOnStack))
-    {
-        glGetActiveUniformBlockName(program, block, static_cast<GLsizei>(kBlockNameOnStack), nullptr, buffer);
-        return buffer;
-    }
-    longer.assign(static_cast<size_t>(size), '\0');
-    glGetActiveUniformBlockName(program, block, size, nullptr, &longer[0]);
-    return longer.c_str();
-}
-
-} // namespace
-
 void CopyUniformBlockBindings(unsigned from, unsigned to)
 {
     if (0 == from || 0 == to)
     {
         return;
     }
-    GLint blocks = 0;
-    glGetProgramiv(from, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
-    char buffer[kBlockNameOnStack] = {};
-    std::string longer;
-    for (GLint block = 0; block < blocks; ++block)
+    // Both programs' blocks are known once per link: a build switched every frame asks GL nothing.
+    for (const mvImplementation::GLPrograms::UniformBlock& block :
+         mvImplementation::GLPrograms::GetUniformBlocks(from))
     {
-        GLint binding = 0;
-        glGetActiveUniformBlockiv(from, static_cast<GLuint>(block), GL_UNIFORM_BLOCK_BINDING, &binding);
-        const char* name = ReadUniformBlockName(from, static_cast<GLuint>(block), buffer, longer);
-        const GLuint index = glGetUniformBlockIndex(to, name);
+        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(to, block.name);
         if (GL_INVALID_INDEX != index)
         {
-            glUniformBlockBinding(to, index, static_cast<GLuint>(binding));
+            mvImplementation::GLPrograms::SetUniformBlockBinding(to, index, block.binding);
         }
     }
 }
@@ -352,6 +325,7 @@ void DestroyObjects(unsigned& program, unsigned& geometryShader, unsigned& verte
     }
     if (0 != program)
     {
+        mvImplementation::GLPrograms::ForgetProgram(program);
         glDeleteProgram(program);
     }
     program = geometryShader = vertexShader = fragmentShader = 0;
@@ -415,7 +389,7 @@ void ShaderData::TakeBuild(ShaderData& fresh)
         info.setByCode = nullptr != uniformTable && nullptr != uniformTable->Find(info.name);
         if (info.setByCode)
         {
-            info.location = glGetUniformLocation(program, info.name.c_str());
+            info.location = mvImplementation::GLPrograms::GetUniformLocation(program, info.name);
         }
         else if (info.required)
         {
@@ -428,7 +402,7 @@ void ShaderData::TakeBuild(ShaderData& fresh)
 int32 ShaderData::LookupUniformLocation(std::string_view name)
 {
     const std::string terminated(name);
-    const int32 location = glGetUniformLocation(program, terminated.c_str());
+    const int32 location = mvImplementation::GLPrograms::GetUniformLocation(program, terminated);
     // GL lists an array under its element 0, so any element marks the array's entry.
     std::string key = terminated;
     const size_t bracket = key.find('[');

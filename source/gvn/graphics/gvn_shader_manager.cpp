@@ -3,6 +3,7 @@
 #include "gvn/graphics/gvn_shader_includes.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -210,7 +211,7 @@ void ShaderManager::MakeProgramCurrent(unsigned program)
 {
     // The 2D batch belongs to the program current until now.
     Renderer::FlushQuadBatch();
-    glUseProgram(program);
+    mvImplementation::GLPrograms::UseProgram(program);
     // The renderer writes its object-to-projection matrix only into the program current when it changes;
     // a program made current later would draw with whatever it held before.
     if (0 != program && Renderer::HasGraphicsContext())
@@ -223,9 +224,7 @@ void ShaderManager::ReadInitialProgramOnce()
 {
     if (!mInitialProgramRead)
     {
-        GLint current = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        mInitialProgram = static_cast<unsigned>(current);
+        mInitialProgram = mvImplementation::GLPrograms::GetCurrentProgram();
         mInitialProgramRead = true;
     }
 }

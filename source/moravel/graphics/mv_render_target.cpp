@@ -20,6 +20,8 @@ using Moravel::Graphics::TextureHandle;
 
 const unsigned kAttachmentCount = 5;
 const unsigned kColorAttachmentCount = 4;
+// Every level a texture of 65535 texels a side can have.
+const unsigned kMostMipLevels = 17;
 
 struct RenderTargetData
 {
@@ -38,6 +40,11 @@ struct RenderTargetData
     std::unique_ptr<Moravel::Core::uint8[]> pixelCopies[kAttachmentCount];
     bool createMipmaps = false;
     bool manualMipmaps = false;
+    // The textures the last bind attached (GL names, 0 for none) and the framebuffer's completeness with
+    // them at each level bound since (0 not yet asked): GL is asked again only when a bind attaches other
+    // textures or another level.
+    unsigned checkedTextures[kAttachmentCount] = {};
+    unsigned checkedStatus[kMostMipLevels] = {};
 };
 
 } // namespace mvImplementation
@@ -52,6 +59,7 @@ namespace
 using Core::Error::ReportError;
 using mvImplementation::kAttachmentCount;
 using mvImplementation::kColorAttachmentCount;
+using mvImplementation::kMostMipLevels;
 using mvImplementation::RenderTargetData;
 namespace Framebuffer = mvImplementation::Framebuffer;
 
@@ -79,6 +87,7 @@ void CreateGraphicsObjects(RenderTargetData& data)
         return;
     }
     data.framebuffer = Framebuffer::CreateAndBind();
+    std::fill(data.checkedStatus, data.checkedStatus + kMostMipLevels, 0u);
     if (!IsPresent(data.formats[Framebuffer::kDepthAttachment]))
     {
         data.depthRenderbuffer = Framebuffer::CreateDepthRenderbuffer(data.width, data.height);
@@ -152,6 +161,28 @@ void DestroyGraphicsObjects(RenderTargetData& data)
     }
     Framebuffer::DeleteRenderbuffer(data.depthRenderbuffer);
     Framebuffer::Delete(data.framebuffer);
+    std::fill(data.checkedStatus, data.checkedStatus + kMostMipLevels, 0u);
+}
+
+// The framebuffer's completeness with these attachments: known from an earlier bind of the same textures at
+// the same level.
+unsigned AttachedStatus(RenderTargetData& data, const unsigned (&attached)[kAttachmentCount],
+                        Core::uint16 mipLevel)
+{
+    if (!std::equal(attached, attached + kAttachmentCount, data.checkedTextures))
+    {
+        std::copy(attached, attached + kAttachmentCount, data.checkedTextures);
+        std::fill(data.checkedStatus, data.checkedStatus + kMostMipLevels, 0u);
+    }
+    if (mipLevel >= kMostMipLevels)
+    {
+        return Framebuffer::GetStatus();
+    }
+    if (0 == data.checkedStatus[mipLevel])
+    {
+        data.checkedStatus[mipLevel] = Framebuffer::GetStatus();
+    }
+    return data.checkedStatus[mipLevel];
 }
 
 void CheckMipLevel(const RenderTargetData& data, Core::uint16 mipLevel)
@@ -304,6 +335,7 @@ void Bind(RenderTargetData& data, Core::uint16 mipLevel)
         colorPresent[index] = IsPresent(data.formats[index]);
     }
     Framebuffer::SetDrawBuffers(colorPresent);
+    unsigned attached[kAttachmentCount] = {};
     for (unsigned index = 0; index < kAttachmentCount; ++index)
     {
         if (!IsPresent(data.formats[index]))
@@ -315,9 +347,10 @@ void Bind(RenderTargetData& data, Core::uint16 mipLevel)
             ReportError(__FILE__, __LINE__, "mvInternalError: InvalidTexture found for a valid format in RenderTarget.");
             continue;
         }
-        Framebuffer::AttachTexture(index, theTextureManager.GetOpenGLTexture(data.textures[index]), mipLevel);
+        attached[index] = theTextureManager.GetOpenGLTexture(data.textures[index]);
+        Framebuffer::AttachTexture(index, attached[index], mipLevel);
     }
-    const unsigned status = Framebuffer::GetStatus();
+    const unsigned status = AttachedStatus(data, attached, mipLevel);
     if (!Framebuffer::IsComplete(status))
     {
         ReportError(__FILE__, __LINE__, "mvError: RenderTarget FrameBuffer was not complete, won't work. Status: %d",

@@ -36,8 +36,12 @@ bool IsSameSize(float pixelSize, float currentSize)
 // The largest side a text texture may have on this context.
 PixelSpace LargestTextTextureSide()
 {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    // A text redrawn every frame (a clock) asks GL nothing: the limit was read with the context.
+    GLint largest = Renderer::GetMaximumTextureSize();
+    if (0 == largest)
+    {
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    }
     if (largest <= 0)
     {
         return TextFont::kLargestTextureSide;

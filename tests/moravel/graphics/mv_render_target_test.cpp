@@ -7,8 +7,8 @@
 #include "support/report_recorder.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -256,6 +256,68 @@ TEST_F(RenderTargetTest, MipLevelChecks)
                                         "mvExternalError: sourceMipLevel is out of range."}),
               reports.Messages());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Counts glCheckFramebufferStatus through the entry point GLEW hands out, and forwards it.
+int sStatusChecks = 0;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC sRealCheckStatus = nullptr;
+
+GLenum GLAPIENTRY CountingCheckStatus(GLenum target)
+{
+    ++sStatusChecks;
+    return sRealCheckStatus(target);
+}
+
+// A bind asks GL whether the frame buffer is complete only when it attaches other textures or another level;
+// an incomplete one is reported at every bind all the same.
+TEST_F(RenderTargetTest, CompletenessIsAskedOnlyWhenTheAttachmentsChange)
+{
+    RenderTarget target(16, 16, std::vector<TextureFormat>{ColorARGB8, ColorARGB8}, Unknown);
+    target.SetMipmapMode(true, true);
+    sRealCheckStatus = __glewCheckFramebufferStatus;
+    __glewCheckFramebufferStatus = CountingCheckStatus;
+    const struct
+    {
+        const char* name;
+        void (*bind)(RenderTarget&);
+        int checks;
+    } cases[] = {
+        {"the first bind of level 0", [](RenderTarget& bound) { bound.BindRenderTarget(0); }, 1},
+        {"level 0 again", [](RenderTarget& bound) { bound.BindRenderTarget(0); }, 1},
+        {"level 2", [](RenderTarget& bound) { bound.BindRenderTarget(2); }, 2},
+        {"level 0 and 2 again",
+         [](RenderTarget& bound)
+         {
+             bound.BindRenderTarget(0);
+             bound.BindRenderTarget(2);
+         },
+         2},
+        {"texture 1 alone", [](RenderTarget& bound) { bound.BindRenderTargetTexture(1, 0); }, 3},
+        {"the whole target again", [](RenderTarget& bound) { bound.BindRenderTarget(2); }, 4},
+    };
+    sStatusChecks = 0;
+    for (const auto& entry : cases)
+    {
+        entry.bind(target);
+        EXPECT_EQ(entry.checks, sStatusChecks) << entry.name;
+        EXPECT_EQ(GL_FRAMEBUFFER_COMPLETE, sRealCheckStatus(GL_FRAMEBUFFER)) << entry.name;
+    }
+    target.UnbindRenderTarget();
+
+    // Level 1 of a target without mipmaps cannot be attached: reported at each bind, asked once.
+    RenderTarget plain(16, 16, ColorARGB8, Unknown);
+    ReportRecorder reports;
+    sStatusChecks = 0;
+    for (int bind = 0; bind < 2; ++bind)
+    {
+        plain.BindRenderTarget(1);
+    }
+    plain.UnbindRenderTarget();
+    __glewCheckFramebufferStatus = sRealCheckStatus;
+    EXPECT_EQ(1, sStatusChecks);
+    const std::vector<std::string>& messages = reports.Messages();
+    EXPECT_EQ(2, std::count(messages.begin(), messages.end(),
+                            "mvError: RenderTarget FrameBuffer was not complete, won't work. Status: 36054"));
 }
 
 TEST_F(RenderTargetTest, MipCountComesFromTheSize)

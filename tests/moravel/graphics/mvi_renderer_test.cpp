@@ -1,4 +1,5 @@
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_graphic_list.h"
@@ -324,12 +325,15 @@ TEST(RendererTest, TransformsGoToWhicheverProgramIsCurrent)
     glGetIntegerv(GL_CURRENT_PROGRAM, &ours);
     Renderer::Begin2D();
     DrawBox(0, 0, 10, 10, kRed);
+    // Code of its own binds a program behind the renderer's back and says so.
     glUseProgram(program);
+    mvImplementation::GLPrograms::ForgetCurrentProgram();
     Renderer::PushMatrix();
     Renderer::Translate(60, 40, 0);
     DrawBox(0, 0, 10, 10, kRed);
     Renderer::PopMatrix();
     glUseProgram(static_cast<GLuint>(ours));
+    mvImplementation::GLPrograms::ForgetCurrentProgram();
     DrawBox(100, 0, 110, 10, kRed);
     Renderer::End2D();
     glDeleteProgram(program);

@@ -1,6 +1,7 @@
 #include "gvn/graphics/implementation/gvy_shader_uniform_object.h"
 
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_gl_programs.h"
 
 #include <GL/glew.h>
 #include <algorithm>
@@ -133,10 +134,11 @@ void ShaderUniformTable::RefreshLocations(unsigned program)
     for (auto& entry : mUniforms)
     {
         UniformObject& object = *entry.second;
-        // The stored name is terminated already: no copy, since builds may switch every frame.
+        // Known once per linked program: builds may switch every frame.
         const std::string& name = object.GetName();
-        object.SetLocation((0 == program || IsRendererOwnedUniform(name)) ? -1
-                                                                            : glGetUniformLocation(program, name.c_str()));
+        object.SetLocation((0 == program || IsRendererOwnedUniform(name))
+                               ? -1
+                               : mvImplementation::GLPrograms::GetUniformLocation(program, name));
         object.MarkDirty();
     }
 }
@@ -152,8 +154,7 @@ int32 QueryUniformLocation(unsigned program, std::string_view name)
     {
         return -1;
     }
-    const std::string terminated(name);
-    return glGetUniformLocation(program, terminated.c_str());
+    return mvImplementation::GLPrograms::GetUniformLocation(program, name);
 }
 
 } // namespace gvnImplementation

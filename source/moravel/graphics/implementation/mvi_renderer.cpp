@@ -3,10 +3,10 @@
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer_shaders.h"
 
 #include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -61,6 +61,8 @@ struct RendererState
     bool legacy = false;
     bool openGLES = false;
     bool hasGraphicsContext = false;
+    // GL_MAX_TEXTURE_SIZE of the context, read when it was made.
+    int maximumTextureSize = 0;
     GLuint program = 0;
     GLuint vertexShader = 0;
     GLuint fragmentShader = 0;
@@ -164,9 +166,7 @@ void Compose(const Matrix4& transform)
 
 GLint CurrentProgram()
 {
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    return program;
+    return static_cast<GLint>(GLPrograms::GetCurrentProgram());
 }
 
 const Matrix4& ObjectToProjection()
@@ -304,10 +304,9 @@ void DrawFromStream(StreamBuffer& stream, const PrimitiveType& type, const Verte
 void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
 {
     FlushQuadBatch();
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    const GLint matrixLocation = glGetUniformLocation(static_cast<GLuint>(program), "colorMatrix");
-    const GLint tintLocation = glGetUniformLocation(static_cast<GLuint>(program), "colorTint");
+    const GLuint program = GLPrograms::GetCurrentProgram();
+    const GLint matrixLocation = GLPrograms::GetUniformLocation(program, "colorMatrix");
+    const GLint tintLocation = GLPrograms::GetUniformLocation(program, "colorTint");
     if (matrixLocation < 0)
     {
         ReportError(__FILE__, __LINE__,
@@ -434,7 +433,7 @@ void FlushQuadBatch()
     const GLint program = CurrentProgram();
     if (static_cast<GLuint>(program) != sRendererState.program)
     {
-        glUseProgram(sRendererState.program);
+        GLPrograms::UseProgram(sRendererState.program);
     }
     glBindVertexArray(batch.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
@@ -450,10 +449,15 @@ void FlushQuadBatch()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (static_cast<GLuint>(program) != sRendererState.program)
     {
-        glUseProgram(static_cast<GLuint>(program));
+        GLPrograms::UseProgram(static_cast<GLuint>(program));
     }
     batch.vertices.clear();
     batch.indices.clear();
+}
+
+int GetMaximumTextureSize()
+{
+    return sRendererState.maximumTextureSize;
 }
 
 unsigned long GetDrawCallCount()
@@ -520,7 +524,10 @@ void LogRendererInformation()
 void InitializeBasicRenderer()
 {
     DebugMarker("Initializing Basic Renderer");
+    // The new context knows none of the old one's programs, and nothing of ours is current in it yet.
+    GLPrograms::ForgetAll();
     LogRendererInformation();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &sRendererState.maximumTextureSize);
     if (sRendererState.legacy)
     {
         glMatrixMode(GL_MODELVIEW);
@@ -533,6 +540,7 @@ void InitializeBasicRenderer()
     sRendererState.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
 
     sRendererState.program = glCreateProgram();
+    GLPrograms::ForgetProgram(sRendererState.program);
     glAttachShader(sRendererState.program, sRendererState.vertexShader);
     glAttachShader(sRendererState.program, sRendererState.fragmentShader);
     glBindAttribLocation(sRendererState.program, 0, "vertexPosition");
@@ -546,7 +554,7 @@ void InitializeBasicRenderer()
     {
         ReportError(__FILE__, __LINE__, "mvInternalError: Program did not link, what does log say?");
     }
-    glUseProgram(sRendererState.program);
+    GLPrograms::UseProgram(sRendererState.program);
     sRendererState.objectToProjectionLocation =
         glGetUniformLocation(sRendererState.program, "uObjectToProjection");
     sRendererState.objectToProjectionPending = true;
@@ -563,13 +571,15 @@ void CleanupBasicRenderer()
         FlushQuadBatch();
     }
     sRendererState.hasGraphicsContext = false;
+    sRendererState.maximumTextureSize = 0;
     if (!sRendererState.legacy)
     {
-        glUseProgram(0);
+        GLPrograms::UseProgram(0);
         UnbindStreams();
         DeleteBatch(sRendererState.batch);
         DeleteStream(sRendererState.stream2D);
         DeleteStream(sRendererState.stream3D);
+        GLPrograms::ForgetProgram(sRendererState.program);
         glDeleteProgram(sRendererState.program);
         glDeleteShader(sRendererState.fragmentShader);
         glDeleteShader(sRendererState.vertexShader);
@@ -579,6 +589,7 @@ void CleanupBasicRenderer()
     }
     glFlush();
     glFinish();
+    GLPrograms::ForgetAll();
 }
 
 bool CheckShaderCompile(unsigned shader)
@@ -638,7 +649,7 @@ void Begin2D()
     else
     {
         // Whatever program a 3D pass left current, 2D drawing uses ours, and the matrix below goes to it.
-        glUseProgram(sRendererState.program);
+        GLPrograms::UseProgram(sRendererState.program);
     }
     sRendererState.worldToView = Matrix4::Identity();
     SetObjectToWorld(Matrix4::Identity());
@@ -661,9 +672,7 @@ void Begin2D()
         return;
     }
     glActiveTexture(GL_TEXTURE0);
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glUniform1i(glGetUniformLocation(static_cast<GLuint>(program), "diffuseTexture"), 0);
+    glUniform1i(GLPrograms::GetUniformLocation(GLPrograms::GetCurrentProgram(), "diffuseTexture"), 0);
     SetColorMatrixMode(false);
 }
 
@@ -698,7 +707,8 @@ void SetObjectToWorld(const Matrix4& objectToWorld)
         return;
     }
     FlushQuadBatch();
-    const GLint location = glGetUniformLocation(static_cast<GLuint>(program), "uObjectToProjection");
+    const GLint location =
+        GLPrograms::GetUniformLocation(static_cast<GLuint>(program), "uObjectToProjection");
     if (location >= 0)
     {
         UploadObjectToProjection(location);

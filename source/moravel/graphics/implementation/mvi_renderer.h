@@ -37,6 +37,8 @@ bool IsOpenGLES();
 void InitializeBasicRenderer();
 void CleanupBasicRenderer();
 bool HasGraphicsContext();
+// The context's GL_MAX_TEXTURE_SIZE, read once when it was made; 0 without a context.
+int GetMaximumTextureSize();
 void LogRendererInformation();
 
 void Begin2D();

@@ -1,6 +1,7 @@
 #include "moravel/game/diagnostics/implementation/mvi_imgui_renderer.h"
 
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -123,6 +124,7 @@ void DeleteProgram()
     glDeleteVertexArrays(1, &sProgram.vertexArray);
     glDeleteBuffers(1, &sProgram.vertexBuffer);
     glDeleteBuffers(1, &sProgram.indexBuffer);
+    GLPrograms::ForgetProgram(sProgram.program);
     glDeleteProgram(sProgram.program);
     glDeleteShader(sProgram.vertexShader);
     glDeleteShader(sProgram.fragmentShader);
@@ -168,6 +170,7 @@ bool EnsureProgram()
     sProgram.vertexShader = CompileStage(GL_VERTEX_SHADER, kVertexShader);
     sProgram.fragmentShader = CompileStage(GL_FRAGMENT_SHADER, kFragmentShader);
     sProgram.program = glCreateProgram();
+    GLPrograms::ForgetProgram(sProgram.program);
     glAttachShader(sProgram.program, sProgram.vertexShader);
     glAttachShader(sProgram.program, sProgram.fragmentShader);
     glBindAttribLocation(sProgram.program, 0, "vertexPosition");
@@ -190,7 +193,7 @@ void SaveState(SavedState& saved)
 {
     glGetIntegerv(GL_ACTIVE_TEXTURE, &saved.activeTexture);
     glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &saved.program);
+    saved.program = static_cast<GLint>(GLPrograms::GetCurrentProgram());
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved.texture);
     saved.managerTexture = theTextureManager.GetBoundTexture(0);
     if (HasSamplerObjects())
@@ -236,7 +239,7 @@ void RestoreTexture(const SavedState& saved)
 
 void RestoreState(const SavedState& saved)
 {
-    glUseProgram(static_cast<GLuint>(saved.program));
+    GLPrograms::UseProgram(static_cast<GLuint>(saved.program));
     RestoreTexture(saved);
     if (HasSamplerObjects())
     {
@@ -301,7 +304,7 @@ void SetShaderState(const Frame& frame, const ImDrawData& drawData)
         0.0f,
         1.0f,
     };
-    glUseProgram(sProgram.program);
+    GLPrograms::UseProgram(sProgram.program);
     glUniformMatrix4fv(sProgram.projectionLocation, 1, GL_FALSE, projection);
     glUniform1i(sProgram.textureLocation, 0);
 }
@@ -341,6 +344,8 @@ void RunCallback(const ImDrawList& list, const ImDrawCmd& command, ResetState re
         return;
     }
     command.UserCallback(&list, &command);
+    // A callback is code of its own: it may bind any program.
+    GLPrograms::ForgetCurrentProgram();
 }
 
 void RenderWithShaders(ImDrawData& drawData, const Frame& frame, const TextureHandle& fontTexture)
@@ -421,7 +426,7 @@ void RenderFixedFunction(ImDrawData& drawData, const Frame& frame, const Texture
     GLint program = 0;
     GLint arrayBuffer = 0;
     GLint elementBuffer = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    program = static_cast<GLint>(GLPrograms::GetCurrentProgram());
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
     GLint activeTexture = 0;
@@ -438,7 +443,7 @@ void RenderFixedFunction(ImDrawData& drawData, const Frame& frame, const Texture
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glUseProgram(0);
+    GLPrograms::UseProgram(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     SetLegacyState(frame, drawData);
@@ -475,7 +480,7 @@ void RenderFixedFunction(ImDrawData& drawData, const Frame& frame, const Texture
     glPopMatrix();
     glPopClientAttrib();
     glPopAttrib();
-    glUseProgram(static_cast<GLuint>(program));
+    GLPrograms::UseProgram(static_cast<GLuint>(program));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(elementBuffer));
     theTextureManager.BindTexture(managerTexture);
@@ -492,7 +497,8 @@ void RenderDrawData(ImDrawData& drawData, const TextureHandle& fontTexture)
     Frame frame;
     frame.width = static_cast<int>(drawData.DisplaySize.x * drawData.FramebufferScale.x);
     frame.height = static_cast<int>(drawData.DisplaySize.y * drawData.FramebufferScale.y);
-    if (frame.width <= 0 || frame.height <= 0)
+    // No window shows: nothing to draw, and no state to save and restore.
+    if (frame.width <= 0 || frame.height <= 0 || 0 == drawData.CmdListsCount)
     {
         return;
     }

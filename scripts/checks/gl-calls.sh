@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The race frame asks GL nothing it could know and never waits for the GPU: bench_race_frame with the shipped
+# and with the lowest settings, the GL call count preloaded (bench/gl_call_count.c, built as BUILD_FOLDER/
+# checks/gl_call_count.so), each frame ending at its buffer swap. After the race has opened and settled, no
+# frame may make a call that waits for the GPU (glFinish, glClientWaitSync, query results, buffer reads,
+# pixels read into client memory) nor more than 10 state queries (glGet*, glIs*, glCheckFramebufferStatus,
+# glGetError); scripts/checks/gl_calls.py judges each run. A few frames are enough: the steady frame repeats.
+set -euo pipefail
+check_name=gl-calls
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$here/scripts/lib/check_start.sh"
+check_start "$@"
+
+bench="$build/bench/bench_race_frame"
+count="$build/checks/gl_call_count.so"
+[ -x "$bench" ] || { echo "$check_name: no $bench" >&2; exit 1; }
+[ -e "$count" ] || { echo "$check_name: no $count (build the gl_call_count target)" >&2; exit 1; }
+source "$here/scripts/lib/driver_preload.sh"
+# The sanitizer runtime stays first; the count goes right after it.
+preload="$(with_frame_lock "$(driver_preload "$bench")" "$count")"
+# The first swap opens the race; the warm-up frames let everything made on first use be made.
+warm_up=8
+frames=4
+
+status=0
+for settings in shipped lowest; do
+  option=()
+  [ "$settings" = lowest ] && option=(--lowest)
+  report="$work/$settings.txt"
+  # The benchmark reads the data from the repository's root.
+  if ! (cd "$here" && timeout "$hang_limit" bash "$here/scripts/lib/with-x-server.sh" -- \
+      env LD_PRELOAD="$preload" GL_CALL_COUNT_FILE="$report" GL_CALL_COUNT_SKIP=$((warm_up + 1)) \
+      "$bench" --warm-up "$warm_up" --frames "$frames" "${option[@]}") > "$work/$settings.log" 2>&1; then
+    echo "$check_name: $settings: the benchmark failed" >&2
+    tail -n 40 "$work/$settings.log" >&2
+    status=1
+    continue
+  fi
+  python3 -B "$here/scripts/checks/gl_calls.py" "$settings" "$report" || status=1
+done
+exit "$status"

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the engine knows of GL's programs, so that a frame need not ask the driver (each question waits
+// for a threaded driver to catch up): the program current in GL as the engine's own binds left it, and
+// per linked program the uniform locations and uniform block indices found in it and the block bindings
+// set on it. Programs are linked and made current only through code that tells this cache: a link or a
+// deletion forgets what was known of the program, and code that may bind programs without telling (a
+// context made or lost, another library's renderer, a test's own GL) forgets the current program.
+// Main thread only.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mvImplementation
+{
+namespace GLPrograms
+{
+
+// glUseProgram, remembered.
+void UseProgram(unsigned program);
+// The program current in GL; asks GL only when that is not known.
+unsigned GetCurrentProgram();
+// The next GetCurrentProgram asks GL again.
+void ForgetCurrentProgram();
+
+// glGetUniformLocation and glGetUniformBlockIndex, asked once per name and link; program 0 has none (-1
+// and GL_INVALID_INDEX, without asking).
+int GetUniformLocation(unsigned program, std::string_view name);
+unsigned GetUniformBlockIndex(unsigned program, std::string_view name);
+
+// One active uniform block of a program and the binding point set on it.
+struct UniformBlock
+{
+    std::string name;
+    unsigned binding = 0;
+};
+
+// The program's active uniform blocks in index order, read once per link.
+const std::vector<UniformBlock>& GetUniformBlocks(unsigned program);
+// glUniformBlockBinding, made only when the block is bound elsewhere now.
+void SetUniformBlockBinding(unsigned program, unsigned blockIndex, unsigned binding);
+
+// After the program was linked again or deleted: what was known of it no longer holds.
+void ForgetProgram(unsigned program);
+// A context made or lost: nothing known holds, the current program included.
+void ForgetAll();
+
+} // namespace GLPrograms
+} // namespace mvImplementation
