@@ -2,7 +2,8 @@
 """Finds the game's window on the X display and closes it as a window manager would.
 
   game_window.py find    prints "x y width height" of the mapped top-level window that takes
-                         WM_DELETE_WINDOW (exit status 1 while there is none)
+                         WM_DELETE_WINDOW (exit status 1 while there is none); under a window manager, the
+                         window inside the manager's frame
   game_window.py close   sends that window a WM_PROTOCOLS client message with WM_DELETE_WINDOW
   game_window.py title   prints that window's title (WM_NAME)
   game_window.py named TITLE
@@ -92,13 +93,12 @@ def takes_delete(display, window, delete_atom):
     return found
 
 
-def viewable_windows(display):
-    """The viewable top-level windows, each with its attributes."""
-    root = xlib.XDefaultRootWindow(display)
+def viewable_children(display, parent):
+    """The viewable children of a window, each with its attributes."""
     root_return, parent_return = Window(), Window()
     children = ctypes.POINTER(Window)()
     count = ctypes.c_uint()
-    if not xlib.XQueryTree(display, root, ctypes.byref(root_return), ctypes.byref(parent_return),
+    if not xlib.XQueryTree(display, parent, ctypes.byref(root_return), ctypes.byref(parent_return),
                            ctypes.byref(children), ctypes.byref(count)):
         return []
     candidates = [children[i] for i in range(count.value)]
@@ -110,6 +110,16 @@ def viewable_windows(display):
         if xlib.XGetWindowAttributes(display, window, ctypes.byref(attributes)) and \
                 attributes.map_state == IS_VIEWABLE:
             viewable.append((window, attributes))
+    return viewable
+
+
+def viewable_windows(display):
+    """The viewable top-level windows, each with its attributes. Under a window manager a program's window
+    is a child of the manager's frame, so the frames' children are listed after each frame."""
+    viewable = []
+    for window, attributes in viewable_children(display, xlib.XDefaultRootWindow(display)):
+        viewable.append((window, attributes))
+        viewable.extend(viewable_children(display, window))
     return viewable
 
 

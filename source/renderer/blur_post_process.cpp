@@ -20,7 +20,8 @@ const float kPassStep = 2.0f;
 
 using Galvanor::Graphics::theShaderManager;
 
-// Lives until program exit; the first call makes it with the size of the target it blurs.
+// Lives until program exit; made with the size of the target it blurs, and made again when that size changes
+// (the window was resized), so the passes step over the same texels at any size.
 std::unique_ptr<Moravel::Graphics::RenderTarget>& BlurTarget()
 {
     static std::unique_ptr<Moravel::Graphics::RenderTarget> sTarget;
@@ -50,7 +51,7 @@ void BlurRenderTarget(Moravel::Graphics::RenderTarget& target)
     // Its GL state changes come after the 2D draws before it.
     mvImplementation::Renderer::FlushQuadBatch();
     std::unique_ptr<Moravel::Graphics::RenderTarget>& blurTarget = BlurTarget();
-    if (!blurTarget)
+    if (!blurTarget || blurTarget->GetWidth() != target.GetWidth() || blurTarget->GetHeight() != target.GetHeight())
     {
         blurTarget = std::make_unique<Moravel::Graphics::RenderTarget>(
             target.GetWidth(), target.GetHeight(), Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);

@@ -217,6 +217,9 @@ void WorldIslandScene::OnSimulate()
 
 void WorldIslandScene::OnUpdate(float deltaTime)
 {
+    // The window may have been resized since the scene was built: the view keeps the shape of the window, as
+    // in a window of that size from the start.
+    GetCamera().SetFieldOfView(GetIslandFieldOfView(kWorldVerticalFieldOfView));
     Galvanor::Game::GameScene::OnUpdate(deltaTime);
     if (WorldIslandChildScene* child = GetChild())
     {

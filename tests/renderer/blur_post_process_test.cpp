@@ -99,20 +99,38 @@ TEST_F(BlurTest, ASharpColumnSpreadsSymmetricallyKeepingItsLightAndTheDepthTestE
     EXPECT_EQ(after, Row(target, 5));
 }
 
-TEST_F(BlurTest, ATargetOfAnotherSizeStillBlurs)
+// The window was resized: the scene's picture comes at another size, and it is blurred as a picture of that
+// size from the start would be: the same spread in texels across and down, nothing lost at its edges.
+TEST_F(BlurTest, ATargetOfAnotherSizeIsBlurredAsOneOfThatSizeFromTheStart)
 {
     RenderTarget first(64, 32, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
-    PaintColumn(first, 10.0f);
+    PaintColumn(first, 32.0f);
     Vantorra::BlurRenderTarget(first);
+    const std::vector<int> reference = Row(first, 16);
 
-    RenderTarget second(128, 16, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown);
-    PaintColumn(second, 64.0f);
-    Vantorra::BlurRenderTarget(second);
-    const std::vector<int> after = Row(second, 8);
-    EXPECT_LT(after[64], 200);
-    EXPECT_GT(after[66], 0);
-    EXPECT_NEAR(after[62], after[66], 3);
-    EXPECT_EQ(0, after[10]);
+    const struct
+    {
+        int width;
+        int height;
+        float column;
+    } sizes[] = {{128, 16, 64.0f}, {40, 48, 20.0f}, {64, 32, 32.0f}};
+    for (const auto& size : sizes)
+    {
+        RenderTarget resized(static_cast<Moravel::Graphics::PixelSpace>(size.width),
+                             static_cast<Moravel::Graphics::PixelSpace>(size.height), Moravel::Graphics::ColorARGB8,
+                             Moravel::Graphics::Unknown);
+        PaintColumn(resized, size.column);
+        Vantorra::BlurRenderTarget(resized);
+        const std::vector<int> after = Row(resized, size.height / 2);
+        const int column = static_cast<int>(size.column);
+        for (int offset = -12; offset <= 12; ++offset)
+        {
+            EXPECT_NEAR(reference[static_cast<size_t>(32 + offset)], after[static_cast<size_t>(column + offset)], 2)
+                << size.width << " x " << size.height << ", " << offset << " texels from the column";
+        }
+        EXPECT_EQ(after, Row(resized, 0)) << size.width << " x " << size.height << ": the top row as the middle one";
+        EXPECT_EQ(after, Row(resized, size.height - 1)) << size.width << " x " << size.height << ": the bottom row";
+    }
 }
 
 } // namespace

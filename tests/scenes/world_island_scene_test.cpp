@@ -126,6 +126,32 @@ TEST_F(WorldIslandTest, TheCameraCirclesTheIslandOnceEvery100PiSeconds)
     EXPECT_NEAR(before + 0.06f, Island().GetOrbitTime(), 1e-5f);
 }
 
+// A window resized after the island was built (a window manager's or the player's resize, a new resolution)
+// is drawn with the view of an island built at the new size: the same angle up and down, the width following
+// the window's shape.
+TEST_F(WorldIslandTest, TheViewFollowsTheWindowsShapeAsIfTheIslandWereBuiltAtIt)
+{
+    Open(Vantorra::kWorldIslandScene);
+    const struct
+    {
+        int width;
+        int height;
+    } windows[] = {{1024, 768}, {2560, 1080}, {638, 335}, {256, 144}};
+    for (const auto& window : windows)
+    {
+        mvImplementation::SetScreenSize(static_cast<Moravel::Graphics::PixelSpace>(window.width),
+                                        static_cast<Moravel::Graphics::PixelSpace>(window.height));
+        Frame();
+        const Galvanor::Graphics::Camera built(Moravel::Graphics::ScreenAspectRatio() * Vantorra::kWorldVerticalFieldOfView,
+                                               0.5f, 500.0f);
+        for (int i = 0; i < 16; ++i)
+        {
+            EXPECT_NEAR(built.GetViewToProjection().m[i], Island().GetCamera().GetViewToProjection().m[i], 1e-5f)
+                << window.width << " x " << window.height << ", element " << i;
+        }
+    }
+}
+
 TEST_F(WorldIslandTest, TheWorldProgramsReadTheColourTableOnUnitNineBesideTheEnvironmentCube)
 {
     Open(Vantorra::kWorldIslandScene);
