@@ -40,7 +40,7 @@ using Diagnostics::FrameProfiler;
 
 } // namespace
 
-GameScene::GameScene() : mStepAccumulator(0.0f) {}
+GameScene::GameScene() : mStepAccumulator(0.0f), mWindowColorLeft(false) {}
 
 GameScene::~GameScene()
 {
@@ -155,7 +155,8 @@ void GameScene::RenderFrame(float deltaTime)
 {
     // Depth and stencil together: a software rasteriser then fills whole words of the combined buffer
     // instead of keeping the stencil bits of each.
-    const GLbitfield color = CoversWindow() ? 0 : GL_COLOR_BUFFER_BIT;
+    mWindowColorLeft = CoversWindow();
+    const GLbitfield color = mWindowColorLeft ? 0 : GL_COLOR_BUFFER_BIT;
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(color | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     mvImplementation::Renderer::Begin2D();
@@ -163,6 +164,7 @@ void GameScene::RenderFrame(float deltaTime)
     FrameProfiler::BeginSection(FrameProfiler::Render);
     Render();
     FrameProfiler::EndSection(FrameProfiler::Render);
+    mWindowColorLeft = false;
 
     if (Diagnostics::AreToolsVisible())
     {
@@ -182,7 +184,7 @@ void GameScene::OnClose() { Graphics::SetActiveCamera(nullptr); }
 
 void GameScene::ReloadModifiedResources() { Graphics::theTextureManager.ReloadModifiedTextures(); }
 
-bool GameScene::CoversWindow() { return false; }
+bool GameScene::CoversWindow() const { return false; }
 
 void GameScene::OnSimulate()
 {

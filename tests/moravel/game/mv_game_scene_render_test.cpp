@@ -68,12 +68,21 @@ TEST(GameSceneRender, EntitiesDrawThroughTheSceneCameraRotatedAboutTheScreenCent
     EXPECT_FALSE(IsRed(graphics.Context().ReadPixel(188, 128)));
 }
 
-// A scene that draws nothing and says whether its drawing covers the window.
+// A scene that draws nothing and says whether its drawing covers the window; it notes how often it was asked
+// and what its drawing was told.
 class CoveringScene : public GameScene
 {
 public:
-    bool CoversWindow() override { return covers; }
+    bool CoversWindow() const override
+    {
+        ++asked;
+        return covers;
+    }
+    void OnRender() override { leftWhileDrawn = IsWindowColorLeft(); }
+    bool IsLeftNow() const { return IsWindowColorLeft(); }
     bool covers = false;
+    mutable int asked = 0;
+    bool leftWhileDrawn = false;
 };
 
 // The window as a frame finds it: red, depth 0.25, stencil 7.
@@ -102,8 +111,12 @@ TEST(GameSceneRender, TheFrameClearsTheWindowsColourUnlessTheSceneCoversItAndAlw
     for (const bool covers : {false, true})
     {
         scene.covers = covers;
+        scene.asked = 0;
         FillWindow();
         GameScene::RunFrame(0.0f);
+        EXPECT_EQ(1, scene.asked) << "asked once, as the frame starts";
+        EXPECT_EQ(covers, scene.leftWhileDrawn) << "the drawing knows what the frame's start did";
+        EXPECT_FALSE(scene.IsLeftNow()) << "only while the frame is drawn";
         const Pixel pixel = graphics.Context().ReadPixel(100, 100);
         EXPECT_EQ(covers ? 255 : 0, pixel.red) << (covers ? "left for the scene to cover" : "cleared");
         GLfloat depth = 0.0f;
