@@ -4,6 +4,7 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_renderer_shaders.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 
 #include <GL/glew.h>
 
@@ -521,6 +522,7 @@ void InitializeBasicRenderer()
 {
     DebugMarker("Initializing Basic Renderer");
     LogRendererInformation();
+    JudgeRendererKindOfContext();
     if (sRendererState.legacy)
     {
         glMatrixMode(GL_MODELVIEW);
