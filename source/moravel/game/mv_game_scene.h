@@ -37,9 +37,9 @@ public:
     virtual void OnOpen();
     virtual void OnClose();
     virtual void ReloadModifiedResources();
-    // A question, asked once as each frame starts: true when the frame's drawing will write every pixel of
-    // the window's colour without blending, so the frame clears only the window's depth and stencil. The
-    // default: false.
+    // A question, asked once as each frame starts on a software rasteriser: true when the frame's drawing
+    // will write every pixel of the window's colour without blending, so the frame clears only the window's
+    // depth and stencil. The default: false.
     virtual bool CoversWindow() const;
 
     Graphics::Camera& GetCamera() { return mCamera; }
