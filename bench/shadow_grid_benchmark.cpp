@@ -1,7 +1,7 @@
 // Processor time of the shadow caster grid and of the split sea's questions to it, in the race and with many
 // casters. The game's race on track 1 (shipped settings, the recorded run that finishes it) runs in a window
 // of the given size; after each measured frame the work the frame did for the grid is done again, timed
-// alone, from the same inputs:
+// alone, from the same inputs (the frame builds the grid only on a software rasteriser, as under Xvfb):
 //   - the grid built: a new grid begun with the frame's light view, cascades and lookup reach, then every
 //     caster of the render queue placed in it (the shadow pass's work); it must come out equal to the grid
 //     the frame built, or the benchmark says so and fails;
@@ -357,6 +357,12 @@ int main(int argc, char** argv)
     }
     Vantorra::TrackManager::DestroyTracks();
     std::filesystem::remove_all(scratch);
+    if (!Galvanor::Graphics::SplitsShadowLookups())
+    {
+        std::fprintf(stderr, "the renderer is not judged a software rasteriser: the frame builds no grid to "
+                             "measure (see VANTORRA_RENDERER_KIND)\n");
+        return 1;
+    }
     if (samples.build.empty())
     {
         std::fprintf(stderr, "the race drew no shadow maps\n");
