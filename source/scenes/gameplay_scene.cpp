@@ -811,7 +811,7 @@ void GameplayScene::OnRenderPerspective()
     }
 }
 
-bool GameplayScene::IsFinalTargetRead()
+bool GameplayScene::IsFinalTargetRead() const
 {
     return mInterfaceScene->IsVisible() && GetUserSettings().blur_effect;
 }

@@ -139,7 +139,7 @@ public:
     void OnClose() override;
     void OnRenderPerspective() override;
     // Only the blur behind an overlay reads the race picture after the resolve.
-    bool IsFinalTargetRead() override;
+    bool IsFinalTargetRead() const override;
     void OnRenderFinal() override;
 
     // For tests and tools.

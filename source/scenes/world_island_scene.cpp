@@ -257,7 +257,7 @@ void WorldIslandScene::OnRenderPerspective()
     mEntityManager.Render();
 }
 
-bool WorldIslandScene::IsFinalTargetRead()
+bool WorldIslandScene::IsFinalTargetRead() const
 {
     return GetUserSettings().blur_effect;
 }

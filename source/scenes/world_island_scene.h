@@ -79,7 +79,7 @@ public:
     void OnRenderPerspective() override;
     void OnRenderFinal() override;
     // The island's picture is read after the resolve only to be blurred behind its menus.
-    bool IsFinalTargetRead() override;
+    bool IsFinalTargetRead() const override;
 
     float GetOrbitTime() const { return mOrbitTime; }
     const RacetrackEntity& GetRacetrack() const { return mRacetrack; }

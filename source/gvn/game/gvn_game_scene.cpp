@@ -45,7 +45,7 @@ GameScenePipeline::GameScenePipeline(const float& fieldOfView, bool createInterf
       viewOffset(Moravel::Math::Matrix4::Identity()), savedViewToProjection(Moravel::Math::Matrix4::Identity()),
       savedWorldToView(Moravel::Math::Matrix4::Identity()), savedObjectToWorld(Moravel::Math::Matrix4::Identity()),
       perspectiveActive(false), particlesEnabled(true), hdrEnabled(true), bloomEnabled(true),
-      ambientOcclusionEnabled(true), rebuildTargets(true), resolvedOntoWindow(false), windowColorLeft(false), finalTargetKept(false),
+      ambientOcclusionEnabled(true), rebuildTargets(true), resolvedOntoWindow(false), finalTargetKept(false),
       fpsTime(0.0f), fpsFrames(0), framesPerSecond(0), superSampling(1)
 {
     environmentMapSettings[0].size = 256;

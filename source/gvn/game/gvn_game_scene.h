@@ -55,9 +55,9 @@ public:
     // overlays). When nothing does and the target is the window's size, the resolve draws the image straight
     // onto the window, as the composition would have drawn it, and the final target keeps the picture of
     // the last frame that needed it. The default reads it every frame.
-    virtual bool IsFinalTargetRead();
+    virtual bool IsFinalTargetRead() const;
     // True when this frame's resolve is to draw the image onto the window, where it writes every pixel.
-    bool CoversWindow() override;
+    bool CoversWindow() const override;
 
     // The main 3D pass, for OnRenderPerspective.
     void RenderSceneGraphics();
@@ -135,7 +135,7 @@ private:
     void BeginPerspectiveRender();
     void EndPerspectiveRender();
     void Resolve(bool ontoWindow);
-    bool ResolvesOntoWindow();
+    bool ResolvesOntoWindow() const;
 
     GameScenePipeline* mPipeline;
 };

@@ -64,8 +64,6 @@ struct GameScenePipeline
     bool rebuildTargets;
     // This frame's resolve drew onto the window: the composition leaves the 3D image as it is.
     bool resolvedOntoWindow;
-    // The frame's start left the window's colour as it was, for the resolve to cover.
-    bool windowColorLeft;
     // The final target is resolved into every frame, read or not.
     bool finalTargetKept;
     float fpsTime;

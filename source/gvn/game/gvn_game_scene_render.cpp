@@ -188,12 +188,12 @@ void GameScene::EndPerspectiveRender()
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-bool GameScene::IsFinalTargetRead()
+bool GameScene::IsFinalTargetRead() const
 {
     return true;
 }
 
-bool GameScene::ResolvesOntoWindow()
+bool GameScene::ResolvesOntoWindow() const
 {
     const GameScenePipeline& pipeline = *mPipeline;
     const RenderTarget* image = pipeline.finalTarget.get();
@@ -203,10 +203,9 @@ bool GameScene::ResolvesOntoWindow()
            image->GetHeight() == Moravel::Graphics::ScreenHeight();
 }
 
-bool GameScene::CoversWindow()
+bool GameScene::CoversWindow() const
 {
-    mPipeline->windowColorLeft = ResolvesOntoWindow();
-    return mPipeline->windowColorLeft;
+    return ResolvesOntoWindow();
 }
 
 // Onto the window (bound since the perspective target was unbound) the image is written whole, premultiplied
@@ -312,13 +311,12 @@ void GameScene::OnRenderFinal()
     Renderer::Begin2D();
     const float screenWidth = static_cast<float>(Moravel::Graphics::ScreenWidth());
     const float screenHeight = static_cast<float>(Moravel::Graphics::ScreenHeight());
-    if (!pipeline.resolvedOntoWindow && pipeline.windowColorLeft)
+    if (!pipeline.resolvedOntoWindow && IsWindowColorLeft())
     {
         // The frame started for a resolve onto the window that did not come: the image goes over black.
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    pipeline.windowColorLeft = false;
     if (!pipeline.resolvedOntoWindow)
     {
         DrawFlippedImage(pipeline.finalTarget->GetColorTexture(0), 0.0f, 0.0f, screenWidth, screenHeight,

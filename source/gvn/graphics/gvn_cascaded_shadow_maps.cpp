@@ -7,6 +7,7 @@
 #include "gvn/graphics/gvn_shadow_casters.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
@@ -206,9 +207,11 @@ void BuildCasterGrid(const ShadowSettings& settings, int quarterTexels, const Ma
         reach[cascade] = taps + 2.0f / static_cast<float>(quarterTexels);
     }
     grid.Begin(lightView, lightViewToMap, reach);
-    // Only the nodes that split their lookup read the grid: without one, its cells are left unknown.
+    // Only the nodes that split their lookup read the grid: without one, or where the split does not pay, its
+    // cells are left unknown.
     const std::vector<Graphic*>& graphics = GetRenderQueue().GetGraphics();
-    if (std::none_of(graphics.begin(), graphics.end(),
+    if (!SplitsShadowLookups() ||
+        std::none_of(graphics.begin(), graphics.end(),
                      [](const Graphic* graphic) { return graphic->IsShadowLookupSplit(); }))
     {
         grid.AddUnboundedCaster();
@@ -439,6 +442,11 @@ void BindNoShadowMap(uint8 textureUnit, const ShadowSettings& settings)
     theShaderManager.SetShadowLookup(false, 0);
     SetLookupUniforms(textureUnit, settings, Matrix4(), identities);
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), textureUnit);
+}
+
+bool SplitsShadowLookups()
+{
+    return Moravel::Graphics::RendererKind::Software == Moravel::Graphics::GetRendererKind();
 }
 
 bool IsExtensionSupported(std::string_view name)

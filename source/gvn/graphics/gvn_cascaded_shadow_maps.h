@@ -97,6 +97,12 @@ private:
 // The same uniforms as BindShadowMap with identity matrices, and no texture on the unit.
 void BindNoShadowMap(uint8 textureUnit, const ShadowSettings& settings);
 
+// Whether the main pass draws the nodes that ask for it (Graphic::SetShadowLookupSplit) in two sets of parts,
+// those no caster's shadow can reach without the lookup, and the shadow pass builds the caster grid that
+// tells them apart: only on a software rasteriser, where each fragment's lookup costs processor time. On a
+// graphics processor the taps saved cost far less than the grid and the parts' questions cost the processor.
+bool SplitsShadowLookups();
+
 // Whether the GL context lists the extension; the list is read once per process.
 bool IsExtensionSupported(std::string_view name);
 

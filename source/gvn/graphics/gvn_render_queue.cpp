@@ -1,5 +1,6 @@
 #include "gvn/graphics/gvn_render_queue.h"
 
+#include "gvn/graphics/gvn_cascaded_shadow_maps.h"
 #include "gvn/graphics/gvn_decal.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_includes.h"
@@ -633,6 +634,13 @@ bool RenderQueue::DrawShadowLookupSplit(const Graphic& graphic)
 {
     if (!DrawsShadowLookupSplit(graphic))
     {
+        return false;
+    }
+    // Where the split does not pay, the node is drawn whole, still after what stands on it.
+    if (!SplitsShadowLookups())
+    {
+        mRunCounts[0].clear();
+        mRunCounts[1].clear();
         return false;
     }
     const std::vector<AxisAlignedBox>* parts = GetVisualMeshPartBounds(graphic.GetMesh());

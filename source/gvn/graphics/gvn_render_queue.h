@@ -117,14 +117,16 @@ public:
     bool AreBackgroundsLast() const { return mBackgroundsLast; }
 
     // While set (by the main pass), the nodes that split their shadow lookup (Graphic::SetShadowLookupSplit)
-    // are drawn in two sets of their mesh's parts: those on which the grid says a shadow can fall, with their
-    // program, and the rest with its build that skips the lookup. depthBias is the lookup's bias per cascade;
-    // normalOffset the farthest the lookup moves its point along the surface's normal, in world units. The
-    // grid is borrowed until cleared.
+    // are drawn after the clusters, and where the split pays (SplitsShadowLookups) in two sets of their
+    // mesh's parts: those on which the grid says a shadow can fall, with their program, and the rest with its
+    // build that skips the lookup; elsewhere whole. depthBias is the lookup's bias per cascade; normalOffset
+    // the farthest the lookup moves its point along the surface's normal, in world units. The grid is
+    // borrowed until cleared.
     void SetShadowReach(const ShadowCasterGrid* grid, const float depthBias[ShadowCasterGrid::kCascades],
                         float normalOffset);
     void ClearShadowReach() { mShadowReach = nullptr; }
-    // The index counts of the runs the last split node was drawn in, with its lookup or without it.
+    // The index counts of the runs the last split node was drawn in, with its lookup or without it; none
+    // when it was drawn whole.
     const std::vector<int32>& GetSplitRunCounts(bool withLookup) const
     {
         return mRunCounts[withLookup ? 0 : 1];

@@ -12,6 +12,7 @@
 #include "moravel/game/mv_game_timer.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "moravel/network/mv_network_updatable.h"
 
@@ -37,10 +38,12 @@ float sReloadInterval = 0.0f;
 float sReloadTimer = 0.0f;
 
 using Diagnostics::FrameProfiler;
+using Graphics::GetRendererKind;
+using Graphics::RendererKind;
 
 } // namespace
 
-GameScene::GameScene() : mStepAccumulator(0.0f) {}
+GameScene::GameScene() : mStepAccumulator(0.0f), mWindowColorLeft(false) {}
 
 GameScene::~GameScene()
 {
@@ -154,8 +157,11 @@ void GameScene::RunFixedSteps(float deltaTime)
 void GameScene::RenderFrame(float deltaTime)
 {
     // Depth and stencil together: a software rasteriser then fills whole words of the combined buffer
-    // instead of keeping the stencil bits of each.
-    const GLbitfield color = CoversWindow() ? 0 : GL_COLOR_BUFFER_BIT;
+    // instead of keeping the stencil bits of each. Leaving the colour to a drawing that covers it spares a
+    // software rasteriser a pass over the window; a graphics processor clears it for next to nothing, and
+    // one that draws in tiles would otherwise load the old colour back into each tile.
+    mWindowColorLeft = RendererKind::Software == GetRendererKind() && CoversWindow();
+    const GLbitfield color = mWindowColorLeft ? 0 : GL_COLOR_BUFFER_BIT;
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(color | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     mvImplementation::Renderer::Begin2D();
@@ -163,6 +169,7 @@ void GameScene::RenderFrame(float deltaTime)
     FrameProfiler::BeginSection(FrameProfiler::Render);
     Render();
     FrameProfiler::EndSection(FrameProfiler::Render);
+    mWindowColorLeft = false;
 
     if (Diagnostics::AreToolsVisible())
     {
@@ -182,7 +189,7 @@ void GameScene::OnClose() { Graphics::SetActiveCamera(nullptr); }
 
 void GameScene::ReloadModifiedResources() { Graphics::theTextureManager.ReloadModifiedTextures(); }
 
-bool GameScene::CoversWindow() { return false; }
+bool GameScene::CoversWindow() const { return false; }
 
 void GameScene::OnSimulate()
 {

@@ -37,11 +37,17 @@ public:
     virtual void OnOpen();
     virtual void OnClose();
     virtual void ReloadModifiedResources();
-    // Asked before each frame is drawn: true when the frame's drawing will write every pixel of the window's
-    // colour without blending, so the frame clears only the window's depth and stencil. The default: false.
-    virtual bool CoversWindow();
+    // A question, asked once as each frame starts on a software rasteriser: true when the frame's drawing
+    // will write every pixel of the window's colour without blending, so the frame clears only the window's
+    // depth and stencil. The default: false.
+    virtual bool CoversWindow() const;
 
     Graphics::Camera& GetCamera() { return mCamera; }
+
+protected:
+    // True while a frame is drawn whose start left the window's colour uncleared for the scene to cover
+    // (see CoversWindow); false outside the frame's drawing.
+    bool IsWindowColorLeft() const { return mWindowColorLeft; }
 
 private:
     void RunFixedSteps(float deltaTime);
@@ -49,6 +55,7 @@ private:
 
     Graphics::Camera mCamera;
     float mStepAccumulator;
+    bool mWindowColorLeft;
     // The node tree of the current pass; kept so that collecting it each step allocates nothing.
     std::vector<Core::Node*> mNodes;
 };

@@ -255,7 +255,7 @@ TEST_F(GameSceneTest, TheInterfaceIsScaledToTheWindowHeightAndCentred)
 class ResolvingScene : public EmptyScene
 {
 public:
-    bool IsFinalTargetRead() override { return read; }
+    bool IsFinalTargetRead() const override { return read; }
     bool read = true;
 };
 
@@ -416,6 +416,23 @@ TEST_F(GameSceneTest, AFrameResolvedOntoTheWindowLeavesItsColourUnclearedAndAnot
     const auto late = frame(false, true);
     EXPECT_TRUE(late.first);
     EXPECT_LE(LargestColourDifference(composed.second, late.second), 1);
+
+    // The question leaves no mark: asked outside a frame, it does not make the next drawing that composes
+    // clear the window, whose red then shows through the half transparent square.
+    scene.read = false;
+    scene.readFromThePerspectivePass = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int asked = 0; asked < 3; ++asked)
+    {
+        EXPECT_TRUE(scene.CoversWindow());
+    }
+    mvImplementation::Renderer::Begin2D();
+    scene.OnRender();
+    mvImplementation::Renderer::End2D();
+    EXPECT_GT(mScope.Context().ReadPixel(width / 2, height / 2).red, 200)
+        << "composed over the window as it was, not over a clear one";
     scene.OnClose();
 }
 

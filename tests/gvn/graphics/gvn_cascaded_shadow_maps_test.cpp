@@ -7,6 +7,7 @@
 #include "gvn/graphics/gvn_render_queue.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/application/mv_screen_size.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "support/internal_shader_drawing.h"
 #include "support/scene_uniform_defaults.h"
 
@@ -723,6 +724,34 @@ TEST_F(SplitLookupTest, ACasterWithItsOwnInternalProgramLeavesEveryCellUnknown)
     }
     EXPECT_EQ(0u, IndexCount(Graphics::GetRenderQueue().GetSplitRunCounts(false)));
     EXPECT_EQ(0, LargestDifference(Draw(shadows, sun, false), split));
+}
+
+// On a graphics processor the split costs the processor more than the taps it saves: the receiver is drawn
+// whole, still after what stands on it, the shadow pass places no casters, and the picture is the same.
+TEST_F(SplitLookupTest, OnAGraphicsProcessorTheReceiverIsDrawnWholeAndNoCastersArePlaced)
+{
+    CascadedShadowMaps shadows(mSettings);
+    const Graphics::RenderQueue& queue = Graphics::GetRenderQueue();
+    const Vector3 sun(1.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(Graphics::SplitsShadowLookups()) << "the tests draw with llvmpipe";
+    const std::vector<std::uint8_t> split = Draw(shadows, sun, true);
+    ASSERT_GT(IndexCount(queue.GetSplitRunCounts(false)), 0u);
+    setenv("VANTORRA_RENDERER_KIND", "hardware", 1);
+    mvImplementation::JudgeRendererKindOfContext();
+    EXPECT_FALSE(Graphics::SplitsShadowLookups());
+    const std::vector<std::uint8_t> whole = Draw(shadows, sun, true);
+    const bool splitAfterwards = Graphics::SplitsShadowLookups();
+    const std::vector<Graphics::Graphic*>& late = queue.GetSplitList();
+    unsetenv("VANTORRA_RENDERER_KIND");
+    mvImplementation::JudgeRendererKindOfContext();
+    EXPECT_FALSE(splitAfterwards);
+    EXPECT_TRUE(std::find(late.begin(), late.end(), mReceiver.get()) != late.end()) << "drawn after the clusters";
+    EXPECT_EQ(0u, IndexCount(queue.GetSplitRunCounts(true)) + IndexCount(queue.GetSplitRunCounts(false)));
+    for (int cascade = 0; cascade < Graphics::ShadowCasterGrid::kCascades; ++cascade)
+    {
+        EXPECT_EQ(Graphics::ShadowCasterGrid::kUnknown, shadows.GetCasterGrid().GetCell(cascade, 10, 50));
+    }
+    EXPECT_EQ(0, LargestDifference(split, whole));
 }
 
 } // namespace

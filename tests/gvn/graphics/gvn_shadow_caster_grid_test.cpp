@@ -1,5 +1,6 @@
 #include "gvn/graphics/gvn_shadow_caster_grid.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -109,27 +110,33 @@ TEST_F(ShadowCasterGridTest, ACellKeepsTheNearestOfTheCastersThatTouchIt)
     EXPECT_FLOAT_EQ(Depth(-10.0f), mGrid.GetCell(0, 27, 32));
 }
 
-// The lookup's reach widens every caster: the cells within it of the caster's bounds take its depth.
-TEST_F(ShadowCasterGridTest, TheReachOfTheLookupWidensEveryCaster)
+// The lookup's reach widens every caster on all four sides: the cells within it of the caster's bounds take
+// its depth, along both axes of the map.
+TEST_F(ShadowCasterGridTest, TheReachOfTheLookupWidensEveryCasterOnAllFourSides)
 {
     struct Case
     {
         float reach;
-        int firstColumn;
-        int lastColumn;
+        int first;
+        int last;
     };
-    // The caster spans world x 0.25..0.75 (map x 0.5 + 0.25 / 64 .. 0.5 + 0.75 / 64).
+    // The caster spans world x and y 0.25..0.75 (map 0.5 + 0.25 / 64 .. 0.5 + 0.75 / 64): cell (32, 32).
+    // A reach of 1.3 cells takes it past the neighbouring cells on each side into the next ones.
     const Case cases[] = {
         {0.0f, 32, 32}, {0.2f * kCell, 32, 32}, {0.3f * kCell, 31, 33}, {1.3f * kCell, 30, 34}};
     for (const Case& test : cases)
     {
         Begin(test.reach);
         Add(Box(0.25f, 0.25f, 1.0f, 0.75f, 0.75f, 2.0f));
-        for (int column = 28; column <= 36; ++column)
+        for (int row = 27; row <= 37; ++row)
         {
-            const bool reached = column >= test.firstColumn && column <= test.lastColumn;
-            EXPECT_EQ(reached ? Depth(1.0f) : ShadowCasterGrid::kNoCaster, mGrid.GetCell(0, column, 32))
-                << "reach " << test.reach / kCell << " cells, column " << column;
+            for (int column = 27; column <= 37; ++column)
+            {
+                const bool reached =
+                    column >= test.first && column <= test.last && row >= test.first && row <= test.last;
+                EXPECT_EQ(reached ? Depth(1.0f) : ShadowCasterGrid::kNoCaster, mGrid.GetCell(0, column, row))
+                    << "reach " << test.reach / kCell << " cells, column " << column << ", row " << row;
+            }
         }
     }
 }
@@ -158,7 +165,7 @@ TEST_F(ShadowCasterGridTest, ACasterAcrossTheEdgeOfACascadeCoversItsCellsInsideA
     EXPECT_FLOAT_EQ(Depth(0.0f), mGrid.GetCell(2, 0, 0)) << "cascade 2 spans world -128..128";
 }
 
-TEST_F(ShadowCasterGridTest, CastersOfUnknownExtentAndAReachBeyondTheCascadeMarginLeaveCellsUnknown)
+TEST_F(ShadowCasterGridTest, CastersOfUnknownExtentLeaveCellsUnknown)
 {
     Begin(0.0f);
     mGrid.AddUnboundedCaster();
@@ -168,14 +175,52 @@ TEST_F(ShadowCasterGridTest, CastersOfUnknownExtentAndAReachBeyondTheCascadeMarg
     Begin(0.0f);
     Add(Box(NAN, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(ShadowCasterGrid::kUnknown, mGrid.GetCell(0, 32, 32));
+}
 
-    // A reach of two cells beyond the lookup's margin: the lookup near the edge may read the next quarter.
-    Begin(ShadowCasterGrid::kCascadeEdgeMargin + 1.5f * kCell);
-    EXPECT_EQ(ShadowCasterGrid::kUnknown, mGrid.GetCell(0, 0, 32));
-    EXPECT_EQ(ShadowCasterGrid::kUnknown, mGrid.GetCell(0, 1, 32));
-    EXPECT_EQ(ShadowCasterGrid::kUnknown, mGrid.GetCell(0, 32, kCells - 2));
-    EXPECT_EQ(ShadowCasterGrid::kNoCaster, mGrid.GetCell(0, 2, 32));
-    EXPECT_EQ(ShadowCasterGrid::kNoCaster, mGrid.GetCell(0, 32, 32));
+// A reach beyond the lookup's margin: a lookup from a cell that near an edge may read the next quarter of the
+// atlas, so every cell within the excess of each of the four edges is unknown, and no cell further in.
+TEST_F(ShadowCasterGridTest, AReachBeyondTheCascadeMarginLeavesABandAlongEachEdgeUnknown)
+{
+    struct Edge
+    {
+        const char* name;
+        // The cell `depth` cells in from the edge, `along` cells along it.
+        int (*column)(int depth, int along);
+        int (*row)(int depth, int along);
+    };
+    const Edge edges[] = {
+        {"left", [](int depth, int) { return depth; }, [](int, int along) { return along; }},
+        {"right", [](int depth, int) { return kCells - 1 - depth; }, [](int, int along) { return along; }},
+        {"bottom", [](int, int along) { return along; }, [](int depth, int) { return depth; }},
+        {"top", [](int, int along) { return along; }, [](int depth, int) { return kCells - 1 - depth; }},
+    };
+    struct Band
+    {
+        float excess;
+        int cells;
+    };
+    // The excess in cells, and the band it leaves unknown: every cell it reaches into.
+    const Band bands[] = {{0.5f, 1}, {1.5f, 2}, {2.2f, 3}};
+    for (const Band& band : bands)
+    {
+        Begin(ShadowCasterGrid::kCascadeEdgeMargin + band.excess * kCell);
+        for (const Edge& edge : edges)
+        {
+            // Along the middle of the edge, clear of the bands across it.
+            for (const int along : {band.cells, kCells / 2, kCells - 1 - band.cells})
+            {
+                for (int depth = 0; depth <= band.cells; ++depth)
+                {
+                    const float expected =
+                        depth < band.cells ? ShadowCasterGrid::kUnknown : ShadowCasterGrid::kNoCaster;
+                    EXPECT_EQ(expected, mGrid.GetCell(0, edge.column(depth, along), edge.row(depth, along)))
+                        << edge.name << " edge, excess " << band.excess << " cells, " << depth
+                        << " cells in, " << along << " along";
+                }
+            }
+        }
+        EXPECT_EQ(ShadowCasterGrid::kNoCaster, mGrid.GetCell(0, kCells / 2, kCells / 2));
+    }
 }
 
 // A receiver is shadowed where a caster lies nearer the light in a cell under it, in a cascade the lookup can
@@ -216,6 +261,53 @@ TEST_F(ShadowCasterGridTest, AReceiverMayBeShadowedOnlyUnderANearerCasterInACasc
     // Every receiver may be shadowed under a caster of unknown extent.
     mGrid.AddUnboundedCaster();
     EXPECT_TRUE(mGrid.MayShadow(cases[1].receiver, bias));
+}
+
+// A receiver that reaches past an edge of cascade 0's map has points for which the lookup takes cascade 1: a
+// caster seen there only (beyond cascade 0's map) may shadow it, whichever edge it crosses. A receiver wholly
+// inside cascade 0, next to the same caster, is answered by cascade 0 alone.
+TEST_F(ShadowCasterGridTest, AReceiverAcrossAnEdgeOfTheFirstCascadeAsksTheNext)
+{
+    const float bias[ShadowCasterGrid::kCascades] = {0.0f, 0.0f, 0.0f, 0.0f};
+    struct Edge
+    {
+        const char* name;
+        // The axis across the edge and the side of the map's middle it lies on.
+        int axis;
+        float side;
+    };
+    const Edge edges[] = {{"left", 0, -1.0f}, {"right", 0, 1.0f}, {"bottom", 1, -1.0f}, {"top", 1, 1.0f}};
+    // World units from the middle across the edge (cascade 0's map ends at 32, cascade 1's at 64).
+    struct Span
+    {
+        float from;
+        float to;
+    };
+    const Span caster = {32.5f, 33.0f};
+    const Span across = {31.0f, 33.0f};
+    const Span inside = {30.5f, 31.5f};
+    // A box spanning `span` across the edge and -0.5..0.5 along it.
+    const auto place = [](const Edge& edge, const Span& span, float z0, float z1)
+    {
+        const float a = edge.side * span.from;
+        const float b = edge.side * span.to;
+        AxisAlignedBox box = Box(-0.5f, -0.5f, z0, 0.5f, 0.5f, z1);
+        box.minimum[edge.axis] = std::min(a, b);
+        box.maximum[edge.axis] = std::max(a, b);
+        return box;
+    };
+    for (const Edge& edge : edges)
+    {
+        Begin(0.0f);
+        Add(place(edge, caster, 0.0f, 0.5f));
+        EXPECT_TRUE(mGrid.MayShadow(place(edge, across, 4.0f, 5.0f), bias))
+            << edge.name << " edge, across it";
+        EXPECT_FALSE(mGrid.MayShadow(place(edge, inside, 4.0f, 5.0f), bias)) << edge.name << " edge, inside";
+        // Without the caster nothing shadows the receiver across the edge in any cascade.
+        Begin(0.0f);
+        EXPECT_FALSE(mGrid.MayShadow(place(edge, across, 4.0f, 5.0f), bias))
+            << edge.name << " edge, no caster";
+    }
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_camera.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "support/graphics_context_scope.h"
 
 #include <GL/glew.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 using Moravel::Game::Entity;
 using Moravel::Game::GameScene;
@@ -68,12 +71,21 @@ TEST(GameSceneRender, EntitiesDrawThroughTheSceneCameraRotatedAboutTheScreenCent
     EXPECT_FALSE(IsRed(graphics.Context().ReadPixel(188, 128)));
 }
 
-// A scene that draws nothing and says whether its drawing covers the window.
+// A scene that draws nothing and says whether its drawing covers the window; it notes how often it was asked
+// and what its drawing was told.
 class CoveringScene : public GameScene
 {
 public:
-    bool CoversWindow() override { return covers; }
+    bool CoversWindow() const override
+    {
+        ++asked;
+        return covers;
+    }
+    void OnRender() override { leftWhileDrawn = IsWindowColorLeft(); }
+    bool IsLeftNow() const { return IsWindowColorLeft(); }
     bool covers = false;
+    mutable int asked = 0;
+    bool leftWhileDrawn = false;
 };
 
 // The window as a frame finds it: red, depth 0.25, stencil 7.
@@ -99,20 +111,42 @@ TEST(GameSceneRender, TheFrameClearsTheWindowsColourUnlessTheSceneCoversItAndAlw
     ASSERT_GT(stencilBits, 0) << "the window has a stencil buffer, as the game's has";
     CoveringScene scene;
     GameScene::ChangeToScene(scene);
-    for (const bool covers : {false, true})
+    // Only a software rasteriser leaves the colour: a graphics processor clears it for next to nothing.
+    struct Case
     {
-        scene.covers = covers;
+        const char* kind;
+        bool covers;
+        bool left;
+    };
+    const Case cases[] = {{"software", false, false},
+                          {"software", true, true},
+                          {"hardware", false, false},
+                          {"hardware", true, false}};
+    for (const Case& test : cases)
+    {
+        setenv("VANTORRA_RENDERER_KIND", test.kind, 1);
+        mvImplementation::JudgeRendererKindOfContext();
+        scene.covers = test.covers;
+        scene.asked = 0;
         FillWindow();
         GameScene::RunFrame(0.0f);
+        const std::string what = std::string(test.kind) + (test.covers ? ", covering" : ", not covering");
+        EXPECT_GE(1, scene.asked) << what << ": asked at most once, as the frame starts";
+        EXPECT_EQ(test.left, scene.leftWhileDrawn)
+            << what << ": the drawing knows what the frame's start did";
+        EXPECT_FALSE(scene.IsLeftNow()) << what << ": only while the frame is drawn";
         const Pixel pixel = graphics.Context().ReadPixel(100, 100);
-        EXPECT_EQ(covers ? 255 : 0, pixel.red) << (covers ? "left for the scene to cover" : "cleared");
+        EXPECT_EQ(test.left ? 255 : 0, pixel.red)
+            << what << (test.left ? ": left for the scene" : ": cleared");
         GLfloat depth = 0.0f;
         GLint stencil = -1;
         glReadPixels(100, 100, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
         glReadPixels(100, 100, 1, 1, GL_STENCIL_INDEX, GL_INT, &stencil);
-        EXPECT_EQ(1.0f, depth);
-        EXPECT_EQ(0, stencil);
+        EXPECT_EQ(1.0f, depth) << what;
+        EXPECT_EQ(0, stencil) << what;
     }
+    unsetenv("VANTORRA_RENDERER_KIND");
+    mvImplementation::JudgeRendererKindOfContext();
 }
 
 TEST(EntityDebugRender, VolumesDrawHalfTransparentRedWhenCollidableAndGreenOtherwise)

@@ -5,6 +5,7 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer_shaders.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 
 #include <GL/glew.h>
 #include <algorithm>
@@ -528,6 +529,7 @@ void InitializeBasicRenderer()
     GLPrograms::ForgetAll();
     LogRendererInformation();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &sRendererState.maximumTextureSize);
+    JudgeRendererKindOfContext();
     if (sRendererState.legacy)
     {
         glMatrixMode(GL_MODELVIEW);

@@ -59,15 +59,17 @@ private:
 };
 
 // The example's scene, its final target read every other frame: the resolve goes into the final target,
-// composed onto the window, and straight onto the window by turns.
+// composed onto the window, and straight onto the window by turns. The answer changes between frames only,
+// as a game's does.
 class AlternatingResolveScene : public VantorraExample::ExampleScene3D
 {
 public:
-    bool IsFinalTargetRead() override
+    void OnUpdate(float deltaTime) override
     {
         mRead = !mRead;
-        return mRead;
+        ExampleScene3D::OnUpdate(deltaTime);
     }
+    bool IsFinalTargetRead() const override { return mRead; }
 
 private:
     bool mRead = false;
