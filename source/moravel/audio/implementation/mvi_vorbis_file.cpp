@@ -24,7 +24,8 @@ std::uint32_t LittleEndian32(const std::string& bytes, std::size_t at)
 }
 
 // The file's second packet, the comment header, put together from its first pages: true when it is whole,
-// false when the file ends or stops being pages first (packet then holds what there was of it).
+// false when the file ends or stops being pages first (packet then holds what there was of it) or the packet
+// runs on too long.
 bool ReadCommentPacket(std::istream& file, std::string& packet)
 {
     int packetsDone = 0;
@@ -46,10 +47,14 @@ bool ReadCommentPacket(std::istream& file, std::string& packet)
             const std::size_t size = static_cast<unsigned char>(value);
             const std::size_t at = packet.size();
             packet.resize(at + size);
-            if (packet.size() > kLongestCommentPacket ||
-                !file.read(&packet[at], static_cast<std::streamsize>(size)))
+            if (packet.size() > kLongestCommentPacket)
             {
-                packet.resize(at);
+                return false;
+            }
+            if (!file.read(&packet[at], static_cast<std::streamsize>(size)))
+            {
+                // The decoder reads a cut packet as far as it goes: so does the look at it.
+                packet.resize(at + static_cast<std::size_t>(file.gcount()));
                 return false;
             }
             // A lacing value below 255 ends its packet.
