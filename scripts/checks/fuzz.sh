@@ -40,6 +40,7 @@ fuzzers=(
   "user_settings - tests/fixtures/saves/settings"
   "pending_queue - tests/fixtures/saves/queues"
   "wav_reader - tests/fixtures/audio"
+  "audio_stream - tests/fixtures/audio_streams"
   "image_decoder - tests/fixtures/images"
   "sprite_sheet x tests/fixtures/sprite_sheets"
   "material_file x data/materials tests/fixtures/materials"

@@ -20,10 +20,10 @@
 #  wrong folder a start from a folder without data/: nothing written, not even the data folder;
 #  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved;
 #  audio error  the race's music file cut short while the music plays: the audio thread's error is shown (by
-#               the main thread), the log names its file from the repository (source/...), and the settings
-#               and profile, which a clean shut-down would save again, are left exactly as they were; a save
-#               of the settings that the main thread makes after the audio thread handed its error over (on
-#               cue, see below) is refused and logged.
+#               the main thread) naming the damaged music file, the log names it and the error's file from
+#               the repository (source/...), and the settings and profile, which a clean shut-down would
+#               save again, are left exactly as they were; a save of the settings that the main thread makes
+#               after the audio thread handed its error over (on cue, see below) is refused and logged.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -382,6 +382,12 @@ expect_save_after_hand_over_refused
 grep -q "Error Condition Triggered$" "$work/out.txt" || fail "audio error: no error on standard error"
 grep -q "^FILE: source/moravel/audio/implementation/mvi_audio_stream.cpp\[" "$folder/diagnostics/debug_log.txt" ||
   fail "audio error: the log lacks the stream's error with its file from the repository"
+# The player is told which music file is damaged, in the window (its text is on standard error) and the log:
+# both are cut, and the menu's music, fading out, may meet its damage first.
+for said in "$work/out.txt" "$folder/diagnostics/debug_log.txt"; do
+  grep -qE 'The file "data/audio/(game_music_a|menu_music)[.]ogg" is damaged: ' "$said" ||
+    fail "audio error: $(basename "$said") does not name the damaged music file"
+done
 files_state > "$work/files-after.txt"
 cmp -s "$work/files-before.txt" "$work/files-after.txt" || fail "audio error: the settings or the profile were saved after the error"
 grep -q "100000" "$folder/user_settings.cfg" || fail "audio error: the settings were saved after the error"

@@ -50,6 +50,11 @@ void WriteErrorBlock(const std::string& file, int line, const std::string& messa
 
 ErrorHandlerInterface::~ErrorHandlerInterface() {}
 
+void ErrorHandlerInterface::OnErrorFiredAt(const std::string& message, const std::string&, int)
+{
+    OnErrorFired(message);
+}
+
 void ReportError(const char* file, int line, const char* format, ...)
 {
     va_list arguments;
@@ -129,7 +134,7 @@ void TriggerError(const std::string& file, int line, const std::string& message)
     }
     for (ErrorHandlerInterface* handler : handlers)
     {
-        handler->OnErrorFired(message);
+        handler->OnErrorFiredAt(message, file, line);
     }
 }
 
@@ -140,7 +145,7 @@ int GetLastErrorLine()
     return state.lastLine;
 }
 
-const std::string& GetLastErrorFile()
+std::string GetLastErrorFile()
 {
     ErrorState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);

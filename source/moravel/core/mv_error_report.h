@@ -22,6 +22,10 @@ class ErrorHandlerInterface
 public:
     virtual ~ErrorHandlerInterface();
     virtual void OnErrorFired(const std::string& message) = 0;
+    // What a report calls: its message with the file and line it came from. The last error file and line may
+    // already be another thread's when a handler runs, so a handler that shows where an error came from takes
+    // them from here. By default the message alone is handed on.
+    virtual void OnErrorFiredAt(const std::string& message, const std::string& file, int line);
 };
 
 void ReportError(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -35,8 +39,11 @@ void ReportErrorIfAt(bool condition, const char* file, int line, const char* for
 // The common tail of every report.
 void TriggerError(const std::string& file, int line, const std::string& message);
 
+// The last report's line and file, each read on its own: with reports on several threads the two may
+// belong to different reports (a handler has its own report's pair, see OnErrorFiredAt).
 int GetLastErrorLine();
-const std::string& GetLastErrorFile();
+// A copy: another thread's report may replace the text at any time.
+std::string GetLastErrorFile();
 
 // Handlers are not owned; the same handler may be added more than once.
 void AddErrorHandler(ErrorHandlerInterface* handler);

@@ -162,8 +162,13 @@ void GameApplication::SetResourceReloadInterval(float seconds) { mvImplementatio
 
 void GameApplication::OnErrorFired(const std::string& message)
 {
-    const std::string text = message + "\n\n" + Core::Error::GetLastErrorFile() +
-                             "  LINE: " + std::to_string(Core::Error::GetLastErrorLine());
+    GameApplication::OnErrorFiredAt(message, Core::Error::GetLastErrorFile(),
+                                    Core::Error::GetLastErrorLine());
+}
+
+void GameApplication::OnErrorFiredAt(const std::string& message, const std::string& file, int line)
+{
+    const std::string text = message + "\n\n" + file + "  LINE: " + std::to_string(line);
     if (!Core::Error::IsMainThread())
     {
         // Stops all saving at once and leaves the rest to the main thread.

@@ -44,6 +44,9 @@ public:
     // Stops all saving, shows the error (on standard error, and in a message window where the program turned
     // them on) and ends the program with status 1. On a thread other than the main thread the error is handed
     // over to the main thread, which shows it, and the reporting thread waits to be ended.
+    // The text shown names the report's own file and line, handed over with its message.
+    [[noreturn]] void OnErrorFiredAt(const std::string& message, const std::string& file, int line) override;
+    // For a caller without a report's location: the last error's file and line stand in.
     [[noreturn]] void OnErrorFired(const std::string& message) override;
 
 private:

@@ -288,7 +288,8 @@ TEST_F(AudioDataTest, StreamingAWavFileIsReported)
     const std::string wav = WriteWav("tone.wav", PcmWav(ShortTone(1), 22050, 1));
     EXPECT_EQ(ReportFrom([&] { AudioData data(wav, true); }),
               "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"" + wav +
-                  "\".");
+                  "\". The file \"" + wav +
+                  "\" is not an OGG Vorbis file, or its header is damaged (decoder error 30).");
 }
 
 TEST_F(AudioDataTest, OggWithMoreThanTwoChannelsIsRejected)

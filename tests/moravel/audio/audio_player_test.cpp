@@ -247,7 +247,8 @@ TEST_F(AudioPlayerTest, ALoopStartBeyondTheEndOfTheFileGivesUpAfterFiveSeeks)
     {
         report = ReportFrom([&] { stream.Decode(data, 24000, true, 1000000, 2000000, 5); });
     }
-    EXPECT_EQ(report, "mvInternalError: Streaming Audio, perhaps buffer size is too large?");
+    EXPECT_EQ(report, "mvInternalError: Streaming Audio, perhaps buffer size is too large? The file \"" +
+                          ogg + "\" holds no sound from frame 1000000 on, where it was to play from.");
 }
 
 TEST_F(AudioPlayerTest, ARequestForNoFramesDecodesNothing)

@@ -288,7 +288,8 @@ TEST_F(AudioThreadTest, AnErrorOfTheAudioThreadEndsTheMainThreadsWaitForTheAudio
             }
         },
         ::testing::ExitedWithCode(7),
-        "ended on the main thread=1 with: mvInternalError: Streaming Audio, perhaps buffer size is too large[?]\n");
+        "ended on the main thread=1 with: mvInternalError: Streaming Audio, perhaps buffer size is too large[?] "
+        "The file \"[^\"]*/music[.]ogg\" is damaged: [^\n]*\n");
 }
 
 // A second window opening in one process finds the jingle made already: the audio thread reports that while

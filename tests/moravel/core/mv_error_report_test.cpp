@@ -3,12 +3,14 @@
 #include "moravel/core/mv_json_file.h"
 #include "support/log_capture.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Moravel::Core::DebugLogger;
@@ -315,6 +317,112 @@ TEST_F(ErrorReportTest, AReportOfTheGamesOwnCodeNamesItsFileFromTheRepository)
     capture.Finish();
     EXPECT_EQ("source/moravel/core/mv_json_file.cpp", GetLastErrorFile());
     EXPECT_NE(std::string::npos, LogText().find("\nFILE: source/moravel/core/mv_json_file.cpp[")) << LogText();
+}
+
+// A handler that overrides only the message form still gets every report; one that takes the location gets
+// the file and line of the report it is called for.
+TEST_F(ErrorReportTest, AHandlerIsGivenItsReportsFileAndLine)
+{
+    std::vector<std::string> journal;
+    RecordingHandler messageOnly("message", journal);
+    struct LocatingHandler : ErrorHandlerInterface
+    {
+        std::vector<std::string>* journal = nullptr;
+        void OnErrorFired(const std::string& message) override { journal->push_back("unplaced:" + message); }
+        void OnErrorFiredAt(const std::string& message, const std::string& file, int line) override
+        {
+            journal->push_back(file + "[" + std::to_string(line) + "]:" + message);
+        }
+    } locating;
+    locating.journal = &journal;
+    AddErrorHandler(&messageOnly);
+    AddErrorHandler(&locating);
+    StandardOutputCapture capture;
+    ReportError("g.cpp", 12, "mvError: placed");
+    ReportErrorNoLocation("mvError: nowhere");
+    capture.Finish();
+    RemoveErrorHandler(&messageOnly);
+    RemoveErrorHandler(&locating);
+    const std::vector<std::string> expected = {"message:mvError: placed", "g.cpp[12]:mvError: placed",
+                                               "message:mvError: nowhere",
+                                               "unknown file[0]:mvError: nowhere"};
+    EXPECT_EQ(expected, journal);
+}
+
+// What GetLastErrorFile gave stays as it was when another thread reports afterwards: it is the caller's own
+// text, not a view of the error state that the next report writes over.
+TEST_F(ErrorReportTest, TheLastErrorFileReadStaysWholeWhenAnotherThreadReports)
+{
+    const std::string first = "source/first/a/path/longer/than/a/string/keeps/in/place.cpp";
+    EnableThrowOnError();
+    EXPECT_THROW(ReportError(first.c_str(), 1, "mvError: first"), std::exception);
+    const std::string& read = GetLastErrorFile();
+    std::thread other(
+        []
+        {
+            const std::string later = "source/later/" + std::string(300, 'x') + ".cpp";
+            EXPECT_THROW(ReportError(later.c_str(), 2, "mvError: later"), std::exception);
+        });
+    other.join();
+    EXPECT_EQ(first, read);
+}
+
+// Two threads report at once, each with its own files and lines, while a third reads the last error: every
+// handler call is given the file and line that belong to its message.
+TEST_F(ErrorReportTest, ReportsOfTwoThreadsEachKeepTheirOwnFileAndLine)
+{
+    constexpr int kReports = 300;
+    struct PairingHandler : ErrorHandlerInterface
+    {
+        std::atomic<int> calls{0};
+        std::atomic<int> mismatches{0};
+        void OnErrorFired(const std::string&) override { ++mismatches; }
+        void OnErrorFiredAt(const std::string& message, const std::string& file, int line) override
+        {
+            ++calls;
+            // The last error is another report's as often as not; reading it must merely be safe.
+            const std::string last = GetLastErrorFile();
+            if (last.empty() || message != "mvError: " + file + " " + std::to_string(line))
+            {
+                ++mismatches;
+            }
+        }
+    } pairing;
+    AddErrorHandler(&pairing);
+    DebugLogger::CloseLogFile();
+    StandardOutputCapture capture;
+    std::atomic<bool> reporting{true};
+    const auto reporter = [](const std::string& name, int firstLine)
+    {
+        for (int index = 0; index < kReports; ++index)
+        {
+            // Names of different lengths, past the short-string size, so a write of one reallocates the
+            // other.
+            const std::string file =
+                "source/" + name + std::string(static_cast<std::size_t>(index % 40), 'y') + ".cpp";
+            const int line = firstLine + index;
+            ReportError(file.c_str(), line, "mvError: %s %d", file.c_str(), line);
+        }
+    };
+    std::atomic<std::size_t> readBytes{0};
+    std::thread reader(
+        [&reporting, &readBytes]
+        {
+            do
+            {
+                readBytes += GetLastErrorFile().size();
+            } while (reporting);
+        });
+    std::thread first(reporter, "first_thread/", 1000);
+    std::thread second(reporter, "second_thread_with_a_longer_name/", 5000);
+    first.join();
+    second.join();
+    reporting = false;
+    reader.join();
+    capture.Finish();
+    RemoveErrorHandler(&pairing);
+    EXPECT_EQ(2 * kReports, pairing.calls.load());
+    EXPECT_EQ(0, pairing.mismatches.load());
 }
 
 TEST(ErrnoToString, GivesSystemText)

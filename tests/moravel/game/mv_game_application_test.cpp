@@ -1,12 +1,10 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
-#include <gtest/gtest.h>
-
 #include "moravel/application/mv_message_window.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/implementation/mvi_audio_state.h"
 #include "moravel/audio/mv_audio_manager.h"
-#include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/core/mv_fatal_error.h"
 #include "moravel/game/implementation/mvi_game_application_handler.h"
@@ -20,11 +18,13 @@
 #include "support/watchdog.h"
 #include "support/x11_test_display.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -528,6 +528,58 @@ TEST_F(GameApplicationTest, AfterAnotherThreadsErrorTheMainThreadShowsThatErrorF
             std::_Exit(4);
         },
         testing::ExitedWithCode(1), "Error Condition Triggered\nmvError: The cause[.]\n\nworker[.]cpp  LINE: 7\n");
+}
+
+// Runs ahead of the application's handler. It holds the first report until a report of another thread has
+// made its own file and line the last error; that later report then stops in here for good, so the first
+// report is the one handed over.
+class InterleavingHandler : public Moravel::Core::Error::ErrorHandlerInterface
+{
+public:
+    void OnErrorFired(const std::string& message) override
+    {
+        if (message == kLater)
+        {
+            mLaterRecorded = true;
+            for (;;)
+            {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            }
+        }
+        std::thread([] { Moravel::Core::Error::ReportError("later.cpp", 99, "%s", kLater); }).detach();
+        while (!mLaterRecorded)
+        {
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    static constexpr const char* kLater = "mvError: A later report.";
+    std::atomic<bool> mLaterRecorded{false};
+};
+
+// Reports of two threads overlap: the error shown is the first report's message with its own file and line,
+// never with those of the report that came after it.
+TEST_F(GameApplicationTest, AnErrorIsShownWithItsOwnFileAndLineWhileAnotherThreadReports)
+{
+    EXPECT_EXIT(
+        {
+            LimitChildTime();
+            InterleavingHandler interleaving;
+            Moravel::Core::Error::AddErrorHandler(&interleaving);
+            GameApplication application(0, 320, 200, 0, false, nullptr);
+            std::thread worker(
+                [] { Moravel::Core::Error::ReportError("worker.cpp", 7, "mvError: The cause."); });
+            worker.detach();
+            while (Moravel::Core::Error::GetHandedOverError().empty())
+            {
+                std::this_thread::yield();
+            }
+            Moravel::Core::Error::EndIfErrorHandedOver();
+            std::_Exit(4);
+        },
+        testing::ExitedWithCode(1),
+        "Error Condition Triggered\nmvError: The cause[.]\n\nworker[.]cpp  LINE: 7\n");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "moravel/audio/implementation/mvi_audio_data.h"
 
 #include "moravel/audio/implementation/mvi_openal_check.h"
+#include "moravel/audio/implementation/mvi_vorbis_errors.h"
+#include "moravel/audio/implementation/mvi_vorbis_file.h"
 #include "moravel/audio/implementation/mvi_wav_reader.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
@@ -57,10 +59,10 @@ AudioData::AudioData(const std::string& filePath, bool streaming) : mFilePath(fi
     {
         if (!InitializeFromOgg(true))
         {
-            ReportError(
-                __FILE__, __LINE__,
-                "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"%s\".",
-                filePath.c_str());
+            ReportError(__FILE__, __LINE__,
+                        "mvError: Was unable to initialize audio file for streaming, is the file ogg format "
+                        "\"%s\". %s",
+                        filePath.c_str(), DescribeVorbisOpenError(filePath, mDecoderError).c_str());
             return;
         }
         mLoaded = true;
@@ -166,9 +168,10 @@ bool AudioData::InitializeFromOgg(bool streaming)
     {
         Moravel::Core::LogInternal(3, "mvAudio: Initializing streaming audio from OGG.\n");
         int error = 0;
-        stb_vorbis* decoder = stb_vorbis_open_filename(mFilePath.c_str(), &error, nullptr);
+        stb_vorbis* decoder = OpenVorbisFile(mFilePath, error);
         if (decoder == nullptr)
         {
+            mDecoderError = error;
             return false;
         }
         const stb_vorbis_info info = stb_vorbis_get_info(decoder);
@@ -183,7 +186,10 @@ bool AudioData::InitializeFromOgg(bool streaming)
         int channels = 0;
         int sampleRate = 0;
         short* output = nullptr;
-        const int frames = stb_vorbis_decode_filename(mFilePath.c_str(), &channels, &sampleRate, &output);
+        const int frames =
+            VorbisCommentsFit(mFilePath)
+                ? stb_vorbis_decode_filename(mFilePath.c_str(), &channels, &sampleRate, &output)
+                : -1;
         const uint64 bytes = frames > 0 && channels > 0 ? uint64(frames) * uint64(channels) * 2u : 0u;
         if (frames < 0 || output == nullptr || bytes > std::numeric_limits<uint32>::max())
         {

@@ -54,6 +54,8 @@ private:
     Moravel::Core::uint64 mSourceSize = 0;
     bool mStreaming = false;
     bool mLoaded = false;
+    // Why the decoder refused the OGG file; 0 when it did not.
+    int mDecoderError = 0;
 };
 
 } // namespace mvImplementation

@@ -2,7 +2,9 @@
 
 // The decoding state of one player that streams an OGG file: its own decoder on the
 // file, a reused sample buffer of half a second and the two OpenAL buffers that take
-// turns on the player's source queue.
+// turns on the player's source queue. A file the decoder fails on, when the stream
+// opens or at any point after, is reported at once, naming the file and what is wrong
+// with it; from then on the stream gives nothing.
 
 #include "moravel/core/mv_types.h"
 
@@ -18,7 +20,8 @@ class AudioData;
 class AudioStream
 {
 public:
-    // Opens the decoder on the data's file; check IsOpen before use.
+    // Opens the decoder on the data's file; check IsOpen before use. A file that is
+    // there but cannot be decoded is reported; a file that is gone is not.
     explicit AudioStream(const AudioData& audioData);
     ~AudioStream();
     AudioStream(const AudioStream&) = delete;
@@ -28,7 +31,8 @@ public:
 
     // Decodes up to framesRequested frames into the sample buffer and returns the
     // bytes placed there. A looping stream jumps back to loopStart (or frame 0 when
-    // there are no loop points) at the loop end or the end of the file.
+    // there are no loop points) at the loop end or the end of the file. A decoder
+    // error is never taken for the end of the file.
     Moravel::Core::uint32 Decode(const AudioData& audioData, Moravel::Core::uint32 framesRequested,
                                  bool looping, Moravel::Core::uint32 loopStart, Moravel::Core::uint32 loopEnd,
                                  int attempts);
@@ -45,7 +49,11 @@ public:
     void PassTurn() { mCurrent = 1 - mCurrent; }
 
 private:
-    void SeekTo(Moravel::Core::uint32 frame);
+    // False when the decoder failed on the file (reported).
+    bool SeekTo(const AudioData& audioData, Moravel::Core::uint32 frame);
+    // Where the decoder ran out of data: false when that is not the end of the sound (reported).
+    bool EndIsWhole(const AudioData& audioData);
+    void ReportFailure(const AudioData& audioData, int decoderError);
 
     stb_vorbis* mDecoder = nullptr;
     // The next frame Decode hands out.
@@ -55,6 +63,8 @@ private:
     Moravel::Core::uint32 mBufferBytes = 0;
     Moravel::Core::uint32 mBuffers[2] = {0, 0};
     int mCurrent = 0;
+    // Set once the decoder failed on the file.
+    bool mFailed = false;
 };
 
 } // namespace mvImplementation
