@@ -78,7 +78,8 @@ void BloomTileMask::Draw()
     theTextureManager.BindTexture(mMask->GetColorTexture(0), kMaskUnit);
     theShaderManager.CommitUniforms();
     glBindVertexArray(mEmptyArray);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, mColumns * mRows);
+    // Four corners a tile: the software renderer shades each vertex of a strip once.
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, mColumns * mRows);
     // The next mesh draw binds its own vertex array again.
     UnbindVisualMesh();
 }

@@ -95,7 +95,7 @@ void main()
 // the blur reads). At level 0 a tile is drawn where the mask needs it. Level 1 is taken down from level 0's
 // blur, whose light lies only in the tiles it needed, and its blur reaches kBlurReach texels of its own,
 // less than a tile: a tile is drawn there where it or one of its eight neighbours is needed. A tile not
-// drawn collapses to a point off the picture. Clockwise, the renderer's front faces.
+// drawn collapses to a point off the picture.
 const char* const kTileVertex = R"glsl(
 uniform int uMipLevel;
 uniform sampler2D sAlbedoTexture;
@@ -103,7 +103,8 @@ uniform sampler2D sMetalnessTexture;
 
 out vec2 screenUV;
 
-const ivec2 kCorners[6] = ivec2[6](ivec2(0, 0), ivec2(0, 1), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(1, 0));
+// A strip of two triangles, both clockwise.
+const ivec2 kCorners[4] = ivec2[4](ivec2(0, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1));
 
 bool IsNeeded(ivec2 tile)
 {
