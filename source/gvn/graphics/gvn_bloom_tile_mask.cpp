@@ -39,6 +39,7 @@ void BloomTileMask::Create(PixelSpace width, PixelSpace height)
     mRows = (static_cast<int>(height) + kTileSide - 1) / kTileSide;
     mRowAnswers = MakeAnswerTarget(mColumns, static_cast<int>(height));
     mMask = MakeAnswerTarget(mColumns, mRows);
+    mRuns = MakeAnswerTarget(mColumns, mRows);
     // The tile draw takes everything from its instance and vertex numbers, but a core context draws only
     // with a vertex array bound.
     glGenVertexArrays(1, &mEmptyArray);
@@ -53,6 +54,7 @@ void BloomTileMask::Release()
     mEmptyArray = 0;
     mRowAnswers.reset();
     mMask.reset();
+    mRuns.reset();
     mColumns = 0;
     mRows = 0;
 }
@@ -70,15 +72,21 @@ void BloomTileMask::Find(const TextureHandle& picture, const MeshHandle& quad)
     theTextureManager.BindTexture(mRowAnswers->GetColorTexture(0), 0);
     RenderMesh(quad);
     mMask->UnbindRenderTarget();
+
+    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomTileRuns));
+    mRuns->BindRenderTarget(0);
+    theTextureManager.BindTexture(mMask->GetColorTexture(0), 0);
+    RenderMesh(quad);
+    mRuns->UnbindRenderTarget();
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
 }
 
 void BloomTileMask::Draw()
 {
-    theTextureManager.BindTexture(mMask->GetColorTexture(0), kMaskUnit);
+    theTextureManager.BindTexture(mRuns->GetColorTexture(0), kMaskUnit);
     theShaderManager.CommitUniforms();
     glBindVertexArray(mEmptyArray);
-    // Four corners a tile: the software renderer shades each vertex of a strip once.
+    // Four corners a run: the software renderer shades each vertex of a strip once.
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, mColumns * mRows);
     // The next mesh draw binds its own vertex array again.
     UnbindVisualMesh();

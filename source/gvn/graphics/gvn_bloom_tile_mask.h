@@ -7,9 +7,10 @@
 // near the tiles that do: within one tile of them (its reach is less than a tile there).
 //
 // Found on the graphics card, with nothing read back: a pass reduces each row of each column of tiles to
-// three answers (bright at its left edge, anywhere, at its right edge) and a second pass gathers them into
-// one texel per tile, widened by the reach. The blurs then draw one quad per tile, whose vertex stage reads
-// the mask and collapses the tiles nobody needs. Main thread only.
+// three answers (bright at its left edge, anywhere, at its right edge), a second pass gathers them into one
+// texel per tile, widened by the reach, and a third finds where each level's runs of needed tiles in a row
+// start and how long they are. The blurs then draw one instance per tile, whose vertex stage spans the run
+// that starts there and collapses the others. Main thread only.
 
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/graphics/mv_pixel_space.h"
@@ -28,7 +29,7 @@ public:
     static constexpr int kTileSide = 32;
     // The blur reads this many texels on each side of a pixel, along either axis.
     static constexpr int kBlurReach = 6;
-    // The unit the tiled blurs' vertex stage reads the mask from ("sMetalnessTexture").
+    // The unit the tiled blurs' vertex stage reads the runs from ("sMetalnessTexture").
     static constexpr int kMaskUnit = 1;
 
     BloomTileMask() = default;
@@ -45,7 +46,7 @@ public:
     // framebuffer and program bound and the picture's texture unbound.
     void Find(const Moravel::Graphics::TextureHandle& picture, const MeshHandle& quad);
     // Draws the tiles the bound program's level ("uMipLevel": 0 or 1) needs into the bound target; the
-    // bound program is one of the tiled blurs. Binds the mask on kMaskUnit, which Unbind gives up.
+    // bound program is one of the tiled blurs. Binds the runs on kMaskUnit, which Unbind gives up.
     void Draw();
     void Unbind();
 
@@ -59,6 +60,7 @@ private:
     int mRows = 0;
     std::unique_ptr<Moravel::Graphics::RenderTarget> mRowAnswers;
     std::unique_ptr<Moravel::Graphics::RenderTarget> mMask;
+    std::unique_ptr<Moravel::Graphics::RenderTarget> mRuns;
     unsigned mEmptyArray = 0;
 };
 

@@ -90,12 +90,71 @@ void main()
 }
 )glsl";
 
-// The blurs of levels 0 and 1 drawn over tiles: instance i is tile (i % columns, i / columns) of the mask on
-// unit 1, kTileSide texels of level 0 on a side, cut at the picture's edge (the level-0 size of the texture
-// the blur reads). At level 0 a tile is drawn where the mask needs it. Level 1 is taken down from level 0's
-// blur, whose light lies only in the tiles it needed, and its blur reaches kBlurReach texels of its own,
-// less than a tile: a tile is drawn there where it or one of its eight neighbours is needed. A tile not
-// drawn collapses to a point off the picture.
+// One texel per tile: where a run of a row's tiles that a level needs starts, its length in tiles over 255,
+// for level 0 (red) and level 1 (green); 0 elsewhere. Level 1 is taken down from level 0's blur, whose light
+// lies only in the tiles it needed, and its blur reaches kBlurReach texels of its own, less than a tile:
+// it needs a tile where the tile or one of its eight neighbours is needed at level 0. A run ends at a
+// multiple of kLongestRun tiles, which its length can hold.
+const char* const kTileRunsMain = R"glsl(
+const int kLongestRun = 128;
+
+bool NeededAtLevelZero(ivec2 tile)
+{
+    return texelFetch(sAlbedoTexture, tile, 0).r > 0.5;
+}
+
+// The tile or the one above or below it, in the picture.
+bool NeededInColumn(ivec2 tile, ivec2 size)
+{
+    bool needed = false;
+    for (int y = max(tile.y - 1, 0); y <= min(tile.y + 1, size.y - 1); ++y)
+    {
+        needed = needed || NeededAtLevelZero(ivec2(tile.x, y));
+    }
+    return needed;
+}
+
+bool Needed(int level, ivec2 tile, ivec2 size)
+{
+    if (tile.x < 0 || tile.x >= size.x)
+    {
+        return false;
+    }
+    if (level == 0)
+    {
+        return NeededAtLevelZero(tile);
+    }
+    return (tile.x > 0 && NeededInColumn(tile - ivec2(1, 0), size)) || NeededInColumn(tile, size) ||
+           (tile.x + 1 < size.x && NeededInColumn(tile + ivec2(1, 0), size));
+}
+
+float RunLength(int level, ivec2 tile, ivec2 size)
+{
+    bool continued = tile.x % kLongestRun != 0 && Needed(level, tile - ivec2(1, 0), size);
+    if (continued || !Needed(level, tile, size))
+    {
+        return 0.0;
+    }
+    int length = 1;
+    while ((tile.x + length) % kLongestRun != 0 && Needed(level, tile + ivec2(length, 0), size))
+    {
+        ++length;
+    }
+    return float(length) / 255.0;
+}
+
+void main()
+{
+    ivec2 tile = ivec2(gl_FragCoord.xy);
+    ivec2 size = textureSize(sAlbedoTexture, 0);
+    finalFragColor = vec4(RunLength(0, tile, size), RunLength(1, tile, size), 0.0, 1.0);
+}
+)glsl";
+
+// The blurs of levels 0 and 1 drawn over runs of tiles: instance i is tile (i % columns, i / columns) of the
+// runs on unit 1, each kTileSide texels of level 0 on a side, cut at the picture's edge (the level-0 size of
+// the texture the blur reads). Where the level's run starts the quad spans it; elsewhere it collapses to a
+// point off the picture.
 const char* const kTileVertex = R"glsl(
 uniform int uMipLevel;
 uniform sampler2D sAlbedoTexture;
@@ -106,37 +165,21 @@ out vec2 screenUV;
 // A strip of two triangles, both clockwise.
 const ivec2 kCorners[4] = ivec2[4](ivec2(0, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1));
 
-bool IsNeeded(ivec2 tile)
-{
-    return texelFetch(sMetalnessTexture, tile, 0).r > 0.5;
-}
-
 void main()
 {
     ivec2 tiles = textureSize(sMetalnessTexture, 0);
     ivec2 tile = ivec2(gl_InstanceID % tiles.x, gl_InstanceID / tiles.x);
-    bool needed = IsNeeded(tile);
-    if (uMipLevel > 0)
-    {
-        ivec2 low = max(tile - 1, ivec2(0));
-        ivec2 high = min(tile + 1, tiles - 1);
-        for (int y = low.y; y <= high.y; ++y)
-        {
-            for (int x = low.x; x <= high.x; ++x)
-            {
-                needed = needed || IsNeeded(ivec2(x, y));
-            }
-        }
-    }
+    vec4 runs = texelFetch(sMetalnessTexture, tile, 0);
+    int length = int((uMipLevel > 0 ? runs.g : runs.r) * 255.0 + 0.5);
     vec2 size = vec2(textureSize(sAlbedoTexture, 0));
-    vec2 corner = min(vec2((tile + kCorners[gl_VertexID]) * kTileSide), size);
-    vec2 position = needed ? corner / size * 2.0 - 1.0 : vec2(-2.0);
+    vec2 corner = min(vec2((tile + kCorners[gl_VertexID] * ivec2(length, 1)) * kTileSide), size);
+    vec2 position = length > 0 ? corner / size * 2.0 - 1.0 : vec2(-2.0);
     gl_Position = vec4(position, 1.0, 1.0);
     screenUV = position * 0.5 + 0.5;
 }
 )glsl";
 
-// The mask passes draw the unit quad over their small targets.
+// The passes that find the tiles draw the unit quad over their small targets.
 const char* const kQuadVertex = R"glsl(
 in vec3 vsPosition;
 
@@ -161,9 +204,14 @@ InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)
                 ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + kMayBeBright +
                     kTileRowsMain};
     }
-    return {ShaderTextHeader("Bloom Tile Mask Vertex Shader") + kQuadVertex,
-            ShaderTextHeader("Bloom Tile Mask Fragment Shader") + TileConstants() +
-                "uniform sampler2D sAlbedoTexture;\n\nout vec4 finalFragColor;\n" + kTileMaskMain};
+    const std::string inputs = "uniform sampler2D sAlbedoTexture;\n\nout vec4 finalFragColor;\n";
+    if (which == InternalShader::BloomTileMask)
+    {
+        return {ShaderTextHeader("Bloom Tile Mask Vertex Shader") + kQuadVertex,
+                ShaderTextHeader("Bloom Tile Mask Fragment Shader") + TileConstants() + inputs + kTileMaskMain};
+    }
+    return {ShaderTextHeader("Bloom Tile Runs Vertex Shader") + kQuadVertex,
+            ShaderTextHeader("Bloom Tile Runs Fragment Shader") + TileConstants() + inputs + kTileRunsMain};
 }
 
 } // namespace gvnImplementation

@@ -590,6 +590,7 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
                 ScreenProgram("Bloom Down Tiles Fragment Shader", kBloomDownMain)};
     case InternalShader::BloomTileRows:
     case InternalShader::BloomTileMask:
+    case InternalShader::BloomTileRuns:
         return MakeBloomTileMaskShaderTexts(which);
     case InternalShader::BloomUp:
         return {ShaderTextHeader("Bloom Up Vertex Shader") + kScreenRayVertex,

@@ -151,6 +151,7 @@ InternalShaderTexts MakeInternalShaderTexts(InternalShader which)
     case InternalShader::BloomBrightBlur:
     case InternalShader::BloomTileRows:
     case InternalShader::BloomTileMask:
+    case InternalShader::BloomTileRuns:
     case InternalShader::BloomBrightBlurTiles:
     case InternalShader::BloomDownTiles:
     case InternalShader::BloomUp:

@@ -44,9 +44,11 @@ enum class InternalShader : int
     // Bloom's first blur with the bright pass applied to every texel it reads: where the chain is as large as
     // the scene, the scene goes straight into the blur, one full-size pass fewer.
     BloomBrightBlur,
-    // Bloom's tiles found on the graphics card: each row of each column of tiles, then one texel per tile.
+    // Bloom's tiles found on the graphics card: each row of each column of tiles, then one texel per tile,
+    // then the runs of tiles each level draws.
     BloomTileRows,
     BloomTileMask,
+    BloomTileRuns,
     // Bloom's blurs of its two largest levels drawn over the tiles that need them.
     BloomBrightBlurTiles,
     BloomDownTiles,
@@ -78,7 +80,7 @@ std::string ShaderTextHeader(const char* title);
 // (gvn_internal_effect_shaders.cpp).
 InternalShaderTexts MakeSceneShaderTexts(InternalShader which);
 InternalShaderTexts MakeEffectShaderTexts(InternalShader which);
-// Bloom's tile programs (gvn_internal_bloom_tile_shaders.cpp): the two mask passes, and the vertex stage
+// Bloom's tile programs (gvn_internal_bloom_tile_shaders.cpp): the three passes that find the tiles, and the vertex stage
 // of the blurs drawn over tiles.
 InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which);
 std::string BloomTileVertexText();

@@ -117,9 +117,9 @@ TEST_F(BloomEffectsTest, TheResolveAddsTheChainAsTheSeparatePassesWould)
     {
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.RenderChain(folded);
-        // The two passes that find the tiles, two blurs on each of six levels (the first takes the bright
+        // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
         // part) and four up draws.
-        EXPECT_EQ(2 + 12 + 4, feedback.DrawCount());
+        EXPECT_EQ(3 + 12 + 4, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     EXPECT_EQ(before, ReadRed(folded)) << "the chain pass does not touch the scene";
@@ -146,9 +146,9 @@ TEST_F(BloomEffectsTest, BrightensAroundTheOverBrightSquareAndNowhereElse)
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.Render(scene);
         EXPECT_EQ(6u, bloom.GetLevelCount());
-        // The two passes that find the tiles, two blurs on each of six levels (the first takes the bright
+        // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
         // part), five up draws and the combine.
-        EXPECT_EQ(2 + 12 + 5 + 1, feedback.DrawCount());
+        EXPECT_EQ(3 + 12 + 5 + 1, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     const std::vector<float> after = ReadRed(scene);
