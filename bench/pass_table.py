@@ -14,6 +14,7 @@ import sys
 # copies and the up-sampling.
 PARTS = [
     ("GVN Internal Bloom Filter", False, "bloom: bright-pass filter"),
+    ("GVN Internal Bloom Tile", False, "bloom: finding the tiles its blurs need (three small passes)"),
     ("GVN Internal Bloom Bright Blur", True, "bloom: the two full-resolution blurs of level 0"),
     ("GVN Internal Bloom Down", True, "bloom: the two full-resolution blurs of level 0"),
     ("GVN Internal Bloom", False, "bloom: smaller levels and up-sampling"),

@@ -1,5 +1,6 @@
 #include "entities/water_entity.h"
 
+#include "gvn/graphics/gvn_full_passes.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "gvn/physics/gvn_collision.h"
 
@@ -57,8 +58,9 @@ WaterEntity::WaterEntity(const Galvanor::Graphics::ShaderHandle& waterShader)
     // (itself included: its own lookup is biased past its depth), so drawing it into the shadow atlas, four
     // quarters of a plane wider than the view, is work for no pixel.
     mGraphic.SetCastsShadows(false);
-    // Shadows fall on a small part of the sea: the rest is drawn without the lookup.
-    mGraphic.SetShadowLookupSplit(true);
+    // Shadows fall on a small part of the sea: the rest is drawn without the lookup (unless the full passes
+    // are asked for, to compare pictures).
+    mGraphic.SetShadowLookupSplit(!Galvanor::Graphics::FullPassesAsked());
     // A program that did not build has been reported when it was created; there is nothing to feed.
     if (mShader.IsValid())
     {

@@ -1,6 +1,7 @@
 #include "gvn/graphics/gvn_bloom_effects.h"
 
-#include "gvn/graphics/gvn_bloom_tiles.h"
+#include "gvn/graphics/gvn_bloom_tile_mask.h"
+#include "gvn/graphics/gvn_full_passes.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/application/mv_screen_size.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <list>
 #include <memory>
-#include <vector>
 
 namespace gvnImplementation
 {
@@ -21,13 +21,8 @@ struct BloomEffectsData
     std::unique_ptr<Moravel::Graphics::RenderTarget> scratch;
     std::unique_ptr<Moravel::Graphics::RenderTarget> chain;
     unsigned levelCount = 0;
-    // The scene's colour read back (half floats), the tiles of it the full-size blur needs, and the vertex
-    // buffer and array that draw them (made when first drawn, freed with the graphics context).
-    std::vector<Moravel::Core::uint16> sceneTexels;
-    Galvanor::Graphics::BloomTiles tiles;
-    unsigned tileBuffer = 0;
-    unsigned tileArray = 0;
-    size_t tileBufferBytes = 0;
+    // The tiles of the scene the blurs of the two largest levels need.
+    Galvanor::Graphics::BloomTileMask tiles;
     bool darkTilesSkipped = true;
 };
 
@@ -57,67 +52,6 @@ std::unique_ptr<RenderTarget> MakeBloomTarget(PixelSpace width, PixelSpace heigh
     return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
 }
 
-void FreeTileBuffer(BloomEffectsData& data)
-{
-    if (0 != data.tileBuffer && mvImplementation::Renderer::HasGraphicsContext())
-    {
-        glDeleteVertexArrays(1, &data.tileArray);
-        glDeleteBuffers(1, &data.tileBuffer);
-    }
-    // Without a context the names died with it and must not be deleted in the next one.
-    data.tileBuffer = 0;
-    data.tileArray = 0;
-    data.tileBufferBytes = 0;
-}
-
-// The scene's colour, read back whole, gives the tiles.
-void FindTiles(BloomEffectsData& data, RenderTarget& sceneTarget)
-{
-    const int width = static_cast<int>(sceneTarget.GetWidth());
-    const int height = static_cast<int>(sceneTarget.GetHeight());
-    data.sceneTexels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    sceneTarget.BindRenderTarget(0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_HALF_FLOAT, data.sceneTexels.data());
-    sceneTarget.UnbindRenderTarget();
-    data.tiles.Find(data.sceneTexels.data(), width, height);
-}
-
-// The level's needed tiles into the bound target, through the bound program; the quad's mesh is bound again
-// by the next mesh draw.
-void DrawTiles(BloomEffectsData& data, int level)
-{
-    const std::vector<float>& triangles = data.tiles.GetTriangles(level);
-    if (triangles.empty())
-    {
-        return;
-    }
-    const size_t bytes = triangles.capacity() * sizeof(float);
-    if (0 == data.tileBuffer)
-    {
-        glGenVertexArrays(1, &data.tileArray);
-        glGenBuffers(1, &data.tileBuffer);
-        glBindVertexArray(data.tileArray);
-        glBindBuffer(GL_ARRAY_BUFFER, data.tileBuffer);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(0);
-    }
-    glBindVertexArray(data.tileArray);
-    glBindBuffer(GL_ARRAY_BUFFER, data.tileBuffer);
-    if (bytes > data.tileBufferBytes)
-    {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
-        data.tileBufferBytes = bytes;
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(triangles.size() * sizeof(float)),
-                    triangles.data());
-    theShaderManager.CommitUniforms();
-    glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size() / 2), 1);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    UnbindVisualMesh();
-}
-
 // Black, as the blur of nothing draws it.
 void ClearToBlur()
 {
@@ -126,20 +60,15 @@ void ClearToBlur()
 }
 
 // A pass over the whole level, or over the level's needed tiles after the level is cleared.
-void DrawLevel(BloomEffectsData& data, const MeshHandle& quad, unsigned level, bool tiled)
+void DrawLevel(BloomEffectsData& data, const MeshHandle& quad, bool tiled)
 {
-    if (!tiled || level > 1)
+    if (!tiled)
     {
         RenderMesh(quad);
         return;
     }
     ClearToBlur();
-    DrawTiles(data, static_cast<int>(level));
-}
-
-bool IsTiled(const BloomTiles& tiles, int level)
-{
-    return tiles.GetNeededCount(level) < static_cast<size_t>(tiles.GetColumns() * tiles.GetRows());
+    data.tiles.Draw();
 }
 
 void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
@@ -148,6 +77,16 @@ void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
     data.scratch = MakeBloomTarget(width, height);
     data.chain.reset();
     data.chain = MakeBloomTarget(width, height);
+    data.tiles.Create(width, height);
+}
+
+InternalShader BlurProgram(bool brightPart, bool tiled)
+{
+    if (brightPart)
+    {
+        return tiled ? InternalShader::BloomBrightBlurTiles : InternalShader::BloomBrightBlur;
+    }
+    return tiled ? InternalShader::BloomDownTiles : InternalShader::BloomDown;
 }
 
 void SetMipLevel(unsigned level) { theShaderManager.SetShaderUniform("uMipLevel", static_cast<int>(level)); }
@@ -176,7 +115,7 @@ void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
 
 // With a scene as large as the chain, the first blur reads the scene itself and takes the bright part of
 // every texel (the bright-pass filter); otherwise it reads the filtered scene from the chain's level 0.
-// At levels 0 and 1 the tiles, when known, leave out what needs no blur.
+// At levels 0 and 1 the tiles, when found, leave out what needs no blur.
 void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandle* sameSizeScene, bool tiled)
 {
     const unsigned levels = data.levelCount;
@@ -184,24 +123,23 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandl
     {
         const unsigned level = i - 1;
         const bool brightBlur = level == 0 && sameSizeScene != nullptr;
-        const bool tiles = tiled && level <= 1 && IsTiled(data.tiles, static_cast<int>(level));
-        theShaderManager.BindShader(
-            GetInternalShader(brightBlur ? InternalShader::BloomBrightBlur : InternalShader::BloomDown));
+        const bool tiles = tiled && level <= 1;
+        theShaderManager.BindShader(GetInternalShader(BlurProgram(brightBlur, tiles)));
         SetMipLevel(level);
         data.scratch->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
         theTextureManager.BindTexture(brightBlur ? *sameSizeScene : data.chain->GetColorTexture(0), 0);
         SetBlurDirection(1.0f, 0.0f);
-        DrawLevel(data, quad, level, tiles);
+        DrawLevel(data, quad, tiles);
         data.scratch->UnbindRenderTarget();
         if (brightBlur)
         {
-            theShaderManager.BindShader(GetInternalShader(InternalShader::BloomDown));
+            theShaderManager.BindShader(GetInternalShader(BlurProgram(false, tiles)));
         }
 
         data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
         theTextureManager.BindTexture(data.scratch->GetColorTexture(0), 0);
         SetBlurDirection(0.0f, 1.0f);
-        DrawLevel(data, quad, level, tiles);
+        DrawLevel(data, quad, tiles);
         data.chain->UnbindRenderTarget();
 
         if (i < levels)
@@ -234,6 +172,7 @@ void AddUp(BloomEffectsData& data, const MeshHandle& quad, unsigned highest, uns
 
 BloomEffects::BloomEffects() : mData(new BloomEffectsData)
 {
+    mData->darkTilesSkipped = !FullPassesAsked();
     MakeTargets(*mData, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
     sLiveEffects.push_back(mData);
 }
@@ -241,7 +180,6 @@ BloomEffects::BloomEffects() : mData(new BloomEffectsData)
 BloomEffects::~BloomEffects()
 {
     sLiveEffects.remove(mData);
-    FreeTileBuffer(*mData);
     delete mData;
 }
 
@@ -259,7 +197,7 @@ void BloomEffects::DestroyGraphicsContext()
     {
         data->scratch.reset();
         data->chain.reset();
-        FreeTileBuffer(*data);
+        data->tiles.Release();
     }
 }
 
@@ -299,15 +237,18 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
     }
 
     // With the scene as large as the chain the bright part is taken in the first blur, which the tiles the
-    // blurs need can then limit; a level that needs every tile is drawn whole.
+    // blurs need can then limit.
     const bool tiled = sameSize && mData->darkTilesSkipped;
     if (tiled)
     {
-        FindTiles(*mData, sceneTarget);
-        theTextureManager.BindTexture(sceneColor, 0);
+        mData->tiles.Find(sceneColor, quad);
     }
     mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
     BlurDown(*mData, quad, sameSize ? &sceneColor : nullptr, tiled);
+    if (tiled)
+    {
+        mData->tiles.Unbind();
+    }
     AddUp(*mData, quad, mData->levelCount - 1, 1);
     SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
     SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
@@ -344,7 +285,7 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
 
 void BloomEffects::SetDarkTilesSkipped(bool skipped) { mData->darkTilesSkipped = skipped; }
 
-const BloomTiles& BloomEffects::GetTiles() const { return mData->tiles; }
+BloomTileMask& BloomEffects::GetTiles() { return mData->tiles; }
 
 unsigned BloomEffects::GetLevelCount() const { return mData->levelCount; }
 

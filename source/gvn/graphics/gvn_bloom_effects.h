@@ -5,7 +5,7 @@
 // colour. Every live instance is on a process-wide list so that its targets follow the graphics context.
 // Main thread only.
 
-#include "gvn/graphics/gvn_bloom_tiles.h"
+#include "gvn/graphics/gvn_bloom_tile_mask.h"
 #include "moravel/graphics/mv_render_target.h"
 
 namespace gvnImplementation
@@ -48,10 +48,11 @@ public:
     void RenderChain(Moravel::Graphics::RenderTarget& sceneTarget);
 
     // Whether the blurs of the two largest levels leave out the tiles where they have no work (see
-    // BloomTiles); on from the start. The picture is the same either way.
+    // BloomTileMask); on from the start unless the full passes are asked for (see FullPassesAsked). The
+    // picture is the same either way.
     void SetDarkTilesSkipped(bool skipped);
     // The tiles the last Render found, when it looked for them (a scene as large as the chain).
-    const BloomTiles& GetTiles() const;
+    BloomTileMask& GetTiles();
 
     // The levels the last Render walked (1 to 6).
     unsigned GetLevelCount() const;

@@ -581,6 +581,17 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
     case InternalShader::BloomDown:
         return {ShaderTextHeader("Bloom Down Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Down Fragment Shader", kBloomDownMain)};
+    case InternalShader::BloomBrightBlurTiles:
+        return {ShaderTextHeader("Bloom Bright Blur Tiles Vertex Shader") + BloomTileVertexText(),
+                ScreenProgram("Bloom Bright Blur Tiles Fragment Shader",
+                              std::string("#define BLOOM_BRIGHT_PART\n") + kBrightPart + kBloomDownMain)};
+    case InternalShader::BloomDownTiles:
+        return {ShaderTextHeader("Bloom Down Tiles Vertex Shader") + BloomTileVertexText(),
+                ScreenProgram("Bloom Down Tiles Fragment Shader", kBloomDownMain)};
+    case InternalShader::BloomTileRows:
+    case InternalShader::BloomTileMask:
+    case InternalShader::BloomTileRuns:
+        return MakeBloomTileMaskShaderTexts(which);
     case InternalShader::BloomUp:
         return {ShaderTextHeader("Bloom Up Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Up Fragment Shader", kBloomUpMain)};

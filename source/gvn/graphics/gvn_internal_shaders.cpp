@@ -149,6 +149,11 @@ InternalShaderTexts MakeInternalShaderTexts(InternalShader which)
     case InternalShader::BloomFilter:
     case InternalShader::BloomDown:
     case InternalShader::BloomBrightBlur:
+    case InternalShader::BloomTileRows:
+    case InternalShader::BloomTileMask:
+    case InternalShader::BloomTileRuns:
+    case InternalShader::BloomBrightBlurTiles:
+    case InternalShader::BloomDownTiles:
     case InternalShader::BloomUp:
     case InternalShader::BloomCombine:
     case InternalShader::SimpleCopy:

@@ -1,6 +1,6 @@
 #pragma once
 
-// The engine's own shader programs: 21 GLSL 1.50 programs built from texts compiled into the program (sky,
+// The engine's own shader programs: GLSL 1.50 programs built from texts compiled into the program (sky,
 // grid, the lit surfaces at three levels of detail, bloom, decals, the final copies, skinning, shadows,
 // ambient occlusion, billboards, particles and debug lines), and one more: the shadow pass for casters that
 // cannot be cut out. LoadInternalShaders builds them through the
@@ -44,6 +44,14 @@ enum class InternalShader : int
     // Bloom's first blur with the bright pass applied to every texel it reads: where the chain is as large as
     // the scene, the scene goes straight into the blur, one full-size pass fewer.
     BloomBrightBlur,
+    // Bloom's tiles found on the graphics card: each row of each column of tiles, then one texel per tile,
+    // then the runs of tiles each level draws.
+    BloomTileRows,
+    BloomTileMask,
+    BloomTileRuns,
+    // Bloom's blurs of its two largest levels drawn over the tiles that need them.
+    BloomBrightBlurTiles,
+    BloomDownTiles,
     Count
 };
 
@@ -72,6 +80,10 @@ std::string ShaderTextHeader(const char* title);
 // (gvn_internal_effect_shaders.cpp).
 InternalShaderTexts MakeSceneShaderTexts(InternalShader which);
 InternalShaderTexts MakeEffectShaderTexts(InternalShader which);
+// Bloom's tile programs (gvn_internal_bloom_tile_shaders.cpp): the three passes that find the tiles, and the vertex stage
+// of the blurs drawn over tiles.
+InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which);
+std::string BloomTileVertexText();
 
 } // namespace gvnImplementation
 

@@ -117,8 +117,9 @@ TEST_F(BloomEffectsTest, TheResolveAddsTheChainAsTheSeparatePassesWould)
     {
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.RenderChain(folded);
-        // Two blurs on each of six levels (the first takes the bright part) and four up draws.
-        EXPECT_EQ(12 + 4, feedback.DrawCount());
+        // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
+        // part) and four up draws.
+        EXPECT_EQ(3 + 12 + 4, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     EXPECT_EQ(before, ReadRed(folded)) << "the chain pass does not touch the scene";
@@ -145,8 +146,9 @@ TEST_F(BloomEffectsTest, BrightensAroundTheOverBrightSquareAndNowhereElse)
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.Render(scene);
         EXPECT_EQ(6u, bloom.GetLevelCount());
-        // Two blurs on each of six levels (the first takes the bright part), five up draws and the combine.
-        EXPECT_EQ(12 + 5 + 1, feedback.DrawCount());
+        // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
+        // part), five up draws and the combine.
+        EXPECT_EQ(3 + 12 + 5 + 1, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     const std::vector<float> after = ReadRed(scene);
@@ -274,8 +276,9 @@ TEST_F(BloomEffectsTest, TheTilesLeftOutLeaveTheChainAsTheWholeBlurLeavesIt)
     FillScene(scene);
     scene.BindRenderTarget(0);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(3 * Galvanor::Graphics::BloomTiles::kTileSide - Galvanor::Graphics::BloomTiles::kBlurReach,
-              2 * Galvanor::Graphics::BloomTiles::kTileSide - 1 + Galvanor::Graphics::BloomTiles::kBlurReach, 1, 1);
+    using Galvanor::Graphics::BloomTileMask;
+    glScissor(3 * BloomTileMask::kTileSide - BloomTileMask::kBlurReach,
+              2 * BloomTileMask::kTileSide - 1 + BloomTileMask::kBlurReach, 1, 1);
     glClearColor(0.0f, 0.0f, 30.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -305,10 +308,19 @@ TEST_F(BloomEffectsTest, TheTilesLeftOutLeaveTheChainAsTheWholeBlurLeavesIt)
         }
         if (skipped)
         {
-            const Galvanor::Graphics::BloomTiles& tiles = bloom.GetTiles();
-            EXPECT_EQ(64, tiles.GetColumns() * tiles.GetRows());
-            EXPECT_EQ(6u, tiles.GetNeededCount(0)) << "the square's two tiles and the texel's four";
-            EXPECT_LT(tiles.GetNeededCount(1), 30u);
+            BloomTileMask& tiles = bloom.GetTiles();
+            ASSERT_EQ(64, tiles.GetColumns() * tiles.GetRows());
+            std::vector<unsigned char> mask(64 * 4);
+            tiles.GetMaskTarget()->BindRenderTarget(0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, tiles.GetColumns(), tiles.GetRows(), GL_RGBA, GL_UNSIGNED_BYTE, mask.data());
+            tiles.GetMaskTarget()->UnbindRenderTarget();
+            size_t needed = 0;
+            for (size_t texel = 0; texel < mask.size(); texel += 4)
+            {
+                needed += mask[texel] > 127 ? 1 : 0;
+            }
+            EXPECT_EQ(6u, needed) << "the square's two tiles and the texel's four";
         }
     }
     for (unsigned level = 0; level < 2; ++level)

@@ -1,0 +1,68 @@
+#pragma once
+
+// Where bloom's blurs of its two largest levels have work: the picture cut into square tiles, and for each
+// whether a texel within the full-size blur's reach of it may be bright. The blur of the bright part is zero
+// wherever nothing within its reach is brighter than 1, so the tiles without such a texel are left at zero
+// instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
+// near the tiles that do: within one tile of them (its reach is less than a tile there).
+//
+// Found on the graphics card, with nothing read back: a pass reduces each row of each column of tiles to
+// three answers (bright at its left edge, anywhere, at its right edge), a second pass gathers them into one
+// texel per tile, widened by the reach, and a third finds where each level's runs of needed tiles in a row
+// start and how long they are. The blurs then draw one instance per tile, whose vertex stage spans the run
+// that starts there and collapses the others. Main thread only.
+
+#include "gvn/graphics/gvn_mesh.h"
+#include "moravel/graphics/mv_pixel_space.h"
+#include "moravel/graphics/mv_render_target.h"
+
+#include <memory>
+
+namespace Galvanor
+{
+namespace Graphics
+{
+
+class BloomTileMask
+{
+public:
+    static constexpr int kTileSide = 32;
+    // The blur reads this many texels on each side of a pixel, along either axis.
+    static constexpr int kBlurReach = 6;
+    // The unit the tiled blurs' vertex stage reads the runs from ("sMetalnessTexture").
+    static constexpr int kMaskUnit = 1;
+
+    BloomTileMask() = default;
+    ~BloomTileMask();
+    BloomTileMask(const BloomTileMask&) = delete;
+    BloomTileMask& operator=(const BloomTileMask&) = delete;
+
+    // The working targets for a picture of the size and the vertex array of the tile draw. Needs a graphics
+    // context; Release gives them up (without a context the names died with it).
+    void Create(Moravel::Graphics::PixelSpace width, Moravel::Graphics::PixelSpace height);
+    void Release();
+
+    // Fills the mask from the picture (its colour texture, as large as the targets were made). Leaves a
+    // framebuffer and program bound and the picture's texture unbound.
+    void Find(const Moravel::Graphics::TextureHandle& picture, const MeshHandle& quad);
+    // Draws the tiles the bound program's level ("uMipLevel": 0 or 1) needs into the bound target; the
+    // bound program is one of the tiled blurs. Binds the runs on kMaskUnit, which Unbind gives up.
+    void Draw();
+    void Unbind();
+
+    int GetColumns() const { return mColumns; }
+    int GetRows() const { return mRows; }
+    // One texel per tile, red 1 where the full-size level needs it; null before Create.
+    Moravel::Graphics::RenderTarget* GetMaskTarget() { return mMask.get(); }
+
+private:
+    int mColumns = 0;
+    int mRows = 0;
+    std::unique_ptr<Moravel::Graphics::RenderTarget> mRowAnswers;
+    std::unique_ptr<Moravel::Graphics::RenderTarget> mMask;
+    std::unique_ptr<Moravel::Graphics::RenderTarget> mRuns;
+    unsigned mEmptyArray = 0;
+};
+
+} // namespace Graphics
+} // namespace Galvanor

@@ -1,0 +1,217 @@
+// The texts of the programs that find bloom's tiles on the graphics card and draw the blurs over the tiles
+// that need them (see BloomTileMask).
+
+#include "gvn/graphics/gvn_bloom_tile_mask.h"
+#include "gvn/graphics/gvn_internal_shaders.h"
+
+#include <string>
+
+namespace gvnImplementation
+{
+namespace
+{
+
+using Galvanor::Graphics::BloomTileMask;
+
+std::string TileConstants()
+{
+    return "const int kTileSide = " + std::to_string(BloomTileMask::kTileSide) +
+           ";\nconst int kBlurReach = " + std::to_string(BloomTileMask::kBlurReach) + ";\n";
+}
+
+// A colour channel whose magnitude is a hair below 1 or more (0.99951, the largest half float under 1, so
+// that a weighted mean rounded up cannot slip past) may make the brightness exceed 1; so may an infinity
+// or no number. The alpha channel does not count.
+const char* const kMayBeBright = R"glsl(
+uniform sampler2D sAlbedoTexture;
+
+out vec4 finalFragColor;
+
+const float kNearlyOne = 0.99951171875;
+
+bool MayBeBright(vec3 color)
+{
+    return any(greaterThanEqual(abs(color), vec3(kNearlyOne))) || any(isnan(color));
+}
+)glsl";
+
+// One texel per column of tiles and row of the picture: whether a texel of the row may be bright in the
+// tile's first kBlurReach columns (red), anywhere in it (green) and in its last kBlurReach columns (blue).
+// Past the picture's right edge its last texel is read again, which leaves every answer but the last
+// column's blue as it is, and nothing reads that one.
+const char* const kTileRowsMain = R"glsl(
+bool RunMayBeBright(int first, int count, int y, int last)
+{
+    bool bright = false;
+    for (int i = 0; i < count; ++i)
+    {
+        bool texel = MayBeBright(texelFetch(sAlbedoTexture, ivec2(min(first + i, last), y), 0).rgb);
+        bright = bright || texel;
+    }
+    return bright;
+}
+
+void main()
+{
+    ivec2 cell = ivec2(gl_FragCoord.xy);
+    int last = textureSize(sAlbedoTexture, 0).x - 1;
+    int first = cell.x * kTileSide;
+    bool left = RunMayBeBright(first, kBlurReach, cell.y, last);
+    bool middle = RunMayBeBright(first + kBlurReach, kTileSide - 2 * kBlurReach, cell.y, last);
+    bool right = RunMayBeBright(first + kTileSide - kBlurReach, kBlurReach, cell.y, last);
+    finalFragColor = vec4(left ? 1.0 : 0.0, (left || middle || right) ? 1.0 : 0.0, right ? 1.0 : 0.0, 1.0);
+}
+)glsl";
+
+// One texel per tile, red where the blur of the bright part has work: a texel within kBlurReach of the
+// tile's pixels may be bright. The rows from kBlurReach below the tile to kBlurReach above it are asked,
+// each for the tile's own texels, the last columns of the tile to its left and the first of the one to its
+// right; the picture's edge rows are read again past it, which asks nothing new.
+const char* const kTileMaskMain = R"glsl(
+bool IsSet(ivec2 cell, int channel)
+{
+    return texelFetch(sAlbedoTexture, cell, 0)[channel] > 0.5;
+}
+
+void main()
+{
+    ivec2 tile = ivec2(gl_FragCoord.xy);
+    ivec2 size = textureSize(sAlbedoTexture, 0);
+    bool hasLeft = tile.x > 0;
+    bool hasRight = tile.x + 1 < size.x;
+    bool needed = false;
+    for (int i = -kBlurReach; i < kTileSide + kBlurReach; ++i)
+    {
+        int y = clamp(tile.y * kTileSide + i, 0, size.y - 1);
+        needed = needed || IsSet(ivec2(tile.x, y), 1) || (hasLeft && IsSet(ivec2(tile.x - 1, y), 2)) ||
+                 (hasRight && IsSet(ivec2(tile.x + 1, y), 0));
+    }
+    finalFragColor = vec4(needed ? 1.0 : 0.0, 0.0, 0.0, 1.0);
+}
+)glsl";
+
+// One texel per tile: where a run of a row's tiles that a level needs starts, its length in tiles over 255,
+// for level 0 (red) and level 1 (green); 0 elsewhere. Level 1 is taken down from level 0's blur, whose light
+// lies only in the tiles it needed, and its blur reaches kBlurReach texels of its own, less than a tile:
+// it needs a tile where the tile or one of its eight neighbours is needed at level 0. A run ends at a
+// multiple of kLongestRun tiles, which its length can hold.
+const char* const kTileRunsMain = R"glsl(
+const int kLongestRun = 128;
+
+bool NeededAtLevelZero(ivec2 tile)
+{
+    return texelFetch(sAlbedoTexture, tile, 0).r > 0.5;
+}
+
+// The tile or the one above or below it, in the picture.
+bool NeededInColumn(ivec2 tile, ivec2 size)
+{
+    bool needed = false;
+    for (int y = max(tile.y - 1, 0); y <= min(tile.y + 1, size.y - 1); ++y)
+    {
+        needed = needed || NeededAtLevelZero(ivec2(tile.x, y));
+    }
+    return needed;
+}
+
+bool Needed(int level, ivec2 tile, ivec2 size)
+{
+    if (tile.x < 0 || tile.x >= size.x)
+    {
+        return false;
+    }
+    if (level == 0)
+    {
+        return NeededAtLevelZero(tile);
+    }
+    return (tile.x > 0 && NeededInColumn(tile - ivec2(1, 0), size)) || NeededInColumn(tile, size) ||
+           (tile.x + 1 < size.x && NeededInColumn(tile + ivec2(1, 0), size));
+}
+
+float RunLength(int level, ivec2 tile, ivec2 size)
+{
+    bool continued = tile.x % kLongestRun != 0 && Needed(level, tile - ivec2(1, 0), size);
+    if (continued || !Needed(level, tile, size))
+    {
+        return 0.0;
+    }
+    int length = 1;
+    while ((tile.x + length) % kLongestRun != 0 && Needed(level, tile + ivec2(length, 0), size))
+    {
+        ++length;
+    }
+    return float(length) / 255.0;
+}
+
+void main()
+{
+    ivec2 tile = ivec2(gl_FragCoord.xy);
+    ivec2 size = textureSize(sAlbedoTexture, 0);
+    finalFragColor = vec4(RunLength(0, tile, size), RunLength(1, tile, size), 0.0, 1.0);
+}
+)glsl";
+
+// The blurs of levels 0 and 1 drawn over runs of tiles: instance i is tile (i % columns, i / columns) of the
+// runs on unit 1, each kTileSide texels of level 0 on a side, cut at the picture's edge (the level-0 size of
+// the texture the blur reads). Where the level's run starts the quad spans it; elsewhere it collapses to a
+// point off the picture.
+const char* const kTileVertex = R"glsl(
+uniform int uMipLevel;
+uniform sampler2D sAlbedoTexture;
+uniform sampler2D sMetalnessTexture;
+
+out vec2 screenUV;
+
+// A strip of two triangles, both clockwise.
+const ivec2 kCorners[4] = ivec2[4](ivec2(0, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1));
+
+void main()
+{
+    ivec2 tiles = textureSize(sMetalnessTexture, 0);
+    ivec2 tile = ivec2(gl_InstanceID % tiles.x, gl_InstanceID / tiles.x);
+    vec4 runs = texelFetch(sMetalnessTexture, tile, 0);
+    int length = int((uMipLevel > 0 ? runs.g : runs.r) * 255.0 + 0.5);
+    vec2 size = vec2(textureSize(sAlbedoTexture, 0));
+    vec2 corner = min(vec2((tile + kCorners[gl_VertexID] * ivec2(length, 1)) * kTileSide), size);
+    vec2 position = length > 0 ? corner / size * 2.0 - 1.0 : vec2(-2.0);
+    gl_Position = vec4(position, 1.0, 1.0);
+    screenUV = position * 0.5 + 0.5;
+}
+)glsl";
+
+// The passes that find the tiles draw the unit quad over their small targets.
+const char* const kQuadVertex = R"glsl(
+in vec3 vsPosition;
+
+void main()
+{
+    gl_Position = vec4(vsPosition.xy, 1.0, 1.0);
+}
+)glsl";
+
+} // namespace
+
+std::string BloomTileVertexText()
+{
+    return TileConstants() + kTileVertex;
+}
+
+InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)
+{
+    if (which == InternalShader::BloomTileRows)
+    {
+        return {ShaderTextHeader("Bloom Tile Rows Vertex Shader") + kQuadVertex,
+                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + kMayBeBright +
+                    kTileRowsMain};
+    }
+    const std::string inputs = "uniform sampler2D sAlbedoTexture;\n\nout vec4 finalFragColor;\n";
+    if (which == InternalShader::BloomTileMask)
+    {
+        return {ShaderTextHeader("Bloom Tile Mask Vertex Shader") + kQuadVertex,
+                ShaderTextHeader("Bloom Tile Mask Fragment Shader") + TileConstants() + inputs + kTileMaskMain};
+    }
+    return {ShaderTextHeader("Bloom Tile Runs Vertex Shader") + kQuadVertex,
+            ShaderTextHeader("Bloom Tile Runs Fragment Shader") + TileConstants() + inputs + kTileRunsMain};
+}
+
+} // namespace gvnImplementation

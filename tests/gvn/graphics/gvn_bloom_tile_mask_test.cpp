@@ -1,0 +1,265 @@
+#include "gvn/graphics/gvn_bloom_tile_mask.h"
+
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_mesh.h"
+#include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/graphics/mv_texture_manager.h"
+
+#include "support/internal_shader_drawing.h"
+#include "support/scene_uniform_defaults.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <ios>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using Galvanor::Graphics::BloomTileMask;
+using Moravel::Core::uint16;
+using Moravel::Graphics::RenderTarget;
+using Tiles = std::set<std::pair<int, int>>;
+
+// Half floats.
+const uint16 kHalfZero = 0x0000;
+const uint16 kHalfHalf = 0x3800;
+const uint16 kHalfOne = 0x3C00;
+const uint16 kHalfBelowNearlyOne = 0x3BFE;
+const uint16 kHalfNearlyOne = 0x3BFF;
+const uint16 kHalfTwo = 0x4000;
+const uint16 kHalfMinusTwo = 0xC000;
+const uint16 kHalfInfinity = 0x7C00;
+const uint16 kHalfNoNumber = 0x7E00;
+
+constexpr int kTile = BloomTileMask::kTileSide;
+constexpr int kReach = BloomTileMask::kBlurReach;
+// A picture of 4 x 3 tiles: the last column 20 texels wide, the top row a half tile high.
+constexpr int kPictureWidth = 4 * kTile - 12;
+constexpr int kPictureHeight = 2 * kTile + kTile / 2;
+
+class BloomTileMaskTest : public VantorraTest::InternalShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        InternalShaderTest::SetUp();
+        mPicture = std::make_unique<RenderTarget>(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F,
+                                                  Moravel::Graphics::Unknown);
+        mMask.Create(kPictureWidth, kPictureHeight);
+    }
+    void TearDown() override
+    {
+        mMask.Release();
+        mPicture.reset();
+        VantorraTest::RestoreSceneUniformDefaults();
+        InternalShaderTest::TearDown();
+    }
+
+    // Every channel half, alpha one, but the one texel's channel.
+    void Paint(int x, int y, int channel, uint16 value)
+    {
+        std::vector<uint16> texels(static_cast<size_t>(kPictureWidth) * kPictureHeight * 4, kHalfHalf);
+        for (size_t alpha = 3; alpha < texels.size(); alpha += 4)
+        {
+            texels[alpha] = kHalfOne;
+        }
+        texels[(static_cast<size_t>(y) * kPictureWidth + x) * 4 + static_cast<size_t>(channel)] = value;
+        Moravel::Graphics::theTextureManager.BindTexture(mPicture->GetColorTexture(0), 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPictureWidth, kPictureHeight, GL_RGBA, GL_HALF_FLOAT, texels.data());
+        Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
+    }
+
+    void Find() { mMask.Find(mPicture->GetColorTexture(0), Galvanor::Graphics::GetUnitQuadMesh()); }
+
+    // The tiles the mask holds needed at the full size, read back.
+    Tiles Needed()
+    {
+        std::vector<unsigned char> texels(static_cast<size_t>(mMask.GetColumns()) * mMask.GetRows() * 4);
+        mMask.GetMaskTarget()->BindRenderTarget(0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, mMask.GetColumns(), mMask.GetRows(), GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        mMask.GetMaskTarget()->UnbindRenderTarget();
+        Tiles needed;
+        for (int row = 0; row < mMask.GetRows(); ++row)
+        {
+            for (int column = 0; column < mMask.GetColumns(); ++column)
+            {
+                if (texels[static_cast<size_t>(row * mMask.GetColumns() + column) * 4] > 127)
+                {
+                    needed.insert({column, row});
+                }
+            }
+        }
+        return needed;
+    }
+
+    // The tiles the tiled blur draws at the level: it blurs a picture of ones into a cleared level, so a
+    // drawn texel holds 1 and a texel left out 0. Each tile must be drawn whole or not at all.
+    Tiles Drawn(int level)
+    {
+        RenderTarget ones(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
+        RenderTarget blurred(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
+        ones.SetMipmapMode(true, true);
+        blurred.SetMipmapMode(true, true);
+        for (int fill = 0; fill <= level; ++fill)
+        {
+            ones.BindRenderTarget(static_cast<uint16>(fill));
+            ones.ClearRenderTarget(Moravel::Graphics::Color(1.0f, 1.0f, 1.0f, 1.0f));
+            ones.UnbindRenderTarget();
+        }
+        using Galvanor::Graphics::theShaderManager;
+        theShaderManager.BindShader(
+            gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::BloomDownTiles));
+        theShaderManager.SetShaderUniform("uMipLevel", level);
+        const float direction[2] = {1.0f, 0.0f};
+        theShaderManager.SetShaderUniform("uBlurDirection", direction, 2);
+        // Bound at the level, whose viewport a clear of the target's would widen to the full size.
+        blurred.BindRenderTarget(static_cast<uint16>(level));
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        Moravel::Graphics::theTextureManager.BindTexture(ones.GetColorTexture(0), 0);
+        mMask.Draw();
+        mMask.Unbind();
+        const int width = kPictureWidth >> level;
+        const int height = kPictureHeight >> level;
+        std::vector<float> red(static_cast<size_t>(width) * height);
+        glReadPixels(0, 0, width, height, GL_RED, GL_FLOAT, red.data());
+        blurred.UnbindRenderTarget();
+        Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
+        glEnable(GL_DEPTH_TEST);
+
+        const int side = kTile >> level;
+        Tiles drawn;
+        for (int row = 0; row * side < height; ++row)
+        {
+            for (int column = 0; column * side < width; ++column)
+            {
+                int lit = 0;
+                int texels = 0;
+                for (int y = row * side; y < std::min(height, (row + 1) * side); ++y)
+                {
+                    for (int x = column * side; x < std::min(width, (column + 1) * side); ++x)
+                    {
+                        lit += red[static_cast<size_t>(y * width + x)] > 0.5f ? 1 : 0;
+                        ++texels;
+                    }
+                }
+                EXPECT_TRUE(lit == 0 || lit == texels)
+                    << "tile " << column << ", " << row << " at level " << level << ": " << lit << " of " << texels;
+                if (lit > 0)
+                {
+                    drawn.insert({column, row});
+                }
+            }
+        }
+        return drawn;
+    }
+
+    std::unique_ptr<RenderTarget> mPicture;
+    BloomTileMask mMask;
+};
+
+// A tile is needed where a bright texel lies within the blur's reach of one of its pixels, along either
+// axis; the full-size blur draws exactly those tiles.
+TEST_F(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
+{
+    struct Case
+    {
+        int x;
+        int y;
+        Tiles needed;
+    };
+    const Case cases[] = {
+        {40, 40, {{1, 1}}},
+        // Just out of reach of the next tile, then just within it, on each side along x.
+        {2 * kTile - 1 - kReach, 40, {{1, 1}}},
+        {2 * kTile - kReach, 40, {{1, 1}, {2, 1}}},
+        {kTile + kReach, 40, {{1, 1}}},
+        {kTile + kReach - 1, 40, {{0, 1}, {1, 1}}},
+        // The same along y.
+        {40, 2 * kTile - 1 - kReach, {{1, 1}}},
+        {40, 2 * kTile - kReach, {{1, 1}, {1, 2}}},
+        {40, kTile + kReach, {{1, 1}}},
+        {40, kTile + kReach - 1, {{1, 0}, {1, 1}}},
+        // Near a corner, four tiles.
+        {2 * kTile - 2, kTile + 1, {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},
+        // The top row is a half tile high and the last column 20 texels wide; the picture's edge ends the
+        // reach.
+        {3, 2 * kTile + 10, {{0, 2}}},
+        {kPictureWidth - 1, 40, {{3, 1}}},
+        {3 * kTile + kReach - 1, 40, {{2, 1}, {3, 1}}},
+        {3 * kTile + kReach, 40, {{3, 1}}},
+        {3 * kTile - kReach, 40, {{2, 1}, {3, 1}}},
+        {kPictureWidth - 1, kPictureHeight - 1, {{3, 2}}},
+    };
+    for (const Case& test : cases)
+    {
+        Paint(test.x, test.y, 1, kHalfTwo);
+        Find();
+        EXPECT_EQ(4, mMask.GetColumns());
+        EXPECT_EQ(3, mMask.GetRows());
+        EXPECT_EQ(test.needed, Needed()) << "bright texel at " << test.x << ", " << test.y;
+        EXPECT_EQ(test.needed, Drawn(0)) << "full-size blur, bright texel at " << test.x << ", " << test.y;
+    }
+}
+
+// The half-size level is taken down from the full-size blur, and its own blur reaches less than a tile:
+// it draws every tile within one of a needed one, the whole 3 x 3 block around a middle tile, the picture's
+// edges cutting the block.
+TEST_F(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
+{
+    struct Case
+    {
+        int x;
+        int y;
+        Tiles drawn;
+    };
+    const Case cases[] = {
+        {40, 40, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
+        {2 * kTile + 16, 40, {{1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}},
+        {10, 10, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {kPictureWidth - 1, kPictureHeight - 1, {{2, 1}, {3, 1}, {2, 2}, {3, 2}}},
+    };
+    for (const Case& test : cases)
+    {
+        Paint(test.x, test.y, 0, kHalfTwo);
+        Find();
+        ASSERT_EQ(1u, Needed().size()) << test.x << ", " << test.y;
+        EXPECT_EQ(test.drawn, Drawn(1)) << "bright texel at " << test.x << ", " << test.y;
+    }
+    // Nothing bright: nothing drawn at either level.
+    Paint(0, 0, 0, kHalfHalf);
+    Find();
+    EXPECT_TRUE(Needed().empty());
+    EXPECT_TRUE(Drawn(0).empty());
+    EXPECT_TRUE(Drawn(1).empty());
+}
+
+// A channel whose magnitude is a hair below 1 or more may make the brightness exceed 1; so may an infinity
+// and a value that is no number. The alpha channel does not count.
+TEST_F(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAsBright)
+{
+    struct Case
+    {
+        int channel;
+        uint16 value;
+        bool bright;
+    };
+    const Case cases[] = {{0, kHalfBelowNearlyOne, false}, {0, kHalfNearlyOne, true}, {0, kHalfOne, true},
+                          {2, kHalfTwo, true},  {1, kHalfNoNumber, true},  {1, kHalfInfinity, true},
+                          {3, kHalfTwo, false}, {0, kHalfZero, false},     {0, kHalfMinusTwo, true}};
+    for (const Case& test : cases)
+    {
+        Paint(70, 10, test.channel, test.value);
+        Find();
+        EXPECT_EQ((test.bright ? Tiles{{2, 0}} : Tiles{}), Needed())
+            << "channel " << test.channel << " value " << std::hex << test.value;
+    }
+}
+
+} // namespace
