@@ -17,6 +17,7 @@
 //   --pause-at N      open the pause overlay at frame N (the blurred picture behind the menu)
 
 #include "bench_new_player.h"
+#include "bench_options.h"
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
 #include "game/track_manager.h"
@@ -41,7 +42,6 @@
 #include <memory>
 #include <new>
 #include <set>
-#include <sstream>
 #include <stb_image_write.h>
 #include <string>
 #include <sys/resource.h>
@@ -104,13 +104,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         else if (option == "--shot-frames")
         {
-            options.shotFrames.clear();
-            std::stringstream list(value);
-            std::string number;
-            while (std::getline(list, number, ','))
-            {
-                options.shotFrames.insert(std::atoi(number.c_str()));
-            }
+            const std::vector<int> frames = IntegerList(value);
+            options.shotFrames = std::set<int>(frames.begin(), frames.end());
         }
         else
         {

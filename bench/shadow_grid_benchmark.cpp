@@ -18,6 +18,7 @@
 //   --casters LIST    comma-separated counts of extra casters (default 1000,10000,100000)
 
 #include "bench_new_player.h"
+#include "bench_options.h"
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
 #include "game/track_manager.h"
@@ -44,7 +45,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -96,13 +96,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         else if (option == "--casters")
         {
-            options.casters.clear();
-            std::stringstream list(value);
-            std::string number;
-            while (std::getline(list, number, ','))
-            {
-                options.casters.push_back(std::atoi(number.c_str()));
-            }
+            options.casters = IntegerList(value);
         }
         else
         {
