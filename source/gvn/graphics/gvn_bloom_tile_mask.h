@@ -6,11 +6,14 @@
 // instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
 // near the tiles that do: within one tile of them (its reach is less than a tile there).
 //
-// Found on the graphics card, with nothing read back: a pass reduces each row of each column of tiles to
-// three answers (bright at its left edge, anywhere, at its right edge), a second pass gathers them into one
-// texel per tile, widened by the reach, and a third finds where each level's runs of needed tiles in a row
-// start and how long they are. The blurs then draw one instance per tile, whose vertex stage spans the run
-// that starts there and collapses the others. Main thread only.
+// Found on the graphics card, with nothing read back: the picture is copied into a buffer on the card, each
+// row padded with zeros to whole tiles, and read as a buffer texture of unsigned words, two texels a fetch
+// (a texture fetch costs the software renderer about as much whatever its size, and a half float's bits
+// answer the brightness question exactly). A pass reduces each pair of rows of each column of tiles to three answers
+// (bright at its left edge, anywhere, at its right edge), a second pass gathers them into one texel per
+// tile, widened by the reach, and a third finds where each level's runs of needed tiles in a row start and
+// how long they are. The blurs then draw one instance per tile, whose vertex stage spans the run that starts
+// there and collapses the others. Main thread only.
 
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/graphics/mv_pixel_space.h"
@@ -37,14 +40,20 @@ public:
     BloomTileMask(const BloomTileMask&) = delete;
     BloomTileMask& operator=(const BloomTileMask&) = delete;
 
-    // The working targets for a picture of the size and the vertex array of the tile draw. Needs a graphics
-    // context; Release gives them up (without a context the names died with it).
+    // The working targets for a picture of the size, the buffer the picture is copied into and the vertex
+    // array of the tile draw. Needs a graphics context; Release gives them up (without a context the names
+    // died with it).
     void Create(Moravel::Graphics::PixelSpace width, Moravel::Graphics::PixelSpace height);
     void Release();
+    // False where the card's buffer textures are too small for the picture (a card must offer at least 65536
+    // fetches, which a picture of 512 x 256 fills); every tile is then blurred.
+    bool IsAvailable() const { return mAvailable; }
+    // Whether a picture of the size fits a buffer texture of at most the given number of texels.
+    static bool FitsBufferTexture(int width, int height, long long largestBufferTexture);
 
-    // Fills the mask from the picture (its colour texture, as large as the targets were made). Leaves a
-    // framebuffer and program bound and the picture's texture unbound.
-    void Find(const Moravel::Graphics::TextureHandle& picture, const MeshHandle& quad);
+    // Fills the mask from the picture (a half-float colour target as large as the targets were made).
+    // Leaves a framebuffer and program bound and texture unit 0 empty.
+    void Find(Moravel::Graphics::RenderTarget& picture, const MeshHandle& quad);
     // Draws the tiles the bound program's level ("uMipLevel": 0 or 1) needs into the bound target; the
     // bound program is one of the tiled blurs. Binds the runs on kMaskUnit, which Unbind gives up.
     void Draw();
@@ -55,9 +64,18 @@ public:
     // One texel per tile, red 1 where the full-size level needs it; null before Create.
     Moravel::Graphics::RenderTarget* GetMaskTarget() { return mMask.get(); }
 
+    // Texels of the picture a fetch of its buffer reads, and rows of it each answer of the first pass covers.
+    static constexpr int kTexelsPerFetch = 2;
+    static constexpr int kRowsPerAnswer = 2;
+
 private:
+    int mWidth = 0;
+    int mHeight = 0;
     int mColumns = 0;
     int mRows = 0;
+    bool mAvailable = false;
+    unsigned mPictureBuffer = 0;
+    unsigned mPictureTexture = 0;
     std::unique_ptr<Moravel::Graphics::RenderTarget> mRowAnswers;
     std::unique_ptr<Moravel::Graphics::RenderTarget> mMask;
     std::unique_ptr<Moravel::Graphics::RenderTarget> mRuns;

@@ -4,6 +4,8 @@
 #include "gvn/graphics/gvn_bloom_tile_mask.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace gvnImplementation
@@ -13,60 +15,84 @@ namespace
 
 using Galvanor::Graphics::BloomTileMask;
 
+// Which half of a word holds the first of its two half floats: the copy stores them, and the buffer
+// texture reads its words, in the machine's byte order.
+bool FirstHalfIsLow()
+{
+    const std::uint16_t one = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+// The magnitude bits of a texel's first word (red, green) and of its second without alpha (blue).
+std::string HalfMasks()
+{
+    return std::string("const uint kRedGreen = 0x7FFF7FFFu;\nconst uint kBlueNotAlpha = ") +
+           (FirstHalfIsLow() ? "0x00007FFFu" : "0x7FFF0000u") + ";\n";
+}
+
 std::string TileConstants()
 {
     return "const int kTileSide = " + std::to_string(BloomTileMask::kTileSide) +
-           ";\nconst int kBlurReach = " + std::to_string(BloomTileMask::kBlurReach) + ";\n";
+           ";\nconst int kBlurReach = " + std::to_string(BloomTileMask::kBlurReach) +
+           ";\nconst int kTexelsPerFetch = " + std::to_string(BloomTileMask::kTexelsPerFetch) +
+           ";\nconst int kRowsPerAnswer = " + std::to_string(BloomTileMask::kRowsPerAnswer) + ";\n";
 }
 
-// A colour channel whose magnitude is a hair below 1 or more (0.99951, the largest half float under 1, so
+// One texel per column of tiles and pair of rows of the picture: whether a texel of the two rows may be
+// bright in the tile's first kBlurReach columns (red), anywhere in it (green) and in its last kBlurReach
+// columns (blue). The picture is read from the buffer BloomTileMask::Find copies it into: rows padded with
+// zeros to whole tiles and to an even count, four words (two texels of four half floats) a fetch. A colour
+// channel whose magnitude is a hair below 1 or more (0.99951, 0x3BFF, the largest half float under 1, so
 // that a weighted mean rounded up cannot slip past) may make the brightness exceed 1; so may an infinity
-// or no number. The alpha channel does not count.
-const char* const kMayBeBright = R"glsl(
-uniform sampler2D sAlbedoTexture;
+// or no number, whose magnitude bits lie above. The alpha channel does not count. A half's magnitude plus
+// 0x4401 reaches its top bit exactly from 0x3BFF on, and at most 0x7FFF + 0x4401 it carries nothing into
+// the next half.
+const char* const kTileRowsMain = R"glsl(
+uniform usamplerBuffer sAlbedoTexture;
+uniform int uTileColumns;
 
 out vec4 finalFragColor;
 
-const float kNearlyOne = 0.99951171875;
+const uint kLift = 0x44014401u;
+const uint kTopBits = 0x80008000u;
 
-bool MayBeBright(vec3 color)
+// The magnitudes of a fetch's red, green and blue halves, lifted.
+uvec4 Lifted(int fetch)
 {
-    return any(greaterThanEqual(abs(color), vec3(kNearlyOne))) || any(isnan(color));
+    const uvec4 kColorMagnitudes = uvec4(kRedGreen, kBlueNotAlpha, kRedGreen, kBlueNotAlpha);
+    return (texelFetch(sAlbedoTexture, fetch) & kColorMagnitudes) + uvec4(kLift);
 }
-)glsl";
 
-// One texel per column of tiles and row of the picture: whether a texel of the row may be bright in the
-// tile's first kBlurReach columns (red), anywhere in it (green) and in its last kBlurReach columns (blue).
-// Past the picture's right edge its last texel is read again, which leaves every answer but the last
-// column's blue as it is, and nothing reads that one.
-const char* const kTileRowsMain = R"glsl(
-bool RunMayBeBright(int first, int count, int y, int last)
+bool RunMayBeBright(int first, int texels, int rowFetches)
 {
-    bool bright = false;
-    for (int i = 0; i < count; ++i)
+    uvec4 lifted = uvec4(0u);
+    for (int i = 0; i < texels / kTexelsPerFetch; ++i)
     {
-        bool texel = MayBeBright(texelFetch(sAlbedoTexture, ivec2(min(first + i, last), y), 0).rgb);
-        bright = bright || texel;
+        lifted |= Lifted(first + i) | Lifted(first + rowFetches + i);
     }
-    return bright;
+    return ((lifted.x | lifted.y | lifted.z | lifted.w) & kTopBits) != 0u;
 }
 
 void main()
 {
     ivec2 cell = ivec2(gl_FragCoord.xy);
-    int last = textureSize(sAlbedoTexture, 0).x - 1;
-    int first = cell.x * kTileSide;
-    bool left = RunMayBeBright(first, kBlurReach, cell.y, last);
-    bool middle = RunMayBeBright(first + kBlurReach, kTileSide - 2 * kBlurReach, cell.y, last);
-    bool right = RunMayBeBright(first + kTileSide - kBlurReach, kBlurReach, cell.y, last);
+    const int kTileFetches = kTileSide / kTexelsPerFetch;
+    int rowFetches = uTileColumns * kTileFetches;
+    int first = cell.y * kRowsPerAnswer * rowFetches + cell.x * kTileFetches;
+    bool left = RunMayBeBright(first, kBlurReach, rowFetches);
+    bool middle = RunMayBeBright(first + kBlurReach / kTexelsPerFetch, kTileSide - 2 * kBlurReach, rowFetches);
+    bool right = RunMayBeBright(first + (kTileSide - kBlurReach) / kTexelsPerFetch, kBlurReach, rowFetches);
     finalFragColor = vec4(left ? 1.0 : 0.0, (left || middle || right) ? 1.0 : 0.0, right ? 1.0 : 0.0, 1.0);
 }
 )glsl";
 
 // One texel per tile, red where the blur of the bright part has work: a texel within kBlurReach of the
-// tile's pixels may be bright. The rows from kBlurReach below the tile to kBlurReach above it are asked,
-// each for the tile's own texels, the last columns of the tile to its left and the first of the one to its
-// right; the picture's edge rows are read again past it, which asks nothing new.
+// tile's pixels may be bright. The pairs of rows from kBlurReach below the tile to kBlurReach above it
+// (both even, so the pairs cover exactly those rows) are asked, each for the tile's own texels, the last
+// columns of the tile to its left and the first of the one to its right; the edge pairs are read again past
+// the picture's edge, which asks nothing new.
 const char* const kTileMaskMain = R"glsl(
 bool IsSet(ivec2 cell, int channel)
 {
@@ -80,9 +106,9 @@ void main()
     bool hasLeft = tile.x > 0;
     bool hasRight = tile.x + 1 < size.x;
     bool needed = false;
-    for (int i = -kBlurReach; i < kTileSide + kBlurReach; ++i)
+    for (int i = -kBlurReach / kRowsPerAnswer; i < (kTileSide + kBlurReach) / kRowsPerAnswer; ++i)
     {
-        int y = clamp(tile.y * kTileSide + i, 0, size.y - 1);
+        int y = clamp(tile.y * (kTileSide / kRowsPerAnswer) + i, 0, size.y - 1);
         needed = needed || IsSet(ivec2(tile.x, y), 1) || (hasLeft && IsSet(ivec2(tile.x - 1, y), 2)) ||
                  (hasRight && IsSet(ivec2(tile.x + 1, y), 0));
     }
@@ -201,7 +227,7 @@ InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)
     if (which == InternalShader::BloomTileRows)
     {
         return {ShaderTextHeader("Bloom Tile Rows Vertex Shader") + kQuadVertex,
-                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + kMayBeBright +
+                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + HalfMasks() +
                     kTileRowsMain};
     }
     const std::string inputs = "uniform sampler2D sAlbedoTexture;\n\nout vec4 finalFragColor;\n";

@@ -46,9 +46,16 @@ protected:
     void SetUp() override
     {
         InternalShaderTest::SetUp();
-        mPicture = std::make_unique<RenderTarget>(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F,
+        UsePicture(kPictureWidth, kPictureHeight);
+    }
+
+    void UsePicture(int width, int height)
+    {
+        mWidth = width;
+        mHeight = height;
+        mPicture = std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F,
                                                   Moravel::Graphics::Unknown);
-        mMask.Create(kPictureWidth, kPictureHeight);
+        mMask.Create(width, height);
     }
     void TearDown() override
     {
@@ -61,19 +68,19 @@ protected:
     // Every channel half, alpha one, but the one texel's channel.
     void Paint(int x, int y, int channel, uint16 value)
     {
-        std::vector<uint16> texels(static_cast<size_t>(kPictureWidth) * kPictureHeight * 4, kHalfHalf);
+        std::vector<uint16> texels(static_cast<size_t>(mWidth) * mHeight * 4, kHalfHalf);
         for (size_t alpha = 3; alpha < texels.size(); alpha += 4)
         {
             texels[alpha] = kHalfOne;
         }
-        texels[(static_cast<size_t>(y) * kPictureWidth + x) * 4 + static_cast<size_t>(channel)] = value;
+        texels[(static_cast<size_t>(y) * mWidth + x) * 4 + static_cast<size_t>(channel)] = value;
         Moravel::Graphics::theTextureManager.BindTexture(mPicture->GetColorTexture(0), 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPictureWidth, kPictureHeight, GL_RGBA, GL_HALF_FLOAT, texels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, GL_RGBA, GL_HALF_FLOAT, texels.data());
         Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
     }
 
-    void Find() { mMask.Find(mPicture->GetColorTexture(0), Galvanor::Graphics::GetUnitQuadMesh()); }
+    void Find() { mMask.Find(*mPicture, Galvanor::Graphics::GetUnitQuadMesh()); }
 
     // The tiles the mask holds needed at the full size, read back.
     Tiles Needed()
@@ -101,8 +108,8 @@ protected:
     // drawn texel holds 1 and a texel left out 0. Each tile must be drawn whole or not at all.
     Tiles Drawn(int level)
     {
-        RenderTarget ones(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
-        RenderTarget blurred(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
+        RenderTarget ones(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
+        RenderTarget blurred(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
         ones.SetMipmapMode(true, true);
         blurred.SetMipmapMode(true, true);
         for (int fill = 0; fill <= level; ++fill)
@@ -125,8 +132,8 @@ protected:
         Moravel::Graphics::theTextureManager.BindTexture(ones.GetColorTexture(0), 0);
         mMask.Draw();
         mMask.Unbind();
-        const int width = kPictureWidth >> level;
-        const int height = kPictureHeight >> level;
+        const int width = mWidth >> level;
+        const int height = mHeight >> level;
         std::vector<float> red(static_cast<size_t>(width) * height);
         glReadPixels(0, 0, width, height, GL_RED, GL_FLOAT, red.data());
         blurred.UnbindRenderTarget();
@@ -160,6 +167,8 @@ protected:
         return drawn;
     }
 
+    int mWidth = 0;
+    int mHeight = 0;
     std::unique_ptr<RenderTarget> mPicture;
     BloomTileMask mMask;
 };
@@ -205,6 +214,85 @@ TEST_F(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
         EXPECT_EQ(3, mMask.GetRows());
         EXPECT_EQ(test.needed, Needed()) << "bright texel at " << test.x << ", " << test.y;
         EXPECT_EQ(test.needed, Drawn(0)) << "full-size blur, bright texel at " << test.x << ", " << test.y;
+    }
+}
+
+// The picture is read two texels and two rows at a time, its rows padded to whole tiles and to an even
+// count: a bright texel in either texel of a fetch and either row of a pair counts where it lies, the
+// padding past an odd width and height counts for nothing, and a pair of rows on the reach's edge counts
+// only for the tiles it reaches.
+TEST_F(BloomTileMaskTest, EachTexelOfAFetchAndRowOfAPairCountsWhereItLies)
+{
+    // 4 x 3 tiles: the last column 19 texels wide, the top row 9 high.
+    constexpr int kOddWidth = 4 * kTile - 13;
+    constexpr int kOddHeight = 2 * kTile + 9;
+    UsePicture(kOddWidth, kOddHeight);
+    struct Case
+    {
+        int x;
+        int y;
+        int channel;
+        Tiles needed;
+    };
+    const Case cases[] = {
+        // The two texels of a fetch, each channel and alpha, away from every edge.
+        {40, 40, 0, {{1, 1}}},
+        {41, 40, 0, {{1, 1}}},
+        {41, 40, 1, {{1, 1}}},
+        {41, 40, 2, {{1, 1}}},
+        {41, 40, 3, {}},
+        {40, 40, 3, {}},
+        // The two rows of a pair on the reach's edges: rows 26 and 27 reach the tile above, 36 and 37 the one
+        // below, 25 and 38 neither.
+        {50, 25, 1, {{1, 0}}},
+        {50, 26, 1, {{1, 0}, {1, 1}}},
+        {50, 27, 1, {{1, 0}, {1, 1}}},
+        {50, 37, 1, {{1, 0}, {1, 1}}},
+        {50, 38, 1, {{1, 1}}},
+        // The last, partial column: its last texel shares a fetch with the padding; the reach of the column
+        // to its left ends 6 texels into it.
+        {kOddWidth - 1, 40, 2, {{3, 1}}},
+        {kOddWidth - 2, 40, 0, {{3, 1}}},
+        {3 * kTile + kReach - 1, 40, 1, {{2, 1}, {3, 1}}},
+        {3 * kTile + kReach, 40, 1, {{3, 1}}},
+        // The top row's last row shares its pair with a row of padding.
+        {40, kOddHeight - 1, 1, {{1, 2}}},
+        {kOddWidth - 1, kOddHeight - 1, 0, {{3, 2}}},
+        {40, kOddHeight - 2, 1, {{1, 2}}},
+    };
+    for (const Case& test : cases)
+    {
+        Paint(test.x, test.y, test.channel, kHalfTwo);
+        Find();
+        EXPECT_EQ(test.needed, Needed()) << "channel " << test.channel << " bright at " << test.x << ", " << test.y;
+        EXPECT_EQ(test.needed, Drawn(0)) << "full-size blur, bright texel at " << test.x << ", " << test.y;
+    }
+    // Nothing bright, after a bright picture: the copy replaces the whole picture.
+    Paint(0, 0, 0, kHalfHalf);
+    Find();
+    EXPECT_TRUE(Needed().empty());
+}
+
+// The picture is copied into a buffer texture, whose size the card limits: the rows padded to whole tiles
+// and to an even count must fit at two texels a fetch.
+TEST(BloomTileMaskSizeTest, APictureFitsWhereItsPaddedRowsFitTheBufferTexture)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        long long largest;
+        bool fits;
+    };
+    const Case cases[] = {
+        {512, 256, 65536, true},    {513, 256, 65536, false}, {481, 256, 65536, true},
+        {512, 257, 65536, false},   {512, 255, 65536, true},  {1280, 720, 460800, true},
+        {1280, 720, 460799, false}, {3840, 2160, 1LL << 27, true},
+    };
+    for (const Case& test : cases)
+    {
+        EXPECT_EQ(test.fits, BloomTileMask::FitsBufferTexture(test.width, test.height, test.largest))
+            << test.width << " x " << test.height << " in " << test.largest;
     }
 }
 
@@ -255,10 +343,14 @@ TEST_F(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAs
                           {3, kHalfTwo, false}, {0, kHalfZero, false},     {0, kHalfMinusTwo, true}};
     for (const Case& test : cases)
     {
-        Paint(70, 10, test.channel, test.value);
-        Find();
-        EXPECT_EQ((test.bright ? Tiles{{2, 0}} : Tiles{}), Needed())
-            << "channel " << test.channel << " value " << std::hex << test.value;
+        // Both texels of a fetch.
+        for (int x : {70, 71})
+        {
+            Paint(x, 10, test.channel, test.value);
+            Find();
+            EXPECT_EQ((test.bright ? Tiles{{2, 0}} : Tiles{}), Needed())
+                << "channel " << test.channel << " value " << std::hex << test.value << " at " << std::dec << x;
+        }
     }
 }
 
