@@ -39,12 +39,16 @@ static_assert(BloomTileMask::kTileSide % BloomTileMask::kRowsPerAnswer == 0 &&
                   BloomTileMask::kBlurReach % BloomTileMask::kRowsPerAnswer == 0,
               "the pairs of rows a tile's reach spans hold no row outside it");
 
-int Answers(int height) { return (height + BloomTileMask::kRowsPerAnswer - 1) / BloomTileMask::kRowsPerAnswer; }
+int Answers(int height)
+{
+    return (height + BloomTileMask::kRowsPerAnswer - 1) / BloomTileMask::kRowsPerAnswer;
+}
 
 // The picture buffer's texels: rows of whole tiles, an even count of them.
 long long PaddedTexels(int width, int height)
 {
-    const long long columns = (static_cast<long long>(width) + BloomTileMask::kTileSide - 1) / BloomTileMask::kTileSide;
+    const long long columns =
+        (static_cast<long long>(width) + BloomTileMask::kTileSide - 1) / BloomTileMask::kTileSide;
     return columns * BloomTileMask::kTileSide * Answers(height) * BloomTileMask::kRowsPerAnswer;
 }
 
@@ -70,7 +74,8 @@ void BloomTileMask::Create(PixelSpace width, PixelSpace height)
     if (mAvailable)
     {
         // Zeros in the padding, which the copies leave alone: nothing bright past the picture's edges.
-        const std::vector<unsigned char> zeros(static_cast<size_t>(PaddedTexels(mWidth, mHeight) * kTexelBytes));
+        const std::vector<unsigned char> zeros(
+            static_cast<size_t>(PaddedTexels(mWidth, mHeight) * kTexelBytes));
         glGenBuffers(1, &mPictureBuffer);
         glBindBuffer(GL_TEXTURE_BUFFER, mPictureBuffer);
         glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(zeros.size()), zeros.data(), GL_STREAM_COPY);

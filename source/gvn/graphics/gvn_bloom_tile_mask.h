@@ -9,11 +9,11 @@
 // Found on the graphics card, with nothing read back: the picture is copied into a buffer on the card, each
 // row padded with zeros to whole tiles, and read as a buffer texture of unsigned words, two texels a fetch
 // (a texture fetch costs the software renderer about as much whatever its size, and a half float's bits
-// answer the brightness question exactly). A pass reduces each pair of rows of each column of tiles to three answers
-// (bright at its left edge, anywhere, at its right edge), a second pass gathers them into one texel per
-// tile, widened by the reach, and a third finds where each level's runs of needed tiles in a row start and
-// how long they are. The blurs then draw one instance per tile, whose vertex stage spans the run that starts
-// there and collapses the others. Main thread only.
+// answer the brightness question exactly). A pass reduces each pair of rows of each column of tiles to three
+// answers (bright at its left edge, anywhere, at its right edge), a second pass gathers them into one texel
+// per tile, widened by the reach, and a third finds where each level's runs of needed tiles in a row start
+// and how long they are. The blurs then draw one instance per tile, whose vertex stage spans the run that
+// starts there and collapses the others. Main thread only.
 
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/graphics/mv_pixel_space.h"

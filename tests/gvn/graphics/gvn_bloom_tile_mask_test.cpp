@@ -287,7 +287,7 @@ TEST(BloomTileMaskSizeTest, APictureFitsWhereItsPaddedRowsFitTheBufferTexture)
     const Case cases[] = {
         {512, 256, 65536, true},    {513, 256, 65536, false}, {481, 256, 65536, true},
         {512, 257, 65536, false},   {512, 255, 65536, true},  {1280, 720, 460800, true},
-        {1280, 720, 460799, false}, {3840, 2160, 1LL << 27, true},
+        {1280, 720, 460799, false}, {1280, 719, 460160, false}, {3840, 2160, 1LL << 27, true},
     };
     for (const Case& test : cases)
     {
