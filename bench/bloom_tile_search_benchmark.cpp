@@ -3,11 +3,9 @@
 // the way before it, the picture read back into the processor's memory and scanned there texel by texel.
 // Prints the median of each, finished with glFinish, and the ratios to the search on the card. Run it
 // under Xvfb with Mesa's software renderer on one thread, where the search's cost lands on the calling
-// thread (here pinned to core 7):
+// thread (here pinned to core 7; BENCH is build/release/bench/bench_bloom_tile_search):
 //
-//     export LP_NUM_THREADS=0
-//     xvfb-run -a -s "-screen 0 1920x1080x24" \
-//       taskset -c 7 build/release/bench/bench_bloom_tile_search [FRAMES]
+//     LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 7 BENCH [FRAMES]
 
 #include "bench_timing.h"
 #include "gvn/graphics/gvn_bloom_tile_mask.h"
