@@ -6,14 +6,14 @@
 // instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
 // near the tiles that do: within one tile of them (its reach is less than a tile there).
 //
-// Found on the graphics card, with nothing read back: the picture is copied into a buffer on the card, each
-// row padded with zeros to whole tiles, and read as a buffer texture of unsigned words, two texels a fetch
-// (a texture fetch costs the software renderer about as much whatever its size, and a half float's bits
-// answer the brightness question exactly). A pass reduces each pair of rows of each column of tiles to three
-// answers (bright at its left edge, anywhere, at its right edge), a second pass gathers them into one texel
-// per tile, widened by the reach, and a third finds where each level's runs of needed tiles in a row start
-// and how long they are. The blurs then draw one instance per tile, whose vertex stage spans the run that
-// starts there and collapses the others. Main thread only.
+// Found on the graphics card, with nothing read back: the picture is copied into a buffer on the card, its
+// rows padded with zeros to whole tiles, and read as a buffer texture of unsigned words, two texels a fetch
+// (the software renderer fetches them for less than the half-float texture's texels, copy included, and a
+// half float's bits answer the brightness question exactly). A pass reduces each pair of rows of each
+// column of tiles to three answers (bright at its left edge, anywhere, at its right edge), a second pass
+// gathers them into one texel per tile, widened by the reach, and a third finds where each level's runs of
+// needed tiles in a row start and how long they are. The blurs then draw one instance per tile, whose
+// vertex stage spans the run that starts there and collapses the others. Main thread only.
 
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/graphics/mv_pixel_space.h"
@@ -64,7 +64,8 @@ public:
     // One texel per tile, red 1 where the full-size level needs it; null before Create.
     Moravel::Graphics::RenderTarget* GetMaskTarget() { return mMask.get(); }
 
-    // Texels of the picture a fetch of its buffer reads, and rows of it each answer of the first pass covers.
+    // Texels of the picture a fetch of its buffer reads, and rows of it each answer of the first pass covers
+    // (both divide kTileSide and kBlurReach).
     static constexpr int kTexelsPerFetch = 2;
     static constexpr int kRowsPerAnswer = 2;
 
