@@ -82,7 +82,8 @@ void main()
     int rowFetches = uTileColumns * kTileFetches;
     int first = cell.y * kRowsPerAnswer * rowFetches + cell.x * kTileFetches;
     bool left = RunMayBeBright(first, kBlurReach, rowFetches);
-    bool middle = RunMayBeBright(first + kBlurReach / kTexelsPerFetch, kTileSide - 2 * kBlurReach, rowFetches);
+    bool middle =
+        RunMayBeBright(first + kBlurReach / kTexelsPerFetch, kTileSide - 2 * kBlurReach, rowFetches);
     bool right = RunMayBeBright(first + (kTileSide - kBlurReach) / kTexelsPerFetch, kBlurReach, rowFetches);
     finalFragColor = vec4(left ? 1.0 : 0.0, (left || middle || right) ? 1.0 : 0.0, right ? 1.0 : 0.0, 1.0);
 }

@@ -264,7 +264,8 @@ TEST_F(BloomTileMaskTest, EachTexelOfAFetchAndRowOfAPairCountsWhereItLies)
     {
         Paint(test.x, test.y, test.channel, kHalfTwo);
         Find();
-        EXPECT_EQ(test.needed, Needed()) << "channel " << test.channel << " bright at " << test.x << ", " << test.y;
+        EXPECT_EQ(test.needed, Needed())
+            << "channel " << test.channel << " bright at " << test.x << ", " << test.y;
         EXPECT_EQ(test.needed, Drawn(0)) << "full-size blur, bright texel at " << test.x << ", " << test.y;
     }
     // Nothing bright, after a bright picture: the copy replaces the whole picture.
@@ -349,7 +350,8 @@ TEST_F(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAs
             Paint(x, 10, test.channel, test.value);
             Find();
             EXPECT_EQ((test.bright ? Tiles{{2, 0}} : Tiles{}), Needed())
-                << "channel " << test.channel << " value " << std::hex << test.value << " at " << std::dec << x;
+                << "channel " << test.channel << " value " << std::hex << test.value << " at " << std::dec
+                << x;
         }
     }
 }
