@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Ends the running game the ways a desktop does, at the title and during a race, each on an X server of its
 # own, and requires that the game ends by itself, never by a signal, and keeps the player's files:
-#  SIGTERM, SIGHUP   (log-out, system shut-down, kill; the terminal closed) at the title and in a race:
-#                    status 0, "Clean shutdown." logged, the settings and the profile saved as at a normal exit;
+#  SIGTERM, SIGHUP   (log-out, system shut-down, kill; the terminal closed) at the title, SIGTERM also in a
+#                    race (SIGHUP shares its handler): status 0, "Clean shutdown." logged, the settings and the
+#                    profile saved as at a normal exit;
 #  window destroyed  another program destroys the game's window in a race (xdotool windowclose): the same;
 #  X server ended    the X server ends in a race (the desktop logged out): status 1, the lost connection
 #                    logged, the settings and the profile saved.
-# The settings start as one hand-written line, which the game's own save never writes; the profile starts
-# absent. A game still running a minute after the desktop ended it fails the check with what it waited for.
+# The settings start as one hand-written line, which the game's own save never writes, with a small window
+# that keeps the frames short under the sanitizers; the profile starts absent. A game still running a minute after the desktop ended it fails the check with what it waited for.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -27,7 +28,7 @@ mkdir -p "$case_dir/run"
 ln -s "$here/data" "$case_dir/run/data"
 folder="$case_dir/config/Quillmoss/VantorraDemo"
 mkdir -p "$folder"
-by_hand='{"music_volume": 0.3, "effect_volume": 0.6}'
+by_hand='{"music_volume": 0.3, "effect_volume": 0.6, "window_width": 640, "window_height": 360}'
 echo "$by_hand" > "$folder/user_settings.cfg"
 
 fail() { echo "desktop-endings: $name: $*" >&2; tail -n 30 "$case_dir/out.txt" >&2 || true; exit 1; }
@@ -78,19 +79,14 @@ python3 - "$folder/user_settings.cfg" <<'PY' || fail "the saved settings lost wh
 import json, sys
 settings = json.load(open(sys.argv[1]))
 assert abs(settings["music_volume"] - 0.3) < 1e-6 and abs(settings["effect_volume"] - 0.6) < 1e-6, settings
+assert (settings["window_width"], settings["window_height"]) == (640, 360), settings
 PY
 [ -s "$folder/saves/user.dat" ] || fail "the profile was not saved"
 [ -z "$(find "$folder" -name '*.damaged' -o -name '*.tmp.*')" ] || fail "damaged or temporary files were left"
 echo "desktop-endings: $name: status $status, the settings and the profile saved"
 INSIDE
 
-for ending in SIGTERM SIGHUP; do
-  for moment in title race; do
-    timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -- \
-      bash "$work/inside.sh" "$game" "$here" "$work" "$preload" "$ending" "$moment"
-  done
-done
-for ending in window-destroyed x-server-ended; do
+for ending_moment in SIGTERM:title SIGHUP:title SIGTERM:race window-destroyed:race x-server-ended:race; do
   timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -- \
-    bash "$work/inside.sh" "$game" "$here" "$work" "$preload" "$ending" race
+    bash "$work/inside.sh" "$game" "$here" "$work" "$preload" "${ending_moment%:*}" "${ending_moment#*:}"
 done

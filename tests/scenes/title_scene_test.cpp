@@ -83,17 +83,19 @@ TEST_F(TitleSceneTest, FadesInAndBobsTheLogo)
     Steps(title, 25);
     EXPECT_FLOAT_EQ(1.0f, title.GetColor().GetAlpha());
 
-    // The phase goes on from wherever earlier frames left it, so the motion is checked from step to step.
+    // The phase goes on from wherever earlier frames left it, so the motion is checked from step to step. Each
+    // update draws the interface, so the steps are long ones: 0.03 radians apart, they come within 0.002 of
+    // either extreme.
     float lowest = 1000.0f;
     float highest = -1000.0f;
-    for (int frame = 0; frame < 1000; ++frame)
+    for (int frame = 0; frame < 250; ++frame)
     {
-        title.OnUpdate(0.01f);
+        title.OnUpdate(0.04f);
         lowest = std::min(lowest, title.GetLogo().GetPosition().y);
         highest = std::max(highest, title.GetLogo().GetPosition().y);
         ASSERT_FLOAT_EQ(1840.0f, title.GetLogo().GetPosition().x);
     }
-    // 7.5 s at 0.75 radians a second covers more than a whole turn.
+    // 10 s at 0.75 radians a second (7.5 radians) covers more than a whole turn.
     EXPECT_NEAR(72.5f, lowest, 0.01f);
     EXPECT_NEAR(102.5f, highest, 0.01f);
 }
