@@ -3,7 +3,9 @@
 // the way before it, the picture read back into the processor's memory and scanned there texel by texel.
 // Prints the median of each, finished with glFinish, and the ratios to the search on the card. Run it
 // under Xvfb with Mesa's software renderer on one thread, where the search's cost lands on the calling
-// thread (here pinned to core 7; BENCH is build/release/bench/bench_bloom_tile_search):
+// thread (here pinned to core 7; BENCH is build/release/bench/bench_bloom_tile_search). The renderer's
+// kind picks the search as in the game: llvmpipe is judged software and copies the picture into a buffer;
+// VANTORRA_RENDERER_KIND=hardware times the texture passes a graphics processor runs instead:
 //
 //     LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 7 BENCH [FRAMES]
 
@@ -258,7 +260,10 @@ int main(int argc, char** argv)
     const double cardMedian = Median(card);
     const double readBackMedian = Median(readBack);
     std::printf("%-36s %10s %8s\n", "search", "median ms", "ratio");
-    std::printf("%-36s %10.3f %8.3f\n", "on the card (copy + three passes)", cardMedian, 1.0);
+    const bool copied = 0 != mask.GetPictureBuffer();
+    const char* cardSearch =
+        copied ? "on the card (copy + three passes)" : "on the card (three texture passes)";
+    std::printf("%-36s %10.3f %8.3f\n", cardSearch, cardMedian, 1.0);
     std::printf("%-36s %10.3f %8.3f\n", "  of it, the copy into the buffer", Median(copyOnly),
                 Median(copyOnly) / cardMedian);
     std::printf("%-36s %10.3f %8.3f\n", "read back + processor scan", readBackMedian,

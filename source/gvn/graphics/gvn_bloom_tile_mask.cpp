@@ -3,6 +3,7 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
@@ -68,10 +69,18 @@ void BloomTileMask::Create(PixelSpace width, PixelSpace height)
     mHeight = static_cast<int>(height);
     mColumns = (mWidth + kTileSide - 1) / kTileSide;
     mRows = (mHeight + kTileSide - 1) / kTileSide;
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &largest);
-    mAvailable = FitsBufferTexture(mWidth, mHeight, largest);
-    if (mAvailable)
+    const bool software =
+        Moravel::Graphics::RendererKind::Software == Moravel::Graphics::GetRendererKind();
+    mRowsPass = software ? InternalShader::BloomTileBufferRows : InternalShader::BloomTileRows;
+    mMaskPass = software ? InternalShader::BloomTilePairMask : InternalShader::BloomTileMask;
+    mAvailable = true;
+    if (software)
+    {
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &largest);
+        mAvailable = FitsBufferTexture(mWidth, mHeight, largest);
+    }
+    if (software && mAvailable)
     {
         // Zeros in the padding, which the copies leave alone: nothing bright past the picture's edges.
         const std::vector<unsigned char> zeros(
@@ -85,7 +94,7 @@ void BloomTileMask::Create(PixelSpace width, PixelSpace height)
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32UI, mPictureBuffer);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
-    mRowAnswers = MakeAnswerTarget(mColumns, Answers(mHeight));
+    mRowAnswers = MakeAnswerTarget(mColumns, software ? Answers(mHeight) : mHeight);
     mMask = MakeAnswerTarget(mColumns, mRows);
     mRuns = MakeAnswerTarget(mColumns, mRows);
     // The tile draw takes everything from its instance and vertex numbers, but a core context draws only
@@ -117,12 +126,8 @@ void BloomTileMask::Release()
     mRows = 0;
 }
 
-void BloomTileMask::Find(RenderTarget& picture, const MeshHandle& quad)
+void BloomTileMask::CopyIntoBuffer(RenderTarget& picture)
 {
-    if (!mAvailable)
-    {
-        return;
-    }
     // Copied on the card: the buffer bound for packing takes the pixels instead of the processor's memory.
     picture.BindRenderTarget(0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -132,17 +137,35 @@ void BloomTileMask::Find(RenderTarget& picture, const MeshHandle& quad)
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     picture.UnbindRenderTarget();
+}
 
-    const ShaderHandle& rows = GetInternalShader(InternalShader::BloomTileRows);
-    theShaderManager.BindShader(rows);
-    theShaderManager.SetShaderUniform(rows, "uTileColumns", mColumns);
-    mRowAnswers->BindRenderTarget(0);
-    glBindTexture(GL_TEXTURE_BUFFER, mPictureTexture);
-    RenderMesh(quad);
-    glBindTexture(GL_TEXTURE_BUFFER, 0);
+void BloomTileMask::Find(RenderTarget& picture, const MeshHandle& quad)
+{
+    if (!mAvailable)
+    {
+        return;
+    }
+    const ShaderHandle& rows = GetInternalShader(mRowsPass);
+    if (0 != mPictureBuffer)
+    {
+        CopyIntoBuffer(picture);
+        theShaderManager.BindShader(rows);
+        theShaderManager.SetShaderUniform(rows, "uTileColumns", mColumns);
+        mRowAnswers->BindRenderTarget(0);
+        glBindTexture(GL_TEXTURE_BUFFER, mPictureTexture);
+        RenderMesh(quad);
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
+    }
+    else
+    {
+        theShaderManager.BindShader(rows);
+        mRowAnswers->BindRenderTarget(0);
+        theTextureManager.BindTexture(picture.GetColorTexture(0), 0);
+        RenderMesh(quad);
+    }
     mRowAnswers->UnbindRenderTarget();
 
-    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomTileMask));
+    theShaderManager.BindShader(GetInternalShader(mMaskPass));
     mMask->BindRenderTarget(0);
     theTextureManager.BindTexture(mRowAnswers->GetColorTexture(0), 0);
     RenderMesh(quad);

@@ -15,6 +15,20 @@ namespace
 
 using Galvanor::Graphics::BloomTileMask;
 
+std::string TileConstants()
+{
+    return "const int kTileSide = " + std::to_string(BloomTileMask::kTileSide) +
+           ";\nconst int kBlurReach = " + std::to_string(BloomTileMask::kBlurReach) + ";\n";
+}
+
+// The buffer path's own: texels of the picture a fetch of its buffer reads, rows each answer of its first
+// pass covers.
+std::string BufferConstants()
+{
+    return TileConstants() + "const int kTexelsPerFetch = " + std::to_string(BloomTileMask::kTexelsPerFetch) +
+           ";\nconst int kRowsPerAnswer = " + std::to_string(BloomTileMask::kRowsPerAnswer) + ";\n";
+}
+
 // Which half of a word holds the first of its two half floats: the copy stores them, and the buffer
 // texture reads its words, in the machine's byte order.
 bool FirstHalfIsLow()
@@ -32,13 +46,76 @@ std::string HalfMasks()
            (FirstHalfIsLow() ? "0x00007FFFu" : "0x7FFF0000u") + ";\n";
 }
 
-std::string TileConstants()
+// A colour channel whose magnitude is a hair below 1 or more (0.99951, the largest half float under 1, so
+// that a weighted mean rounded up cannot slip past) may make the brightness exceed 1; so may an infinity
+// or no number. The alpha channel does not count.
+const char* const kMayBeBright = R"glsl(
+uniform sampler2D sAlbedoTexture;
+
+out vec4 finalFragColor;
+
+const float kNearlyOne = 0.99951171875;
+
+bool MayBeBright(vec3 color)
 {
-    return "const int kTileSide = " + std::to_string(BloomTileMask::kTileSide) +
-           ";\nconst int kBlurReach = " + std::to_string(BloomTileMask::kBlurReach) +
-           ";\nconst int kTexelsPerFetch = " + std::to_string(BloomTileMask::kTexelsPerFetch) +
-           ";\nconst int kRowsPerAnswer = " + std::to_string(BloomTileMask::kRowsPerAnswer) + ";\n";
+    return any(greaterThanEqual(abs(color), vec3(kNearlyOne))) || any(isnan(color));
 }
+)glsl";
+
+// One texel per column of tiles and row of the picture: whether a texel of the row may be bright in the
+// tile's first kBlurReach columns (red), anywhere in it (green) and in its last kBlurReach columns (blue).
+// Past the picture's right edge its last texel is read again, which leaves every answer but the last
+// column's blue as it is, and nothing reads that one.
+const char* const kTileRowsMain = R"glsl(
+bool RunMayBeBright(int first, int count, int y, int last)
+{
+    bool bright = false;
+    for (int i = 0; i < count; ++i)
+    {
+        bool texel = MayBeBright(texelFetch(sAlbedoTexture, ivec2(min(first + i, last), y), 0).rgb);
+        bright = bright || texel;
+    }
+    return bright;
+}
+
+void main()
+{
+    ivec2 cell = ivec2(gl_FragCoord.xy);
+    int last = textureSize(sAlbedoTexture, 0).x - 1;
+    int first = cell.x * kTileSide;
+    bool left = RunMayBeBright(first, kBlurReach, cell.y, last);
+    bool middle = RunMayBeBright(first + kBlurReach, kTileSide - 2 * kBlurReach, cell.y, last);
+    bool right = RunMayBeBright(first + kTileSide - kBlurReach, kBlurReach, cell.y, last);
+    finalFragColor = vec4(left ? 1.0 : 0.0, (left || middle || right) ? 1.0 : 0.0, right ? 1.0 : 0.0, 1.0);
+}
+)glsl";
+
+// One texel per tile, red where the blur of the bright part has work: a texel within kBlurReach of the
+// tile's pixels may be bright. The rows from kBlurReach below the tile to kBlurReach above it are asked,
+// each for the tile's own texels, the last columns of the tile to its left and the first of the one to its
+// right; the picture's edge rows are read again past it, which asks nothing new.
+const char* const kTileMaskMain = R"glsl(
+bool IsSet(ivec2 cell, int channel)
+{
+    return texelFetch(sAlbedoTexture, cell, 0)[channel] > 0.5;
+}
+
+void main()
+{
+    ivec2 tile = ivec2(gl_FragCoord.xy);
+    ivec2 size = textureSize(sAlbedoTexture, 0);
+    bool hasLeft = tile.x > 0;
+    bool hasRight = tile.x + 1 < size.x;
+    bool needed = false;
+    for (int i = -kBlurReach; i < kTileSide + kBlurReach; ++i)
+    {
+        int y = clamp(tile.y * kTileSide + i, 0, size.y - 1);
+        needed = needed || IsSet(ivec2(tile.x, y), 1) || (hasLeft && IsSet(ivec2(tile.x - 1, y), 2)) ||
+                 (hasRight && IsSet(ivec2(tile.x + 1, y), 0));
+    }
+    finalFragColor = vec4(needed ? 1.0 : 0.0, 0.0, 0.0, 1.0);
+}
+)glsl";
 
 // One texel per column of tiles and pair of rows of the picture: whether a texel of the two rows may be
 // bright in the tile's first kBlurReach columns (red), anywhere in it (green) and in its last kBlurReach
@@ -49,7 +126,7 @@ std::string TileConstants()
 // or no number, whose magnitude bits lie above. The alpha channel does not count. A half's magnitude plus
 // 0x4401 reaches its top bit exactly from 0x3BFF on, and at most 0x7FFF + 0x4401 it carries nothing into
 // the next half.
-const char* const kTileRowsMain = R"glsl(
+const char* const kBufferRowsMain = R"glsl(
 uniform usamplerBuffer sAlbedoTexture;
 uniform int uTileColumns;
 
@@ -94,7 +171,7 @@ void main()
 // (both even, so the pairs cover exactly those rows) are asked, each for the tile's own texels, the last
 // columns of the tile to its left and the first of the one to its right; the edge pairs are read again past
 // the picture's edge, which asks nothing new.
-const char* const kTileMaskMain = R"glsl(
+const char* const kPairMaskMain = R"glsl(
 bool IsSet(ivec2 cell, int channel)
 {
     return texelFetch(sAlbedoTexture, cell, 0)[channel] > 0.5;
@@ -228,10 +305,22 @@ InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)
     if (which == InternalShader::BloomTileRows)
     {
         return {ShaderTextHeader("Bloom Tile Rows Vertex Shader") + kQuadVertex,
-                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + HalfMasks() +
+                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + kMayBeBright +
                     kTileRowsMain};
     }
     const std::string inputs = "uniform sampler2D sAlbedoTexture;\n\nout vec4 finalFragColor;\n";
+    if (which == InternalShader::BloomTileBufferRows)
+    {
+        return {ShaderTextHeader("Bloom Tile Buffer Rows Vertex Shader") + kQuadVertex,
+                ShaderTextHeader("Bloom Tile Buffer Rows Fragment Shader") + BufferConstants() + HalfMasks() +
+                    kBufferRowsMain};
+    }
+    if (which == InternalShader::BloomTilePairMask)
+    {
+        return {ShaderTextHeader("Bloom Tile Pair Mask Vertex Shader") + kQuadVertex,
+                ShaderTextHeader("Bloom Tile Pair Mask Fragment Shader") + BufferConstants() + inputs +
+                    kPairMaskMain};
+    }
     if (which == InternalShader::BloomTileMask)
     {
         return {ShaderTextHeader("Bloom Tile Mask Vertex Shader") + kQuadVertex,

@@ -3,15 +3,20 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
+#include "support/environment_variable_scope.h"
 #include "support/internal_shader_drawing.h"
 #include "support/scene_uniform_defaults.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <ios>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,12 +45,17 @@ constexpr int kReach = BloomTileMask::kBlurReach;
 constexpr int kPictureWidth = 4 * kTile - 12;
 constexpr int kPictureHeight = 2 * kTile + kTile / 2;
 
-class BloomTileMaskTest : public VantorraTest::InternalShaderTest
+// Every case runs on both renderer kinds: the software renderer's search reads a buffer copy of the
+// picture, a graphics processor's the picture's texture, and both must find the same tiles.
+class BloomTileMaskTest : public VantorraTest::InternalShaderTest,
+                          public ::testing::WithParamInterface<const char*>
 {
 protected:
     void SetUp() override
     {
         InternalShaderTest::SetUp();
+        mKind.emplace("VANTORRA_RENDERER_KIND", GetParam());
+        mvImplementation::JudgeRendererKindOfContext();
         UsePicture(kPictureWidth, kPictureHeight);
     }
 
@@ -61,6 +71,8 @@ protected:
     {
         mMask.Release();
         mPicture.reset();
+        mKind.reset();
+        mvImplementation::JudgeRendererKindOfContext();
         VantorraTest::RestoreSceneUniformDefaults();
         InternalShaderTest::TearDown();
     }
@@ -169,13 +181,29 @@ protected:
 
     int mWidth = 0;
     int mHeight = 0;
+    std::optional<VantorraTest::EnvironmentVariableScope> mKind;
     std::unique_ptr<RenderTarget> mPicture;
     BloomTileMask mMask;
 };
 
+INSTANTIATE_TEST_SUITE_P(RendererKinds, BloomTileMaskTest, ::testing::Values("software", "hardware"),
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param); });
+
+// Only the software renderer copies the picture into a buffer; a graphics processor reads its texture and
+// keeps no buffer of the picture's size.
+TEST_P(BloomTileMaskTest, OnlyTheSoftwareRendererCopiesThePictureIntoABuffer)
+{
+    const bool software = std::string(GetParam()) == "software";
+    EXPECT_EQ(software, 0u != mMask.GetPictureBuffer());
+    EXPECT_TRUE(mMask.IsAvailable());
+    mMask.Release();
+    EXPECT_EQ(0u, mMask.GetPictureBuffer());
+}
+
 // A tile is needed where a bright texel lies within the blur's reach of one of its pixels, along either
 // axis; the full-size blur draws exactly those tiles.
-TEST_F(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
+TEST_P(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
 {
     struct Case
     {
@@ -217,11 +245,11 @@ TEST_F(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
     }
 }
 
-// The picture is read two texels and two rows at a time, its rows padded to whole tiles and to an even
-// count: a bright texel in either texel of a fetch and either row of a pair counts where it lies, the
-// padding past an odd width and height counts for nothing, and a pair of rows on the reach's edge counts
-// only for the tiles it reaches.
-TEST_F(BloomTileMaskTest, EachTexelOfAFetchAndRowOfAPairCountsWhereItLies)
+// The software renderer reads the picture two texels and two rows at a time, its rows padded to whole
+// tiles and to an even count (a graphics processor reads the same texels one by one): a bright texel in
+// either texel of a fetch and either row of a pair counts where it lies, the padding past an odd width and
+// height counts for nothing, and a pair of rows on the reach's edge counts only for the tiles it reaches.
+TEST_P(BloomTileMaskTest, EachTexelOfAFetchAndRowOfAPairCountsWhereItLies)
 {
     // 4 x 3 tiles: the last column 19 texels wide, the top row 9 high.
     constexpr int kOddWidth = 4 * kTile - 13;
@@ -300,7 +328,7 @@ TEST(BloomTileMaskSizeTest, APictureFitsWhereItsPaddedRowsFitTheBufferTexture)
 // The half-size level is taken down from the full-size blur, and its own blur reaches less than a tile:
 // it draws every tile within one of a needed one, the whole 3 x 3 block around a middle tile, the picture's
 // edges cutting the block.
-TEST_F(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
+TEST_P(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
 {
     struct Case
     {
@@ -331,7 +359,7 @@ TEST_F(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
 
 // A channel whose magnitude is a hair below 1 or more may make the brightness exceed 1; so may an infinity
 // and a value that is no number. The alpha channel does not count.
-TEST_F(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAsBright)
+TEST_P(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAsBright)
 {
     struct Case
     {
