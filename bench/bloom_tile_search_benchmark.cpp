@@ -264,8 +264,9 @@ int main(int argc, char** argv)
     const char* cardSearch =
         copied ? "on the card (copy + three passes)" : "on the card (three texture passes)";
     std::printf("%-36s %10.3f %8.3f\n", cardSearch, cardMedian, 1.0);
-    std::printf("%-36s %10.3f %8.3f\n", "  of it, the copy into the buffer", Median(copyOnly),
-                Median(copyOnly) / cardMedian);
+    std::printf("%-36s %10.3f %8.3f\n",
+                copied ? "  of it, the copy into the buffer" : "a copy into a buffer (not made)",
+                Median(copyOnly), Median(copyOnly) / cardMedian);
     std::printf("%-36s %10.3f %8.3f\n", "read back + processor scan", readBackMedian,
                 readBackMedian / cardMedian);
 

@@ -218,6 +218,9 @@ TEST_P(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
         {2 * kTile - kReach, 40, {{1, 1}, {2, 1}}},
         {kTile + kReach, 40, {{1, 1}}},
         {kTile + kReach - 1, 40, {{0, 1}, {1, 1}}},
+        // A tile's last column and the next one's first, each within reach of the other tile.
+        {2 * kTile - 1, 40, {{1, 1}, {2, 1}}},
+        {2 * kTile, 40, {{1, 1}, {2, 1}}},
         // The same along y.
         {40, 2 * kTile - 1 - kReach, {{1, 1}}},
         {40, 2 * kTile - kReach, {{1, 1}, {1, 2}}},
