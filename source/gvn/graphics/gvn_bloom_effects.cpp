@@ -237,11 +237,11 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
     }
 
     // With the scene as large as the chain the bright part is taken in the first blur, which the tiles the
-    // blurs need can then limit.
-    const bool tiled = sameSize && mData->darkTilesSkipped;
+    // blurs need can then limit, where the card's buffer textures hold the scene.
+    const bool tiled = sameSize && mData->darkTilesSkipped && mData->tiles.IsAvailable();
     if (tiled)
     {
-        mData->tiles.Find(sceneColor, quad);
+        mData->tiles.Find(sceneTarget, quad);
     }
     mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
     BlurDown(*mData, quad, sameSize ? &sceneColor : nullptr, tiled);

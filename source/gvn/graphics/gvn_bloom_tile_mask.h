@@ -6,17 +6,30 @@
 // instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
 // near the tiles that do: within one tile of them (its reach is less than a tile there).
 //
-// Found on the graphics card, with nothing read back: a pass reduces each row of each column of tiles to
-// three answers (bright at its left edge, anywhere, at its right edge), a second pass gathers them into one
-// texel per tile, widened by the reach, and a third finds where each level's runs of needed tiles in a row
-// start and how long they are. The blurs then draw one instance per tile, whose vertex stage spans the run
-// that starts there and collapses the others. Main thread only.
+// Found on the graphics card, with nothing read back, in three passes: the first reduces each row of each
+// column of tiles to three answers (bright at its left edge, anywhere, at its right edge), the second
+// gathers them into one texel per tile, widened by the reach, and the third finds where each level's runs
+// of needed tiles in a row start and how long they are. The blurs then draw one instance per tile, whose
+// vertex stage spans the run that starts there and collapses the others.
+//
+// A graphics processor reads the picture's texture in the first pass. A software renderer instead copies
+// the picture into a buffer on the card, its rows padded with zeros to whole tiles, and reads it as a
+// buffer texture of unsigned words, two texels and two rows a fetch with a test of the half floats' bits
+// (a half float's bits answer the brightness question exactly), and the second pass reads half the rows:
+// on the processor that search takes about half the texture's time, copy included.
+// On a graphics processor the copy would double the search's memory traffic and keep a buffer as large as
+// the picture, so only a software renderer makes it. Main thread only.
 
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/graphics/mv_pixel_space.h"
 #include "moravel/graphics/mv_render_target.h"
 
 #include <memory>
+
+namespace gvnImplementation
+{
+enum class InternalShader : int;
+}
 
 namespace Galvanor
 {
@@ -37,14 +50,22 @@ public:
     BloomTileMask(const BloomTileMask&) = delete;
     BloomTileMask& operator=(const BloomTileMask&) = delete;
 
-    // The working targets for a picture of the size and the vertex array of the tile draw. Needs a graphics
-    // context; Release gives them up (without a context the names died with it).
+    // The working targets for a picture of the size and the vertex array of the tile draw; on a software
+    // renderer (the kind the current context was judged) the buffer the picture is copied into too. Needs a
+    // graphics context; Release gives them up (without a context the names died with it).
     void Create(Moravel::Graphics::PixelSpace width, Moravel::Graphics::PixelSpace height);
     void Release();
+    // False on a software renderer whose buffer textures are too small for the picture (a card must offer at
+    // least 65536 fetches, which a picture of 512 x 256 fills); every tile is then blurred.
+    bool IsAvailable() const { return mAvailable; }
+    // The buffer the picture is copied into: 0 where the texture is read (a graphics processor).
+    unsigned GetPictureBuffer() const { return mPictureBuffer; }
+    // Whether a picture of the size fits a buffer texture of at most the given number of texels.
+    static bool FitsBufferTexture(int width, int height, long long largestBufferTexture);
 
-    // Fills the mask from the picture (its colour texture, as large as the targets were made). Leaves a
-    // framebuffer and program bound and the picture's texture unbound.
-    void Find(const Moravel::Graphics::TextureHandle& picture, const MeshHandle& quad);
+    // Fills the mask from the picture (a half-float colour target as large as the targets were made).
+    // Leaves a framebuffer and program bound and texture unit 0 empty.
+    void Find(Moravel::Graphics::RenderTarget& picture, const MeshHandle& quad);
     // Draws the tiles the bound program's level ("uMipLevel": 0 or 1) needs into the bound target; the
     // bound program is one of the tiled blurs. Binds the runs on kMaskUnit, which Unbind gives up.
     void Draw();
@@ -55,9 +76,24 @@ public:
     // One texel per tile, red 1 where the full-size level needs it; null before Create.
     Moravel::Graphics::RenderTarget* GetMaskTarget() { return mMask.get(); }
 
+    // Texels of the picture a fetch of its buffer reads, and rows of it each answer of the buffer's first
+    // pass covers (both divide kTileSide and kBlurReach).
+    static constexpr int kTexelsPerFetch = 2;
+    static constexpr int kRowsPerAnswer = 2;
+
 private:
+    void CopyIntoBuffer(Moravel::Graphics::RenderTarget& picture);
+
+    int mWidth = 0;
+    int mHeight = 0;
     int mColumns = 0;
     int mRows = 0;
+    bool mAvailable = false;
+    unsigned mPictureBuffer = 0;
+    unsigned mPictureTexture = 0;
+    // The first two passes' programs, chosen by the renderer kind at Create.
+    gvnImplementation::InternalShader mRowsPass{};
+    gvnImplementation::InternalShader mMaskPass{};
     std::unique_ptr<Moravel::Graphics::RenderTarget> mRowAnswers;
     std::unique_ptr<Moravel::Graphics::RenderTarget> mMask;
     std::unique_ptr<Moravel::Graphics::RenderTarget> mRuns;

@@ -4,6 +4,8 @@
 #include "gvn/graphics/gvn_bloom_tile_mask.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace gvnImplementation
@@ -17,6 +19,31 @@ std::string TileConstants()
 {
     return "const int kTileSide = " + std::to_string(BloomTileMask::kTileSide) +
            ";\nconst int kBlurReach = " + std::to_string(BloomTileMask::kBlurReach) + ";\n";
+}
+
+// The buffer path's own: texels of the picture a fetch of its buffer reads, rows each answer of its first
+// pass covers.
+std::string BufferConstants()
+{
+    return TileConstants() + "const int kTexelsPerFetch = " + std::to_string(BloomTileMask::kTexelsPerFetch) +
+           ";\nconst int kRowsPerAnswer = " + std::to_string(BloomTileMask::kRowsPerAnswer) + ";\n";
+}
+
+// Which half of a word holds the first of its two half floats: the copy stores them, and the buffer
+// texture reads its words, in the machine's byte order.
+bool FirstHalfIsLow()
+{
+    const std::uint16_t one = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+// The magnitude bits of a texel's first word (red, green) and of its second without alpha (blue).
+std::string HalfMasks()
+{
+    return std::string("const uint kRedGreen = 0x7FFF7FFFu;\nconst uint kBlueNotAlpha = ") +
+           (FirstHalfIsLow() ? "0x00007FFFu" : "0x7FFF0000u") + ";\n";
 }
 
 // A colour channel whose magnitude is a hair below 1 or more (0.99951, the largest half float under 1, so
@@ -83,6 +110,83 @@ void main()
     for (int i = -kBlurReach; i < kTileSide + kBlurReach; ++i)
     {
         int y = clamp(tile.y * kTileSide + i, 0, size.y - 1);
+        needed = needed || IsSet(ivec2(tile.x, y), 1) || (hasLeft && IsSet(ivec2(tile.x - 1, y), 2)) ||
+                 (hasRight && IsSet(ivec2(tile.x + 1, y), 0));
+    }
+    finalFragColor = vec4(needed ? 1.0 : 0.0, 0.0, 0.0, 1.0);
+}
+)glsl";
+
+// One texel per column of tiles and pair of rows of the picture: whether a texel of the two rows may be
+// bright in the tile's first kBlurReach columns (red), anywhere in it (green) and in its last kBlurReach
+// columns (blue). The picture is read from the buffer BloomTileMask::Find copies it into: rows padded with
+// zeros to whole tiles and to an even count, four words (two texels of four half floats) a fetch. A colour
+// channel whose magnitude is a hair below 1 or more (0.99951, 0x3BFF, the largest half float under 1, so
+// that a weighted mean rounded up cannot slip past) may make the brightness exceed 1; so may an infinity
+// or no number, whose magnitude bits lie above. The alpha channel does not count. A half's magnitude plus
+// 0x4401 reaches its top bit exactly from 0x3BFF on, and at most 0x7FFF + 0x4401 it carries nothing into
+// the next half.
+const char* const kBufferRowsMain = R"glsl(
+uniform usamplerBuffer sAlbedoTexture;
+uniform int uTileColumns;
+
+out vec4 finalFragColor;
+
+const uint kLift = 0x44014401u;
+const uint kTopBits = 0x80008000u;
+
+// The magnitudes of a fetch's red, green and blue halves, lifted.
+uvec4 Lifted(int fetch)
+{
+    const uvec4 kColorMagnitudes = uvec4(kRedGreen, kBlueNotAlpha, kRedGreen, kBlueNotAlpha);
+    return (texelFetch(sAlbedoTexture, fetch) & kColorMagnitudes) + uvec4(kLift);
+}
+
+bool RunMayBeBright(int first, int texels, int rowFetches)
+{
+    uvec4 lifted = uvec4(0u);
+    for (int i = 0; i < texels / kTexelsPerFetch; ++i)
+    {
+        lifted |= Lifted(first + i) | Lifted(first + rowFetches + i);
+    }
+    return ((lifted.x | lifted.y | lifted.z | lifted.w) & kTopBits) != 0u;
+}
+
+void main()
+{
+    ivec2 cell = ivec2(gl_FragCoord.xy);
+    const int kTileFetches = kTileSide / kTexelsPerFetch;
+    int rowFetches = uTileColumns * kTileFetches;
+    int first = cell.y * kRowsPerAnswer * rowFetches + cell.x * kTileFetches;
+    bool left = RunMayBeBright(first, kBlurReach, rowFetches);
+    bool middle =
+        RunMayBeBright(first + kBlurReach / kTexelsPerFetch, kTileSide - 2 * kBlurReach, rowFetches);
+    bool right = RunMayBeBright(first + (kTileSide - kBlurReach) / kTexelsPerFetch, kBlurReach, rowFetches);
+    finalFragColor = vec4(left ? 1.0 : 0.0, (left || middle || right) ? 1.0 : 0.0, right ? 1.0 : 0.0, 1.0);
+}
+)glsl";
+
+// One texel per tile, red where the blur of the bright part has work: a texel within kBlurReach of the
+// tile's pixels may be bright. The pairs of rows from kBlurReach below the tile to kBlurReach above it
+// (both even, so the pairs cover exactly those rows) are asked, each for the tile's own texels, the last
+// columns of the tile to its left and the first of the one to its right; the edge pairs are read again past
+// the picture's edge, which asks nothing new.
+const char* const kPairMaskMain = R"glsl(
+bool IsSet(ivec2 cell, int channel)
+{
+    return texelFetch(sAlbedoTexture, cell, 0)[channel] > 0.5;
+}
+
+void main()
+{
+    ivec2 tile = ivec2(gl_FragCoord.xy);
+    ivec2 size = textureSize(sAlbedoTexture, 0);
+    bool hasLeft = tile.x > 0;
+    bool hasRight = tile.x + 1 < size.x;
+    bool needed = false;
+    for (int i = -kBlurReach / kRowsPerAnswer; i < (kTileSide + kBlurReach) / kRowsPerAnswer; ++i)
+    {
+        int y = clamp(tile.y * (kTileSide / kRowsPerAnswer) + i, 0, size.y - 1);
         needed = needed || IsSet(ivec2(tile.x, y), 1) || (hasLeft && IsSet(ivec2(tile.x - 1, y), 2)) ||
                  (hasRight && IsSet(ivec2(tile.x + 1, y), 0));
     }
@@ -205,6 +309,18 @@ InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)
                     kTileRowsMain};
     }
     const std::string inputs = "uniform sampler2D sAlbedoTexture;\n\nout vec4 finalFragColor;\n";
+    if (which == InternalShader::BloomTileBufferRows)
+    {
+        return {ShaderTextHeader("Bloom Tile Buffer Rows Vertex Shader") + kQuadVertex,
+                ShaderTextHeader("Bloom Tile Buffer Rows Fragment Shader") + BufferConstants() + HalfMasks() +
+                    kBufferRowsMain};
+    }
+    if (which == InternalShader::BloomTilePairMask)
+    {
+        return {ShaderTextHeader("Bloom Tile Pair Mask Vertex Shader") + kQuadVertex,
+                ShaderTextHeader("Bloom Tile Pair Mask Fragment Shader") + BufferConstants() + inputs +
+                    kPairMaskMain};
+    }
     if (which == InternalShader::BloomTileMask)
     {
         return {ShaderTextHeader("Bloom Tile Mask Vertex Shader") + kQuadVertex,

@@ -591,6 +591,8 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
     case InternalShader::BloomTileRows:
     case InternalShader::BloomTileMask:
     case InternalShader::BloomTileRuns:
+    case InternalShader::BloomTileBufferRows:
+    case InternalShader::BloomTilePairMask:
         return MakeBloomTileMaskShaderTexts(which);
     case InternalShader::BloomUp:
         return {ShaderTextHeader("Bloom Up Vertex Shader") + kScreenRayVertex,

@@ -152,6 +152,8 @@ InternalShaderTexts MakeInternalShaderTexts(InternalShader which)
     case InternalShader::BloomTileRows:
     case InternalShader::BloomTileMask:
     case InternalShader::BloomTileRuns:
+    case InternalShader::BloomTileBufferRows:
+    case InternalShader::BloomTilePairMask:
     case InternalShader::BloomBrightBlurTiles:
     case InternalShader::BloomDownTiles:
     case InternalShader::BloomUp:

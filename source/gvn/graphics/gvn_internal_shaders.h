@@ -49,6 +49,10 @@ enum class InternalShader : int
     BloomTileRows,
     BloomTileMask,
     BloomTileRuns,
+    // The software renderer's first two of them: each pair of rows read from a buffer copy of the picture,
+    // then one texel per tile from the pairs.
+    BloomTileBufferRows,
+    BloomTilePairMask,
     // Bloom's blurs of its two largest levels drawn over the tiles that need them.
     BloomBrightBlurTiles,
     BloomDownTiles,
@@ -80,8 +84,8 @@ std::string ShaderTextHeader(const char* title);
 // (gvn_internal_effect_shaders.cpp).
 InternalShaderTexts MakeSceneShaderTexts(InternalShader which);
 InternalShaderTexts MakeEffectShaderTexts(InternalShader which);
-// Bloom's tile programs (gvn_internal_bloom_tile_shaders.cpp): the three passes that find the tiles, and the vertex stage
-// of the blurs drawn over tiles.
+// Bloom's tile programs (gvn_internal_bloom_tile_shaders.cpp): the passes that find the tiles (three on each
+// renderer kind, the last shared), and the vertex stage of the blurs drawn over tiles.
 InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which);
 std::string BloomTileVertexText();
 

@@ -3,15 +3,20 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_shader_manager.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
+#include "support/environment_variable_scope.h"
 #include "support/internal_shader_drawing.h"
 #include "support/scene_uniform_defaults.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <ios>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,20 +45,34 @@ constexpr int kReach = BloomTileMask::kBlurReach;
 constexpr int kPictureWidth = 4 * kTile - 12;
 constexpr int kPictureHeight = 2 * kTile + kTile / 2;
 
-class BloomTileMaskTest : public VantorraTest::InternalShaderTest
+// Every case runs on both renderer kinds: the software renderer's search reads a buffer copy of the
+// picture, a graphics processor's the picture's texture, and both must find the same tiles.
+class BloomTileMaskTest : public VantorraTest::InternalShaderTest,
+                          public ::testing::WithParamInterface<const char*>
 {
 protected:
     void SetUp() override
     {
         InternalShaderTest::SetUp();
-        mPicture = std::make_unique<RenderTarget>(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F,
+        mKind.emplace("VANTORRA_RENDERER_KIND", GetParam());
+        mvImplementation::JudgeRendererKindOfContext();
+        UsePicture(kPictureWidth, kPictureHeight);
+    }
+
+    void UsePicture(int width, int height)
+    {
+        mWidth = width;
+        mHeight = height;
+        mPicture = std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F,
                                                   Moravel::Graphics::Unknown);
-        mMask.Create(kPictureWidth, kPictureHeight);
+        mMask.Create(width, height);
     }
     void TearDown() override
     {
         mMask.Release();
         mPicture.reset();
+        mKind.reset();
+        mvImplementation::JudgeRendererKindOfContext();
         VantorraTest::RestoreSceneUniformDefaults();
         InternalShaderTest::TearDown();
     }
@@ -61,19 +80,19 @@ protected:
     // Every channel half, alpha one, but the one texel's channel.
     void Paint(int x, int y, int channel, uint16 value)
     {
-        std::vector<uint16> texels(static_cast<size_t>(kPictureWidth) * kPictureHeight * 4, kHalfHalf);
+        std::vector<uint16> texels(static_cast<size_t>(mWidth) * mHeight * 4, kHalfHalf);
         for (size_t alpha = 3; alpha < texels.size(); alpha += 4)
         {
             texels[alpha] = kHalfOne;
         }
-        texels[(static_cast<size_t>(y) * kPictureWidth + x) * 4 + static_cast<size_t>(channel)] = value;
+        texels[(static_cast<size_t>(y) * mWidth + x) * 4 + static_cast<size_t>(channel)] = value;
         Moravel::Graphics::theTextureManager.BindTexture(mPicture->GetColorTexture(0), 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPictureWidth, kPictureHeight, GL_RGBA, GL_HALF_FLOAT, texels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mWidth, mHeight, GL_RGBA, GL_HALF_FLOAT, texels.data());
         Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
     }
 
-    void Find() { mMask.Find(mPicture->GetColorTexture(0), Galvanor::Graphics::GetUnitQuadMesh()); }
+    void Find() { mMask.Find(*mPicture, Galvanor::Graphics::GetUnitQuadMesh()); }
 
     // The tiles the mask holds needed at the full size, read back.
     Tiles Needed()
@@ -101,8 +120,8 @@ protected:
     // drawn texel holds 1 and a texel left out 0. Each tile must be drawn whole or not at all.
     Tiles Drawn(int level)
     {
-        RenderTarget ones(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
-        RenderTarget blurred(kPictureWidth, kPictureHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
+        RenderTarget ones(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
+        RenderTarget blurred(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
         ones.SetMipmapMode(true, true);
         blurred.SetMipmapMode(true, true);
         for (int fill = 0; fill <= level; ++fill)
@@ -125,8 +144,8 @@ protected:
         Moravel::Graphics::theTextureManager.BindTexture(ones.GetColorTexture(0), 0);
         mMask.Draw();
         mMask.Unbind();
-        const int width = kPictureWidth >> level;
-        const int height = kPictureHeight >> level;
+        const int width = mWidth >> level;
+        const int height = mHeight >> level;
         std::vector<float> red(static_cast<size_t>(width) * height);
         glReadPixels(0, 0, width, height, GL_RED, GL_FLOAT, red.data());
         blurred.UnbindRenderTarget();
@@ -160,13 +179,31 @@ protected:
         return drawn;
     }
 
+    int mWidth = 0;
+    int mHeight = 0;
+    std::optional<VantorraTest::EnvironmentVariableScope> mKind;
     std::unique_ptr<RenderTarget> mPicture;
     BloomTileMask mMask;
 };
 
+INSTANTIATE_TEST_SUITE_P(RendererKinds, BloomTileMaskTest, ::testing::Values("software", "hardware"),
+                         [](const ::testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param); });
+
+// Only the software renderer copies the picture into a buffer; a graphics processor reads its texture and
+// keeps no buffer of the picture's size.
+TEST_P(BloomTileMaskTest, OnlyTheSoftwareRendererCopiesThePictureIntoABuffer)
+{
+    const bool software = std::string(GetParam()) == "software";
+    EXPECT_EQ(software, 0u != mMask.GetPictureBuffer());
+    EXPECT_TRUE(mMask.IsAvailable());
+    mMask.Release();
+    EXPECT_EQ(0u, mMask.GetPictureBuffer());
+}
+
 // A tile is needed where a bright texel lies within the blur's reach of one of its pixels, along either
 // axis; the full-size blur draws exactly those tiles.
-TEST_F(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
+TEST_P(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
 {
     struct Case
     {
@@ -181,6 +218,9 @@ TEST_F(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
         {2 * kTile - kReach, 40, {{1, 1}, {2, 1}}},
         {kTile + kReach, 40, {{1, 1}}},
         {kTile + kReach - 1, 40, {{0, 1}, {1, 1}}},
+        // A tile's last column and the next one's first, each within reach of the other tile.
+        {2 * kTile - 1, 40, {{1, 1}, {2, 1}}},
+        {2 * kTile, 40, {{1, 1}, {2, 1}}},
         // The same along y.
         {40, 2 * kTile - 1 - kReach, {{1, 1}}},
         {40, 2 * kTile - kReach, {{1, 1}, {1, 2}}},
@@ -208,10 +248,90 @@ TEST_F(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
     }
 }
 
+// The software renderer reads the picture two texels and two rows at a time, its rows padded to whole
+// tiles and to an even count (a graphics processor reads the same texels one by one): a bright texel in
+// either texel of a fetch and either row of a pair counts where it lies, the padding past an odd width and
+// height counts for nothing, and a pair of rows on the reach's edge counts only for the tiles it reaches.
+TEST_P(BloomTileMaskTest, EachTexelOfAFetchAndRowOfAPairCountsWhereItLies)
+{
+    // 4 x 3 tiles: the last column 19 texels wide, the top row 9 high.
+    constexpr int kOddWidth = 4 * kTile - 13;
+    constexpr int kOddHeight = 2 * kTile + 9;
+    UsePicture(kOddWidth, kOddHeight);
+    struct Case
+    {
+        int x;
+        int y;
+        int channel;
+        Tiles needed;
+    };
+    const Case cases[] = {
+        // The two texels of a fetch, each channel and alpha, away from every edge.
+        {40, 40, 0, {{1, 1}}},
+        {41, 40, 0, {{1, 1}}},
+        {41, 40, 1, {{1, 1}}},
+        {41, 40, 2, {{1, 1}}},
+        {41, 40, 3, {}},
+        {40, 40, 3, {}},
+        // The two rows of a pair on the reach's edges: rows 26 and 27 reach the tile above, 36 and 37 the one
+        // below, 25 and 38 neither.
+        {50, 25, 1, {{1, 0}}},
+        {50, 26, 1, {{1, 0}, {1, 1}}},
+        {50, 27, 1, {{1, 0}, {1, 1}}},
+        {50, 37, 1, {{1, 0}, {1, 1}}},
+        {50, 38, 1, {{1, 1}}},
+        // The last, partial column: its last texel shares a fetch with the padding; the reach of the column
+        // to its left ends 6 texels into it.
+        {kOddWidth - 1, 40, 2, {{3, 1}}},
+        {kOddWidth - 2, 40, 0, {{3, 1}}},
+        {3 * kTile + kReach - 1, 40, 1, {{2, 1}, {3, 1}}},
+        {3 * kTile + kReach, 40, 1, {{3, 1}}},
+        // The top row's last row shares its pair with a row of padding.
+        {40, kOddHeight - 1, 1, {{1, 2}}},
+        {kOddWidth - 1, kOddHeight - 1, 0, {{3, 2}}},
+        {40, kOddHeight - 2, 1, {{1, 2}}},
+    };
+    for (const Case& test : cases)
+    {
+        Paint(test.x, test.y, test.channel, kHalfTwo);
+        Find();
+        EXPECT_EQ(test.needed, Needed())
+            << "channel " << test.channel << " bright at " << test.x << ", " << test.y;
+        EXPECT_EQ(test.needed, Drawn(0)) << "full-size blur, bright texel at " << test.x << ", " << test.y;
+    }
+    // Nothing bright, after a bright picture: the copy replaces the whole picture.
+    Paint(0, 0, 0, kHalfHalf);
+    Find();
+    EXPECT_TRUE(Needed().empty());
+}
+
+// The picture is copied into a buffer texture, whose size the card limits: the rows padded to whole tiles
+// and to an even count must fit at two texels a fetch.
+TEST(BloomTileMaskSizeTest, APictureFitsWhereItsPaddedRowsFitTheBufferTexture)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        long long largest;
+        bool fits;
+    };
+    const Case cases[] = {
+        {512, 256, 65536, true},    {513, 256, 65536, false}, {481, 256, 65536, true},
+        {512, 257, 65536, false},   {512, 255, 65536, true},  {1280, 720, 460800, true},
+        {1280, 720, 460799, false}, {1280, 719, 460160, false}, {3840, 2160, 1LL << 27, true},
+    };
+    for (const Case& test : cases)
+    {
+        EXPECT_EQ(test.fits, BloomTileMask::FitsBufferTexture(test.width, test.height, test.largest))
+            << test.width << " x " << test.height << " in " << test.largest;
+    }
+}
+
 // The half-size level is taken down from the full-size blur, and its own blur reaches less than a tile:
 // it draws every tile within one of a needed one, the whole 3 x 3 block around a middle tile, the picture's
 // edges cutting the block.
-TEST_F(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
+TEST_P(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
 {
     struct Case
     {
@@ -242,7 +362,7 @@ TEST_F(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
 
 // A channel whose magnitude is a hair below 1 or more may make the brightness exceed 1; so may an infinity
 // and a value that is no number. The alpha channel does not count.
-TEST_F(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAsBright)
+TEST_P(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAsBright)
 {
     struct Case
     {
@@ -255,10 +375,15 @@ TEST_F(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAs
                           {3, kHalfTwo, false}, {0, kHalfZero, false},     {0, kHalfMinusTwo, true}};
     for (const Case& test : cases)
     {
-        Paint(70, 10, test.channel, test.value);
-        Find();
-        EXPECT_EQ((test.bright ? Tiles{{2, 0}} : Tiles{}), Needed())
-            << "channel " << test.channel << " value " << std::hex << test.value;
+        // Both texels of a fetch.
+        for (int x : {70, 71})
+        {
+            Paint(x, 10, test.channel, test.value);
+            Find();
+            EXPECT_EQ((test.bright ? Tiles{{2, 0}} : Tiles{}), Needed())
+                << "channel " << test.channel << " value " << std::hex << test.value << " at " << std::dec
+                << x;
+        }
     }
 }
 

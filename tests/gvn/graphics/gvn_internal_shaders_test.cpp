@@ -96,6 +96,8 @@ TEST_F(InternalShaderTest, EverySourceNamesItselfOnItsSecondLine)
         {"Bloom Tile Rows Vertex Shader", "Bloom Tile Rows Fragment Shader"},
         {"Bloom Tile Mask Vertex Shader", "Bloom Tile Mask Fragment Shader"},
         {"Bloom Tile Runs Vertex Shader", "Bloom Tile Runs Fragment Shader"},
+        {"Bloom Tile Buffer Rows Vertex Shader", "Bloom Tile Buffer Rows Fragment Shader"},
+        {"Bloom Tile Pair Mask Vertex Shader", "Bloom Tile Pair Mask Fragment Shader"},
         {"Bloom Bright Blur Tiles Vertex Shader", "Bloom Bright Blur Tiles Fragment Shader"},
         {"Bloom Down Tiles Vertex Shader", "Bloom Down Tiles Fragment Shader"}};
     ASSERT_EQ(static_cast<size_t>(kInternalShaderCount), titles.size());
