@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The race frame asks GL nothing it could know and never waits for the GPU: bench_race_frame with the shipped
-# and with the lowest settings, the GL call count preloaded (bench/gl_call_count.c, built as BUILD_FOLDER/
-# checks/gl_call_count.so), each frame ending at its buffer swap. After the race has opened and settled, no
+# and with the lowest settings as a graphics processor runs them (and the shipped ones as a software renderer
+# does), the GL call count preloaded (bench/gl_call_count.c, built as BUILD_FOLDER/checks/gl_call_count.so),
+# each frame ending at its buffer swap. After the race has opened and settled, no
 # frame may make a call that waits for the GPU (glFinish, glClientWaitSync, query results, buffer reads,
 # pixels read into client memory) nor more than 10 state queries (glGet*, glIs*, glCheckFramebufferStatus,
 # glGetError); scripts/checks/gl_calls.py judges each run. A few frames are enough: the steady frame repeats.
@@ -22,20 +23,27 @@ preload="$(with_frame_lock "$(driver_preload "$bench")" "$count")"
 warm_up=8
 frames=4
 
+# Both settings as a graphics processor runs them, and the shipped settings once more as a software renderer
+# runs them (its own savings, bloom's buffer copy among them), whatever this machine's renderer is judged.
 status=0
-for settings in shipped lowest; do
+for run in shipped:hardware lowest:hardware shipped:software; do
+  settings="${run%:*}"
+  kind="${run#*:}"
+  label="$settings"
+  [ "$kind" = software ] && label="$settings, software renderer"
   option=()
   [ "$settings" = lowest ] && option=(--lowest)
-  report="$work/$settings.txt"
+  report="$work/$settings-$kind.txt"
   # The benchmark reads the data from the repository's root.
   if ! (cd "$here" && timeout "$hang_limit" bash "$here/scripts/lib/with-x-server.sh" -- \
       env LD_PRELOAD="$preload" GL_CALL_COUNT_FILE="$report" GL_CALL_COUNT_SKIP=$((warm_up + 1)) \
-      "$bench" --warm-up "$warm_up" --frames "$frames" "${option[@]}") > "$work/$settings.log" 2>&1; then
-    echo "$check_name: $settings: the benchmark failed" >&2
-    tail -n 40 "$work/$settings.log" >&2
+      VANTORRA_RENDERER_KIND="$kind" "$bench" --warm-up "$warm_up" --frames "$frames" "${option[@]}") \
+      > "$work/$settings-$kind.log" 2>&1; then
+    echo "$check_name: $label: the benchmark failed" >&2
+    tail -n 40 "$work/$settings-$kind.log" >&2
     status=1
     continue
   fi
-  python3 -B "$here/scripts/checks/gl_calls.py" "$settings" "$report" || status=1
+  python3 -B "$here/scripts/checks/gl_calls.py" "$label" "$report" || status=1
 done
 exit "$status"

@@ -49,7 +49,7 @@ class GLCallsCheckTest(ScratchTest):
             with self.subTest(name):
                 run = self.run_check(plant, warm_up_only)
                 self.assertEqual(0, run.returncode, run.stdout + run.stderr)
-                for settings in ("shipped", "lowest"):
+                for settings in ("shipped", "lowest", "shipped, software renderer"):
                     self.assertIn(f"gl-calls: {settings}: 4 frames, at most", run.stdout)
                 self.assertNotIn("FAIL", run.stdout)
 
@@ -68,7 +68,7 @@ class GLCallsCheckTest(ScratchTest):
             with self.subTest(name):
                 run = self.run_check(plant)
                 self.assertEqual(1, run.returncode, run.stdout + run.stderr)
-                for settings in ("shipped", "lowest"):
+                for settings in ("shipped", "lowest", "shipped, software renderer"):
                     self.assertIn(f"gl-calls: {settings}: FAIL", run.stdout)
                 self.assertIn(named, run.stdout)
 
