@@ -90,32 +90,6 @@ void main()
 }
 )glsl";
 
-// One texel per tile, red where the blur of the bright part has work: a texel within kBlurReach of the
-// tile's pixels may be bright. The rows from kBlurReach below the tile to kBlurReach above it are asked,
-// each for the tile's own texels, the last columns of the tile to its left and the first of the one to its
-// right; the picture's edge rows are read again past it, which asks nothing new.
-const char* const kTileMaskMain = R"glsl(
-bool IsSet(ivec2 cell, int channel)
-{
-    return texelFetch(sAlbedoTexture, cell, 0)[channel] > 0.5;
-}
-
-void main()
-{
-    ivec2 tile = ivec2(gl_FragCoord.xy);
-    ivec2 size = textureSize(sAlbedoTexture, 0);
-    bool hasLeft = tile.x > 0;
-    bool hasRight = tile.x + 1 < size.x;
-    bool needed = false;
-    for (int i = -kBlurReach; i < kTileSide + kBlurReach; ++i)
-    {
-        int y = clamp(tile.y * kTileSide + i, 0, size.y - 1);
-        needed = needed || IsSet(ivec2(tile.x, y), 1) || (hasLeft && IsSet(ivec2(tile.x - 1, y), 2)) ||
-                 (hasRight && IsSet(ivec2(tile.x + 1, y), 0));
-    }
-    finalFragColor = vec4(needed ? 1.0 : 0.0, 0.0, 0.0, 1.0);
-}
-)glsl";
 
 // One texel per column of tiles and pair of rows of the picture: whether a texel of the two rows may be
 // bright in the tile's first kBlurReach columns (red), anywhere in it (green) and in its last kBlurReach
@@ -167,11 +141,12 @@ void main()
 )glsl";
 
 // One texel per tile, red where the blur of the bright part has work: a texel within kBlurReach of the
-// tile's pixels may be bright. The pairs of rows from kBlurReach below the tile to kBlurReach above it
-// (both even, so the pairs cover exactly those rows) are asked, each for the tile's own texels, the last
-// columns of the tile to its left and the first of the one to its right; the edge pairs are read again past
-// the picture's edge, which asks nothing new.
-const char* const kPairMaskMain = R"glsl(
+// tile's pixels may be bright. The answers of the rows (or of the pairs of rows, where each answer covers
+// kRowsPerAnswer of them; kBlurReach and kTileSide are even, so the pairs cover exactly those rows) from
+// kBlurReach below the tile to kBlurReach above it are asked, each for the tile's own texels, the last
+// columns of the tile to its left and the first of the one to its right; the edge answers are read again
+// past the picture's edge, which asks nothing new.
+const char* const kTileMaskMain = R"glsl(
 bool IsSet(ivec2 cell, int channel)
 {
     return texelFetch(sAlbedoTexture, cell, 0)[channel] > 0.5;
@@ -319,12 +294,13 @@ InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)
     {
         return {ShaderTextHeader("Bloom Tile Pair Mask Vertex Shader") + kQuadVertex,
                 ShaderTextHeader("Bloom Tile Pair Mask Fragment Shader") + BufferConstants() + inputs +
-                    kPairMaskMain};
+                    kTileMaskMain};
     }
     if (which == InternalShader::BloomTileMask)
     {
         return {ShaderTextHeader("Bloom Tile Mask Vertex Shader") + kQuadVertex,
-                ShaderTextHeader("Bloom Tile Mask Fragment Shader") + TileConstants() + inputs + kTileMaskMain};
+                ShaderTextHeader("Bloom Tile Mask Fragment Shader") + TileConstants() +
+                    "const int kRowsPerAnswer = 1;\n" + inputs + kTileMaskMain};
     }
     return {ShaderTextHeader("Bloom Tile Runs Vertex Shader") + kQuadVertex,
             ShaderTextHeader("Bloom Tile Runs Fragment Shader") + TileConstants() + inputs + kTileRunsMain};
