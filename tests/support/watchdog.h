@@ -38,10 +38,12 @@ public:
 private:
     void Watch();
 
-    std::string mWhat;
+    std::string mMessage;
     std::chrono::seconds mLimit;
     std::mutex mLock;
+    std::condition_variable mStart;
     std::condition_variable mDismissal;
+    bool mWaiting = false;
     bool mDismissed = false;
     std::vector<pid_t> mProcesses;
     std::thread mThread;
