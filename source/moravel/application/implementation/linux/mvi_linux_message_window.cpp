@@ -230,6 +230,8 @@ void LetEndingSignalsEndTheProgram()
 int RunMessageWindow(const std::string& title, const std::string& message,
                      const std::vector<std::string>& labels)
 {
+    // Before the window can be seen: a signal sent once it shows must find the default action in place.
+    LetEndingSignalsEndTheProgram();
     MessageWindow box;
     box.display = XOpenDisplay(nullptr);
     if (box.display == nullptr)
@@ -244,7 +246,6 @@ int RunMessageWindow(const std::string& title, const std::string& message,
     }
     Layout(box, title, message);
     CreateBoxWindow(box, title);
-    LetEndingSignalsEndTheProgram();
     int chosen = 0;
     while (chosen == 0)
     {
