@@ -2,9 +2,11 @@
 // smoke, and a line of 2D text in the interface over it. Closes when the window manager closes the window.
 //
 // Once its scene has drawn a few frames it prints where chosen parts of the picture are on the window
-// ("probe NAME X Y", "text-box LEFT TOP RIGHT BOTTOM") and "scene3d_example: ready". With "--rebuild" it
-// then rebuilds the window with the same properties, as a settings change does (every GPU object is made
-// again in the new context), and prints "scene3d_example: rebuilt" once the new window has drawn.
+// ("probe NAME X Y", "text-box LEFT TOP RIGHT BOTTOM") and "scene3d_example: ready". With "--rebuild",
+// once it is then sent SIGUSR1 (a check has taken its picture), it rebuilds the window with the same
+// properties, as a settings change does (every GPU object is made again in the new context), and prints
+// "scene3d_example: rebuilt" once the new window has drawn. Waiting for the signal rather than for a number
+// of frames keeps the check's picture from the old window however fast or slow the frames come.
 
 #include "gvn/game/gvn_game_application.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
@@ -12,15 +14,22 @@
 #include "moravel/game/mv_game_scene.h"
 #include "scene3d/example_scene_3d.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
 
-const int kFramesBeforeReady = 30;
-const int kFramesBeforeRebuild = 60;
-const int kFramesAfterRebuild = 30;
+const int kFramesBeforeReady = 10;
+const int kFramesAfterRebuild = 10;
+
+volatile std::sig_atomic_t sRebuildAsked = 0;
+
+void AskForRebuild(int)
+{
+    sRebuildAsked = 1;
+}
 
 // Counts the frames of the example's scene and says when it is ready; rebuilds the window when asked.
 class ExampleDriver : public Moravel::Application::ApplicationHandlerInterface
@@ -46,11 +55,12 @@ public:
         {
             Announce("ready");
         }
-        if (mRebuild && mFrames == kFramesBeforeReady + kFramesBeforeRebuild)
+        if (mRebuild && mRebuiltAt == 0 && mFrames > kFramesBeforeReady && sRebuildAsked != 0)
         {
             mApplication->SetWindowProperties(mProperties);
+            mRebuiltAt = mFrames;
         }
-        if (mRebuild && mFrames == kFramesBeforeReady + kFramesBeforeRebuild + kFramesAfterRebuild)
+        if (mRebuiltAt != 0 && mFrames == mRebuiltAt + kFramesAfterRebuild)
         {
             Announce("rebuilt");
         }
@@ -75,6 +85,7 @@ private:
     Moravel::Application::RealtimeApplication* mApplication = nullptr;
     Moravel::Application::WindowProperties mProperties;
     int mFrames = 0;
+    int mRebuiltAt = 0;
 };
 
 } // namespace
@@ -86,6 +97,7 @@ int main(int argc, char** argv)
     {
         rebuild = rebuild || 0 == std::strcmp(argv[i], "--rebuild");
     }
+    std::signal(SIGUSR1, AskForRebuild);
     Moravel::Application::WindowProperties properties;
     properties.width = 1280;
     properties.height = 720;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the 3D example in a private X server without a window manager. Once its scene has drawn, a
 # screenshot must show the sky (blue above), a sun-lit box face, ground in a box's shadow darker than
-# ground in the open, and the interface's line of text (white strokes in its box). The example then
-# rebuilds its window as a settings change does: every shader program is built again (the log repeats
-# "gvn info: Reloading Shader Program:") and the new window must show the same picture. Finally the
-# window is closed with a WM_DELETE_WINDOW client message and the example must end by itself, status 0.
+# ground in the open, and the interface's line of text (white strokes in its box). Sent SIGUSR1 once that
+# picture is taken, the example rebuilds its window as a settings change does: every shader program is built
+# again (the log repeats "gvn info: Reloading Shader Program:") and the new window must show the same
+# picture. Finally the window is closed with a WM_DELETE_WINDOW client message and the example must end by
+# itself, status 0.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -88,6 +89,8 @@ import -window root before.png
 check_picture before.png
 programs_before="$(grep -c "gvn info: Reloading Shader Program:" example.log || true)"
 
+# The picture of the first window is taken: now the example rebuilds it.
+kill -USR1 "$pid"
 wait_for rebuilt
 read -r wx wy width height <<< "$(window_geometry)"
 import -window root after.png
