@@ -50,11 +50,20 @@ struct QuadBatch
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
-    // The program's switch from the transform uniform to the per-vertex transform; -1 without it.
-    GLint switchLocation = -1;
     std::vector<BatchVertex> vertices;
     std::vector<GLushort> indices;
     unsigned scopes = 0;
+};
+
+// One of the two built-in programs: the same vertex stage, with or without the colour matrix.
+struct BuiltInProgram
+{
+    GLuint program = 0;
+    GLuint fragmentShader = 0;
+    // Looked up once per link, so the common case skips the name lookup.
+    GLint objectToProjectionLocation = -1;
+    // The switch from the transform uniform to the per-vertex transform of a batch; -1 without it.
+    GLint batchSwitchLocation = -1;
 };
 
 struct RendererState
@@ -64,13 +73,16 @@ struct RendererState
     bool hasGraphicsContext = false;
     // GL_MAX_TEXTURE_SIZE of the context, read when it was made.
     int maximumTextureSize = 0;
-    GLuint program = 0;
     GLuint vertexShader = 0;
-    GLuint fragmentShader = 0;
-    // Our own program's uniform location, so the common case skips the name lookup.
-    GLint objectToProjectionLocation = -1;
-    // While our own program is current, the transform reaches it right before the next draw:
-    // every matrix change of a graphic's transform then costs no GL call of its own.
+    BuiltInProgram colorMatrixProgram;
+    BuiltInProgram plainProgram;
+    // Whether the colour matrix is the identity with no tint, so the plain program draws; and whether the
+    // plain program is used at all (tests and benchmarks compare against the colour-matrix program alone).
+    bool plainColor = true;
+    bool plainProgramUsed = true;
+    // While one of our programs is current, the transform reaches it right before the next draw:
+    // every matrix change of a graphic's transform then costs no GL call of its own. Set again when the
+    // other of the two takes over.
     bool objectToProjectionPending = false;
     StreamBuffer stream2D;
     StreamBuffer stream3D;
@@ -170,6 +182,45 @@ GLint CurrentProgram()
     return static_cast<GLint>(GLPrograms::GetCurrentProgram());
 }
 
+// The built-in program with this name, or null for any other (0 included).
+const BuiltInProgram* OwnProgram(GLint program)
+{
+    for (const BuiltInProgram* own : {&sRendererState.colorMatrixProgram, &sRendererState.plainProgram})
+    {
+        if (0 != program && static_cast<GLuint>(program) == own->program)
+        {
+            return own;
+        }
+    }
+    return nullptr;
+}
+
+// The built-in program the current colour matrix draws with.
+const BuiltInProgram& ActiveProgram()
+{
+    const bool plain = sRendererState.plainColor && sRendererState.plainProgramUsed &&
+                       0 != sRendererState.plainProgram.program;
+    return plain ? sRendererState.plainProgram : sRendererState.colorMatrixProgram;
+}
+
+// Makes the active built-in program current; the one taking over gets the transform before its next draw.
+void BindActiveProgram()
+{
+    const GLuint wanted = ActiveProgram().program;
+    if (GLPrograms::GetCurrentProgram() != wanted)
+    {
+        GLPrograms::UseProgram(wanted);
+        sRendererState.objectToProjectionPending = true;
+    }
+}
+
+bool IsPlainColor(const Matrix4& colorMatrix, const float tint[4])
+{
+    const Matrix4 identity = Matrix4::Identity();
+    return std::equal(colorMatrix.m, colorMatrix.m + 16, identity.m) &&
+           std::all_of(tint, tint + 4, [](float value) { return 0.0f == value; });
+}
+
 const Matrix4& ObjectToProjection()
 {
     if (sRendererState.derivedStale)
@@ -190,10 +241,10 @@ void UploadObjectToProjection(GLint location)
 // Hands a pending transform to our program when it is the one about to draw.
 void FlushObjectToProjection()
 {
-    if (sRendererState.objectToProjectionPending &&
-        static_cast<GLuint>(CurrentProgram()) == sRendererState.program)
+    const BuiltInProgram* own = OwnProgram(CurrentProgram());
+    if (sRendererState.objectToProjectionPending && nullptr != own)
     {
-        UploadObjectToProjection(sRendererState.objectToProjectionLocation);
+        UploadObjectToProjection(own->objectToProjectionLocation);
         sRendererState.objectToProjectionPending = false;
     }
 }
@@ -302,10 +353,22 @@ void DrawFromStream(StreamBuffer& stream, const PrimitiveType& type, const Verte
     stream.offset += bytes;
 }
 
+// With one of ours current, the colour decides which of the two draws; the plain one has no colour uniforms.
+// Any other program gets the uniforms itself.
 void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
 {
     FlushQuadBatch();
-    const GLuint program = GLPrograms::GetCurrentProgram();
+    GLuint program = GLPrograms::GetCurrentProgram();
+    if (nullptr != OwnProgram(static_cast<GLint>(program)))
+    {
+        sRendererState.plainColor = IsPlainColor(colorMatrix, tint);
+        BindActiveProgram();
+        program = ActiveProgram().program;
+        if (program == sRendererState.plainProgram.program)
+        {
+            return;
+        }
+    }
     const GLint matrixLocation = GLPrograms::GetUniformLocation(program, "colorMatrix");
     const GLint tintLocation = GLPrograms::GetUniformLocation(program, "colorTint");
     if (matrixLocation < 0)
@@ -323,7 +386,6 @@ void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
 
 void CreateBatch(QuadBatch& batch)
 {
-    batch.switchLocation = glGetUniformLocation(sRendererState.program, "uQuadBatch");
     glGenVertexArrays(1, &batch.vertexArray);
     glGenBuffers(1, &batch.vertexBuffer);
     glGenBuffers(1, &batch.indexBuffer);
@@ -358,7 +420,6 @@ void DeleteBatch(QuadBatch& batch)
     glDeleteBuffers(1, &batch.vertexBuffer);
     glDeleteVertexArrays(1, &batch.vertexArray);
     batch.vertexArray = batch.vertexBuffer = batch.indexBuffer = 0;
-    batch.switchLocation = -1;
     batch.vertices.clear();
     batch.indices.clear();
 }
@@ -366,10 +427,10 @@ void DeleteBatch(QuadBatch& batch)
 // Only the built-in program draws a batch, and only triangle lists and strips that fit one become one.
 bool IsBatched(const PrimitiveType& type, unsigned count)
 {
-    return sRendererState.batch.scopes > 0 && sRendererState.batch.switchLocation >= 0 &&
+    const BuiltInProgram* own = OwnProgram(CurrentProgram());
+    return sRendererState.batch.scopes > 0 && nullptr != own && own->batchSwitchLocation >= 0 &&
            !sRendererState.legacy && !sRendererState.openGLES && count <= kBatchVertexLimit &&
-           (Moravel::Graphics::Triangles == type || Moravel::Graphics::TriangleStrip == type) &&
-           static_cast<GLuint>(CurrentProgram()) == sRendererState.program;
+           (Moravel::Graphics::Triangles == type || Moravel::Graphics::TriangleStrip == type);
 }
 
 // A strip becomes the triangles the rasteriser makes of it, in its vertex order: the odd ones start with
@@ -430,11 +491,13 @@ void FlushQuadBatch()
         return;
     }
     // Everything that changes GL state draws the batch first, so the state is the one the draws met; the
-    // program too, unless someone bound another without telling.
+    // program too (a colour change draws the batch before it picks the program), unless someone bound
+    // another without telling.
     const GLint program = CurrentProgram();
-    if (static_cast<GLuint>(program) != sRendererState.program)
+    const BuiltInProgram& own = ActiveProgram();
+    if (static_cast<GLuint>(program) != own.program)
     {
-        GLPrograms::UseProgram(sRendererState.program);
+        GLPrograms::UseProgram(own.program);
     }
     glBindVertexArray(batch.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
@@ -442,13 +505,13 @@ void FlushQuadBatch()
                  batch.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(GLushort)),
                  batch.indices.data(), GL_STREAM_DRAW);
-    glUniform1i(batch.switchLocation, 1);
+    glUniform1i(own.batchSwitchLocation, 1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
     ++sRendererState.drawCalls;
-    glUniform1i(batch.switchLocation, 0);
+    glUniform1i(own.batchSwitchLocation, 0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (static_cast<GLuint>(program) != sRendererState.program)
+    if (static_cast<GLuint>(program) != own.program)
     {
         GLPrograms::UseProgram(static_cast<GLuint>(program));
     }
@@ -522,6 +585,44 @@ void LogRendererInformation()
     LogInternal(3, "-----------------------");
 }
 
+namespace
+{
+
+void LinkBuiltInProgram(BuiltInProgram& own, const char* fragmentSource)
+{
+    own.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    own.program = glCreateProgram();
+    GLPrograms::ForgetProgram(own.program);
+    glAttachShader(own.program, sRendererState.vertexShader);
+    glAttachShader(own.program, own.fragmentShader);
+    const char* const attributes[] = {"vertexPosition",       "vertexColor",          "vertexTextureUV",
+                                      "vsBatchTransformRow0", "vsBatchTransformRow1", "vsBatchTransformRow3"};
+    for (GLuint index = 0; index < 6; ++index)
+    {
+        glBindAttribLocation(own.program, index, attributes[index]);
+    }
+    glLinkProgram(own.program);
+    if (!CheckProgramLink(own.program))
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Program did not link, what does log say?");
+    }
+    own.objectToProjectionLocation = glGetUniformLocation(own.program, "uObjectToProjection");
+    own.batchSwitchLocation = glGetUniformLocation(own.program, "uQuadBatch");
+    // Both sample texture unit 0 only.
+    GLPrograms::UseProgram(own.program);
+    glUniform1i(glGetUniformLocation(own.program, "diffuseTexture"), 0);
+}
+
+void DeleteBuiltInProgram(BuiltInProgram& own)
+{
+    GLPrograms::ForgetProgram(own.program);
+    glDeleteProgram(own.program);
+    glDeleteShader(own.fragmentShader);
+    own = BuiltInProgram();
+}
+
+} // namespace
+
 void InitializeBasicRenderer()
 {
     DebugMarker("Initializing Basic Renderer");
@@ -536,29 +637,12 @@ void InitializeBasicRenderer()
         sRendererState.hasGraphicsContext = true;
         return;
     }
-    const char* vertexSource = sRendererState.openGLES ? kVertexShaderES100 : kVertexShader150;
-    const char* fragmentSource = sRendererState.openGLES ? kFragmentShaderES100 : kFragmentShader150;
-    sRendererState.vertexShader = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    sRendererState.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
-
-    sRendererState.program = glCreateProgram();
-    GLPrograms::ForgetProgram(sRendererState.program);
-    glAttachShader(sRendererState.program, sRendererState.vertexShader);
-    glAttachShader(sRendererState.program, sRendererState.fragmentShader);
-    glBindAttribLocation(sRendererState.program, 0, "vertexPosition");
-    glBindAttribLocation(sRendererState.program, 1, "vertexColor");
-    glBindAttribLocation(sRendererState.program, 2, "vertexTextureUV");
-    glBindAttribLocation(sRendererState.program, 3, "vsBatchTransformRow0");
-    glBindAttribLocation(sRendererState.program, 4, "vsBatchTransformRow1");
-    glBindAttribLocation(sRendererState.program, 5, "vsBatchTransformRow3");
-    glLinkProgram(sRendererState.program);
-    if (!CheckProgramLink(sRendererState.program))
-    {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Program did not link, what does log say?");
-    }
-    GLPrograms::UseProgram(sRendererState.program);
-    sRendererState.objectToProjectionLocation =
-        glGetUniformLocation(sRendererState.program, "uObjectToProjection");
+    const bool es = sRendererState.openGLES;
+    sRendererState.vertexShader = CompileShader(GL_VERTEX_SHADER, es ? kVertexShaderES100 : kVertexShader150);
+    LinkBuiltInProgram(sRendererState.colorMatrixProgram, es ? kFragmentShaderES100 : kFragmentShader150);
+    LinkBuiltInProgram(sRendererState.plainProgram, es ? kPlainFragmentShaderES100 : kPlainFragmentShader150);
+    sRendererState.plainColor = true;
+    GLPrograms::UseProgram(ActiveProgram().program);
     sRendererState.objectToProjectionPending = true;
     CreateStream<Vertex2D>(sRendererState.stream2D, "mviTrace: Generating buffer: %d\n");
     CreateStream<Vertex3D>(sRendererState.stream3D, "mviTrace: Generating buffer 3D: %d\n");
@@ -581,12 +665,10 @@ void CleanupBasicRenderer()
         DeleteBatch(sRendererState.batch);
         DeleteStream(sRendererState.stream2D);
         DeleteStream(sRendererState.stream3D);
-        GLPrograms::ForgetProgram(sRendererState.program);
-        glDeleteProgram(sRendererState.program);
-        glDeleteShader(sRendererState.fragmentShader);
+        DeleteBuiltInProgram(sRendererState.colorMatrixProgram);
+        DeleteBuiltInProgram(sRendererState.plainProgram);
         glDeleteShader(sRendererState.vertexShader);
-        sRendererState.program = sRendererState.fragmentShader = sRendererState.vertexShader = 0;
-        sRendererState.objectToProjectionLocation = -1;
+        sRendererState.vertexShader = 0;
         sRendererState.objectToProjectionPending = false;
     }
     glFlush();
@@ -651,7 +733,7 @@ void Begin2D()
     else
     {
         // Whatever program a 3D pass left current, 2D drawing uses ours, and the matrix below goes to it.
-        GLPrograms::UseProgram(sRendererState.program);
+        GLPrograms::UseProgram(ActiveProgram().program);
     }
     sRendererState.worldToView = Matrix4::Identity();
     SetObjectToWorld(Matrix4::Identity());
@@ -704,7 +786,7 @@ void SetObjectToWorld(const Matrix4& objectToWorld)
     // would otherwise draw with the matrix it held before that program took over.
     sRendererState.objectToProjectionPending = true;
     const GLint program = CurrentProgram();
-    if (0 == program || static_cast<GLuint>(program) == sRendererState.program)
+    if (0 == program || nullptr != OwnProgram(program))
     {
         return;
     }
@@ -922,6 +1004,17 @@ void SetColorMatrixMode(bool singleChannel)
         tint[0] = tint[1] = tint[2] = 1.0f;
     }
     UploadColorMatrix(colorMatrix, tint);
+}
+
+void UsePlainColorProgram(bool used)
+{
+    FlushQuadBatch();
+    sRendererState.plainProgramUsed = used;
+    // The colour-matrix program taking over gets the identity the plain one stood for.
+    if (sRendererState.plainColor && !sRendererState.legacy && nullptr != OwnProgram(CurrentProgram()))
+    {
+        SetColorMatrixMode(false);
+    }
 }
 
 void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4])

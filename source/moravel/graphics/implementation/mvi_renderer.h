@@ -84,8 +84,13 @@ public:
     QuadBatchScope& operator=(const QuadBatchScope&) = delete;
 };
 
+// The colour matrix and tint the built-in program applies to each texture sample. The identity with no
+// tint, the common case, draws with a plain twin of the program that leaves the matrix out: the same
+// pixels, with less work a pixel on every renderer.
 void SetColorMatrixMode(bool singleChannel);
 void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4]);
+// With false every draw uses the colour-matrix program: for tests and benchmarks that compare the two.
+void UsePlainColorProgram(bool used);
 
 bool CheckShaderCompile(unsigned shader);
 bool CheckProgramLink(unsigned program);

@@ -59,6 +59,30 @@ void main()
 }
 )";
 
+// The same fragment stage for the common case of an identity colour matrix and no tint, whose sum and product
+// leave every sample as it is: the same pixels with four fewer vector operations a pixel, which a software
+// rasteriser pays dearly for. The clamp stays, for float textures.
+const char* const kPlainFragmentShader150 = R"(
+
+#version 150
+precision highp float;
+uniform sampler2D diffuseTexture;
+in vec4 fragmentColor;
+in vec2 fragmentUV;
+out vec4 finalFragColor;
+void main()
+{
+    vec4 result = clamp(texture(diffuseTexture, fragmentUV), 0.0, 1.0);
+    result *= fragmentColor;
+    result.rgb *= result.a;
+    if (result.a < 0.01)
+    {
+        discard;
+    }
+    finalFragColor = result;
+}
+)";
+
 const char* const kVertexShaderES100 = R"(
 
 #version 100
@@ -88,6 +112,26 @@ varying vec2 fragmentUV;
 void main()
 {
     vec4 result = clamp(colorTint + colorMatrix * texture2D(diffuseTexture, fragmentUV), 0.0, 1.0);
+    result *= fragmentColor;
+    result.rgb *= result.a;
+    if (result.a < 0.01)
+    {
+        discard;
+    }
+    gl_FragColor = result;
+}
+)";
+
+const char* const kPlainFragmentShaderES100 = R"(
+
+#version 100
+precision highp float;
+uniform sampler2D diffuseTexture;
+varying vec4 fragmentColor;
+varying vec2 fragmentUV;
+void main()
+{
+    vec4 result = clamp(texture2D(diffuseTexture, fragmentUV), 0.0, 1.0);
     result *= fragmentColor;
     result.rgb *= result.a;
     if (result.a < 0.01)
