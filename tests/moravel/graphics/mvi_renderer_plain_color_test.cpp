@@ -58,8 +58,9 @@ void DrawQuad(const Graphics::TextureHandle& texture, float left, float top, flo
     Renderer::RenderQuad(Math::Vector2{left, top}, Math::Vector2{left + size, top + size}, colour, 0, 0, 1, 1);
 }
 
-// Plain draws between draws with other colours, batched and one by one, each after a transform change, so a
-// program that takes over with a stale transform or colour shows.
+// Plain draws between draws with other colours, batched and one by one, so a program that takes over with a
+// stale transform or colour shows. The single-channel quad lies at (90, 10)-(115, 35); the turned quad after it
+// reaches up to y 30 at its left.
 void DrawScene(const Graphics::TextureHandle& pattern, const Graphics::TextureHandle& bright)
 {
     const float tint[4] = {0.2f, 0.0f, 0.1f, 0.0f};
@@ -70,20 +71,23 @@ void DrawScene(const Graphics::TextureHandle& pattern, const Graphics::TextureHa
         Renderer::QuadBatchScope batch;
         Renderer::PushMatrix();
         Renderer::Translate(50.0f, 10.0f, 0.0f);
-        Renderer::Rotate(20.0f, 0.0f, 0.0f, 1.0f);
         DrawQuad(pattern, 0.0f, 0.0f, 30.0f, 0xC080FF40);
         Renderer::SetColorMatrixMode(true);
-        Renderer::Translate(10.0f, 30.0f, 0.0f);
+        Renderer::Translate(40.0f, 0.0f, 0.0f);
         DrawQuad(pattern, 0.0f, 0.0f, 25.0f, 0xFFFFFFFF);
         Renderer::SetColorMatrixMode(false);
-        Renderer::Translate(20.0f, 5.0f, 0.0f);
+        Renderer::Translate(-20.0f, 30.0f, 0.0f);
+        Renderer::Rotate(20.0f, 0.0f, 0.0f, 1.0f);
         DrawQuad(pattern, 0.0f, 0.0f, 25.0f, 0x90FFFFFF);
         Renderer::PopMatrix();
     }
-    Renderer::SetColorMatrix(Math::Matrix4::Identity(), tint);
+    // One by one: each program takes over without a transform change of its own.
     Renderer::Translate(5.0f, 60.0f, 0.0f);
-    DrawQuad(pattern, 0.0f, 0.0f, 30.0f, 0xFFFFFFFF);
+    DrawQuad(pattern, 0.0f, 0.0f, 12.0f, 0xFFFFFFFF);
+    Renderer::SetColorMatrix(Math::Matrix4::Identity(), tint);
+    DrawQuad(pattern, 0.0f, 10.0f, 30.0f, 0xFFFFFFFF);
     Renderer::SetColorMatrix(Math::Matrix4::Identity(), noTint);
+    DrawQuad(pattern, 15.0f, 0.0f, 12.0f, 0xFFFFFFFF);
     Renderer::Translate(40.0f, 0.0f, 0.0f);
     DrawQuad(pattern, 0.0f, 0.0f, 30.0f, 0xA0FFFFFF);
     DrawQuad(bright, 80.0f, 0.0f, 20.0f, 0xFFFFFFFF);
@@ -119,9 +123,21 @@ TEST(RendererPlainColorTest, DrawsTheSamePixelsAsTheColourMatrixProgram)
     EXPECT_EQ(0u, differing) << "bytes that differ between the plain program and the colour matrix";
     EXPECT_GT(drawn, 1000u) << "the scene is really there";
     // The float texel, clamped to (0.25, 0.25, 0.25, 1) and premultiplied, over black.
-    const Pixel bright = scope.Context().ReadPixel(125, 65);
+    const Pixel bright = scope.Context().ReadPixel(135, 70);
     EXPECT_EQ(64, bright.red);
     EXPECT_EQ(64, bright.green);
+    // The single-channel quad spreads red over all three, and is drawn (some texels are not discarded).
+    int lit = 0;
+    for (int y = 12; y < 28; y += 3)
+    {
+        for (int x = 92; x < 114; x += 3)
+        {
+            const Pixel pixel = scope.Context().ReadPixel(x, y);
+            EXPECT_TRUE(pixel.red == pixel.green && pixel.green == pixel.blue) << "(" << x << ", " << y << ")";
+            lit += pixel.red > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 8);
 }
 
 TEST(RendererPlainColorTest, OnlyTheIdentityWithoutTintDrawsWithThePlainProgram)
