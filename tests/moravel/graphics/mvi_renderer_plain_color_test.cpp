@@ -33,7 +33,7 @@ struct PlainProgramChoice
 unsigned CurrentProgram() { return mvImplementation::GLPrograms::GetCurrentProgram(); }
 
 // Texels of every kind the fragment stage treats apart: opaque, translucent, and nearly transparent (discarded).
-Graphics::TextureHandle PatternTexture()
+Graphics::TextureHandle MixedAlphaTexture()
 {
     std::vector<Core::uint32> texels(64);
     for (Core::uint32 i = 0; i < 64; ++i)
@@ -97,7 +97,7 @@ void DrawScene(const Graphics::TextureHandle& pattern, const Graphics::TextureHa
 std::vector<std::uint8_t> DrawAndRead(GraphicsContextScope& scope, bool plainProgram)
 {
     const PlainProgramChoice choice(plainProgram);
-    const Graphics::TextureHandle pattern = PatternTexture();
+    const Graphics::TextureHandle pattern = MixedAlphaTexture();
     const Graphics::TextureHandle bright = BrightTexture();
     scope.ClearScreen();
     DrawScene(pattern, bright);
