@@ -19,11 +19,12 @@ build_packages=(
 # ccache, ninja and lld: CI's compiler cache, generator and linker; xvfb, xauth, imagemagick and python3:
 # the private X server, screenshots and the scripts that drive the checks; clang and its runtime:
 # libFuzzer; openssl: the test certificate of the HTTPS tests; vorbis-tools: oggenc, which the sound
-# generator and the audio tests call; openbox: the window manager of the check of a managed window.
+# generator and the audio tests call; openbox: the window manager of the check of a managed window;
+# xdotool: destroys the game's window from outside in the check of the desktop's endings.
 tests_packages=(
   ccache ninja-build lld
   xvfb xauth imagemagick python3 libgtest-dev libbenchmark-dev
-  clang libclang-rt-14-dev openssl vorbis-tools openbox
+  clang libclang-rt-14-dev openssl vorbis-tools openbox xdotool
 )
 
 groups=("$@")
