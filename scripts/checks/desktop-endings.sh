@@ -14,6 +14,11 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
 check_start "$@"
 
+if ! command -v xdotool >/dev/null 2>&1; then
+  echo "desktop-endings: xdotool not found; install the Debian package xdotool (bash scripts/install-deps.sh tests)" >&2
+  exit 1
+fi
+
 game="$build/source/vantorra"
 source "$here/scripts/lib/driver_preload.sh"
 preload="$(driver_preload "$game")"
@@ -51,7 +56,10 @@ fi
 
 case "$ending" in
   SIGTERM | SIGHUP) kill -s "$ending" "$pid" ;;
-  window-destroyed) xdotool windowclose "$(xdotool search --name '^Vantorra! Demo' | head -n 1)" ;;
+  window-destroyed)
+    window="$(xdotool search --name '^Vantorra! Demo' | head -n 1)" || true
+    [ -n "$window" ] || fail "xdotool found no game window to destroy"
+    xdotool windowclose "$window" || fail "xdotool could not destroy the game's window" ;;
   # The server is the one with-x-server.sh started for this case.
   x-server-ended) kill "$(pgrep -P "$PPID" -x Xvfb)" ;;
 esac
