@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 namespace mvImplementation
@@ -249,10 +250,11 @@ void FlushObjectToProjection()
     }
 }
 
-GLuint CompileShader(GLenum stage, const char* source)
+// The sources are compiled as one, in order.
+GLuint CompileShader(GLenum stage, std::initializer_list<const char*> sources)
 {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.begin(), nullptr);
     glCompileShader(shader);
     if (!CheckShaderCompile(shader))
     {
@@ -588,9 +590,10 @@ void LogRendererInformation()
 namespace
 {
 
-void LinkBuiltInProgram(BuiltInProgram& own, const char* fragmentSource)
+void LinkBuiltInProgram(BuiltInProgram& own, bool es, bool plain)
 {
-    own.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    own.fragmentShader = CompileShader(GL_FRAGMENT_SHADER, {es ? kVersionES100 : kVersion150, plain ? kPlainColor : "",
+                                                            es ? kFragmentShaderES100 : kFragmentShader150});
     own.program = glCreateProgram();
     GLPrograms::ForgetProgram(own.program);
     glAttachShader(own.program, sRendererState.vertexShader);
@@ -638,9 +641,9 @@ void InitializeBasicRenderer()
         return;
     }
     const bool es = sRendererState.openGLES;
-    sRendererState.vertexShader = CompileShader(GL_VERTEX_SHADER, es ? kVertexShaderES100 : kVertexShader150);
-    LinkBuiltInProgram(sRendererState.colorMatrixProgram, es ? kFragmentShaderES100 : kFragmentShader150);
-    LinkBuiltInProgram(sRendererState.plainProgram, es ? kPlainFragmentShaderES100 : kPlainFragmentShader150);
+    sRendererState.vertexShader = CompileShader(GL_VERTEX_SHADER, {es ? kVertexShaderES100 : kVertexShader150});
+    LinkBuiltInProgram(sRendererState.colorMatrixProgram, es, false);
+    LinkBuiltInProgram(sRendererState.plainProgram, es, true);
     sRendererState.plainColor = true;
     GLPrograms::UseProgram(ActiveProgram().program);
     sRendererState.objectToProjectionPending = true;

@@ -36,9 +36,16 @@ void main()
 }
 )";
 
-const char* const kFragmentShader150 = R"(
+const char* const kVersion150 = "#version 150\n";
+const char* const kVersionES100 = "#version 100\n";
 
-#version 150
+// Compiled after a version line, and after kPlainColor for the program of the common case: an identity colour
+// matrix and no tint, whose sum and product leave every sample as it is. The plain program draws the same
+// pixels with four fewer vector operations a pixel, which a software rasteriser pays dearly for; the clamp
+// stays, for float textures.
+const char* const kPlainColor = "#define PLAIN_COLOR\n";
+
+const char* const kFragmentShader150 = R"(
 precision highp float;
 uniform sampler2D diffuseTexture;
 uniform mat4 colorMatrix;
@@ -48,31 +55,11 @@ in vec2 fragmentUV;
 out vec4 finalFragColor;
 void main()
 {
-    vec4 result = clamp(colorTint + colorMatrix * texture(diffuseTexture, fragmentUV), 0.0, 1.0);
-    result *= fragmentColor;
-    result.rgb *= result.a;
-    if (result.a < 0.01)
-    {
-        discard;
-    }
-    finalFragColor = result;
-}
-)";
-
-// The same fragment stage for the common case of an identity colour matrix and no tint, whose sum and product
-// leave every sample as it is: the same pixels with four fewer vector operations a pixel, which a software
-// rasteriser pays dearly for. The clamp stays, for float textures.
-const char* const kPlainFragmentShader150 = R"(
-
-#version 150
-precision highp float;
-uniform sampler2D diffuseTexture;
-in vec4 fragmentColor;
-in vec2 fragmentUV;
-out vec4 finalFragColor;
-void main()
-{
+#ifdef PLAIN_COLOR
     vec4 result = clamp(texture(diffuseTexture, fragmentUV), 0.0, 1.0);
+#else
+    vec4 result = clamp(colorTint + colorMatrix * texture(diffuseTexture, fragmentUV), 0.0, 1.0);
+#endif
     result *= fragmentColor;
     result.rgb *= result.a;
     if (result.a < 0.01)
@@ -101,8 +88,6 @@ void main()
 )";
 
 const char* const kFragmentShaderES100 = R"(
-
-#version 100
 precision highp float;
 uniform sampler2D diffuseTexture;
 uniform mat4 colorMatrix;
@@ -111,27 +96,11 @@ varying vec4 fragmentColor;
 varying vec2 fragmentUV;
 void main()
 {
-    vec4 result = clamp(colorTint + colorMatrix * texture2D(diffuseTexture, fragmentUV), 0.0, 1.0);
-    result *= fragmentColor;
-    result.rgb *= result.a;
-    if (result.a < 0.01)
-    {
-        discard;
-    }
-    gl_FragColor = result;
-}
-)";
-
-const char* const kPlainFragmentShaderES100 = R"(
-
-#version 100
-precision highp float;
-uniform sampler2D diffuseTexture;
-varying vec4 fragmentColor;
-varying vec2 fragmentUV;
-void main()
-{
+#ifdef PLAIN_COLOR
     vec4 result = clamp(texture2D(diffuseTexture, fragmentUV), 0.0, 1.0);
+#else
+    vec4 result = clamp(colorTint + colorMatrix * texture2D(diffuseTexture, fragmentUV), 0.0, 1.0);
+#endif
     result *= fragmentColor;
     result.rgb *= result.a;
     if (result.a < 0.01)
