@@ -22,8 +22,10 @@ Each round runs, one after the other:
     (shadows, particles, menu blur and vertical sync off; the window stays 1280x720, the size the peer runs
     at): a fresh copy of a user folder whose player already has a name, the title's Race straight into track
     1, then RACE_FRAMES frames (default 300) driven with the keys of track 1's keyboard recording;
-  - start-up: a bare GLX window's first frame, our first frame and our title (the maker's splash skipped by
-    a key as soon as it shows), and SuperTuxKart's time to its main menu.
+  - start-up: a bare GLX window's first frame and ours, and the time each game takes to a menu that answers
+    a player: started with the pointer in a corner and the Down key pressed and let go every two frames (our
+    game also clicked in the same rhythm, which skips the maker's splash once it is up), until the menu's
+    focus has moved (answer_menu). In the first round SuperTuxKart goes last, in the next first, and so on.
 
 A warm-up round that is not counted goes first, so every program finds its shader cache (and SuperTuxKart
 its texture cache) filled, as on a player's second start; the caches live in the scratch folder. Its races
@@ -43,10 +45,11 @@ Measured per run:
   - processor time per frame: user + system time of the process (all its threads, the software renderer's
     included) read from /proc at the first and the last measured frame, divided by the frames between;
   - peak resident memory of the whole run (the kernel's maximum resident set size at exit);
-  - first frame: the first buffer swap, timed by a preload (swap_clock.so); the title and the menu: the
-    first frame whose sampled pixels show them.
+  - first frame: the first buffer swap, timed by a preload (swap_clock.so); the menus: the first frame whose
+    sampled pixels show each menu, and the first that shows it answering the Down key.
 Every time counts from the moment the program is started. The results go to OUTPUT_FOLDER/results.json
-and, as a table, to standard output.
+and, as a table, to standard output. Before each run the X server is checked to be the one the benchmark
+started (bench/server_mark.py).
 """
 import argparse
 import json
@@ -67,6 +70,7 @@ import game_player  # noqa: E402
 import game_window  # noqa: E402
 import key_race  # noqa: E402
 import play_game  # noqa: E402
+import server_mark  # noqa: E402
 from game_player import Fail, near  # noqa: E402
 
 STK = "/usr/games/supertuxkart"
@@ -79,6 +83,20 @@ STK_WARM_UP_SECONDS = 2
 # Three points of SuperTuxKart's main menu in its 1280 x 720 window: the bar along the bottom, its left end,
 # and the player's name box at the top right. The loading screen before it is grey.
 STK_MENU_POINTS = [((200, 690), (255, 207, 91)), ((60, 690), (214, 154, 71)), ((1100, 15), (229, 151, 61))]
+# The Story Mode button, the first of the main menu's row, in the same window: red while it holds the focus
+# (as the menu opens), grey once the Down key has moved the focus on to the bar along the bottom.
+STK_FIRST_BUTTON = (110, 405)
+STK_FOCUSED = (219, 155, 148)
+STK_UNFOCUSED = (198, 198, 198)
+# Our title's Race and Setup buttons in a 1280 x 720 window: blue with the focus, orange without. The
+# interface is drawn at full strength from the title's first frame (only the picture behind it fades in).
+OUR_RACE_BUTTON = (880, 470)
+OUR_SETUP_BUTTON = (880, 537)
+OUR_FOCUSED = (58, 165, 253)
+OUR_UNFOCUSED = (255, 163, 54)
+# Where the pointer waits while the menus are answered: a corner of the window that holds no button of
+# either game's menu.
+IDLE_POINTER = (5, 5)
 # SuperTuxKart's race shows about 420 frames: fewer means the track's loading was not found.
 MIN_STK_FRAMES = 300
 # A run refused for too few frames is run again this many times before the benchmark gives up.
@@ -207,6 +225,7 @@ class Bench:
         self.cache = os.path.join(scratch, "cache")
         recording = os.path.join(self.source, KEYS_RECORDING)
         self.timeline = key_race.key_timeline(key_race.read_recording(recording))
+        self.server = server_mark.ServerMark()
         self.stk_base = os.path.join(scratch, "stk-base")
         self.user_base = os.path.join(scratch, "user-base")
         self.count = 0
@@ -293,13 +312,18 @@ class Bench:
         run = Run([STK] + STK_WINDOW, self.stk_env())
         player = game_player.Player(timeout=120.0)
 
-        def shows_menu():
+        def shows_bar():
             return all(near(player.pixel(*point), colour, 30) for point, colour in STK_MENU_POINTS)
-        player.wait_until(shows_menu, "SuperTuxKart's main menu", timeout=120.0)
-        menu = player.frames[-1] - run.started if player.frames else time.monotonic() - run.started
+
+        def shows_menu():
+            return shows_bar() and near(player.pixel(*STK_FIRST_BUTTON), STK_FOCUSED, 20)
+
+        def answers():
+            return shows_bar() and near(player.pixel(*STK_FIRST_BUTTON), STK_UNFOCUSED, 20)
+        times = answer_menu(player, run, shows_menu, answers, "SuperTuxKart's main menu", clicks=False)
         player.close()
         run.close_window()
-        return {"menu": menu}
+        return times
 
     # Ours.
 
@@ -409,11 +433,20 @@ class Bench:
         clock = os.path.join(home, "swaps.txt")
         run = Run([self.game], self.user_env(home, self.swap_clock, {"SWAP_CLOCK_FILE": clock}), cwd=work)
         player = game_player.Player(timeout=300.0)
-        title = self.skip_to_title(player, run)
+
+        def button(point, colour):
+            return near(player.pixel(*play_game.at(player, *point)), colour, 40)
+
+        def shows_menu():
+            return button(OUR_RACE_BUTTON, OUR_FOCUSED) and button(OUR_SETUP_BUTTON, OUR_UNFOCUSED)
+
+        def answers():
+            return button(OUR_RACE_BUTTON, OUR_UNFOCUSED) and button(OUR_SETUP_BUTTON, OUR_FOCUSED)
+        times = answer_menu(player, run, shows_menu, answers, "our title", clicks=True)
         player.close()
         run.close_window(120.0)
-        first = int(open(clock).readline()) / 1e9 - run.started
-        return {"first": first, "title": title}
+        times["first"] = int(open(clock).readline()) / 1e9 - run.started
+        return times
 
     def bare_start(self):
         home = self.fresh_folder("bare")
@@ -429,14 +462,50 @@ class Bench:
         return {"first": first}
 
 
-def round_of(bench, frames, warm_up=False):
+def answer_menu(player, run, shows_menu, answers, what, clicks, timeout=300.0):
+    """Plays an impatient player at a game that has just been started, frame by frame as its window shows
+    them: the Down key pressed for two frames and let go for two, over and over, and with clicks the left
+    button too, in the same rhythm, at a corner of the window where no button lies (one of the keys that skip
+    our maker's splash; SuperTuxKart shows nothing a player can skip). Two frames each way, because a game
+    that reads the keyboard once a frame reads a key sent after a frame was shown in the frame after next.
+    Gives the seconds from the start to the first frame that showed the menu and to the first that showed it
+    answering the Down key (its focus moved on)."""
+    player.point_at(*IDLE_POINTER)
+    shown = None
+    down = False
+    frames_since_change = 0
+    deadline = time.monotonic() + timeout
+    while True:
+        player.next_frame(60.0)
+        seen = player.frames[-1] - run.started
+        if answers():
+            return {"shown": seen if shown is None else shown, "answered": seen}
+        if shown is None and shows_menu():
+            shown = seen
+        frames_since_change += 1
+        if frames_since_change >= 2:
+            down = not down
+            player.key("Down", down)
+            if clicks:
+                player.button(1, down)
+            frames_since_change = 0
+        if time.monotonic() > deadline:
+            raise Fail("%s did not answer the Down key" % what)
+
+
+def round_of(bench, frames, number=0, warm_up=False):
+    """One run of each measure; the start-ups' order turns round every other round, so a load that rises or
+    falls through a round weighs on both games alike."""
     results = {}
     races = (("stk deferred", lambda: bench.stk_race("deferred", warm_up)),
              ("stk forward", lambda: bench.stk_race("forward", warm_up)),
              ("ours shipped", lambda: bench.our_race(None, frames)),
              ("ours lowest", lambda: bench.our_race(LOWEST_SETTINGS, frames)))
     starts = (("bare start", bench.bare_start), ("ours start", bench.our_start), ("stk start", bench.stk_menu))
+    if number % 2:
+        starts = tuple(reversed(starts))
     for name, measure in (races if frames > 0 else ()) + starts:
+        bench.server.check()
         started = time.monotonic()
         results[name] = measure()
         results[name]["load"] = os.getloadavg()[0]
@@ -496,11 +565,15 @@ def report_start(rounds):
     print("Start-up (s from launch; median; ratios of the medians)")
     bare = median_of(rounds, "bare start", "first")
     first = median_of(rounds, "ours start", "first")
-    title = median_of(rounds, "ours start", "title")
-    menu = median_of(rounds, "stk start", "menu")
     print("bare GLX window first frame %.3f; ours %.3f: ratio %s" % (bare, first, verdict(first / bare, 4.0)))
-    print("our title, splash skipped %.2f; SuperTuxKart's menu %.2f: ratio %s" %
-          (title, menu, verdict(title / menu, 1.2)))
+    ours = median_of(rounds, "ours start", "answered")
+    theirs = median_of(rounds, "stk start", "answered")
+    print("menu shown: our title %.2f (the maker's splash skipped), SuperTuxKart's main menu %.2f" %
+          (median_of(rounds, "ours start", "shown"), median_of(rounds, "stk start", "shown")))
+    print("menu answering the Down key: ours %.2f, SuperTuxKart's %.2f: ratio %s" %
+          (ours, theirs, verdict(ours / theirs, 1.2)))
+    print("per round, ours / SuperTuxKart's: %s" % ", ".join(
+        "%.2f" % (r["ours start"]["answered"] / r["stk start"]["answered"]) for r in rounds))
 
 
 def report_file(path):
@@ -547,7 +620,7 @@ def main():
         rounds = []
         for number in range(options.rounds):
             log("round %d of %d" % (number + 1, options.rounds))
-            rounds.append(round_of(bench, frames))
+            rounds.append(round_of(bench, frames, number))
             with open(os.path.join(output, "results.json"), "w") as file:
                 json.dump(dict(setup, rounds=rounds), file, indent=1)
         if rounds:

@@ -52,25 +52,20 @@ export PYTHONDONTWRITEBYTECODE=1
 # The probes (the frame lock, the swap clock and the bare window) are built from this tree into a scratch
 # folder: plain C with no part of the game.
 probes="$(mktemp -d)"
-display_file="$(mktemp)"
-xvfb_pid=
-trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$probes" "$display_file"' EXIT
+trap 'rm -rf "$probes"' EXIT
 cc -O2 -Wall -Wextra -Werror -shared -fPIC tests/checks/frame_lock.c -o "$probes/frame_lock.so" -ldl -lX11
 cc -O2 -Wall -Wextra -Werror -shared -fPIC bench/swap_clock.c -o "$probes/swap_clock.so" -ldl -lX11
 cc -O2 -Wall -Wextra -Werror bench/bare_glx_window.c -o "$probes/bare_glx_window" -lGL -lX11
 
-# One X server for every run; its display number is the first free one.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-[ -s "$display_file" ] || { echo "peer_race: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$display_file")"
-
-echo "peer_race: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), display $DISPLAY"
+echo "peer_race: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "peer_race: both games on cores $cores with LP_NUM_THREADS=$threads; results in $output"
-python3 bench/peer_race.py "$build" "$rounds" "$output" "$frames" --probes "$probes" --cores "$cores" \
-  --lp-threads "$threads"
+# One X server for every run, the tests' own (scripts/lib/with-x-server.sh): the server takes a free display
+# number itself and holds it with its lock file (-displayfd) until the benchmark ends, and it never resets
+# when the last program of a run leaves (-noreset), so no other server can take the number between two runs
+# and no run meets a server in the middle of a reset. peer_race.py checks before each run that the display
+# still belongs to that server.
+status=0
+bash scripts/lib/with-x-server.sh -screen 0 1920x1080x24 -- python3 bench/peer_race.py "$build" "$rounds" \
+  "$output" "$frames" --probes "$probes" --cores "$cores" --lp-threads "$threads" || status=$?
 echo "peer_race: finished $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+exit "$status"

@@ -41,6 +41,8 @@ xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
 xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
 xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 xdamage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                           ctypes.POINTER(ctypes.c_int)]
 xdamage.XDamageCreate.restype = ctypes.c_ulong
@@ -104,10 +106,13 @@ class Player:
         # Times (monotonic seconds) at which frames were seen, in order.
         self.frames = []
         self.held = set()
+        self.buttons = set()
 
     def close(self):
         for key in list(self.held):
             self.key(key, False)
+        for number in list(self.buttons):
+            self.button(number, False)
         xdamage.XDamageDestroy(self.display, self.damage)
         xlib.XCloseDisplay(self.display)
 
@@ -179,6 +184,22 @@ class Player:
     def type_text(self, text):
         for letter in text:
             self.tap(letter, hold=2, after=2)
+
+    # Pointer.
+
+    def point_at(self, x, y):
+        """The pointer to a point of the window."""
+        xtst.XTestFakeMotionEvent(self.display, -1, self.x + x, self.y + y, 0)
+        xlib.XSync(self.display, 0)
+
+    def button(self, number, down):
+        """Mouse button number (1 is the left one) pressed or let go where the pointer is."""
+        xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
+        xlib.XSync(self.display, 0)
+        if down:
+            self.buttons.add(number)
+        else:
+            self.buttons.discard(number)
 
     # Pictures.
 

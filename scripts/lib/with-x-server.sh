@@ -9,7 +9,8 @@
 # - -displayfd: the server picks a free display number itself and writes it once it accepts connections,
 #   so there is no guessing of free numbers (xvfb-run -a) and no fixed sleep for a slow start.
 # - A client limit above the usual 256, for many tests at once.
-# The XVFB_OPTIONs default to one 1920x1080 screen of 24 bits.
+# The XVFB_OPTIONs default to one 1920x1080 screen of 24 bits. The command gets DISPLAY, and X_SERVER_PID, the
+# server's process id.
 set -uo pipefail
 
 server_options=()
@@ -78,6 +79,8 @@ if [ -z "$display" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
+# For a command that runs programs one after another on the display and must know the server is still there.
+export X_SERVER_PID="$x_server_pid"
 
 "$@" &
 command_pid=$!

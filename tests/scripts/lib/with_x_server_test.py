@@ -13,8 +13,9 @@ from script_support import SCRIPTS, WATCHDOG, X_CLIENT, ScratchTest, finish_in_t
 
 WITH_X_SERVER = SCRIPTS / "lib" / "with-x-server.sh"
 
-# The command under the helper: notes its helper's X server, connects to it when asked (with X_CLIENT),
-# then ends as asked: "exit N", a signal name, or "wait" for a stop from outside.
+# The command under the helper: notes its helper's X server and the server the helper names (X_SERVER_PID),
+# connects to it when asked (with X_CLIENT), then ends as asked: "exit N", a signal name, or "wait" for a stop
+# from outside.
 PROBE = r'''
 import os, pathlib, resource, signal, subprocess, sys
 out, connect, ending = pathlib.Path(sys.argv[1]), sys.argv[2] == "connect", sys.argv[3]
@@ -26,6 +27,7 @@ def child_server(pid):
     return stat.split(" (")[1].startswith("Xvfb)") and stat.split(") ")[-1].split()[1] == str(os.getppid())
 servers = [pid for pid in os.listdir("/proc") if pid.isdigit() and child_server(pid)]
 (out / "server").write_text(" ".join(servers))
+(out / "named").write_text(os.environ.get("X_SERVER_PID", ""))
 if connect and subprocess.run([sys.executable, "-c", sys.argv[4]]).returncode != 0:
     sys.exit(99)
 if ending.startswith("exit "):
@@ -61,6 +63,7 @@ class WithXServerTest(ScratchTest):
     def expect_server_gone(self, out):
         servers = (out / "server").read_text().split()
         self.assertEqual(1, len(servers), "the command runs beside exactly one X server of its helper")
+        self.assertEqual(servers[0], (out / "named").read_text(), "X_SERVER_PID names another process")
         self.assertFalse(is_running(servers[0], "Xvfb"), "the helper's X server is left running")
 
     def test_passes_on_the_status_of_its_command(self):
