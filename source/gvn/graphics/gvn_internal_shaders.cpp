@@ -12,6 +12,8 @@ using Galvanor::Graphics::theShaderManager;
 
 ShaderHandle sInternalShaders[kInternalShaderCount];
 bool sInternalShadersLoaded = false;
+// The next program a load spread over calls builds.
+int sNextToBuild = 0;
 
 // The programs a graphic may keep as its own shader inside a pass that fixed the bound program, and the
 // ones an unload gives up.
@@ -84,15 +86,41 @@ void SetDefaultUniforms()
     theShaderManager.SetShaderUniform("sNormalTexture", 3);
 }
 
+void Build(int index)
+{
+    const InternalShaderTexts texts = MakeInternalShaderTexts(static_cast<InternalShader>(index));
+    sInternalShaders[index] = theShaderManager.CreateShaderFromData(texts.vertex, texts.fragment, "");
+}
+
+void FinishLoad()
+{
+    SetDefaultUniforms();
+    sInternalShadersLoaded = true;
+    sNextToBuild = 0;
+}
+
 void LoadAll()
 {
     for (int index = 0; index < kInternalShaderCount; ++index)
     {
-        const InternalShaderTexts texts = MakeInternalShaderTexts(static_cast<InternalShader>(index));
-        sInternalShaders[index] = theShaderManager.CreateShaderFromData(texts.vertex, texts.fragment, "");
+        Build(index);
     }
-    SetDefaultUniforms();
-    sInternalShadersLoaded = true;
+    FinishLoad();
+}
+
+bool BuildNext()
+{
+    if (sInternalShadersLoaded)
+    {
+        return true;
+    }
+    Build(sNextToBuild++);
+    if (sNextToBuild < kInternalShaderCount)
+    {
+        return false;
+    }
+    FinishLoad();
+    return true;
 }
 
 // The shader manager builds the set on a new graphics context while the Sky program is missing.
@@ -103,7 +131,7 @@ bool IsSkyBuilt()
 
 const bool sRegistered = []
 {
-    RegisterInternalShaderSet(InternalShaderSet{&LoadAll, &IsSkyBuilt});
+    RegisterInternalShaderSet(InternalShaderSet{&LoadAll, &IsSkyBuilt, &BuildNext});
     return true;
 }();
 
@@ -181,6 +209,8 @@ namespace Graphics
 void UnloadInternalShaders()
 {
     gvnImplementation::sInternalShadersLoaded = false;
+    // A load spread over calls begins afresh: programs it built may be among those given up.
+    gvnImplementation::sNextToBuild = 0;
     for (gvnImplementation::InternalShader which : gvnImplementation::kUnloadedShaders)
     {
         ShaderHandle& handle = gvnImplementation::Slot(which);

@@ -15,6 +15,7 @@ namespace
 {
 
 InternalShaderSet sInternalShaderSet;
+bool sInternalShadersLeftToCaller = false;
 
 } // namespace
 
@@ -291,7 +292,8 @@ void ShaderManager::CreateGraphicsContext()
         });
     // The internal set lives in the process-wide manager, never in another one.
     const gvnImplementation::InternalShaderSet& internal = gvnImplementation::sInternalShaderSet;
-    if (this == &theShaderManager && nullptr != internal.isLoaded && !internal.isLoaded())
+    if (this == &theShaderManager && nullptr != internal.isLoaded && !internal.isLoaded() &&
+        !gvnImplementation::sInternalShadersLeftToCaller)
     {
         LoadInternalShaders();
     }
@@ -539,6 +541,27 @@ void LoadInternalShaders()
         return;
     }
     internal.load();
+}
+
+bool BuildNextInternalShader()
+{
+    const gvnImplementation::InternalShaderSet& internal = gvnImplementation::sInternalShaderSet;
+    if (nullptr == internal.buildNext)
+    {
+        ReportError(__FILE__, __LINE__, "gvnInternalError: No internal shader set is part of this program.");
+        return true;
+    }
+    return internal.buildNext();
+}
+
+void LeaveInternalShadersToCaller(bool leave)
+{
+    gvnImplementation::sInternalShadersLeftToCaller = leave;
+}
+
+bool AreInternalShadersLeftToCaller()
+{
+    return gvnImplementation::sInternalShadersLeftToCaller;
 }
 
 void SetInternalShaderDirectory(const std::string&) {}

@@ -34,6 +34,8 @@ struct InternalShaderSet
 {
     void (*load)() = nullptr;
     bool (*isLoaded)() = nullptr;
+    // Builds the next program of a load spread over several calls; true once the set is loaded.
+    bool (*buildNext)() = nullptr;
 };
 void RegisterInternalShaderSet(const InternalShaderSet& set);
 
@@ -186,6 +188,15 @@ extern ShaderManager theShaderManager;
 
 // Builds the engine's internal shader set (forwarded to the set that registered itself).
 void LoadInternalShaders();
+// The same build spread over calls, one program each, for a start-up that loads while frames go on: the call
+// that builds the last program also sets the default uniforms on every live shader, as LoadInternalShaders
+// does. True once the set is loaded (at once when it already was).
+bool BuildNextInternalShader();
+// While set, a new graphics context leaves a set that is not built yet to whoever builds it (the calls
+// above) instead of building it at once: the program's start-up then shows its first frame sooner and
+// builds the set over the frames that follow. Contexts that find the set built are not affected.
+void LeaveInternalShadersToCaller(bool leave);
+bool AreInternalShadersLeftToCaller();
 // Accepts the folder of the engine's shader files; the internal set is built from texts in memory, so
 // nothing is stored.
 void SetInternalShaderDirectory(const std::string& folder);

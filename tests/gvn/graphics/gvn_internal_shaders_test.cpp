@@ -251,6 +251,52 @@ TEST_F(InternalShaderTest, AnUnloadGivesUpEightProgramsAndANewContextBuildsTheSe
     EXPECT_NE(0u, theShaderManager.GetShaderProgram(GetInternalShader(InternalShader::Sky)));
 }
 
+// A start-up that spreads its loading over frames: a new context leaves the set to it, and each call builds
+// one program, the last with the defaults on every live shader (one made before included), as a load does.
+TEST_F(InternalShaderTest, ASetLeftToTheCallerIsBuiltAProgramACallWithTheDefaultsAtTheEnd)
+{
+    struct LeftToCaller
+    {
+        LeftToCaller() { Galvanor::Graphics::LeaveInternalShadersToCaller(true); }
+        ~LeftToCaller() { Galvanor::Graphics::LeaveInternalShadersToCaller(false); }
+    } left;
+    Galvanor::Graphics::UnloadInternalShaders();
+    theShaderManager.DestroyGraphicsContext();
+    theShaderManager.CreateGraphicsContext();
+    EXPECT_FALSE(gvnImplementation::AreInternalShadersLoaded()) << "the new context built the set";
+    EXPECT_FALSE(GetInternalShader(InternalShader::Sky).IsValid());
+
+    const ShaderHandle own = MakeShader(VantorraTest::kMaterialColorFragmentShader);
+    std::vector<ShaderHandle> before;
+    for (int index = 0; index < kInternalShaderCount; ++index)
+    {
+        before.push_back(GetInternalShader(ShaderAt(index)));
+    }
+    for (int index = 0; index < kInternalShaderCount; ++index)
+    {
+        const bool done = Galvanor::Graphics::BuildNextInternalShader();
+        EXPECT_EQ(index + 1 == kInternalShaderCount, done) << "call " << index;
+        EXPECT_EQ(done, gvnImplementation::AreInternalShadersLoaded()) << "call " << index;
+        const ShaderHandle& built = GetInternalShader(ShaderAt(index));
+        EXPECT_NE(0u, theShaderManager.GetShaderProgram(built)) << "call " << index;
+        EXPECT_NE(before[static_cast<size_t>(index)], built) << "call " << index << " built nothing new";
+        if (index + 1 < kInternalShaderCount)
+        {
+            EXPECT_EQ(before[static_cast<size_t>(index + 1)], GetInternalShader(ShaderAt(index + 1)))
+                << "call " << index << " built more than one program";
+        }
+    }
+    for (int index = 0; index < kInternalShaderCount; ++index)
+    {
+        ExpectDefaults(GetInternalShader(ShaderAt(index)), "program " + std::to_string(index));
+    }
+    ExpectDefaults(own, "own shader");
+
+    const ShaderHandle sky = GetInternalShader(InternalShader::Sky);
+    EXPECT_TRUE(Galvanor::Graphics::BuildNextInternalShader()) << "a loaded set has nothing left to build";
+    EXPECT_EQ(sky, GetInternalShader(InternalShader::Sky));
+}
+
 // A sphere of radius 1 seen from +z, lit by the default sun, with an albedo map and a tint.
 TEST_F(InternalShaderTest, HighDetailLightsASphereAsTheLightingModelSays)
 {
