@@ -113,6 +113,11 @@ TextureHandle SpriteManager::GetSpriteSheetTexture(const String& sheetName)
     return (nullptr == sheet) ? TextureHandle() : sheet->GetTexture();
 }
 
+bool SpriteManager::HasSpriteSheet(const String& sheetName)
+{
+    return SheetRegistry().end() != SheetRegistry().find(sheetName);
+}
+
 bool SpriteManager::LoadSpriteSheet(const String& sheetName, const String& filePath)
 {
     const DynamicStructure data = Core::LoadJsonFile(filePath);

@@ -57,6 +57,8 @@ public:
     static void AddSpriteAnimations(const SpriteSheet& sheet, const String& spriteName,
                                     AnimatedSprite& sprite);
     static TextureHandle GetSpriteSheetTexture(const String& sheetName);
+    // Whether a sheet of the name is registered; reports nothing.
+    static bool HasSpriteSheet(const String& sheetName);
 
 private:
     using Value = Core::DynamicStructure;

@@ -447,6 +447,7 @@ TEST_F(SpriteManagerTest, UnusableFilesAndNames)
     ReportRecorder reports;
     EXPECT_FALSE(SpriteManager::LoadSpriteSheet("array_sheet", notAStructure));
     EXPECT_FALSE(SpriteManager::LoadSpriteSheet("no_texture_sheet", missingTexture));
+    EXPECT_FALSE(SpriteManager::HasSpriteSheet("array_sheet"));
     // The texture manager reports the missing image first on its own.
     ASSERT_GE(reports.Messages().size(), 2u);
     EXPECT_EQ("mvDataError: Expected sprite sheet data to be a structure of information.  Sheet: array_sheet",
@@ -455,7 +456,9 @@ TEST_F(SpriteManagerTest, UnusableFilesAndNames)
 
     const std::string name = UniqueName();
     const std::string path = WriteSheet(name, R"("version": 2, "sprites": [ { "name": "first" } ])");
+    EXPECT_FALSE(SpriteManager::HasSpriteSheet(name));
     ASSERT_TRUE(SpriteManager::LoadSpriteSheet(name, path));
+    EXPECT_TRUE(SpriteManager::HasSpriteSheet(name));
     reports.Clear();
     EXPECT_FALSE(SpriteManager::LoadSpriteSheet(name, path));
     EXPECT_EQ(std::vector<std::string>{"Attempting to add SpriteSheet \"" + name +
@@ -465,8 +468,9 @@ TEST_F(SpriteManagerTest, UnusableFilesAndNames)
     reports.Clear();
     const SpriteFrame unknown = SpriteManager::GetSpriteFrame("no_such_sheet", "first");
     EXPECT_FALSE(SpriteManager::GetSpriteSheetTexture("no_such_sheet").IsValid());
+    EXPECT_FALSE(SpriteManager::HasSpriteSheet("no_such_sheet"));
     const std::vector<std::string> unknownSheet(2, "SpriteSheet with name no_such_sheet does not exist.");
-    EXPECT_EQ(unknownSheet, reports.Messages());
+    EXPECT_EQ(unknownSheet, reports.Messages()) << "asking whether a sheet is there reports nothing";
     EXPECT_FALSE(unknown.GetTexture().IsValid());
 }
 
