@@ -26,6 +26,7 @@
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scenes/game_startup.h"
+#include "scenes/startup_loader.h"
 #include "entities/racecar_entity.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"

@@ -15,8 +15,6 @@
 #include "game/user_files.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
-#include "gvn/game/implementation/gvy_game_application_handler.h"
-#include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/application/mv_message_window.h"
 #include "moravel/application/mv_realtime_application.h"
@@ -24,13 +22,12 @@
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
-#include "moravel/graphics/extensions/mv_texture_packer_loader.h"
-#include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/mv_file_utilities.h"
 #include "physics/bullet_visualizer.h"
 #include "renderer/camera_shake.h"
 #include "scenes/scene_links.h"
 #include "scenes/scene_manager.h"
+#include "scenes/startup_loader.h"
 #include "scenes/world_shaders.h"
 
 #include <csignal>
@@ -97,55 +94,6 @@ void StartServices()
     LoadUserSettings();
 }
 
-// The shared content, one step each, in start-up's order. Loaders report their own failures; start-up goes on
-// without what did not load.
-void LoadAudioEvents()
-{
-    Moravel::Audio::theAudioManager.LoadEventTable("audio_events", "data/audio/audio_events.json");
-}
-
-void LoadInterfaceSheet()
-{
-    Moravel::Graphics::SpriteManager::LoadSpriteSheet("interface_sheet", "data/interface/interface_sheet.json");
-}
-
-void LoadLevelSelectSheet()
-{
-    Moravel::Graphics::SpriteManager::LoadSpriteSheet("level_select_sheet", "data/interface/level_select_sheet.json");
-}
-
-void LoadGameIconsSheet()
-{
-    Moravel::Graphics::SpriteManager::LoadSpriteSheet("game_icons_sheet", "data/interface/game_icons_sheet.json");
-}
-
-void LoadControlsSheet()
-{
-    Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
-}
-
-void LoadParticleSheet()
-{
-    Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");
-}
-
-void (*const kContentSteps[])() = {&CreateWorldShaders,   &Galvanor::Graphics::LoadInternalShaders,
-                                   &LoadAudioEvents,      &LoadInterfaceSheet,
-                                   &LoadLevelSelectSheet, &LoadGameIconsSheet,
-                                   &LoadControlsSheet,    &LoadParticleSheet};
-const size_t kContentStepCount = sizeof(kContentSteps) / sizeof(kContentSteps[0]);
-
-// The loader whose preparation the scene manager runs.
-StartupLoader* theActiveLoader = nullptr;
-
-void FinishActiveLoader()
-{
-    if (nullptr != theActiveLoader)
-    {
-        theActiveLoader->FinishContent();
-    }
-}
-
 // Every save below replaces its file in one step and logs its own failure; a failure is also noted here, so
 // the end of the log tells what was not kept.
 void SaveOnShutdown(bool saved, const char* what)
@@ -175,70 +123,6 @@ void InstallSettingsScreenHooks()
 }
 
 } // namespace
-
-StartupLoader::~StartupLoader()
-{
-    Stop();
-}
-
-void StartupLoader::Start()
-{
-    mNextStep = 0;
-    mFramesSeen = 0;
-    theActiveLoader = this;
-    SceneManager::SetPreparation(&FinishActiveLoader);
-    gvnImplementation::GetEngineApplicationHandler().AttachHandler(this);
-}
-
-void StartupLoader::Stop()
-{
-    if (theActiveLoader == this)
-    {
-        theActiveLoader = nullptr;
-        SceneManager::SetPreparation(nullptr);
-    }
-    if (IsAttached())
-    {
-        gvnImplementation::GetEngineApplicationHandler().AttachHandler(nullptr);
-    }
-}
-
-void StartupLoader::OnRealtimeUpdate()
-{
-    ++mFramesSeen;
-    if (mFramesSeen < 2)
-    {
-        return;
-    }
-    if (mNextStep < kContentStepCount)
-    {
-        kContentSteps[mNextStep++]();
-        return;
-    }
-    if (SceneManager::IsCreated())
-    {
-        SceneManager::GetScene(kTitleScene);
-    }
-    gvnImplementation::GetEngineApplicationHandler().AttachHandler(nullptr);
-}
-
-void StartupLoader::FinishContent()
-{
-    while (mNextStep < kContentStepCount)
-    {
-        kContentSteps[mNextStep++]();
-    }
-}
-
-bool StartupLoader::IsContentLoaded() const
-{
-    return mNextStep >= kContentStepCount;
-}
-
-bool StartupLoader::IsAttached() const
-{
-    return gvnImplementation::GetEngineApplicationHandler().GetAttachedHandler() == this;
-}
 
 void SetupLogChannels()
 {
@@ -332,6 +216,8 @@ int RunGame(int argc, char** argv)
     StartServices();
 
     const UserSettings settings = GetUserSettings();
+    // The engine's shaders are built by the loader, after the first frames, not by the new window.
+    Galvanor::Graphics::LeaveInternalShadersToCaller(true);
     std::unique_ptr<Galvanor::Game::GameApplication> application = OpenGameWindow(settings);
     Moravel::Application::RealtimeApplication::SetDisplayLostAction(&SaveWhenDisplayLost);
 
@@ -349,13 +235,15 @@ int RunGame(int argc, char** argv)
     theCameraShake.SetShakeIntensity(settings.shake_intensity);
     InstallSettingsScreenHooks();
 
-    // The world shaders, the engine's shaders and the shared content load while the first frames play.
+    // The title's content, the title, the world and engine shaders and the other shared content load while
+    // the first frames play.
     SceneManager::Create();
     InstallSceneLinks();
     StartupLoader loader;
     loader.Start();
     application->RunGame(*SceneManager::GetScene(kSplashScene));
     loader.Stop();
+    Galvanor::Graphics::LeaveInternalShadersToCaller(false);
 
     Moravel::Application::RealtimeApplication::SetDisplayLostAction(nullptr);
     SaveWindowGeometry();

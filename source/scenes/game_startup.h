@@ -2,13 +2,12 @@
 
 // The game run between the log's "Started: " line and its "Clean shutdown." line: services, track table and
 // profile, user settings, the window, then the realtime loop from the splash scene, during whose first frames
-// the world shaders, the engine's shaders and the shared content load; afterwards the player's changes are
+// the shared content, the title and the shaders load (startup_loader.h); afterwards the player's changes are
 // saved and everything is torn down in reverse order. Main thread only.
 
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
 
-#include <cstddef>
 #include <memory>
 
 namespace Vantorra
@@ -49,30 +48,6 @@ void ApplyVolumeSettings(const UserSettings& settings);
 // the program exits.
 void InstallPhysicsVisualizer();
 void RemovePhysicsVisualizer();
-
-// The start-up work that follows the window: the world shaders, the engine's shaders, the sound events, the
-// four interface sheets and the particle sheet (in this order, one step a frame from the second frame on),
-// then the title scene. So the window shows the framework's logo as soon as it is open, the loading happens
-// while the logo plays, and the title is ready when the splash ends. A scene other than the splash asked for
-// earlier (the scene manager's preparation) finishes the content at once. Runs as the handler attached to the
-// engine's application handler, from Start until it is done or Stop.
-class StartupLoader : public Moravel::Application::ApplicationHandlerInterface
-{
-public:
-    ~StartupLoader() override;
-
-    void Start();
-    void Stop();
-    // One step before each frame; the first frame comes without one.
-    void OnRealtimeUpdate() override;
-    void FinishContent();
-    bool IsContentLoaded() const;
-    bool IsAttached() const;
-
-private:
-    size_t mNextStep = 0;
-    unsigned mFramesSeen = 0;
-};
 
 // The whole start-up, loop and shut-down; 0 after a normal shut-down.
 int RunGame(int argc, char** argv);

@@ -21,7 +21,7 @@ namespace
 {
 
 SceneManager* theSceneManager = nullptr;
-void (*thePreparation)() = nullptr;
+void (*thePreparation)(SceneIdentifier) = nullptr;
 
 // In identifier order.
 Moravel::Game::GameScene* ConstructScene(int identifier)
@@ -136,7 +136,7 @@ Moravel::Game::GameScene* SceneManager::FindBuiltScene(const SceneIdentifier& id
     return theSceneManager->mScenes[static_cast<size_t>(identifier)];
 }
 
-void SceneManager::SetPreparation(void (*prepare)())
+void SceneManager::SetPreparation(void (*prepare)(SceneIdentifier))
 {
     thePreparation = prepare;
 }
@@ -160,7 +160,7 @@ void SceneManager::Build(const SceneIdentifier& identifier)
     mBuilding |= bit;
     if (kSplashScene != identifier && nullptr != thePreparation)
     {
-        thePreparation();
+        thePreparation(identifier);
     }
     mScenes[static_cast<size_t>(identifier)] = ConstructScene(identifier);
 }

@@ -5,7 +5,7 @@
 // A scene is built the first time it is asked for and then kept until the manager is destroyed: each scene's
 // constructor loads its own content and makes its own render targets, so a scene the player never visits
 // costs neither start-up time nor memory. Before a scene other than the splash is built, the preparation that
-// start-up installs runs (the content every other scene needs). Misuse is reported; while the game
+// start-up installs runs (the content that scene needs). Misuse is reported; while the game
 // application exists a report ends the program, so no caller goes on with a missing or wrongly typed scene.
 // Main thread only.
 
@@ -60,9 +60,9 @@ public:
         return scene;
     }
 
-    // Runs before a scene other than the splash is built (null: nothing runs). Start-up uses it to finish
-    // loading the shared content when a scene is wanted before the loading is done.
-    static void SetPreparation(void (*prepare)());
+    // Runs before a scene other than the splash is built, with the scene's identifier (null: nothing runs).
+    // Start-up uses it to finish loading what the scene needs when it is wanted before the loading is done.
+    static void SetPreparation(void (*prepare)(SceneIdentifier));
 
     // The framework closes the current scene and opens this one at the start of the next frame, also when it
     // is the current one.

@@ -22,10 +22,11 @@ namespace
 namespace Ui = MoravelExpress::Interface::Unstable;
 using Moravel::Graphics::Color;
 
-const char* const kTitleImage = "data/textures/title/title_splash.png";
 const Color kFirstShadowColor(0xFF202020u);
 
 } // namespace
+
+const char* const kTitlePictureFile = "data/textures/title/title_splash.png";
 
 namespace Interface
 {
@@ -75,8 +76,8 @@ std::string TitleScene::GetVersionLabelText()
 
 TitleScene::TitleScene()
     : BaseInterfaceScene(1920, 1080, kAlignRight), mFadeInTimer(kFadeLength), mFadeOutTimer(0),
-      mVersionLabel(GetVersionLabelText(), "", 24.0f), mTitlePicture(kTitleImage, 0, 0, 1920, 1080),
-      mLogo(kTitleImage, 0, 1081, 800, 498), mRaceButton("Race"), mSetupButton("Setup"), mExitButton("Exit"),
+      mVersionLabel(GetVersionLabelText(), "", 24.0f), mTitlePicture(kTitlePictureFile, 0, 0, 1920, 1080),
+      mLogo(kTitlePictureFile, 0, 1081, 800, 498), mRaceButton("Race"), mSetupButton("Setup"), mExitButton("Exit"),
       mNextScene(kLevelSelectScene), mLeaving(false), mBobPhase(0.0f)
 {
     mInterfaceRenderer.SetRoot(&mScreen);

@@ -22,6 +22,10 @@
 
 namespace Vantorra
 {
+
+// The one image of the title picture and the logo.
+extern const char* const kTitlePictureFile;
+
 namespace Interface
 {
 

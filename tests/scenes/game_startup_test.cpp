@@ -10,6 +10,9 @@
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
+#include "gvn/graphics/gvn_internal_shaders.h"
+#include "gvn/graphics/gvn_particle_manager.h"
+#include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/core/mv_debug_log.h"
@@ -21,6 +24,7 @@
 #include "physics/physical_world.h"
 #include "scenes/game_startup.h"
 #include "scenes/scene_manager.h"
+#include "scenes/startup_loader.h"
 #include "scenes/title_scene.h"
 #include "scenes/world_shaders.h"
 #include "support/channel_level_scope.h"
@@ -313,15 +317,37 @@ void ExpectColourNear(const std::array<int, 3>& expected, const std::array<int, 
     }
 }
 
-// Start-up in a real window (a process and an X server of its own): nothing of the content is loaded before
-// the first frame, one step comes before each later frame, and a scene asked for early finishes the content
-// first. The title, built only after the window was rebuilt for new settings, draws its picture in that
-// window and again after a second rebuild: its targets and textures follow the graphics context like those
-// of a scene built at start.
-TEST(GameStartup, ContentLoadsDuringTheFirstFramesAndScenesBuiltLaterFollowWindowRebuilds)
+// What the loader has made so far, each a yes or no.
+struct Loaded
+{
+    bool soundEvents;
+    bool interfaceSheet;
+    bool title;
+    bool worldShaders;
+    bool engineShaders;
+    bool controlsSheet;
+    bool particleSheet;
+};
+
+Loaded WhatIsLoaded()
+{
+    Loaded loaded;
+    loaded.soundEvents = Moravel::Audio::theAudioManager.HasEvent("audio_events", "menu_music");
+    loaded.interfaceSheet = Moravel::Graphics::SpriteManager::HasSpriteSheet("interface_sheet");
+    loaded.title = nullptr != Vantorra::SceneManager::FindBuiltScene(Vantorra::kTitleScene);
+    loaded.worldShaders = Vantorra::theHighDetailShader.IsValid();
+    loaded.engineShaders = gvnImplementation::AreInternalShadersLoaded();
+    loaded.controlsSheet = Moravel::Graphics::SpriteManager::HasSpriteSheet("controls_sheet");
+    loaded.particleSheet = nullptr != Galvanor::Graphics::theParticleManager.FindSheet("particles");
+    return loaded;
+}
+
+// The game's window as start-up opens it, with the scene manager and the loader started, for a test run in a
+// process of its own; the engine's shaders are left to the loader, as start-up leaves them.
+template <typename Body> void RunStartUp(Body body)
 {
     VantorraTest::RunInOwnProcess(
-        []
+        [&body]
         {
             VantorraTest::ScratchFolder user;
             setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
@@ -330,58 +356,126 @@ TEST(GameStartup, ContentLoadsDuringTheFirstFramesAndScenesBuiltLaterFollowWindo
             Moravel::Application::WindowProperties properties;
             properties.width = 480;
             properties.height = 270;
+            Galvanor::Graphics::LeaveInternalShadersToCaller(true);
             {
                 Galvanor::Game::GameApplication application(properties, true, nullptr);
+                EXPECT_FALSE(gvnImplementation::AreInternalShadersLoaded()) << "the window built the engine's shaders";
                 Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
                 Vantorra::SceneManager::Create();
                 Vantorra::StartupLoader loader;
                 loader.Start();
-                gvnImplementation::GameApplicationHandler& engine =
-                    gvnImplementation::GetEngineApplicationHandler();
                 EXPECT_TRUE(loader.IsAttached());
-
-                engine.OnRealtimeUpdate();
-                EXPECT_FALSE(Vantorra::theHighDetailShader.IsValid()) << "the first frame comes first";
-                engine.OnRealtimeUpdate();
-                EXPECT_TRUE(Vantorra::theHighDetailShader.IsValid()) << "then the world shaders";
-                EXPECT_FALSE(loader.IsContentLoaded());
-
-                properties.width = 640;
-                properties.height = 360;
-                application.SetWindowProperties(properties);
-                EXPECT_EQ(nullptr, Vantorra::SceneManager::FindBuiltScene(Vantorra::kTitleScene));
-                Vantorra::TitleScene* title =
-                    Vantorra::SceneManager::GetScene<Vantorra::TitleScene>(Vantorra::kTitleScene);
-                ASSERT_NE(nullptr, title);
-                EXPECT_TRUE(loader.IsContentLoaded()) << "the title needed the shared content";
-                EXPECT_TRUE(
-                    Moravel::Graphics::SpriteManager::GetSpriteSheetTexture("controls_sheet").IsValid());
-
-                // Two points of the title picture (the sky at the top left, the sea at the left).
-                const std::array<int, 3> sky = {111, 195, 239};
-                const std::array<int, 3> sea = {177, 210, 220};
-                title->OnOpen();
-                ExpectColourNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky in the rebuilt window");
-                ExpectColourNear(sea, TitleColourAt(*title, 300.0f, 540.0f), "the sea in the rebuilt window");
-                properties.width = 480;
-                properties.height = 270;
-                application.SetWindowProperties(properties);
-                ExpectColourNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky after a second rebuild");
-                ExpectColourNear(sea, TitleColourAt(*title, 300.0f, 540.0f),
-                                 "the sea after a second rebuild");
-                title->OnClose();
-
-                // Nothing is left to load: the loader lets the frames go.
-                for (int frame = 0; frame < 12 && loader.IsAttached(); ++frame)
-                {
-                    engine.OnRealtimeUpdate();
-                }
-                EXPECT_FALSE(loader.IsAttached());
+                body(application, properties, loader);
                 loader.Stop();
                 Vantorra::SceneManager::Destroy();
                 Vantorra::DestroyWorldShaders();
             }
+            Galvanor::Graphics::LeaveInternalShadersToCaller(false);
             Vantorra::TrackManager::DestroyTracks();
+        });
+}
+
+// Start-up in a real window: nothing of the content is loaded before the first frame; from the second frame
+// on the title's content and the title come first, then the world shaders, the engine's shaders and the rest,
+// a frame's worth of steps at a time, until nothing is left and the loader lets the frames go.
+TEST(GameStartup, TheTitleLoadsFirstAndTheRestFollowsOverTheFrames)
+{
+    RunStartUp(
+        [](Galvanor::Game::GameApplication&, Moravel::Application::WindowProperties&, Vantorra::StartupLoader& loader)
+        {
+            gvnImplementation::GameApplicationHandler& engine = gvnImplementation::GetEngineApplicationHandler();
+            engine.OnRealtimeUpdate();
+            const Loaded first = WhatIsLoaded();
+            EXPECT_FALSE(first.soundEvents || first.interfaceSheet || first.title || first.worldShaders ||
+                         first.engineShaders)
+                << "the first frame comes first";
+
+            // The frame in which each came, in the order they come.
+            const int kNever = 1000;
+            std::array<int, 7> cameAt;
+            cameAt.fill(kNever);
+            int frames = 1;
+            for (; frames < 600 && loader.IsAttached(); ++frames)
+            {
+                engine.OnRealtimeUpdate();
+                const Loaded now = WhatIsLoaded();
+                const bool seen[] = {now.soundEvents,   now.interfaceSheet, now.title,        now.worldShaders,
+                                     now.engineShaders, now.controlsSheet,  now.particleSheet};
+                for (size_t which = 0; which < cameAt.size(); ++which)
+                {
+                    if (seen[which] && cameAt[which] == kNever)
+                    {
+                        cameAt[which] = frames;
+                    }
+                }
+                if (now.title && !now.engineShaders)
+                {
+                    EXPECT_FALSE(loader.IsContentLoaded());
+                }
+            }
+            EXPECT_FALSE(loader.IsAttached()) << "the loader still runs after " << frames << " frames";
+            EXPECT_TRUE(loader.IsContentLoaded());
+            const char* const names[] = {"sound events",   "interface sheet", "title",         "world shaders",
+                                         "engine shaders", "controls sheet",  "particle sheet"};
+            for (size_t which = 0; which + 1 < cameAt.size(); ++which)
+            {
+                EXPECT_LE(cameAt[which], cameAt[which + 1]) << names[which] << " came after " << names[which + 1];
+            }
+            EXPECT_NE(kNever, cameAt.back()) << "the particle sheet never came";
+            EXPECT_LT(cameAt[2], cameAt[4]) << "the engine's shaders were all built with the title";
+        });
+}
+
+// A scene asked for before the loader got to it: the title finishes the title's part only, any other scene
+// all of it. The title, built after the window was rebuilt for new settings, draws its picture in that window
+// and again after a second rebuild: its targets and textures follow the graphics context like those of a
+// scene built at start; a rebuilt window leaves the engine's shaders to the loader too.
+TEST(GameStartup, AScenesAskedForEarlyFinishesWhatItNeedsAndFollowsWindowRebuilds)
+{
+    RunStartUp(
+        [](Galvanor::Game::GameApplication& application, Moravel::Application::WindowProperties& properties,
+           Vantorra::StartupLoader& loader)
+        {
+            properties.width = 640;
+            properties.height = 360;
+            application.SetWindowProperties(properties);
+            EXPECT_FALSE(gvnImplementation::AreInternalShadersLoaded()) << "the rebuilt window built them";
+            Vantorra::TitleScene* title =
+                Vantorra::SceneManager::GetScene<Vantorra::TitleScene>(Vantorra::kTitleScene);
+            ASSERT_NE(nullptr, title);
+            EXPECT_TRUE(loader.IsTitleContentLoaded());
+            EXPECT_FALSE(loader.IsContentLoaded());
+            const Loaded forTitle = WhatIsLoaded();
+            EXPECT_TRUE(forTitle.soundEvents && forTitle.interfaceSheet);
+            EXPECT_FALSE(forTitle.worldShaders || forTitle.engineShaders || forTitle.controlsSheet)
+                << "the title waited for what only other scenes need";
+
+            // Two points of the title picture (the sky at the top left, the sea at the left).
+            const std::array<int, 3> sky = {111, 195, 239};
+            const std::array<int, 3> sea = {177, 210, 220};
+            title->OnOpen();
+            ExpectColourNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky in the rebuilt window");
+            ExpectColourNear(sea, TitleColourAt(*title, 300.0f, 540.0f), "the sea in the rebuilt window");
+            properties.width = 480;
+            properties.height = 270;
+            application.SetWindowProperties(properties);
+            ExpectColourNear(sky, TitleColourAt(*title, 30.0f, 30.0f), "the sky after a second rebuild");
+            ExpectColourNear(sea, TitleColourAt(*title, 300.0f, 540.0f), "the sea after a second rebuild");
+            title->OnClose();
+
+            ASSERT_NE(nullptr, Vantorra::SceneManager::GetScene(Vantorra::kSettingsScene));
+            EXPECT_TRUE(loader.IsContentLoaded()) << "the settings needed all the shared content";
+            const Loaded all = WhatIsLoaded();
+            EXPECT_TRUE(all.worldShaders && all.engineShaders && all.controlsSheet && all.particleSheet);
+            EXPECT_FALSE(Galvanor::Graphics::AreInternalShadersLeftToCaller()) << "the loader still holds them";
+
+            // Nothing is left to load: the loader lets the frames go.
+            gvnImplementation::GameApplicationHandler& engine = gvnImplementation::GetEngineApplicationHandler();
+            for (int frame = 0; frame < 12 && loader.IsAttached(); ++frame)
+            {
+                engine.OnRealtimeUpdate();
+            }
+            EXPECT_FALSE(loader.IsAttached());
         });
 }
 

@@ -15,6 +15,7 @@
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scenes/game_startup.h"
+#include "scenes/startup_loader.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"
 #include "support/environment_variable_scope.h"

@@ -74,14 +74,16 @@ TEST_F(SceneManagerTest, EveryIdentifierHoldsItsOwnSceneOfItsClass)
 }
 
 int sPreparations = 0;
+Vantorra::SceneIdentifier sPreparedFor = Vantorra::kSplashScene;
 Vantorra::SceneIdentifier sAskedDuringPreparation = Vantorra::kSplashScene;
 
-void CountPreparation()
+void CountPreparation(Vantorra::SceneIdentifier identifier)
 {
     ++sPreparations;
+    sPreparedFor = identifier;
 }
 
-void AskDuringPreparation()
+void AskDuringPreparation(Vantorra::SceneIdentifier)
 {
     ++sPreparations;
     SceneManager::GetScene(sAskedDuringPreparation);
@@ -107,6 +109,7 @@ TEST_F(SceneManagerTest, AScenesIsBuiltWhenFirstAskedForAfterThePreparation)
     Moravel::Game::GameScene* credits = SceneManager::GetScene(Vantorra::kCreditsScene);
     ASSERT_NE(nullptr, credits);
     EXPECT_EQ(1, sPreparations);
+    EXPECT_EQ(Vantorra::kCreditsScene, sPreparedFor) << "the preparation is told which scene it is for";
     EXPECT_EQ(credits, SceneManager::GetScene(Vantorra::kCreditsScene)) << "built once";
     EXPECT_EQ(1, sPreparations);
     EXPECT_EQ(credits, SceneManager::FindBuiltScene<Vantorra::CreditsScene>(Vantorra::kCreditsScene));
