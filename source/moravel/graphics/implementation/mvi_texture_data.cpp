@@ -2,7 +2,9 @@
 
 #include "moravel/math/mv_casts.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_mipmaps.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 
 #include <GL/glew.h>
 #include <stb_image.h>
@@ -11,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace mvImplementation
 {
@@ -361,6 +364,37 @@ uint8 SmallestAlpha(const uint8* pixels, const TextureData& record)
     return smallest;
 }
 
+// The smaller levels of the bound texture. A software rasteriser would draw them and compile its drawing
+// programs for it the first time it meets each kind of size; the same levels made here, byte for byte, cost
+// it a fraction of that. A graphics processor makes them itself for next to nothing.
+void MakeMipmaps(const uint8* pixels, const TextureData& record)
+{
+    if (nullptr == pixels || Moravel::Graphics::ColorARGB8 != record.format ||
+        Moravel::Graphics::RendererKind::Software != Moravel::Graphics::GetRendererKind())
+    {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    PixelSpace width = record.width;
+    PixelSpace height = record.height;
+    const uint8* above = pixels;
+    // Each level is made from the one above it: two buffers take turns.
+    std::vector<uint8> levels[2];
+    for (GLint level = 1; width > 1 || height > 1; ++level)
+    {
+        const PixelSpace nextWidth = NextMipmapSide(width);
+        const PixelSpace nextHeight = NextMipmapSide(height);
+        std::vector<uint8>& below = levels[level % 2];
+        below.resize(static_cast<std::size_t>(nextWidth) * nextHeight * 4);
+        MakeNextMipmapLevel(above, width, height, below.data());
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nextWidth, nextHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     below.data());
+        above = below.data();
+        width = nextWidth;
+        height = nextHeight;
+    }
+}
+
 // Null pixels give storage of undefined content.
 void CreateTextureObject(const uint8* pixels, TextureData& record)
 {
@@ -393,11 +427,11 @@ void CreateTextureObject(const uint8* pixels, TextureData& record)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, record.width, record.height, 0, layout.format, layout.type,
                  pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     if (record.mipmaps)
     {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        MakeMipmaps(pixels, record);
     }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
 }
 
 } // namespace
