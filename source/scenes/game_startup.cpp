@@ -212,6 +212,7 @@ void RemovePhysicsVisualizer()
 
 int RunGame(int argc, char** argv)
 {
+    StartupLoader::PrefetchPictures();
     InstallPhysicsVisualizer();
     StartServices();
 

@@ -9,7 +9,9 @@ namespace Vantorra
 
 using Moravel::Graphics::Color;
 
-SplashScene::SplashScene() : mLogo("data/thornwick_logo_512.png", 0, 0, 0, 0), mElapsed(0)
+const char* const SplashScene::kLogoFile = "data/thornwick_logo_512.png";
+
+SplashScene::SplashScene() : mLogo(kLogoFile, 0, 0, 0, 0), mElapsed(0)
 {
     mSkipAction.AddKeyBinding(Moravel::Application::Escape);
     mSkipAction.AddKeyBinding(Moravel::Application::Space);

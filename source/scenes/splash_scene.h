@@ -18,6 +18,8 @@ public:
     static constexpr Moravel::Core::uint32 kFadeInEnd = 1000;
     static constexpr Moravel::Core::uint32 kFadeOutStart = 3500;
     static constexpr Moravel::Core::uint32 kSplashEnd = 4000;
+    // The maker's logo.
+    static const char* const kLogoFile;
 
     SplashScene();
     ~SplashScene() override;

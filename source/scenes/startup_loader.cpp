@@ -5,9 +5,11 @@
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/audio/mv_audio_manager.h"
 #include "moravel/graphics/extensions/mv_texture_packer_loader.h"
+#include "moravel/graphics/implementation/mvi_image_prefetch.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "scenes/scene_manager.h"
+#include "scenes/splash_scene.h"
 #include "scenes/title_scene.h"
 #include "scenes/world_shaders.h"
 
@@ -39,6 +41,16 @@ enum Step : std::size_t
 // The loading a frame may take before the next step waits for the next frame. The logos' frames themselves
 // take a few milliseconds, so with it the clamp of a frame's time (0.1 s) is not reached.
 const std::chrono::duration<double> kStepTimePerFrame(0.03);
+
+// The images of the splash's logo, the title and the shared sheets, in the order they are needed. A name here
+// that no longer matches what a scene or a sheet loads costs only its decoding: the texture manager decodes
+// what it was not given.
+const char* const kPictures[] = {SplashScene::kLogoFile,
+                                 "data/interface/interface_sheet.png",
+                                 kTitlePictureFile,
+                                 "data/interface/level_select_sheet.png",
+                                 "data/interface/game_icons_sheet.png",
+                                 "data/interface/controls_sheet.png"};
 
 // The loader whose preparation the scene manager runs.
 StartupLoader* theActiveLoader = nullptr;
@@ -143,6 +155,14 @@ bool RunStepOnce(std::size_t step, bool inFrame)
 
 StartupLoader::StartupLoader() : mNextStep(0), mFramesSeen(0) {}
 
+void StartupLoader::PrefetchPictures()
+{
+    for (const char* picture : kPictures)
+    {
+        mvImplementation::PrefetchImageFile(picture);
+    }
+}
+
 StartupLoader::~StartupLoader()
 {
     Stop();
@@ -168,6 +188,7 @@ void StartupLoader::Stop()
     {
         gvnImplementation::GetEngineApplicationHandler().AttachHandler(nullptr);
     }
+    mvImplementation::StopImagePrefetch();
 }
 
 void StartupLoader::OnRealtimeUpdate()

@@ -23,9 +23,13 @@ public:
     StartupLoader();
     ~StartupLoader() override;
 
-    // Attaches the loader and installs the preparation. The engine's shaders are left to the loader when the
-    // graphics context has not built them: call Start before the window opens for that.
+    // The pictures of the splash, the title and the shared sheets, decoded on another core while the window
+    // opens and the first frames play (mvi_image_prefetch.h). Called before the window opens.
+    static void PrefetchPictures();
+
+    // Attaches the loader and installs the preparation.
     void Start();
+    // Detaches it; what was decoded ahead and not taken is forgotten.
     void Stop();
     // Steps before each frame; the first frame comes without one.
     void OnRealtimeUpdate() override;

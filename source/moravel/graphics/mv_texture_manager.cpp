@@ -2,6 +2,7 @@
 
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_image_prefetch.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -62,7 +63,12 @@ TextureHandle TextureManager::CreateTextureFromFile(const String& filename, bool
         mCache.IncrementReference(cached);
         return cached;
     }
-    const PixelBuffer pixels = mvImplementation::LoadImageFile(filename);
+    // Decoded ahead when start-up asked for it (mvi_image_prefetch.h).
+    PixelBuffer pixels = mvImplementation::TakePrefetchedImage(filename);
+    if (pixels.Empty())
+    {
+        pixels = mvImplementation::LoadImageFile(filename);
+    }
     if (pixels.Empty())
     {
         return TextureHandle::InvalidHandle();
