@@ -105,6 +105,8 @@ KEYS_RECORDING = os.path.join("tests", "fixtures", "replays", "demo_steady_state
 # The lowest settings the settings screen offers, at the peer's window size.
 LOWEST_SETTINGS = {"show_shadows": False, "show_particles": False, "blur_effect": False, "vertical_sync": False}
 SETTLE_FRAMES = 40
+# The maker's logo counts as shown from this strength (1 whole, 0 faded out): above what the framework's logo
+# passes for while it fades out.
 SPLASH_SEEN = 0.1
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -442,7 +444,16 @@ class Bench:
 
         def answers():
             return button(OUR_RACE_BUTTON, OUR_UNFOCUSED) and button(OUR_SETUP_BUTTON, OUR_FOCUSED)
-        times = answer_menu(player, run, shows_menu, answers, "our title", clicks=True)
+
+        def shows_splash():
+            # The points game_phases.py samples: a corner, the logo's centre and ball, the left side. A skipped
+            # splash shows the logo whole at once, then fades it out.
+            cx, cy = player.width // 2, player.height // 2
+            points = [(20, 20), (cx, cy), (cx, cy - 78), (200, 360)]
+            phase, strength = game_phases.classify(*[player.pixel(x, y) for x, y in points])
+            return phase == "splash" and strength >= SPLASH_SEEN
+        times = answer_menu(player, run, shows_menu, answers, "our title", clicks=True,
+                            marks={"splash": shows_splash})
         player.close()
         run.close_window(120.0)
         times["first"] = int(open(clock).readline()) / 1e9 - run.started
@@ -462,15 +473,18 @@ class Bench:
         return {"first": first}
 
 
-def answer_menu(player, run, shows_menu, answers, what, clicks, timeout=300.0):
+def answer_menu(player, run, shows_menu, answers, what, clicks, marks=None, timeout=300.0):
     """Plays an impatient player at a game that has just been started, frame by frame as its window shows
     them: the Down key pressed for two frames and let go for two, over and over, and with clicks the left
     button too, in the same rhythm, at a corner of the window where no button lies (one of the keys that skip
     our maker's splash; SuperTuxKart shows nothing a player can skip). Two frames each way, because a game
     that reads the keyboard once a frame reads a key sent after a frame was shown in the frame after next.
     Gives the seconds from the start to the first frame that showed the menu and to the first that showed it
-    answering the Down key (its focus moved on)."""
+    answering the Down key (its focus moved on), and to the first frame for which each of the marks (a name
+    and a test of the picture) held, None for one that never did."""
     player.point_at(*IDLE_POINTER)
+    marks = marks or {}
+    seen_marks = dict((name, None) for name in marks)
     shown = None
     down = False
     frames_since_change = 0
@@ -478,8 +492,11 @@ def answer_menu(player, run, shows_menu, answers, what, clicks, timeout=300.0):
     while True:
         player.next_frame(60.0)
         seen = player.frames[-1] - run.started
+        for name, test in marks.items():
+            if seen_marks[name] is None and test():
+                seen_marks[name] = seen
         if answers():
-            return {"shown": seen if shown is None else shown, "answered": seen}
+            return dict(seen_marks, shown=seen if shown is None else shown, answered=seen)
         if shown is None and shows_menu():
             shown = seen
         frames_since_change += 1
@@ -574,6 +591,14 @@ def report_start(rounds):
           (ours, theirs, verdict(ours / theirs, 1.2)))
     print("per round, ours / SuperTuxKart's: %s" % ", ".join(
         "%.2f" % (r["ours start"]["answered"] / r["stk start"]["answered"]) for r in rounds))
+    ours_rounds = [r["ours start"] for r in rounds]
+    if all(r.get("splash") is not None for r in ours_rounds):
+        def phase(start, end):
+            return statistics.median(r[end] - r[start] for r in ours_rounds)
+        print("ours, where the time goes (medians of the rounds): first frame %.2f; the framework's logo until the "
+              "maker's splash shows %.2f (2.5 specified); the splash until the title shows %.2f (its fade-out, 0.5 "
+              "specified once it is skipped); the title until it answers %.2f" %
+              (first, phase("first", "splash"), phase("splash", "shown"), phase("shown", "answered")))
 
 
 def report_file(path):
