@@ -19,9 +19,9 @@
 #include "moravel/game/mv_game_scene.h"
 #include "scene3d/example_scene_3d.h"
 #include "scenes/game_startup.h"
-#include "scenes/startup_loader.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"
+#include "scenes/startup_loader.h"
 #include "scenes/world_shaders.h"
 
 #include <GL/glew.h>

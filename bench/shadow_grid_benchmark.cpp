@@ -32,9 +32,9 @@
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scenes/game_startup.h"
-#include "scenes/startup_loader.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"
+#include "scenes/startup_loader.h"
 #include "scenes/world_shaders.h"
 
 #include <GL/glx.h>

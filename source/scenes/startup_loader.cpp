@@ -119,7 +119,8 @@ bool RunStepOnce(std::size_t step, bool inFrame)
     case TitlePicture:
         if (inFrame && !theTitlePicture.IsValid())
         {
-            theTitlePicture = Moravel::Graphics::theTextureManager.CreateTextureFromFile(kTitlePictureFile, true);
+            theTitlePicture =
+                Moravel::Graphics::theTextureManager.CreateTextureFromFile(kTitlePictureFile, true);
         }
         return true;
     case Title:
@@ -141,7 +142,8 @@ bool RunStepOnce(std::size_t step, bool inFrame)
         SpriteManager::LoadSpriteSheet("game_icons_sheet", "data/interface/game_icons_sheet.json");
         return true;
     case ControlsSheet:
-        Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet", "data/interface/controls_sheet.json");
+        Moravel::Graphics::LoadTexturePackerSpriteSheet("controls_sheet",
+                                                        "data/interface/controls_sheet.json");
         return true;
     case ParticleSheet:
         Galvanor::Graphics::theParticleManager.LoadParticleSheet("particles", "data/particles.json");

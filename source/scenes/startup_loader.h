@@ -2,8 +2,8 @@
 
 // The start-up work that follows the window: the sound events, the interface sheet and the title come first,
 // then the world shaders, the engine's shaders, the other three interface sheets and the particle sheet. The
-// window shows the framework's logo as soon as it is open, and the loading runs while the logos play: from the
-// second frame on, before each frame, steps run until a few tens of milliseconds have gone (at least one
+// window shows the framework's logo as soon as it is open, and the loading runs while the logos play: from
+// the second frame on, before each frame, steps run until a few tens of milliseconds have gone (at least one
 // step), so no frame of the logos is long enough to slow their clock (the frame time is clamped at 0.1 s).
 // The title is ready when the splash ends; what only the other scenes need follows while the title shows.
 // A scene asked for before its content has loaded finishes it at once (the scene manager's preparation): the

@@ -77,8 +77,8 @@ std::string TitleScene::GetVersionLabelText()
 TitleScene::TitleScene()
     : BaseInterfaceScene(1920, 1080, kAlignRight), mFadeInTimer(kFadeLength), mFadeOutTimer(0),
       mVersionLabel(GetVersionLabelText(), "", 24.0f), mTitlePicture(kTitlePictureFile, 0, 0, 1920, 1080),
-      mLogo(kTitlePictureFile, 0, 1081, 800, 498), mRaceButton("Race"), mSetupButton("Setup"), mExitButton("Exit"),
-      mNextScene(kLevelSelectScene), mLeaving(false), mBobPhase(0.0f)
+      mLogo(kTitlePictureFile, 0, 1081, 800, 498), mRaceButton("Race"), mSetupButton("Setup"),
+      mExitButton("Exit"), mNextScene(kLevelSelectScene), mLeaving(false), mBobPhase(0.0f)
 {
     mInterfaceRenderer.SetRoot(&mScreen);
 

@@ -1,7 +1,4 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
-#include <gtest/gtest.h>
-
-#include "physics/collision_mesh.h"
 #include "fennick/online_services.h"
 #include "game/menu_navigation.h"
 #include "game/race_result.h"
@@ -20,6 +17,7 @@
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/mv_file_utilities.h"
 #include "physics/bullet_visualizer.h"
+#include "physics/collision_mesh.h"
 #include "physics/dynamic_objects.h"
 #include "physics/physical_world.h"
 #include "scenes/game_startup.h"
@@ -41,6 +39,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sys/resource.h>
@@ -359,7 +358,8 @@ template <typename Body> void RunStartUp(Body body)
             Galvanor::Graphics::LeaveInternalShadersToCaller(true);
             {
                 Galvanor::Game::GameApplication application(properties, true, nullptr);
-                EXPECT_FALSE(gvnImplementation::AreInternalShadersLoaded()) << "the window built the engine's shaders";
+                EXPECT_FALSE(gvnImplementation::AreInternalShadersLoaded())
+                    << "the window built the engine's shaders";
                 Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
                 Vantorra::SceneManager::Create();
                 Vantorra::StartupLoader loader;
@@ -381,9 +381,11 @@ template <typename Body> void RunStartUp(Body body)
 TEST(GameStartup, TheTitleLoadsFirstAndTheRestFollowsOverTheFrames)
 {
     RunStartUp(
-        [](Galvanor::Game::GameApplication&, Moravel::Application::WindowProperties&, Vantorra::StartupLoader& loader)
+        [](Galvanor::Game::GameApplication&, Moravel::Application::WindowProperties&,
+           Vantorra::StartupLoader& loader)
         {
-            gvnImplementation::GameApplicationHandler& engine = gvnImplementation::GetEngineApplicationHandler();
+            gvnImplementation::GameApplicationHandler& engine =
+                gvnImplementation::GetEngineApplicationHandler();
             engine.OnRealtimeUpdate();
             const Loaded first = WhatIsLoaded();
             EXPECT_FALSE(first.soundEvents || first.interfaceSheet || first.title || first.worldShaders ||
@@ -399,8 +401,9 @@ TEST(GameStartup, TheTitleLoadsFirstAndTheRestFollowsOverTheFrames)
             {
                 engine.OnRealtimeUpdate();
                 const Loaded now = WhatIsLoaded();
-                const bool seen[] = {now.soundEvents,   now.interfaceSheet, now.title,        now.worldShaders,
-                                     now.engineShaders, now.controlsSheet,  now.particleSheet};
+                const bool seen[] = {now.soundEvents,  now.interfaceSheet, now.title,
+                                     now.worldShaders, now.engineShaders,  now.controlsSheet,
+                                     now.particleSheet};
                 for (size_t which = 0; which < cameAt.size(); ++which)
                 {
                     if (seen[which] && cameAt[which] == kNever)
@@ -415,11 +418,13 @@ TEST(GameStartup, TheTitleLoadsFirstAndTheRestFollowsOverTheFrames)
             }
             EXPECT_FALSE(loader.IsAttached()) << "the loader still runs after " << frames << " frames";
             EXPECT_TRUE(loader.IsContentLoaded());
-            const char* const names[] = {"sound events",   "interface sheet", "title",         "world shaders",
-                                         "engine shaders", "controls sheet",  "particle sheet"};
+            const char* const names[] = {"sound events",  "interface sheet", "title",
+                                         "world shaders", "engine shaders",  "controls sheet",
+                                         "particle sheet"};
             for (size_t which = 0; which + 1 < cameAt.size(); ++which)
             {
-                EXPECT_LE(cameAt[which], cameAt[which + 1]) << names[which] << " came after " << names[which + 1];
+                EXPECT_LE(cameAt[which], cameAt[which + 1])
+                    << names[which] << " came after " << names[which + 1];
             }
             EXPECT_NE(kNever, cameAt.back()) << "the particle sheet never came";
             EXPECT_LT(cameAt[2], cameAt[4]) << "the engine's shaders were all built with the title";
@@ -467,10 +472,12 @@ TEST(GameStartup, AScenesAskedForEarlyFinishesWhatItNeedsAndFollowsWindowRebuild
             EXPECT_TRUE(loader.IsContentLoaded()) << "the settings needed all the shared content";
             const Loaded all = WhatIsLoaded();
             EXPECT_TRUE(all.worldShaders && all.engineShaders && all.controlsSheet && all.particleSheet);
-            EXPECT_FALSE(Galvanor::Graphics::AreInternalShadersLeftToCaller()) << "the loader still holds them";
+            EXPECT_FALSE(Galvanor::Graphics::AreInternalShadersLeftToCaller())
+                << "the loader still holds them";
 
             // Nothing is left to load: the loader lets the frames go.
-            gvnImplementation::GameApplicationHandler& engine = gvnImplementation::GetEngineApplicationHandler();
+            gvnImplementation::GameApplicationHandler& engine =
+                gvnImplementation::GetEngineApplicationHandler();
             for (int frame = 0; frame < 12 && loader.IsAttached(); ++frame)
             {
                 engine.OnRealtimeUpdate();

@@ -2,14 +2,13 @@
 #include "moravel/graphics/implementation/mvi_texture_data.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/graphics_context_scope.h"
-#include "support/report_recorder.h"
 #include "support/log_capture.h"
+#include "support/report_recorder.h"
 
 #include <GL/glew.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
-
-#include <cstdint>
 #include <string>
 #include <vector>
 

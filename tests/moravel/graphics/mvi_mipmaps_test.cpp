@@ -4,9 +4,8 @@
 #include "support/graphics_context_scope.h"
 
 #include <GL/glew.h>
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,7 +31,8 @@ TEST(MipmapsTest, SmallLevelsFollowTheBlendRule)
     const Case cases[] = {
         // Halfway between 0 and 255 is 127.5, rounded up; then halfway between 128 and 128.
         {"two by two", 2, 2, {0, 255, 0, 255}, {128}},
-        // The four average 1.25, but the first row blends to 0.5, rounded up to 1, and 1 and 2 to 1.5, up again.
+        // The four average 1.25, but the first row blends to 0.5, rounded up to 1, and 1 and 2 to 1.5, up
+        // again.
         {"each blend rounds", 2, 2, {0, 1, 2, 2}, {2}},
         {"the step down rounds half up too", 2, 2, {255, 0, 255, 0}, {128}},
         // A side of 3 halves to 1, whose centre lies on the middle texel exactly.
@@ -48,13 +48,15 @@ TEST(MipmapsTest, SmallLevelsFollowTheBlendRule)
         {
             texels.insert(texels.end(), {value, value, value, 255});
         }
-        const int width = mvImplementation::NextMipmapSide(static_cast<Moravel::Graphics::PixelSpace>(test.width));
+        const int width =
+            mvImplementation::NextMipmapSide(static_cast<Moravel::Graphics::PixelSpace>(test.width));
         const int height =
             mvImplementation::NextMipmapSide(static_cast<Moravel::Graphics::PixelSpace>(test.height));
         ASSERT_EQ(test.expected.size(), static_cast<size_t>(width * height)) << test.what;
         Bytes level(static_cast<size_t>(width * height * 4), 0);
-        mvImplementation::MakeNextMipmapLevel(texels.data(), static_cast<Moravel::Graphics::PixelSpace>(test.width),
-                                              static_cast<Moravel::Graphics::PixelSpace>(test.height), level.data());
+        mvImplementation::MakeNextMipmapLevel(
+            texels.data(), static_cast<Moravel::Graphics::PixelSpace>(test.width),
+            static_cast<Moravel::Graphics::PixelSpace>(test.height), level.data());
         for (size_t texel = 0; texel < test.expected.size(); ++texel)
         {
             EXPECT_EQ(test.expected[texel], level[texel * 4]) << test.what << ", texel " << texel;
@@ -92,9 +94,10 @@ TEST(MipmapsTest, TheLevelsMadeForASoftwareRasteriserAreTheDriversOwn)
         {
             word = random();
         }
-        const Moravel::Graphics::TextureHandle made = theTextureManager.CreateTextureFromPixelData(
-            static_cast<Moravel::Graphics::PixelSpace>(width), static_cast<Moravel::Graphics::PixelSpace>(height),
-            Moravel::Graphics::ColorARGB8, words.data(), true);
+        const Moravel::Graphics::TextureHandle made =
+            theTextureManager.CreateTextureFromPixelData(static_cast<Moravel::Graphics::PixelSpace>(width),
+                                                         static_cast<Moravel::Graphics::PixelSpace>(height),
+                                                         Moravel::Graphics::ColorARGB8, words.data(), true);
         const GLuint ours = theTextureManager.GetOpenGLTexture(made);
         const Bytes first = ReadLevel(ours, 0, width, height);
 

@@ -27,9 +27,9 @@ struct SampleTap
 // The texel centre mapped through normalised coordinates, as the driver's blit maps it, in single precision.
 SampleTap TapFor(int index, int smallSide, int largeSide)
 {
-    float position = (static_cast<float>(index) + 0.5f) / static_cast<float>(smallSide) *
-                         static_cast<float>(largeSide) -
-                     0.5f;
+    float position =
+        (static_cast<float>(index) + 0.5f) / static_cast<float>(smallSide) * static_cast<float>(largeSide) -
+        0.5f;
     if (position < 0.0f)
     {
         position = 0.0f;
