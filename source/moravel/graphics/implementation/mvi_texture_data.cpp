@@ -1,17 +1,18 @@
 #include "moravel/graphics/implementation/mvi_texture_data.h"
 
+#include "moravel/math/mv_casts.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_mipmaps.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_renderer_kind.h"
-#include "moravel/math/mv_casts.h"
 
 #include <GL/glew.h>
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <stb_image.h>
 #include <vector>
 
 namespace mvImplementation
@@ -424,8 +425,8 @@ void CreateTextureObject(const uint8* pixels, TextureData& record)
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, record.width, record.height, 0, layout.format,
-                 layout.type, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, layout.internalFormat, record.width, record.height, 0, layout.format, layout.type,
+                 pixels);
     if (record.mipmaps)
     {
         MakeMipmaps(pixels, record);
