@@ -25,6 +25,7 @@
 #include "gvn/game/gvn_game_application.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_game_scene.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "scenes/game_startup.h"
 #include "entities/racecar_entity.h"
 #include "scenes/gameplay_scene.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv)
     {
         return 1;
     }
+    // The frame a player's build makes: a test build's comparisons of the GL state cache with GL stay out.
+    Moravel::Graphics::GLPrograms::SetChecksEnabled(false);
     if (options.lowest)
     {
         Vantorra::UserSettings& settings = Vantorra::GetUserSettings();

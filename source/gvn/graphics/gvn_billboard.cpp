@@ -3,7 +3,7 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -283,10 +283,10 @@ void RenderBillboards()
 
     if (0 != program)
     {
-        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(program, kBillboardBlockName);
+        const GLuint index = Moravel::Graphics::GLPrograms::GetUniformBlockIndex(program, kBillboardBlockName);
         if (GL_INVALID_INDEX != index)
         {
-            mvImplementation::GLPrograms::SetUniformBlockBinding(program, index, 0);
+            Moravel::Graphics::GLPrograms::SetUniformBlockBinding(program, index, 0);
         }
     }
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, context->uniformBuffer);

@@ -6,7 +6,7 @@
 #include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
@@ -467,10 +467,10 @@ void RenderQueue::BindInstancedBlock(unsigned program) const
 {
     if (0 != program)
     {
-        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(program, kInstancedBlockName);
+        const GLuint index = Moravel::Graphics::GLPrograms::GetUniformBlockIndex(program, kInstancedBlockName);
         if (GL_INVALID_INDEX != index)
         {
-            mvImplementation::GLPrograms::SetUniformBlockBinding(program, index, 0);
+            Moravel::Graphics::GLPrograms::SetUniformBlockBinding(program, index, 0);
         }
     }
     glBindBuffer(GL_UNIFORM_BUFFER, mInstancedBuffer);

@@ -1,5 +1,5 @@
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_graphic_list.h"
@@ -327,13 +327,13 @@ TEST(RendererTest, TransformsGoToWhicheverProgramIsCurrent)
     DrawBox(0, 0, 10, 10, kRed);
     // Code of its own binds a program behind the renderer's back and says so.
     glUseProgram(program);
-    mvImplementation::GLPrograms::ForgetCurrentProgram();
+    Moravel::Graphics::GLPrograms::ForgetCurrentProgram();
     Renderer::PushMatrix();
     Renderer::Translate(60, 40, 0);
     DrawBox(0, 0, 10, 10, kRed);
     Renderer::PopMatrix();
     glUseProgram(static_cast<GLuint>(ours));
-    mvImplementation::GLPrograms::ForgetCurrentProgram();
+    Moravel::Graphics::GLPrograms::ForgetCurrentProgram();
     DrawBox(100, 0, 110, 10, kRed);
     Renderer::End2D();
     glDeleteProgram(program);

@@ -3,7 +3,7 @@
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer_shaders.h"
 #include "moravel/graphics/mv_renderer_kind.h"
 
@@ -22,6 +22,7 @@ namespace
 {
 
 using Moravel::Core::Error::ReportError;
+namespace GLPrograms = Moravel::Graphics::GLPrograms;
 
 // A vertex array over one buffer that batches are appended to; the buffer is orphaned and
 // refilled from the start only when full, so a batch costs one small copy and one draw.
@@ -207,10 +208,8 @@ const BuiltInProgram& ActiveProgram()
 // Makes the active built-in program current; the one taking over gets the transform before its next draw.
 void BindActiveProgram()
 {
-    const GLuint wanted = ActiveProgram().program;
-    if (GLPrograms::GetCurrentProgram() != wanted)
+    if (GLPrograms::BindProgram(ActiveProgram().program))
     {
-        GLPrograms::UseProgram(wanted);
         sRendererState.objectToProjectionPending = true;
     }
 }
@@ -497,10 +496,7 @@ void FlushQuadBatch()
     // another without telling.
     const GLint program = CurrentProgram();
     const BuiltInProgram& own = ActiveProgram();
-    if (static_cast<GLuint>(program) != own.program)
-    {
-        GLPrograms::UseProgram(own.program);
-    }
+    GLPrograms::BindProgram(own.program);
     glBindVertexArray(batch.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),

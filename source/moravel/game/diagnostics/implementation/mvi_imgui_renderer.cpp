@@ -1,7 +1,7 @@
 #include "moravel/game/diagnostics/implementation/mvi_imgui_renderer.h"
 
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -18,6 +18,7 @@ namespace
 using Moravel::Core::Error::ReportError;
 using Moravel::Graphics::TextureHandle;
 using Moravel::Graphics::theTextureManager;
+namespace GLPrograms = Moravel::Graphics::GLPrograms;
 
 const char* const kSourcePath = "source/moravel/game/diagnostics/mv_game_diagnostics";
 
