@@ -20,6 +20,7 @@
 #include "bench_options.h"
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
+#include "game/engine_switches.h"
 #include "game/track_manager.h"
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv)
     }
     // The frame a player's build makes: a test build's comparisons of the GL state cache with GL stay out.
     Moravel::Graphics::GLPrograms::SetChecksEnabled(false);
+    Vantorra::PassEngineSwitchesFromEnvironment();
     if (options.lowest)
     {
         Vantorra::UserSettings& settings = Vantorra::GetUserSettings();

@@ -2,6 +2,7 @@
 
 #include "gvn/graphics/gvn_cascaded_shadow_maps.h"
 #include "gvn/graphics/gvn_decal.h"
+#include "gvn/graphics/gvn_full_passes.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
@@ -649,6 +650,7 @@ bool RenderQueue::DrawShadowLookupSplit(const Graphic& graphic)
     {
         return false;
     }
+    CountFrameSaving(FrameSaving::ShadowLookupSplit);
     FindSplitRuns(graphic.GetTransform(), *parts, visual->GetIndexCount());
     const ShaderHandle program = theShaderManager.GetBoundShader();
     for (int set = 0; set < 2; ++set)
