@@ -1,4 +1,5 @@
 #include "support/test_gl_context.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 
 #include "moravel/graphics/mv_gl_programs.h"
 #include "support/test_display_connection.h"
@@ -119,7 +120,7 @@ TestGLContext::TestGLContext(Profile profile, int width, int height)
     }
     // glewInit on a core context leaves GL_INVALID_ENUM behind.
     TakeGLError();
-    glViewport(0, 0, width, height);
+    Moravel::Graphics::GLViewport::Set(0, 0, width, height);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
     mValid = true;

@@ -146,7 +146,12 @@ TEST(RendererPlainColorTest, OnlyTheIdentityWithoutTintDrawsWithThePlainProgram)
     ASSERT_TRUE(scope.Context().IsValid()) << scope.Context().Error();
     Renderer::Begin2D();
     const unsigned plain = CurrentProgram();
+    // Text (single-channel texels) switches the plain program's uniform, not the program.
     Renderer::SetColorMatrixMode(true);
+    EXPECT_EQ(plain, CurrentProgram());
+    Renderer::SetColorMatrixMode(false);
+    const float redTint[4] = {0.1f, 0.0f, 0.0f, 0.0f};
+    Renderer::SetColorMatrix(Math::Matrix4::Identity(), redTint);
     const unsigned colorMatrix = CurrentProgram();
     ASSERT_NE(plain, colorMatrix);
 

@@ -1,9 +1,11 @@
 #include "moravel/graphics/mv_gl_programs.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 
 #include "moravel/core/mv_error_report.h"
 
 #include <GL/glew.h>
 #include <GL/glx.h>
+#include <algorithm>
 #include <unordered_map>
 
 namespace Moravel
@@ -38,6 +40,8 @@ struct ContextState
     std::unordered_map<unsigned, ProgramFacts> programs;
     unsigned currentProgram = 0;
     bool currentKnown = false;
+    int viewport[4] = {0, 0, 0, 0};
+    bool viewportKnown = false;
 };
 
 struct State
@@ -321,6 +325,7 @@ void ForgetAll()
     ContextState& context = Current();
     context.programs.clear();
     context.currentKnown = false;
+    context.viewportKnown = false;
 }
 
 bool ChecksBuiltIn()
@@ -343,5 +348,50 @@ bool AreChecksEnabled()
 }
 
 } // namespace GLPrograms
+
+// The viewport lives in the same record of its context.
+namespace GLViewport
+{
+
+void Set(int x, int y, int width, int height)
+{
+    glViewport(x, y, width, height);
+    GLPrograms::ContextState& context = GLPrograms::Current();
+    const int viewport[4] = {x, y, width, height};
+    std::copy(viewport, viewport + 4, context.viewport);
+    context.viewportKnown = true;
+}
+
+void Get(int viewport[4])
+{
+    GLPrograms::ContextState& context = GLPrograms::Current();
+    if (!context.viewportKnown || GLPrograms::Checked())
+    {
+        GLint actual[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, actual);
+        const bool known = context.viewportKnown;
+        const bool same = std::equal(actual, actual + 4, context.viewport);
+        int believed[4];
+        std::copy(context.viewport, context.viewport + 4, believed);
+        std::copy(actual, actual + 4, context.viewport);
+        context.viewportKnown = true;
+        if (known && !same)
+        {
+            ReportError(__FILE__, __LINE__,
+                        "mvInternalError: GL state cache holds the viewport (%d, %d, %d, %d), but GL has (%d, %d, "
+                        "%d, %d) (a viewport set behind the cache's back).",
+                        believed[0], believed[1], believed[2], believed[3], actual[0], actual[1], actual[2],
+                        actual[3]);
+        }
+    }
+    std::copy(context.viewport, context.viewport + 4, viewport);
+}
+
+void Forget()
+{
+    GLPrograms::Current().viewportKnown = false;
+}
+
+} // namespace GLViewport
 } // namespace Graphics
 } // namespace Moravel

@@ -5,6 +5,7 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer_shaders.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_renderer_kind.h"
 
 #include <GL/glew.h>
@@ -66,6 +67,8 @@ struct BuiltInProgram
     GLint objectToProjectionLocation = -1;
     // The switch from the transform uniform to the per-vertex transform of a batch; -1 without it.
     GLint batchSwitchLocation = -1;
+    // The plain program's switch to single-channel texels (text); -1 in the other.
+    GLint singleChannelLocation = -1;
 };
 
 struct RendererState
@@ -81,6 +84,10 @@ struct RendererState
     // Whether the colour matrix is the identity with no tint, so the plain program draws; and whether the
     // plain program is used at all (tests and benchmarks compare against the colour-matrix program alone).
     bool plainColor = true;
+    // Whether single-channel texels are drawn (text), and the value the plain program's switch holds in GL:
+    // text drawn with the plain program changes a uniform, not the program.
+    bool singleChannel = false;
+    bool plainSingleChannel = false;
     bool plainProgramUsed = true;
     // While one of our programs is current, the transform reaches it right before the next draw:
     // every matrix change of a graphic's transform then costs no GL call of its own. Set again when the
@@ -354,6 +361,18 @@ void DrawFromStream(StreamBuffer& stream, const PrimitiveType& type, const Verte
     stream.offset += bytes;
 }
 
+// The plain program's switch, set while it is current; a call only when the value changes.
+void SetPlainSingleChannel(bool on)
+{
+    const BuiltInProgram& plain = sRendererState.plainProgram;
+    if (on == sRendererState.plainSingleChannel || plain.singleChannelLocation < 0)
+    {
+        return;
+    }
+    glUniform1i(plain.singleChannelLocation, on ? 1 : 0);
+    sRendererState.plainSingleChannel = on;
+}
+
 // With one of ours current, the colour decides which of the two draws; the plain one has no colour uniforms.
 // Any other program gets the uniforms itself.
 void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
@@ -367,6 +386,7 @@ void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
         program = ActiveProgram().program;
         if (program == sRendererState.plainProgram.program)
         {
+            SetPlainSingleChannel(sRendererState.singleChannel);
             return;
         }
     }
@@ -607,6 +627,7 @@ void LinkBuiltInProgram(BuiltInProgram& own, bool es, bool plain)
     }
     own.objectToProjectionLocation = glGetUniformLocation(own.program, "uObjectToProjection");
     own.batchSwitchLocation = glGetUniformLocation(own.program, "uQuadBatch");
+    own.singleChannelLocation = glGetUniformLocation(own.program, "uSingleChannel");
     // Both sample texture unit 0 only.
     GLPrograms::UseProgram(own.program);
     glUniform1i(glGetUniformLocation(own.program, "diffuseTexture"), 0);
@@ -641,6 +662,8 @@ void InitializeBasicRenderer()
     LinkBuiltInProgram(sRendererState.colorMatrixProgram, es, false);
     LinkBuiltInProgram(sRendererState.plainProgram, es, true);
     sRendererState.plainColor = true;
+    sRendererState.singleChannel = false;
+    sRendererState.plainSingleChannel = false;
     GLPrograms::UseProgram(ActiveProgram().program);
     sRendererState.objectToProjectionPending = true;
     CreateStream<Vertex2D>(sRendererState.stream2D, "mviTrace: Generating buffer: %d\n");
@@ -710,8 +733,9 @@ bool CheckProgramLink(unsigned program)
 void Begin2D()
 {
     FlushQuadBatch();
-    GLint viewport[4] = {0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight()};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The viewport our own calls left: a 2D pass asks GL nothing.
+    int viewport[4] = {0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight()};
+    Moravel::Graphics::GLViewport::Get(viewport);
     const float x = static_cast<float>(viewport[0]);
     const float y = static_cast<float>(viewport[1]);
     const float w = static_cast<float>(viewport[2]);
@@ -985,6 +1009,19 @@ void SetColorMatrixMode(bool singleChannel)
     {
         return;
     }
+    // Text with one of ours current: the plain program's switch, no change of program.
+    const BuiltInProgram& plain = sRendererState.plainProgram;
+    if (singleChannel && sRendererState.plainProgramUsed && plain.singleChannelLocation >= 0 &&
+        nullptr != OwnProgram(CurrentProgram()))
+    {
+        FlushQuadBatch();
+        sRendererState.plainColor = true;
+        sRendererState.singleChannel = true;
+        BindActiveProgram();
+        SetPlainSingleChannel(true);
+        return;
+    }
+    sRendererState.singleChannel = false;
     Matrix4 colorMatrix = Matrix4::Identity();
     float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (singleChannel)
@@ -1022,6 +1059,7 @@ void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4])
     {
         return;
     }
+    sRendererState.singleChannel = false;
     UploadColorMatrix(colorMatrix, tint);
 }
 

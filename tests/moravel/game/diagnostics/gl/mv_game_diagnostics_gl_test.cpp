@@ -3,6 +3,7 @@
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_gl_programs.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
@@ -171,7 +172,7 @@ protected:
     {
         Input::UpdateInputState();
         Diagnostics::BeginImGuiFrame(1.0f / 60.0f);
-        glViewport(0, 0, kWidth, kHeight);
+        Moravel::Graphics::GLViewport::Set(0, 0, kWidth, kHeight);
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Renderer::Begin2D();
