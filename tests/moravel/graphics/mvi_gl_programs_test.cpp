@@ -1,5 +1,6 @@
 #include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "support/graphics_context_scope.h"
 
 #include "support/test_gl_context.h"
@@ -291,6 +292,32 @@ TEST_F(GLProgramsTest, WithTheChecksOffTheCacheAnswersAloneAsAPlayersBuildDoes)
     // Told to forget, it asks.
     GLPrograms::ForgetCurrentProgram();
     EXPECT_EQ(second, GLPrograms::GetCurrentProgram());
+}
+
+TEST_F(GLProgramsTest, TheViewportIsKnownFromOurOwnCallsAndAMismatchIsReported)
+{
+    namespace GLViewport = Moravel::Graphics::GLViewport;
+    GLViewport::Set(10, 20, 30, 40);
+    int viewport[4] = {};
+    GLViewport::Get(viewport);
+    EXPECT_EQ(10, viewport[0]);
+    EXPECT_EQ(40, viewport[3]);
+    // Set behind the cache's back: reported, and GL believed.
+    glViewport(1, 2, 3, 4);
+    EXPECT_THROW(GLViewport::Get(viewport), std::exception);
+    GLViewport::Get(viewport);
+    EXPECT_EQ(1, viewport[0]);
+    EXPECT_EQ(4, viewport[3]);
+    // Told to forget, it asks; and with the checks off, it answers alone.
+    glViewport(5, 6, 7, 8);
+    GLViewport::Forget();
+    GLViewport::Get(viewport);
+    EXPECT_EQ(5, viewport[0]);
+    GLPrograms::SetChecksEnabled(false);
+    glViewport(0, 0, 9, 9);
+    GLViewport::Get(viewport);
+    EXPECT_EQ(5, viewport[0]) << "GL was not asked";
+    GLViewport::Set(0, 0, mScope.Context().Width(), mScope.Context().Height());
 }
 
 // Each context has a record of its own: binds in one say nothing of another, and coming back to a context
