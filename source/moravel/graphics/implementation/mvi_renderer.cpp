@@ -47,12 +47,19 @@ struct BatchVertex
     float transform[12];
 };
 
-// The draws gathered while a QuadBatchScope lives, and the GL objects they are drawn from.
+// The draws gathered while a QuadBatchScope lives, and the GL objects they are drawn from. The two buffers
+// are rings: each batch is written after the last one, and the storage is given anew (orphaned) only when
+// a batch no longer fits, so a batch costs two small copies and no re-specified buffer.
 struct QuadBatch
 {
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    // In vertices and indices.
+    size_t vertexCapacity = 0;
+    size_t vertexOffset = 0;
+    size_t indexCapacity = 0;
+    size_t indexOffset = 0;
     std::vector<BatchVertex> vertices;
     std::vector<GLushort> indices;
     unsigned scopes = 0;
@@ -111,6 +118,9 @@ struct RendererState
 };
 
 const size_t kStreamBufferBytes = 256 * 1024;
+// A 2D frame writes some ten kilobytes of batches: the rings are given anew every hundred frames or so.
+const size_t kBatchRingVertices = 16384;
+const size_t kBatchRingIndices = 3 * kBatchRingVertices;
 // 16-bit indices: a batch is drawn when it would pass this many vertices.
 const size_t kBatchVertexLimit = 65536;
 
@@ -413,6 +423,13 @@ void CreateBatch(QuadBatch& batch)
     glBindVertexArray(batch.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    batch.vertexCapacity = kBatchRingVertices;
+    batch.indexCapacity = kBatchRingIndices;
+    batch.vertexOffset = batch.indexOffset = 0;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCapacity * sizeof(BatchVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexCapacity * sizeof(GLushort)),
+                 nullptr, GL_STREAM_DRAW);
     const GLsizei stride = sizeof(BatchVertex);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(BatchVertex, x)));
@@ -441,6 +458,7 @@ void DeleteBatch(QuadBatch& batch)
     glDeleteBuffers(1, &batch.vertexBuffer);
     glDeleteVertexArrays(1, &batch.vertexArray);
     batch.vertexArray = batch.vertexBuffer = batch.indexBuffer = 0;
+    batch.vertexCapacity = batch.vertexOffset = batch.indexCapacity = batch.indexOffset = 0;
     batch.vertices.clear();
     batch.indices.clear();
 }
@@ -501,6 +519,27 @@ void AddToBatch(const PrimitiveType& type, const Vertex2D* vertices, unsigned co
     }
 }
 
+// Copies the batch after the last one in the rings (the vertex array and its buffers bound); a batch that no
+// longer fits starts fresh storage, which draws still reading the old keep.
+void WriteBatchToRings(QuadBatch& batch)
+{
+    if (batch.vertexOffset + batch.vertices.size() > batch.vertexCapacity ||
+        batch.indexOffset + batch.indices.size() > batch.indexCapacity)
+    {
+        batch.vertexCapacity = std::max(batch.vertexCapacity, batch.vertices.size());
+        batch.indexCapacity = std::max(batch.indexCapacity, batch.indices.size());
+        batch.vertexOffset = batch.indexOffset = 0;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCapacity * sizeof(BatchVertex)),
+                     nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexCapacity * sizeof(GLushort)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.vertexOffset * sizeof(BatchVertex)),
+                    static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)), batch.vertices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(batch.indexOffset * sizeof(GLushort)),
+                    static_cast<GLsizeiptr>(batch.indices.size() * sizeof(GLushort)), batch.indices.data());
+}
+
 } // namespace
 
 void FlushQuadBatch()
@@ -519,14 +558,16 @@ void FlushQuadBatch()
     GLPrograms::BindProgram(own.program);
     glBindVertexArray(batch.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),
-                 batch.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(GLushort)),
-                 batch.indices.data(), GL_STREAM_DRAW);
+    WriteBatchToRings(batch);
     glUniform1i(own.batchSwitchLocation, 1);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    // The indices count from the batch's first vertex.
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT,
+                             reinterpret_cast<void*>(batch.indexOffset * sizeof(GLushort)),
+                             static_cast<GLint>(batch.vertexOffset));
     ++sRendererState.drawCalls;
     glUniform1i(own.batchSwitchLocation, 0);
+    batch.vertexOffset += batch.vertices.size();
+    batch.indexOffset += batch.indices.size();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (static_cast<GLuint>(program) != own.program)
