@@ -128,6 +128,11 @@ TEST(LinuxMessageWindow, EveryEndOfTheWindowGivesAnAnswerOrStatusOne)
                     ShowInProgramOfItsOwn(std::string("Message: ") + row.name, row.answer, [] {});
                 EXPECT_FALSE(end.bySignal) << "ended by signal " << end.status - 128;
                 EXPECT_EQ(row.status, end.status);
+                // A program that waited out its time limit says enough; the next would only wait too.
+                if (::testing::Test::HasFailure())
+                {
+                    break;
+                }
             }
         });
 }
@@ -153,6 +158,10 @@ TEST(LinuxMessageWindow, AnEndingSignalJustBeforeTheWindowShowsIsNotLost)
                     false);
                 EXPECT_FALSE(end.bySignal) << "ended by signal " << end.status - 128;
                 EXPECT_EQ(2, end.status);
+                if (::testing::Test::HasFailure())
+                {
+                    break;
+                }
             }
         });
 }
