@@ -299,7 +299,11 @@ TEST(VorbisComments, LengthsBeyondTheirPacketAreRefusedBeforeTheDecoderReadsThem
         {"the comment reaching the header's last byte", CommentPacket(52, 1, 11), true},
         {"the comment one byte beyond it", CommentPacket(52, 1, 12), false},
         {"one comment more than there is", CommentPacket(52, 2, 10), false},
-        {"the vendor's text beyond the header", CommentPacket(0xFFFFFFFFu, 1, 10), false},
+        {"the vendor's text beyond the header", CommentPacket(200, 1, 10), false},
+        // Lengths the decoder takes for negative sizes, or for a size of 0 after it adds 1.
+        {"the vendor's text 2^31 + 1 bytes long", CommentPacket(0x80000001u, 1, 10), false},
+        {"the vendor's text 2^32 - 1 bytes long", CommentPacket(0xFFFFFFFFu, 1, 10), false},
+        {"the comment 2^32 - 1 bytes long", CommentPacket(52, 1, 0xFFFFFFFFu), false},
     };
     VantorraTest::ScratchFolder scratch;
     const std::string path = scratch.File("comments.ogg");
