@@ -1,8 +1,9 @@
 #include "moravel/audio/implementation/mvi_ogg_layout.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Moravel::Core::uint32;
 using Moravel::Core::uint64;
@@ -20,10 +21,43 @@ const unsigned char kContinuesPacket = 0x01;
 // A last page whose granule position is this has no packet ending on it, so no length to give.
 const uint64 kNoGranule = ~uint64(0);
 
-struct FileCloser
+// Closes the file when the look ends, however it ends.
+class OggFileDescriptor
 {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+public:
+    explicit OggFileDescriptor(const std::string& path) : mDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OggFileDescriptor()
+    {
+        if (mDescriptor >= 0)
+        {
+            close(mDescriptor);
+        }
+    }
+    OggFileDescriptor(const OggFileDescriptor&) = delete;
+    OggFileDescriptor& operator=(const OggFileDescriptor&) = delete;
+
+    int Get() const { return mDescriptor; }
+
+private:
+    int mDescriptor;
 };
+
+// Reads exactly count bytes at offset.
+bool ReadAt(int file, unsigned char* bytes, std::size_t count, uint64 offset)
+{
+    while (count > 0)
+    {
+        const ssize_t got = pread(file, bytes, count, static_cast<off_t>(offset));
+        if (got <= 0)
+        {
+            return false;
+        }
+        bytes += got;
+        count -= static_cast<std::size_t>(got);
+        offset += static_cast<uint64>(got);
+    }
+    return true;
+}
 
 uint64 LittleEndianValue(const unsigned char* bytes, int count)
 {
@@ -45,13 +79,14 @@ struct OggPageHeader
     uint64 size = 0;
 };
 
-// Reads the page at offset: Whole with the header, or the damage found there.
-OggDamage ReadPageAt(std::FILE* file, uint64 offset, uint64 fileSize, OggPageHeader& page)
+// Reads the page at offset: Whole with the header, or the damage found there. One read takes the header and
+// the largest segment table there can be, a few hundred bytes of a page of a few kilobytes.
+OggDamage ReadPageAt(int file, uint64 offset, uint64 fileSize, OggPageHeader& page)
 {
-    unsigned char header[kOggHeaderBytes];
+    unsigned char header[kOggHeaderBytes + 255];
     const uint64 left = fileSize - offset;
-    const std::size_t wanted = left < kOggHeaderBytes ? static_cast<std::size_t>(left) : kOggHeaderBytes;
-    if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0 || std::fread(header, 1, wanted, file) != wanted)
+    const std::size_t wanted = left < sizeof(header) ? static_cast<std::size_t>(left) : sizeof(header);
+    if (!ReadAt(file, header, wanted, offset))
     {
         return OggDamage::Unreadable;
     }
@@ -73,19 +108,14 @@ OggDamage ReadPageAt(std::FILE* file, uint64 offset, uint64 fileSize, OggPageHea
     page.serial = static_cast<uint32>(LittleEndianValue(header + 14, 4));
     page.sequence = static_cast<uint32>(LittleEndianValue(header + 18, 4));
     const std::size_t segments = header[26];
-    unsigned char lacing[255];
-    if (left < kOggHeaderBytes + segments)
+    if (wanted < kOggHeaderBytes + segments)
     {
         return OggDamage::CutShort;
-    }
-    if (std::fread(lacing, 1, segments, file) != segments)
-    {
-        return OggDamage::Unreadable;
     }
     page.size = kOggHeaderBytes + segments;
     for (std::size_t index = 0; index < segments; ++index)
     {
-        page.size += lacing[index];
+        page.size += header[kOggHeaderBytes + index];
     }
     return page.size > left ? OggDamage::CutShort : OggDamage::Whole;
 }
@@ -106,28 +136,19 @@ OggDamage CheckOrder(const OggPageHeader& page, const OggPageHeader* previous)
     return page.sequence == previous->sequence + 1 ? OggDamage::Whole : OggDamage::PartMissing;
 }
 
-uint64 SizeOf(std::FILE* file)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0)
-    {
-        return 0;
-    }
-    const long size = std::ftell(file);
-    return size > 0 ? static_cast<uint64>(size) : 0;
-}
-
 } // namespace
 
 OggLayout ReadOggLayout(const std::string& filePath)
 {
     OggLayout layout;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filePath.c_str(), "rb"));
-    if (!file)
+    const OggFileDescriptor file(filePath);
+    struct stat status = {};
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
     {
         layout.damage = OggDamage::Unreadable;
         return layout;
     }
-    const uint64 size = SizeOf(file.get());
+    const uint64 size = static_cast<uint64>(status.st_size);
     if (size == 0)
     {
         layout.damage = OggDamage::Empty;
@@ -138,7 +159,7 @@ OggLayout ReadOggLayout(const std::string& filePath)
     for (uint64 offset = 0; offset < size;)
     {
         OggPageHeader page;
-        layout.damage = ReadPageAt(file.get(), offset, size, page);
+        layout.damage = ReadPageAt(file.Get(), offset, size, page);
         if (layout.damage == OggDamage::Whole)
         {
             layout.damage = CheckOrder(page, first ? nullptr : &previous);
