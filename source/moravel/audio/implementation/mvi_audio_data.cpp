@@ -278,7 +278,7 @@ bool AudioData::ReadSamples(std::istream& input)
     input.read(reinterpret_cast<char*>(mSamples.data()), static_cast<std::streamsize>(mDataSize));
     if (static_cast<uint64>(input.gcount()) != mDataSize)
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Audio file \"%s\" ended before its sample data.",
+        ReportError(__FILE__, __LINE__, "mvDataError: Audio file \"%s\" is damaged: it ends before its sample data.",
                     mFilePath.c_str());
         mSamples.clear();
         return false;
