@@ -1,6 +1,4 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
-#include <gtest/gtest.h>
-
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "support/game_child.h"
@@ -13,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <sys/stat.h>
 #include <thread>
@@ -168,7 +167,8 @@ bool HasTakenItsSignals(pid_t process)
 }
 
 // The next event of the kind on the connection, waiting at most until the deadline; false without one.
-bool NextEventOfType(Display* display, int type, XEvent& event, std::chrono::steady_clock::time_point deadline)
+bool NextEventOfType(Display* display, int type, XEvent& event,
+                     std::chrono::steady_clock::time_point deadline)
 {
     while (std::chrono::steady_clock::now() < deadline)
     {
@@ -208,7 +208,8 @@ TEST(GameDesktopEndingsWhileOpening, ASignalWhileTheGameOpensEndsItCleanly)
                 const auto deadline = std::chrono::steady_clock::now() + kEndingWatchdog;
                 XEvent created = {};
                 ASSERT_TRUE(NextEventOfType(watcher, CreateNotify, created, deadline))
-                    << "the game made no window:\n" << game.Output();
+                    << "the game made no window:\n"
+                    << game.Output();
                 XGrabServer(watcher);
                 XSync(watcher, False);
                 ASSERT_EQ(0, kill(game.Pid(), signal));
@@ -219,7 +220,8 @@ TEST(GameDesktopEndingsWhileOpening, ASignalWhileTheGameOpensEndsItCleanly)
                 XUngrabServer(watcher);
                 XCloseDisplay(watcher);
 
-                const ChildEnd end = game.WaitForEnd(kEndingWatchdog, std::string(strsignal(signal)) + " while opening");
+                const ChildEnd end =
+                    game.WaitForEnd(kEndingWatchdog, std::string(strsignal(signal)) + " while opening");
                 ASSERT_TRUE(end.ended);
                 EXPECT_FALSE(end.bySignal) << "status " << end.status << ":\n" << game.Output();
                 EXPECT_EQ(0, end.status) << game.Output();

@@ -25,7 +25,8 @@ enum class MessageWindowAnswer
     Destroyed,
     // Another program kills the window's connection to the X server (xkill).
     Killed,
-    // The program showing the window is asked to end by a signal (a log-out, kill, Ctrl+C, a closed terminal).
+    // The program showing the window is asked to end by a signal (a log-out, kill, Ctrl+C, a closed
+    // terminal).
     Terminated,
     HungUp,
     Interrupted,

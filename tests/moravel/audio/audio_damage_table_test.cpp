@@ -1,5 +1,5 @@
-// The game's own music (made by tools/sound_generator) damaged the ways a disk, a copy or a download damages a
-// file: cut short where a page starts or inside it, a page overwritten, a page lost. The damage lies in its
+// The game's own music (made by tools/sound_generator) damaged the ways a disk, a copy or a download damages
+// a file: cut short where a page starts or inside it, a page overwritten, a page lost. The damage lies in its
 // first page, in the page where its loop starts, in its middle or in its last page, and the game meets it at
 // each of the moments it opens its music: at start-up, when the table loads the sounds; at the title, when
 // the title's music starts; in a race, when the race's music starts while the title's still plays. Every case
@@ -76,15 +76,20 @@ const TableDamage kTableDamages[] = {
      [](const std::string& bytes, const OggPage& page) { return bytes.substr(0, page.offset); },
      [](TablePlace place) { return place == TablePlace::FirstPage ? "it is empty" : kCutShort; }},
     {"cut inside the page",
-     [](const std::string& bytes, const OggPage& page) { return bytes.substr(0, page.offset + page.size / 2); },
+     [](const std::string& bytes, const OggPage& page)
+     { return bytes.substr(0, page.offset + page.size / 2); },
      [](TablePlace) { return kCutShort; }},
     {"the page overwritten",
      [](const std::string& bytes, const OggPage& page)
-     { return bytes.substr(0, page.offset) + std::string(page.size, 'Z') + bytes.substr(page.offset + page.size); },
+     {
+         return bytes.substr(0, page.offset) + std::string(page.size, 'Z') +
+                bytes.substr(page.offset + page.size);
+     },
      [](TablePlace place)
      {
-         return place == TablePlace::FirstPage ? std::string("or is no OGG Vorbis file: its start is not the start of one")
-                                               : std::string("a page of it is overwritten");
+         return place == TablePlace::FirstPage
+                    ? std::string("or is no OGG Vorbis file: its start is not the start of one")
+                    : std::string("a page of it is overwritten");
      }},
     {"the page lost",
      [](const std::string& bytes, const OggPage& page)
@@ -130,8 +135,10 @@ protected:
     void SetUp() override
     {
         const std::string data = VantorraTest::SourceDirectory() + "/data/audio/";
-        const nlohmann::json events = nlohmann::json::parse(VantorraTest::ReadTextFile(data + "audio_events.json"));
-        nlohmann::json table = {{"version", 2}, {"root_path", mFolder.Path() + "/"}, {"audio_events", nlohmann::json::array()}};
+        const nlohmann::json events =
+            nlohmann::json::parse(VantorraTest::ReadTextFile(data + "audio_events.json"));
+        nlohmann::json table = {
+            {"version", 2}, {"root_path", mFolder.Path() + "/"}, {"audio_events", nlohmann::json::array()}};
         for (const char* music : kTableMusic)
         {
             mWhole[music] = VantorraTest::ReadTextFile(data + music + ".ogg");
@@ -213,7 +220,8 @@ std::string MomentOpening(const MomentCase& moment, const std::string& path)
 {
     if (moment.moment == TableMoment::Start)
     {
-        return "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"" + path + "\". ";
+        return "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"" +
+               path + "\". ";
     }
     return "mvInternalError: Streaming Audio, perhaps buffer size is too large? ";
 }
@@ -227,24 +235,26 @@ TEST_F(AudioDamageTableTest, EveryDamageAtEveryPlaceIsReportedAsTheFileOpensAtEv
             for (const TablePlace place :
                  {TablePlace::FirstPage, TablePlace::LoopStart, TablePlace::Middle, TablePlace::LastPage})
             {
-                SCOPED_TRACE(std::string(moment.name) + ", " + damage.name + " at the " + TablePlaceName(place));
+                SCOPED_TRACE(std::string(moment.name) + ", " + damage.name + " at the " +
+                             TablePlaceName(place));
                 const std::string damaged = damage.apply(mWhole[moment.music], PageAt(moment.music, place));
                 const std::string path = MusicPath(moment.music);
                 const std::string damageSaid = damage.said(place);
                 // Damage that may be a file of another kind says so after "is damaged, ".
                 const std::string joint = damageSaid.rfind("or ", 0) == 0 ? ", " : ": ";
                 const std::vector<std::string> reports = Meet(moment, damaged);
-                // The first report is the one the game shows; the table's note that the sound did not load may
-                // follow it.
+                // The first report is the one the game shows; the table's note that the sound did not load
+                // may follow it.
                 if (reports.empty())
                 {
                     ADD_FAILURE() << "no report";
                     continue;
                 }
-                EXPECT_EQ(MomentOpening(moment, path) + "The file \"" + path + "\" is damaged" + joint + damageSaid +
-                              ".",
+                EXPECT_EQ(MomentOpening(moment, path) + "The file \"" + path + "\" is damaged" + joint +
+                              damageSaid + ".",
                           reports[0]);
-                EXPECT_EQ(1, std::count_if(reports.begin(), reports.end(), [](const std::string& report)
+                EXPECT_EQ(1, std::count_if(reports.begin(), reports.end(),
+                                           [](const std::string& report)
                                            { return report.find("is damaged") != std::string::npos; }))
                     << testing::PrintToString(reports);
             }
@@ -256,7 +266,8 @@ TEST_F(AudioDamageTableTest, EveryDamageAtEveryPlaceIsReportedAsTheFileOpensAtEv
 // reported as the sound loads, in the same words.
 TEST_F(AudioDamageTableTest, ABufferedSoundDamagedAnywhereIsReportedAsItLoads)
 {
-    const std::string whole = VantorraTest::ReadTextFile(VantorraTest::SourceDirectory() + "/data/audio/victory.ogg");
+    const std::string whole =
+        VantorraTest::ReadTextFile(VantorraTest::SourceDirectory() + "/data/audio/victory.ogg");
     const std::vector<OggPage> pages = VantorraTest::ReadOggPages(whole);
     ASSERT_LT(4u, pages.size());
     const std::string path = mFolder.File("victory.ogg");
@@ -274,14 +285,14 @@ TEST_F(AudioDamageTableTest, ABufferedSoundDamagedAnywhereIsReportedAsItLoads)
             const mvImplementation::AudioData sound(path, false);
             quiet.Finish();
             EXPECT_FALSE(sound.IsLoaded());
-            EXPECT_EQ(std::vector<std::string>{"mvError: Was unable to initialize audio data for file, \"" + path +
-                                               "\". The file \"" + path + "\" is damaged" + joint + damageSaid +
-                                               "."},
+            EXPECT_EQ(std::vector<std::string>{"mvError: Was unable to initialize audio data for file, \"" +
+                                               path + "\". The file \"" + path + "\" is damaged" + joint +
+                                               damageSaid + "."},
                       reports.Messages());
         }
     }
-    // Its pages whole, but the sound on one of them zeroed: the decoder stops early, which the length the last
-    // page gives tells from the end of the sound.
+    // Its pages whole, but the sound on one of them zeroed: the decoder stops early, which the length the
+    // last page gives tells from the end of the sound.
     for (const std::size_t index : {pages.size() / 2, pages.size() - 2})
     {
         SCOPED_TRACE(index);
@@ -295,8 +306,9 @@ TEST_F(AudioDamageTableTest, ABufferedSoundDamagedAnywhereIsReportedAsItLoads)
         const mvImplementation::AudioData sound(path, false);
         quiet.Finish();
         EXPECT_FALSE(sound.IsLoaded());
-        EXPECT_EQ(std::vector<std::string>{"mvError: Was unable to initialize audio data for file, \"" + path +
-                                           "\". The file \"" + path + "\" is damaged: its sound breaks off before its end."},
+        EXPECT_EQ(std::vector<std::string>{"mvError: Was unable to initialize audio data for file, \"" +
+                                           path + "\". The file \"" + path +
+                                           "\" is damaged: its sound breaks off before its end."},
                   reports.Messages());
     }
 }

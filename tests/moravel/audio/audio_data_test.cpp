@@ -161,9 +161,9 @@ TEST_F(AudioDataTest, DataChunkClaimingMoreThanTheFileHoldsIsCutShortUnlessItsLe
     for (const Case& entry : cases)
     {
         SCOPED_TRACE(entry.claimed);
-        const std::string path = WriteWav(
-            "claims_more.wav",
-            WavImage({Chunk("fmt ", FormatBody(1, 2, 22050, 16)), WavChunk{"data", samples, entry.claimed, false}}));
+        const std::string path =
+            WriteWav("claims_more.wav", WavImage({Chunk("fmt ", FormatBody(1, 2, 22050, 16)),
+                                                  WavChunk{"data", samples, entry.claimed, false}}));
         const std::string report = ReportFrom([&] { AudioData data(path, false); });
         AudioReportRecorder reports;
         AudioData data(path, false);
@@ -176,7 +176,8 @@ TEST_F(AudioDataTest, DataChunkClaimingMoreThanTheFileHoldsIsCutShortUnlessItsLe
         }
         else
         {
-            EXPECT_EQ("mvDataError: Audio file \"" + path + "\" is damaged: it is cut short, its end is missing.",
+            EXPECT_EQ("mvDataError: Audio file \"" + path +
+                          "\" is damaged: it is cut short, its end is missing.",
                       report);
             EXPECT_EQ(data.GetBuffer(), 0u);
         }

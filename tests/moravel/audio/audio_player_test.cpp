@@ -243,8 +243,9 @@ TEST_F(AudioPlayerTest, StreamBuffersStopAtTheLoopEndAndGoOnFromTheLoopStart)
 TEST_F(AudioPlayerTest, ALoopStartBeyondTheEndOfTheFileIsReportedWhenTheStreamOpens)
 {
     const std::string ogg = MakeOgg(mFolder, "short", SineWave(700.0, 0.6, 48000, 1, 0.5), 48000, 1);
-    const std::string said = "mvInternalError: Streaming Audio, perhaps buffer size is too large? The file \"" + ogg +
-                             "\" is damaged: it ends before the place its loop starts from.";
+    const std::string said =
+        "mvInternalError: Streaming Audio, perhaps buffer size is too large? The file \"" + ogg +
+        "\" is damaged: it ends before the place its loop starts from.";
     const auto data = std::make_shared<AudioData>(ogg, true);
     {
         AudioStream stream(*data);

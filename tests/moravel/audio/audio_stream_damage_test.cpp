@@ -250,8 +250,8 @@ std::string LittleEndianBytes(std::uint32_t value)
 std::string CommentPacket(std::uint32_t vendorLength, std::uint32_t count, std::uint32_t commentLength)
 {
     const std::string vendor = "Xiph.Org libVorbis I 20200704 (Reducing Environment)";
-    return std::string("\x03vorbis", 7) + LittleEndianBytes(vendorLength) + vendor + LittleEndianBytes(count) +
-           LittleEndianBytes(commentLength) + "TITLE=Tune" + "\x01";
+    return std::string("\x03vorbis", 7) + LittleEndianBytes(vendorLength) + vendor +
+           LittleEndianBytes(count) + LittleEndianBytes(commentLength) + "TITLE=Tune" + "\x01";
 }
 
 // The fixture with another comment header in its second page; the pages stay whole and in order.
@@ -273,8 +273,8 @@ std::string WithCommentPacket(const std::string& fixture, const std::string& pac
     newLacing += lacing.substr(oldEnd);
     std::string header = fixture.substr(second.offset, 27);
     header[26] = static_cast<char>(newLacing.size());
-    const std::string setup = fixture.substr(second.offset + 27 + segments + oldSize,
-                                             second.size - 27 - segments - oldSize);
+    const std::string setup =
+        fixture.substr(second.offset + 27 + segments + oldSize, second.size - 27 - segments - oldSize);
     return fixture.substr(0, second.offset) + header + newLacing + packet + setup +
            fixture.substr(second.offset + second.size);
 }
@@ -287,7 +287,8 @@ TEST(VorbisComments, LengthsBeyondTheirPacketAreRefusedBeforeTheDecoderReadsThem
     const std::string folder = VantorraTest::SourceDirectory() + "/tests/fixtures/audio_streams/";
     const std::string fixture = VantorraTest::ReadTextFile(folder + "one_sound_page.ogg");
     EXPECT_TRUE(mvImplementation::VorbisCommentsFit(folder + "one_sound_page.ogg"));
-    EXPECT_FALSE(mvImplementation::VorbisCommentsFit(folder + "hostile/comment_lengths_beyond_the_packet.ogg"));
+    EXPECT_FALSE(
+        mvImplementation::VorbisCommentsFit(folder + "hostile/comment_lengths_beyond_the_packet.ogg"));
     struct Case
     {
         const char* name;
@@ -347,7 +348,8 @@ TEST(VorbisErrorText, NamesTheFileAndWhatIsWrong)
                       " (decoder error " + std::to_string(entry.error) + ").",
                   mvImplementation::DescribeVorbisError("data/audio/game_music_a.ogg", entry.error));
     }
-    EXPECT_EQ("The file \"a.wav\" is damaged, or is no OGG Vorbis file: its header is not that of one (decoder error "
+    EXPECT_EQ("The file \"a.wav\" is damaged, or is no OGG Vorbis file: its header is not that of one "
+              "(decoder error "
               "30).",
               mvImplementation::DescribeVorbisOpenError("a.wav", 30));
     // Damage of our own finding carries no number.

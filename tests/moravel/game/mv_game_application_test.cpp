@@ -377,10 +377,12 @@ TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
 // the window of its error: the error must wait in a window titled "Error Condition Triggered" until the
 // player (or the desktop) ends it as the answer says, and the game must then end with status 1.
 // The error is named in the watchdog's message.
-void ExpectErrorWindowThenStatusOne(const std::string& error, const std::function<void()>& game,
-                                    VantorraTest::MessageWindowAnswer answer = VantorraTest::MessageWindowAnswer::Return)
+void ExpectErrorWindowThenStatusOne(
+    const std::string& error, const std::function<void()>& game,
+    VantorraTest::MessageWindowAnswer answer = VantorraTest::MessageWindowAnswer::Return)
 {
-    VantorraTest::Watchdog watchdog("the game showing " + error + " in a message window and ending with status 1",
+    VantorraTest::Watchdog watchdog("the game showing " + error +
+                                        " in a message window and ending with status 1",
                                     std::chrono::seconds(50));
     std::fflush(nullptr);
     const pid_t child = fork();
@@ -490,7 +492,8 @@ TEST_F(GameApplicationTest, AnErrorGivenWithoutALocationShowsNone)
             Moravel::Core::Error::DisableThrowOnError();
             application.OnErrorFired("mvError: Given directly.");
         },
-        testing::ExitedWithCode(1), "Error Condition Triggered\nmvError: Given directly[.]\n\nunknown file  LINE: 0\n");
+        testing::ExitedWithCode(1),
+        "Error Condition Triggered\nmvError: Given directly[.]\n\nunknown file  LINE: 0\n");
 }
 
 // What the game's process did, in memory it shares with the test's process.

@@ -54,8 +54,8 @@ uint64 StreamSize(std::istream& input)
 // Decodes the whole sound into samples (16-bit, interleaved), growing them as the sound comes rather than by
 // the length its last page claims. Damage inside the sound data stops the decoder early, as the end of the
 // file would: the sound must reach the length its last page gave. False with the reason in error.
-bool DecodeWholeSound(stb_vorbis* decoder, int channels, uint64 length, std::vector<Moravel::Core::uint8>& samples,
-                      int& error)
+bool DecodeWholeSound(stb_vorbis* decoder, int channels, uint64 length,
+                      std::vector<Moravel::Core::uint8>& samples, int& error)
 {
     const int chunkFrames = 4096;
     std::vector<short> sound;
@@ -122,7 +122,8 @@ AudioData::AudioData(const std::string& filePath, bool streaming) : mFilePath(fi
     {
         ReportError(__FILE__, __LINE__, "mvError: Was unable to initialize audio data for file, \"%s\".%s",
                     filePath.c_str(),
-                    mDecoderError != 0 ? (" " + DescribeVorbisOpenError(filePath, mDecoderError)).c_str() : "");
+                    mDecoderError != 0 ? (" " + DescribeVorbisOpenError(filePath, mDecoderError)).c_str()
+                                       : "");
         return;
     }
     if (mSamples.empty() && !ReadSamples(file))
@@ -278,7 +279,8 @@ bool AudioData::ReadSamples(std::istream& input)
     input.read(reinterpret_cast<char*>(mSamples.data()), static_cast<std::streamsize>(mDataSize));
     if (static_cast<uint64>(input.gcount()) != mDataSize)
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Audio file \"%s\" is damaged: it ends before its sample data.",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Audio file \"%s\" is damaged: it ends before its sample data.",
                     mFilePath.c_str());
         mSamples.clear();
         return false;

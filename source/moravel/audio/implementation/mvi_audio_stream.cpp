@@ -87,9 +87,9 @@ bool AudioStream::SeekTo(const AudioData& audioData, uint32 frame)
 
 bool AudioStream::EndIsWhole(const AudioData& audioData)
 {
-    // The end must be where the file's last page said the sound ends when the stream opened: the decoder skips
-    // pages it cannot read as if they were not there, and takes the last whole page left in a file cut short
-    // since for its end.
+    // The end must be where the file's last page said the sound ends when the stream opened: the decoder
+    // skips pages it cannot read as if they were not there, and takes the last whole page left in a file cut
+    // short since for its end.
     if (mPosition < mLength)
     {
         ReportFailure(audioData, kVorbisEndsEarly);

@@ -25,7 +25,10 @@ const uint64 kNoGranule = ~uint64(0);
 class OggFileDescriptor
 {
 public:
-    explicit OggFileDescriptor(const std::string& path) : mDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit OggFileDescriptor(const std::string& path)
+        : mDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
     ~OggFileDescriptor()
     {
         if (mDescriptor >= 0)
@@ -123,15 +126,16 @@ OggDamage ReadPageAt(int file, uint64 offset, uint64 fileSize, OggPageHeader& pa
 // How a page follows the one before it: in order, or the start of the next stream of a chained file.
 OggDamage CheckOrder(const OggPageHeader& page, const OggPageHeader* previous)
 {
-    const bool startsStream = (page.flags & kBeginsStream) != 0 && page.sequence == 0 &&
-                              (page.flags & kContinuesPacket) == 0;
+    const bool startsStream =
+        (page.flags & kBeginsStream) != 0 && page.sequence == 0 && (page.flags & kContinuesPacket) == 0;
     if (previous == nullptr)
     {
         return startsStream ? OggDamage::Whole : OggDamage::StartMissing;
     }
     if (page.serial != previous->serial)
     {
-        return startsStream && (previous->flags & kEndsStream) != 0 ? OggDamage::Whole : OggDamage::PageBroken;
+        return startsStream && (previous->flags & kEndsStream) != 0 ? OggDamage::Whole
+                                                                    : OggDamage::PageBroken;
     }
     return page.sequence == previous->sequence + 1 ? OggDamage::Whole : OggDamage::PartMissing;
 }

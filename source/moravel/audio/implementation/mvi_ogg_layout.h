@@ -2,11 +2,11 @@
 
 // What the page headers of an OGG file say about it, read without decoding any of it. The pages of a whole
 // file run one after another from its first byte to its last, numbered from 0, and the last of them carries
-// the flag that ends the stream. A file cut short, at the start of a page or inside one, lacks that last page;
-// a page overwritten, or taken out, breaks the run. The decoder itself notices none of this until playback
-// reaches the place, and takes the last whole page left for the end of the sound. Only the 27-byte header and
-// the segment table of each page (a few kilobytes apart) are read, so a stream can afford the look every time
-// it opens.
+// the flag that ends the stream. A file cut short, at the start of a page or inside one, lacks that last
+// page; a page overwritten, or taken out, breaks the run. The decoder itself notices none of this until
+// playback reaches the place, and takes the last whole page left for the end of the sound. Only the 27-byte
+// header and the segment table of each page (a few kilobytes apart) are read, so a stream can afford the look
+// every time it opens.
 
 #include "moravel/core/mv_types.h"
 

@@ -219,7 +219,8 @@ int WaitForChoice(MessageWindow& box)
         }
         if (XPending(box.display) == 0)
         {
-            pollfd waits[2] = {{ConnectionNumber(box.display), POLLIN, 0}, {EndingRequestDescriptor(), POLLIN, 0}};
+            pollfd waits[2] = {{ConnectionNumber(box.display), POLLIN, 0},
+                               {EndingRequestDescriptor(), POLLIN, 0}};
             poll(waits, waits[1].fd >= 0 ? 2 : 1, -1);
             continue;
         }

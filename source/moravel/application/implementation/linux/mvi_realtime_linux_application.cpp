@@ -806,7 +806,7 @@ void InstallXErrorHandlers()
 
 bool IsDisplayAvailable()
 {
-    // The program's first look at the desktop: from here on a signal that asks it to end is its own to act on.
+    // The program's first look at the desktop: from here on it acts on signals that ask it to end.
     InstallEndingSignalHandlers();
     InstallXErrorHandlers();
     if (sApplicationState.display != nullptr || sCheckedDisplay != nullptr)

@@ -100,9 +100,9 @@ ProgramEnd ShowInProgramOfItsOwn(const std::string& title, MessageWindowAnswer a
     return end;
 }
 
-// However the window goes, the program gets an answer and ends as it chooses, never by a signal: a signal that
-// asks it to end (log-out, kill, Ctrl+C, a closed terminal) and the window destroyed by another program count
-// as the close button; the window's connection killed from outside ends the program with status 1.
+// However the window goes, the program gets an answer and ends as it chooses, never by a signal: a signal
+// that asks it to end (log-out, kill, Ctrl+C, a closed terminal) and the window destroyed by another program
+// count as the close button; the window's connection killed from outside ends the program with status 1.
 TEST(LinuxMessageWindow, EveryEndOfTheWindowGivesAnAnswerOrStatusOne)
 {
     VantorraTest::RunInOwnProcess(

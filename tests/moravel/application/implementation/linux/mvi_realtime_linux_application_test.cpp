@@ -1,6 +1,4 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
-#include <gtest/gtest.h>
-
 #include "moravel/application/mv_application_handler_interface.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_realtime_application.h"
@@ -23,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -700,7 +699,8 @@ TEST(LinuxWindow, RebuiltWindowKeepsTitleProtocolsAndSizeHintsAndClosesOnDeleteW
 }
 
 // A display name that no X server can answer: a TCP port on the loopback held by this test, bound but not
-// listening, so the connection is refused (X serves display N on port 6000 + N), whatever other X servers run.
+// listening, so the connection is refused (X serves display N on port 6000 + N), whatever other X servers
+// run.
 class UnansweredDisplay
 {
 public:
@@ -761,16 +761,15 @@ TEST(LinuxWindow, AnXErrorNotAboutTheWindowIsLoggedAndTheApplicationGoesOn)
         [](ScriptedHandler& handler, RealtimeApplication& application)
         {
             VantorraTest::StandardOutputCapture capture;
-            std::vector<ScriptStep> steps = {
-                {"a request on a window that does not exist",
-                 []
-                 {
-                     Display* display = glXGetCurrentDisplay();
-                     XMapWindow(display, 0x3FFFFFF);
-                     XSync(display, False);
-                 },
-                 [] { return true; }},
-                ThreeFrames(handler)};
+            std::vector<ScriptStep> steps = {{"a request on a window that does not exist",
+                                              []
+                                              {
+                                                  Display* display = glXGetCurrentDisplay();
+                                                  XMapWindow(display, 0x3FFFFFF);
+                                                  XSync(display, False);
+                                              },
+                                              [] { return true; }},
+                                             ThreeFrames(handler)};
             handler.mUpdates = 0;
             const bool timedOut = TimesOut(handler, application, std::move(steps));
             const std::string log = capture.Finish();
@@ -825,9 +824,10 @@ TEST(LinuxWindow, ACloseRequestIsForgottenWhenItsApplicationHasClosed)
                 ASSERT_TRUE(next.IsOpen());
                 EXPECT_FALSE(TimesOut(second, next, {ThreeFrames(second)}));
                 EXPECT_EQ(3, second.mUpdates);
-                EXPECT_EQ(std::vector<std::string>{"mvExternalError: Moravel currently supports only a single "
-                                                   "application at a time."},
-                          reports.Messages());
+                EXPECT_EQ(
+                    std::vector<std::string>{"mvExternalError: Moravel currently supports only a single "
+                                             "application at a time."},
+                    reports.Messages());
             });
     }
 }
