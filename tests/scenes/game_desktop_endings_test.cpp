@@ -2,6 +2,7 @@
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "support/game_child.h"
+#include "support/hang_limit.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
 
@@ -205,7 +206,8 @@ TEST(GameDesktopEndingsWhileOpening, ASignalWhileTheGameOpensEndsItCleanly)
                 XSync(watcher, False);
                 GameChild game(scratch.File("output.txt"));
 
-                const auto deadline = std::chrono::steady_clock::now() + kEndingWatchdog;
+                // The game starts its services before it makes its window: slow on a busy machine.
+                const auto deadline = std::chrono::steady_clock::now() + VantorraTest::kHangLimit;
                 XEvent created = {};
                 ASSERT_TRUE(NextEventOfType(watcher, CreateNotify, created, deadline))
                     << "the game made no window:\n"

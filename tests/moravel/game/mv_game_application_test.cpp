@@ -381,9 +381,7 @@ void ExpectErrorWindowThenStatusOne(
     const std::string& error, const std::function<void()>& game,
     VantorraTest::MessageWindowAnswer answer = VantorraTest::MessageWindowAnswer::Return)
 {
-    VantorraTest::Watchdog watchdog("the game showing " + error +
-                                        " in a message window and ending with status 1",
-                                    std::chrono::seconds(50));
+    VantorraTest::Watchdog watchdog("the game showing " + error + " in a message window and ending with status 1");
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0)
