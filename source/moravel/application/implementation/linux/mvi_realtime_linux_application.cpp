@@ -1,5 +1,6 @@
 #include "moravel/application/implementation/linux/mvi_linux_application_window.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
+#include "moravel/application/implementation/linux/mvi_linux_window_identity.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
@@ -56,9 +57,12 @@ const char* const kAtomNames[AtomCount] = {"WM_PROTOCOLS",  "WM_DELETE_WINDOW",
                                            "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"};
 
 const char* const kWindowName = "Moravel Project";
+// Visibility and property changes tell when the window is covered or minimised (a window manager marks that
+// in the window's state property).
 const long kFirstWindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                                    EnterWindowMask | LeaveWindowMask | PointerMotionMask | ExposureMask |
-                                   StructureNotifyMask | FocusChangeMask;
+                                   StructureNotifyMask | FocusChangeMask | VisibilityChangeMask |
+                                   PropertyChangeMask;
 const unsigned long kWindowAttributeMask = CWBackPixel | CWBorderPixel | CWEventMask | CWColormap;
 
 const int kFrameBufferAttributes[] = {GLX_X_RENDERABLE,
@@ -374,11 +378,14 @@ GLenum InitializeGlew()
 
 void SetSizeHints(const WindowProperties& properties);
 
-// What a window manager reads from the window: its title, the close and ping protocols and the size hints.
-// The window made for the GL context replaces the first one, so it gets them again.
+// What a window manager reads from the window: the program it belongs to, its title, the close and ping
+// protocols and the size hints. The window made for the GL context replaces the first one, so it gets them
+// again; both before they are mapped.
 void DescribeWindowToManager(const WindowProperties& properties)
 {
-    XStoreName(sApplicationState.display, sApplicationState.window, sApplicationState.title.c_str());
+    mvImplementation::DescribeProgramWindow(sApplicationState.display, sApplicationState.window);
+    mvImplementation::SetWindowNames(sApplicationState.display, sApplicationState.window,
+                                     sApplicationState.title);
     Atom protocols[] = {sApplicationState.atoms[AtomDeleteWindow], sApplicationState.atoms[AtomPing]};
     if (XSetWMProtocols(sApplicationState.display, sApplicationState.window, protocols, 2) == 0)
     {
@@ -521,6 +528,12 @@ void CreateContextAndDecideLegacy(const WindowProperties& properties)
     {
         Renderer::SetLegacyOpenGL(false);
         return;
+    }
+    // The window the legacy context was made on is the one kept; it is shown only now (mapping a window that
+    // is replaced at once would show the desktop a window for a moment). Mapping a shown window does nothing.
+    if (sApplicationState.window != 0)
+    {
+        XMapWindow(sApplicationState.display, sApplicationState.window);
     }
     LogInternal(2,
                 "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
@@ -858,13 +871,14 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
         return;
     }
     sApplicationState.handler = &handler;
-    sApplicationState.title = kWindowName;
     InternWindowAtoms(sApplicationState.display);
     InstallXErrorHandlers(sApplicationState.display);
     InstallEndingSignals();
 
     WindowProperties properties;
     handler.GetWindowProperties(properties);
+    // The first title is the program's, so a desktop never lists the window under another name.
+    sApplicationState.title = properties.title.empty() ? kWindowName : properties.title;
     KeepWithinScreen(properties);
     TakeScreenWhenFullScreen(properties);
     LogInternal(3, "mvi_linux Collected Window Properties: %s %dx%d", WindowModeName(properties.windowMode),
@@ -888,12 +902,10 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     }
 
     ApplyFullScreen(properties);
-    XMapWindow(sApplicationState.display, sApplicationState.window);
-    XStoreName(sApplicationState.display, sApplicationState.window, sApplicationState.title.c_str());
+    DescribeWindowToManager(properties);
     CreateContextAndDecideLegacy(properties);
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
-    SetSizeHints(properties);
     if (sApplicationState.context == nullptr ||
         !glXIsDirect(sApplicationState.display, sApplicationState.context))
     {
@@ -904,12 +916,7 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     Renderer::InitializeBasicRenderer();
     handler.OnCreateGraphicsContext();
     handler.OnWindowOpen();
-
-    Atom protocols[] = {sApplicationState.atoms[AtomDeleteWindow], sApplicationState.atoms[AtomPing]};
-    if (XSetWMProtocols(sApplicationState.display, sApplicationState.window, protocols, 2) == 0)
-    {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to setup Window Message Protocols.");
-    }
+    // The protocols and size hints were set with the rest of what a window manager reads, before the map.
 }
 
 void RunRealtimeApplication(ApplicationHandlerInterface& handler)
@@ -1017,6 +1024,10 @@ void SetWindowProperties(const WindowProperties& requested)
     DestroyGLContext();
 
     WindowProperties properties = requested;
+    if (!properties.title.empty())
+    {
+        sApplicationState.title = properties.title;
+    }
     KeepWithinScreen(properties);
     TakeScreenWhenFullScreen(properties);
 
@@ -1058,7 +1069,7 @@ void SetWindowTitle(const std::string& title)
         return;
     }
     sApplicationState.title = title;
-    XStoreName(sApplicationState.display, sApplicationState.window, title.c_str());
+    SetWindowNames(sApplicationState.display, sApplicationState.window, title);
 }
 
 WindowProperties GetResolutionOfPrimaryMonitor()
