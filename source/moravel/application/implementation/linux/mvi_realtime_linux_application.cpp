@@ -63,7 +63,9 @@ const long kFirstWindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMa
                                    EnterWindowMask | LeaveWindowMask | PointerMotionMask | ExposureMask |
                                    StructureNotifyMask | FocusChangeMask | VisibilityChangeMask |
                                    PropertyChangeMask;
-const unsigned long kWindowAttributeMask = CWBackPixel | CWBorderPixel | CWEventMask | CWColormap;
+// No background: the X server paints nothing into the window itself, so a window made larger keeps showing
+// the game's last frame until the next one instead of flashing a colour over the new part.
+const unsigned long kWindowAttributeMask = CWBackPixmap | CWBorderPixel | CWEventMask | CWColormap;
 
 const int kFrameBufferAttributes[] = {GLX_X_RENDERABLE,
                                       True,
@@ -172,6 +174,42 @@ int OnDisplayConnectionLost(Display* /*display*/)
                       "closed or the window was killed); the game ends.");
 }
 
+// A size change of the window that arrived while a frame was drawn for the old size.
+Bool NoteNewSize(Display* /*display*/, XEvent* event, XPointer found)
+{
+    if (event->type == ConfigureNotify && event->xconfigure.window == sApplicationState.window &&
+        (event->xconfigure.width != Moravel::Graphics::ScreenWidth() ||
+         event->xconfigure.height != Moravel::Graphics::ScreenHeight()))
+    {
+        *reinterpret_cast<bool*>(found) = true;
+    }
+    return False;
+}
+
+// Whether the window got a new size the frame just drawn does not have (a drag of its edge): that frame is
+// not shown, and the next pass draws one at the new size. The look takes in what has come from the server
+// without waiting and leaves every event where it is.
+bool IsNewSizePending()
+{
+    bool found = false;
+    XEvent unused;
+    XCheckIfEvent(sApplicationState.display, &unused, NoteNewSize, reinterpret_cast<XPointer>(&found));
+    return found;
+}
+
+// Only a frame drawn for the window's size is shown. A frame drawn while the window was resized (a drag of
+// its edge) has the old layout, and would show it cut off or in a corner for a frame: the next pass, which
+// takes in the new size first, draws the one to show. (A software rasteriser asks the window's size only
+// after a swap: when the resize came after the frame began to draw, the next frame still has the old size,
+// and the one after it the new.)
+void ShowFrameOfTheWindowsSize()
+{
+    if (!IsNewSizePending())
+    {
+        glXSwapBuffers(sApplicationState.display, sApplicationState.window);
+    }
+}
+
 // Set when another program destroyed the game's window: the close that follows must not touch it.
 bool sWindowLost = false;
 int sGlxErrorBase = -1;
@@ -237,7 +275,7 @@ Window CreateApplicationWindow(XVisualInfo* visual, const WindowProperties& prop
 {
     const Window root = RootWindow(sApplicationState.display, visual->screen);
     XSetWindowAttributes attributes = {};
-    attributes.background_pixel = WhitePixel(sApplicationState.display, visual->screen);
+    attributes.background_pixmap = None;
     attributes.border_pixel = BlackPixel(sApplicationState.display, visual->screen);
     attributes.colormap = XCreateColormap(sApplicationState.display, root, visual->visual, AllocNone);
     attributes.event_mask = eventMask;
@@ -962,7 +1000,7 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
         }
         if (!sWindowLost)
         {
-            glXSwapBuffers(sApplicationState.display, sApplicationState.window);
+            ShowFrameOfTheWindowsSize();
         }
     }
 }
