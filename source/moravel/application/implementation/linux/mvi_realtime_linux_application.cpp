@@ -9,6 +9,7 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/core/mv_fatal_error.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 
 // GLEW must come before any other GL header.
 #include <GL/glew.h>
@@ -1165,7 +1166,7 @@ void SetViewportWhenContextCurrent(const Moravel::Graphics::PixelSpace& width,
 {
     if (glXGetCurrentContext() != nullptr)
     {
-        glViewport(0, 0, width, height);
+        Moravel::Graphics::GLViewport::Set(0, 0, width, height);
     }
 }
 
