@@ -16,6 +16,7 @@
 #include "game/user_files.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
+#include "game/window_identity.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
@@ -278,6 +279,8 @@ void WriteWindowGeometry(const Moravel::Application::WindowProperties& window, U
 std::unique_ptr<Galvanor::Game::GameApplication> OpenGameWindow(const UserSettings& settings)
 {
     theRequestedWindow = MakeWindowProperties(settings);
+    // Named from the first moment, so no desktop lists the window under another name.
+    theRequestedWindow.title = GetVersionBanner();
     PassEngineSwitchesFromEnvironment();
     std::unique_ptr<Galvanor::Game::GameApplication> application =
         std::make_unique<Galvanor::Game::GameApplication>(theRequestedWindow, true, nullptr);
@@ -334,8 +337,10 @@ int RunGame(int argc, char** argv)
     StartServices();
 
     const UserSettings settings = GetUserSettings();
-    std::unique_ptr<Galvanor::Game::GameApplication> application = OpenGameWindow(settings);
+    SetGameWindowIcons();
+    // Before the window: from its first moment the player can see it, the desktop may end under it.
     Moravel::Application::RealtimeApplication::SetDisplayLostAction(&SaveWhenDisplayLost);
+    std::unique_ptr<Galvanor::Game::GameApplication> application = OpenGameWindow(settings);
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplayNote("Running from: " + programPath);
@@ -395,6 +400,8 @@ void OpenGameLog()
 
 int RunLoggedGame(int argc, char** argv)
 {
+    // Every window of the game, a message window of a refused start too, is known to the desktop as the game.
+    SetGameWindowClass();
     // Without a display there is no game to run: say so once and leave before anything is written.
     if (!Moravel::Application::RealtimeApplication::IsDisplayAvailable())
     {

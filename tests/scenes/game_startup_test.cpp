@@ -3,12 +3,14 @@
 
 #include "physics/collision_mesh.h"
 #include "fennick/online_services.h"
+#include "game/game_version.h"
 #include "game/menu_navigation.h"
 #include "game/race_result.h"
 #include "game/start_conditions.h"
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
+#include "game/window_identity.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
@@ -29,6 +31,7 @@
 #include "support/log_capture.h"
 #include "support/message_window_player.h"
 #include "support/report_recorder.h"
+#include "support/window_manager_stand_in.h"
 #include "support/x11_test_display.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -540,7 +543,7 @@ TEST(GameStartup, TheWindowOpensFittedToTheScreenAndThatIsWhatIsSaved)
                         Vantorra::OpenGameWindow(settings);
 
                     VantorraTest::X11TestDisplay player;
-                    const Window window = player.FindWindow("Moravel Project");
+                    const Window window = player.FindWindow(Vantorra::GetVersionBanner());
                     ASSERT_NE(0u, window) << row.name;
                     XWindowAttributes attributes = {};
                     XGetWindowAttributes(player.Get(), window, &attributes);
@@ -561,6 +564,50 @@ TEST(GameStartup, TheWindowOpensFittedToTheScreenAndThatIsWhatIsSaved)
                 EXPECT_EQ(row.fullscreen, saved.fullscreen) << row.name;
             });
     }
+}
+
+// The game's window asks to be mapped already titled with the version banner and known to the desktop as the
+// game (the class its desktop entry names), with every icon size its content holds.
+TEST(GameStartup, TheGameWindowIsTitledAndKnownAsTheGameBeforeItIsMapped)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            VantorraTest::ScratchFolder user;
+            setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
+            VantorraTest::WindowManagerStandIn manager;
+            ASSERT_TRUE(manager.IsActive());
+            Vantorra::ResetUserSettingsToDefaults();
+            Vantorra::UserSettings settings = Vantorra::GetUserSettings();
+            settings.window_width = 480;
+            settings.window_height = 270;
+            Vantorra::SetGameWindowClass();
+            Vantorra::SetGameWindowIcons();
+            size_t iconSizes = 0;
+            for (const int size : Vantorra::GetWindowIconSizes())
+            {
+                iconSizes += VantorraTest::FileExists(Vantorra::GetWindowIconPath(size)) ? 1 : 0;
+            }
+            VantorraTest::StandardOutputCapture quiet;
+            std::unique_ptr<Galvanor::Game::GameApplication> application = Vantorra::OpenGameWindow(settings);
+            quiet.Finish();
+            manager.Poll();
+            ASSERT_EQ(1u, manager.MapRequests().size());
+            const VantorraTest::MappedWindowRecord& window = manager.MapRequests()[0];
+            EXPECT_EQ(Vantorra::GetVersionBanner(), window.name);
+            EXPECT_EQ(Vantorra::GetVersionBanner(), window.utf8Name);
+            EXPECT_EQ("vantorra", window.instanceName);
+            EXPECT_EQ("Vantorra", window.className);
+            EXPECT_EQ(static_cast<long>(getpid()), window.processId);
+            // Each icon is its width, its height and its pixels.
+            size_t icons = 0;
+            for (size_t at = 0; at + 1 < window.icons.size();
+                 at += 2 + window.icons[at] * window.icons[at + 1])
+            {
+                ++icons;
+            }
+            EXPECT_EQ(iconSizes, icons);
+        });
 }
 
 } // namespace

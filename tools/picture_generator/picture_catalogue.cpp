@@ -54,6 +54,7 @@ const std::vector<Picture>& Pictures()
     static const std::vector<Picture> kPictures = {
         {"data/thornwick_logo_512.png", &DrawMakerLogo},
         {"data/textures/title/title_splash.png", &DrawTitlePicture},
+        {"data/textures/title/title_sides.png", &DrawTitleSides},
         {"data/player_name_prompt.png", &DrawNamePrompt},
         {"data/interface/life_full_icon.png", &FullLife},
         {"data/interface/life_empty_icon.png", &EmptyLife},
