@@ -4,6 +4,7 @@
 #include "physics/collision_mesh.h"
 #include "fennick/online_services.h"
 #include "game/game_version.h"
+#include "game/content_folder.h"
 #include "game/menu_navigation.h"
 #include "game/race_result.h"
 #include "game/start_conditions.h"
@@ -437,7 +438,7 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
 
 // The game as a player starts it, through the program entry, in a process and an X server of its own: the
 // message it ends with goes to standard error and into a window titled "Vantorra", which a player closes.
-std::string RunRefusedGame()
+std::string RunRefusedGame(const Vantorra::ContentPlaces& places)
 {
     VantorraTest::ScratchFolder output;
     const pid_t player =
@@ -445,7 +446,7 @@ std::string RunRefusedGame()
     StandardErrorCapture errors(output.File("stderr.txt"));
     char program[] = "vantorra";
     char* arguments[] = {program, nullptr};
-    const int status = Vantorra::RunLoggedGame(1, arguments);
+    const int status = Vantorra::RunLoggedGame(1, arguments, places);
     const std::string text = errors.Finish();
     EXPECT_EQ(1, status);
     EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the message's window";
@@ -462,6 +463,7 @@ TEST(GameStartup, ASecondCopyOnTheSameUserFolderSaysSoAndWritesNothing)
         {
             VantorraTest::ScratchFolder scratch;
             ASSERT_EQ(0, mkdir(scratch.File("data").c_str(), 0755));
+            VantorraTest::WriteTextFile(scratch.File(Vantorra::kContentMarker), "0.4.8\n");
             ASSERT_EQ(0, chdir(scratch.Path().c_str()));
             setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
             const std::string diagnostics = Vantorra::GetDiagnosticsFolder();
@@ -472,28 +474,35 @@ TEST(GameStartup, ASecondCopyOnTheSameUserFolderSaysSoAndWritesNothing)
             ASSERT_EQ(Vantorra::UserFolderLock::Result::Taken, runningCopy.Take(user));
             const std::map<std::string, std::string> before = FilesBelow(user);
 
-            const std::string errors = RunRefusedGame();
+            Vantorra::ContentPlaces places;
+            places.workingFolder = scratch.Path() + "/";
+            const std::string errors = RunRefusedGame(places);
             EXPECT_NE(std::string::npos, errors.find(Vantorra::kAlreadyRunningMessage)) << errors;
             EXPECT_EQ(before, FilesBelow(user));
         });
 }
 
-// Started from another folder than the one that holds data/: one clear message before the window opens, and
-// nothing written, not even the user-data folder.
-TEST(GameStartup, AStartFromAFolderWithoutTheContentSaysWhereToStartFrom)
+// Started where no place holds the content (an unrelated data/ in the working folder among them): one clear
+// message naming the places before the window opens, and nothing written, not even the user-data folder.
+TEST(GameStartup, AStartWithoutTheContentNamesThePlacesLookedAt)
 {
     VantorraTest::RunInOwnProcess(
         []
         {
             VantorraTest::ScratchFolder scratch;
+            ASSERT_EQ(0, mkdir(scratch.File("data").c_str(), 0755));
             ASSERT_EQ(0, chdir(scratch.Path().c_str()));
             setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
 
-            const std::string errors = RunRefusedGame();
+            Vantorra::ContentPlaces places;
+            places.workingFolder = Moravel::System::GetWorkingDirectory();
+            places.installFolder = scratch.File("installed") + "/";
+            const std::string errors = RunRefusedGame(places);
             EXPECT_NE(std::string::npos,
-                      errors.find("Vantorra must be started from the folder that holds its data/ folder (as "
-                                  "scripts/run-game.sh does). Working folder: " +
-                                  Moravel::System::GetWorkingDirectory()))
+                      errors.find("Vantorra cannot find its content, the folder that holds its data/ folder. It "
+                                  "looked in:\n  " +
+                                  places.workingFolder + " (the working folder): no data/vantorra.version\n  " +
+                                  places.installFolder + " (where the game was installed): no such folder\n"))
                 << errors;
             EXPECT_FALSE(VantorraTest::FileExists(scratch.File("config")));
         });

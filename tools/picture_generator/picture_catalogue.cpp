@@ -1,6 +1,7 @@
 #include "picture_catalogue.h"
 
 #include "moravel/system/mv_file_utilities.h"
+#include "picture_app_icon.h"
 #include "picture_art.h"
 
 namespace Pictures
@@ -121,6 +122,10 @@ std::vector<std::string> GeneratedFiles()
     {
         files.push_back(TrackPicturePath(track));
     }
+    for (int size : AppIconSizes())
+    {
+        files.push_back(AppIconPath(size));
+    }
     return files;
 }
 
@@ -154,7 +159,7 @@ bool GeneratePictures(const std::string& sourceRoot, const std::string& outputRo
             return false;
         }
     }
-    return true;
+    return WriteAppIcons(fonts, outputRoot, error);
 }
 
 } // namespace Pictures
