@@ -232,10 +232,11 @@ void main()
 
 // The blurs of levels 0 and 1 drawn over runs of tiles: instance i is tile (i % columns, i / columns) of the
 // runs on unit 1, each kTileSide texels of level 0 on a side, cut at the picture's edge (the level-0 size of
-// the texture the blur reads). Where the level's run starts the quad spans it; elsewhere it collapses to a
-// point off the picture.
+// the texture the blur reads). Where the level's run starts the quad spans it, widened at both ends by
+// uRunWidening texels of the level; elsewhere it collapses to a point off the picture.
 const char* const kTileVertex = R"glsl(
 uniform int uMipLevel;
+uniform int uRunWidening;
 uniform sampler2D sAlbedoTexture;
 uniform sampler2D sMetalnessTexture;
 
@@ -251,8 +252,10 @@ void main()
     vec4 runs = texelFetch(sMetalnessTexture, tile, 0);
     int length = int((uMipLevel > 0 ? runs.g : runs.r) * 255.0 + 0.5);
     vec2 size = vec2(textureSize(sAlbedoTexture, 0));
-    vec2 corner = min(vec2((tile + kCorners[gl_VertexID] * ivec2(length, 1)) * kTileSide), size);
-    vec2 position = length > 0 ? corner / size * 2.0 - 1.0 : vec2(-2.0);
+    ivec2 corner = (tile + kCorners[gl_VertexID] * ivec2(length, 1)) * kTileSide;
+    corner.x += (kCorners[gl_VertexID].x * 2 - 1) * (uRunWidening << uMipLevel);
+    corner = clamp(corner, ivec2(0), ivec2(size));
+    vec2 position = length > 0 ? vec2(corner) / size * 2.0 - 1.0 : vec2(-2.0);
     gl_Position = vec4(position, 1.0, 1.0);
     screenUV = position * 0.5 + 0.5;
 }

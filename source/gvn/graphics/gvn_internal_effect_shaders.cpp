@@ -150,11 +150,11 @@ in vec2 screenUV;
 
 out vec4 finalFragColor;
 
-// The bloom chain on unit 1 and its share of the picture. The chain's level 0 holds the blur of the bright
-// part and level 1 every smaller level added up; adding both here, level 1 filtered at the pixel, takes the
-// place of the passes that would add level 1 onto level 0 and the result onto the scene. The chain is as
-// large as the image drawn here, so level 0 is read texel for texel. A share of 0 (no bloom) adds nothing.
-// The scene is as large as well and is read texel for texel too.
+// The bloom's level 0 on unit 1, its level 1 on unit 2 and its share of the picture. Level 0 holds the blur
+// of the bright part and level 1 every smaller level added up; adding both here, level 1 filtered at the
+// pixel, takes the place of the passes that would add level 1 onto level 0 and the result onto the scene.
+// The levels' textures are as large as the image drawn here, so level 0 is read texel for texel. A share of 0
+// (no bloom) adds nothing. The scene is as large as well and is read texel for texel too.
 uniform float uBloomFactor;
 // Set where the image goes straight onto the window, unblended: the colour premultiplied by its alpha (as a
 // window takes it) is what blending it over the cleared window would leave there.
@@ -181,7 +181,7 @@ void main()
     if (uBloomFactor > 0.0)
     {
         vec3 bloom = texelFetch(sMetalnessTexture, ivec2(gl_FragCoord.xy), 0).rgb;
-        bloom += BilinearAtLevelOne(sMetalnessTexture, screenUV);
+        bloom += BilinearAtLevelOne(sRoughnessTexture, screenUV);
         color.rgb += bloom * uBloomFactor;
     }
     color = clamp(color, 0.0, 1000.0);

@@ -11,6 +11,7 @@
 #include "support/scene_uniform_defaults.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ios>
 #include <memory>
@@ -116,9 +117,10 @@ protected:
         return needed;
     }
 
-    // The tiles the tiled blur draws at the level: it blurs a picture of ones into a cleared level, so a
-    // drawn texel holds 1 and a texel left out 0. Each tile must be drawn whole or not at all.
-    Tiles Drawn(int level)
+    // The level's texels the tiled blur draws, with its runs widened by the texels given: it blurs a picture
+    // of ones into a cleared level, so a drawn texel holds 1 and a texel left out 0. Red, rows from the
+    // bottom.
+    std::vector<float> DrawnTexels(int level, int widening)
     {
         RenderTarget ones(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
         RenderTarget blurred(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
@@ -134,6 +136,7 @@ protected:
         theShaderManager.BindShader(
             gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::BloomDownTiles));
         theShaderManager.SetShaderUniform("uMipLevel", level);
+        theShaderManager.SetShaderUniform("uRunWidening", widening);
         const float direction[2] = {1.0f, 0.0f};
         theShaderManager.SetShaderUniform("uBlurDirection", direction, 2);
         // Bound at the level, whose viewport a clear of the target's would widen to the full size.
@@ -151,7 +154,16 @@ protected:
         blurred.UnbindRenderTarget();
         Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
         glEnable(GL_DEPTH_TEST);
+        theShaderManager.SetShaderUniform("uRunWidening", 0);
+        return red;
+    }
 
+    // The tiles the tiled blur draws at the level. Each tile must be drawn whole or not at all.
+    Tiles Drawn(int level)
+    {
+        const std::vector<float> red = DrawnTexels(level, 0);
+        const int width = mWidth >> level;
+        const int height = mHeight >> level;
         const int side = kTile >> level;
         Tiles drawn;
         for (int row = 0; row * side < height; ++row)
@@ -358,6 +370,69 @@ TEST_P(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
     EXPECT_TRUE(Needed().empty());
     EXPECT_TRUE(Drawn(0).empty());
     EXPECT_TRUE(Drawn(1).empty());
+}
+
+// A level's first blur covers each run of tiles widened by the blur's reach (in the level's texels) at both
+// ends, cut at the picture's edges, so that the second blur along x reads only texels the first wrote; rows
+// of tiles without a run stay untouched.
+TEST_P(BloomTileMaskTest, TheFirstBlurCoversEachRunWidenedByTheReach)
+{
+    struct Case
+    {
+        int x;
+        int y;
+        int level;
+        // The run's tile rows and its first and last tile column.
+        int firstRow;
+        int lastRow;
+        int firstColumn;
+        int lastColumn;
+    };
+    const Case cases[] = {
+        {40, 40, 0, 1, 1, 1, 1},
+        // Two tiles in a row, one run.
+        {2 * kTile - 1, 40, 0, 1, 1, 1, 2},
+        // Cut at the left and at the right edge.
+        {10, 40, 0, 1, 1, 0, 0},
+        {kPictureWidth - 1, 40, 0, 1, 1, 3, 3},
+        // At half size the block of tiles around the needed one, each run widened by the reach at that size.
+        {40, 40, 1, 0, 2, 0, 2},
+        {2 * kTile + 16, 40, 1, 0, 2, 1, 3},
+    };
+    for (const Case& test : cases)
+    {
+        Paint(test.x, test.y, 0, kHalfTwo);
+        Find();
+        const std::vector<float> red = DrawnTexels(test.level, kReach);
+        const int width = mWidth >> test.level;
+        const int height = mHeight >> test.level;
+        const int side = kTile >> test.level;
+        const int from = std::max(0, test.firstColumn * side - kReach);
+        const int to = std::min(width, (test.lastColumn + 1) * side + kReach);
+        for (int y = 0; y < height; ++y)
+        {
+            const bool inRun = y / side >= test.firstRow && y / side <= test.lastRow;
+            int first = width;
+            int last = -1;
+            for (int x = 0; x < width; ++x)
+            {
+                if (red[static_cast<size_t>(y * width + x)] > 0.5f)
+                {
+                    first = std::min(first, x);
+                    last = x;
+                }
+            }
+            if (inRun)
+            {
+                EXPECT_EQ(from, first) << "row " << y << ", bright texel at " << test.x << ", " << test.y;
+                EXPECT_EQ(to - 1, last) << "row " << y << ", bright texel at " << test.x << ", " << test.y;
+            }
+            else
+            {
+                EXPECT_EQ(-1, last) << "row " << y << ", bright texel at " << test.x << ", " << test.y;
+            }
+        }
+    }
 }
 
 // A channel whose magnitude is a hair below 1 or more may make the brightness exceed 1; so may an infinity
