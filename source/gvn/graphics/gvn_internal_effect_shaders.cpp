@@ -160,28 +160,15 @@ uniform float uBloomFactor;
 // window takes it) is what blending it over the cleared window would leave there.
 uniform bool uPremultiplyAlpha;
 
-// Level 1 of the image filtered bilinearly at uv, clamped to the edges as the chain's sampler clamps, from
-// four whole texels: a software rasteriser fetches those for a fraction of one filtered half-float read.
-vec3 BilinearAtLevelOne(sampler2D image, vec2 uv)
-{
-    ivec2 size = textureSize(image, 1);
-    vec2 position = uv * vec2(size) - 0.5;
-    vec2 corner = floor(position);
-    vec2 f = position - corner;
-    ivec2 low = clamp(ivec2(corner), ivec2(0), size - 1);
-    ivec2 high = clamp(ivec2(corner) + 1, ivec2(0), size - 1);
-    vec3 lowRow = mix(texelFetch(image, low, 1).rgb, texelFetch(image, ivec2(high.x, low.y), 1).rgb, f.x);
-    vec3 highRow = mix(texelFetch(image, ivec2(low.x, high.y), 1).rgb, texelFetch(image, high, 1).rgb, f.x);
-    return mix(lowRow, highRow, f.y);
-}
-
 void main()
 {
     vec4 color = texelFetch(sAlbedoTexture, ivec2(gl_FragCoord.xy), 0);
     if (uBloomFactor > 0.0)
     {
         vec3 bloom = texelFetch(sMetalnessTexture, ivec2(gl_FragCoord.xy), 0).rgb;
-        bloom += BilinearAtLevelOne(sRoughnessTexture, screenUV);
+        // One filtered fetch at level 1 (clamped to the edges, as the level's sampler clamps): on a software
+        // rasteriser it costs half as much as the four whole texels it blends fetched one by one.
+        bloom += textureLod(sRoughnessTexture, screenUV, 1.0).rgb;
         color.rgb += bloom * uBloomFactor;
     }
     color = clamp(color, 0.0, 1000.0);
