@@ -36,7 +36,6 @@ inline void RestoreSceneUniformDefaults()
 
     const float noDirection[2] = {0.0f, 0.0f};
     theShaderManager.SetShaderUniform("uMipLevel", 0);
-    theShaderManager.SetShaderUniform("uRunWidening", 0);
     theShaderManager.SetShaderUniform("uBlurDirection", noDirection, 2);
 }
 

@@ -178,28 +178,25 @@ void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minificationFilter);
 }
 
-// One blur of a level, along y or along x, over the whole level or over its needed runs of tiles. The first
-// blur of a tiled level covers the runs widened by the blur's reach, so that the second, along x, reads only
-// texels the first wrote: the level it draws into needs no clear.
-void DrawBlur(BloomEffectsData& data, const MeshHandle& quad, const ShaderHandle& program, bool alongY,
-              bool tiled)
+// A pass over the whole level, or over its needed runs of tiles.
+void DrawLevel(BloomEffectsData& data, const MeshHandle& quad, bool tiled)
 {
-    SetBlurDirection(alongY ? 0.0f : 1.0f, alongY ? 1.0f : 0.0f);
-    if (!tiled)
+    if (tiled)
     {
-        RenderMesh(quad);
+        data.tiles.Draw();
         return;
     }
-    theShaderManager.SetShaderUniform(program, "uRunWidening", alongY ? BloomTileMask::kBlurReach : 0);
-    data.tiles.Draw();
+    RenderMesh(quad);
 }
 
 // Level 0: the first blur reads the scene itself and takes the bright part of every texel (the bright-pass
 // filter) when the scene is as large as the chain, else the filtered scene from the chain's level 0. Each
 // smaller level is first taken down from the level above it: one bilinear fetch a texel, the 2x2 mean a
-// halving blit would make. Levels 0 and 1 leave out, when the tiles were found, the tiles with no work.
-// Level 0's result is read whole (by the resolve and by level 1), so its tiles left out are cleared to black
-// first; level 1's are black already, taken down from those.
+// halving blit would make. Levels 0 and 1 leave out, when the tiles were found, the tiles with no work. The
+// second blur (along y) reads the first's rows within its reach of the tiles it draws; of those the first
+// did not draw, it writes black instead of clearing the level. Level 0's result is read whole (by the resolve
+// and by level 1), so its tiles left out are cleared to black first; level 1's are black already, taken down
+// from those.
 void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandle* sameSizeScene, bool tiled)
 {
     const unsigned levels = data.levelCount;
@@ -219,21 +216,26 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandl
         }
         const bool brightBlur = level == 0 && sameSizeScene != nullptr;
         const bool tiles = tiled && level <= 1;
-        const ShaderHandle& first = GetInternalShader(BlurProgram(brightBlur, tiles));
-        theShaderManager.BindShader(first);
+        theShaderManager.BindShader(GetInternalShader(BlurProgram(brightBlur, tiles)));
         BindLevel(data, work, level);
         theTextureManager.BindTexture(brightBlur ? *sameSizeScene : result.GetColorTexture(0), 0);
-        DrawBlur(data, quad, first, true, tiles);
+        SetBlurDirection(1.0f, 0.0f);
+        DrawLevel(data, quad, tiles);
+        if (tiles)
+        {
+            theShaderManager.BindShader(GetInternalShader(InternalShader::BloomTileBlack));
+            data.tiles.Draw();
+        }
 
-        const ShaderHandle& second = GetInternalShader(BlurProgram(false, tiles));
-        theShaderManager.BindShader(second);
+        theShaderManager.BindShader(GetInternalShader(BlurProgram(false, tiles)));
         BindLevel(data, result, level);
         if (tiles && level == 0)
         {
             ClearToBlur();
         }
         theTextureManager.BindTexture(work.GetColorTexture(0), 0);
-        DrawBlur(data, quad, second, false, tiles);
+        SetBlurDirection(0.0f, 1.0f);
+        DrawLevel(data, quad, tiles);
     }
 }
 

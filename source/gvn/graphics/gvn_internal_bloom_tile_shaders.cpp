@@ -169,11 +169,13 @@ void main()
 }
 )glsl";
 
-// One texel per tile: where a run of a row's tiles that a level needs starts, its length in tiles over 255,
-// for level 0 (red) and level 1 (green); 0 elsewhere. Level 1 is taken down from level 0's blur, whose light
-// lies only in the tiles it needed, and its blur reaches kBlurReach texels of its own, less than a tile:
-// it needs a tile where the tile or one of its eight neighbours is needed at level 0. A run ends at a
-// multiple of kLongestRun tiles, which its length can hold.
+// One texel per tile: where a run of a row's tiles in one of four sets starts, its length in tiles over 255;
+// 0 elsewhere. The sets: the tiles level 0 needs (red) and level 1 needs (green), and for each level (blue,
+// alpha) the tiles it does not need with a needed tile above or below, whose rows next to that tile the
+// level's second blur (along y) reads from the first. Level 1 is taken down from level 0's blur, whose light
+// lies only in the tiles it needed, and its blur reaches kBlurReach texels of its own, less than a tile: it
+// needs a tile where the tile or one of its eight neighbours is needed at level 0. A run ends at a multiple
+// of kLongestRun tiles, which its length can hold.
 const char* const kTileRunsMain = R"glsl(
 const int kLongestRun = 128;
 
@@ -195,7 +197,7 @@ bool NeededInColumn(ivec2 tile, ivec2 size)
 
 bool Needed(int level, ivec2 tile, ivec2 size)
 {
-    if (tile.x < 0 || tile.x >= size.x)
+    if (tile.x < 0 || tile.x >= size.x || tile.y < 0 || tile.y >= size.y)
     {
         return false;
     }
@@ -207,15 +209,26 @@ bool Needed(int level, ivec2 tile, ivec2 size)
            (tile.x + 1 < size.x && NeededInColumn(tile + ivec2(1, 0), size));
 }
 
-float RunLength(int level, ivec2 tile, ivec2 size)
+bool InSet(int set, ivec2 tile, ivec2 size)
 {
-    bool continued = tile.x % kLongestRun != 0 && Needed(level, tile - ivec2(1, 0), size);
-    if (continued || !Needed(level, tile, size))
+    if (set < 2)
+    {
+        return Needed(set, tile, size);
+    }
+    int level = set - 2;
+    return tile.x >= 0 && tile.x < size.x && !Needed(level, tile, size) &&
+           (Needed(level, tile - ivec2(0, 1), size) || Needed(level, tile + ivec2(0, 1), size));
+}
+
+float RunLength(int set, ivec2 tile, ivec2 size)
+{
+    bool continued = tile.x % kLongestRun != 0 && InSet(set, tile - ivec2(1, 0), size);
+    if (continued || !InSet(set, tile, size))
     {
         return 0.0;
     }
     int length = 1;
-    while ((tile.x + length) % kLongestRun != 0 && Needed(level, tile + ivec2(length, 0), size))
+    while ((tile.x + length) % kLongestRun != 0 && InSet(set, tile + ivec2(length, 0), size))
     {
         ++length;
     }
@@ -226,17 +239,18 @@ void main()
 {
     ivec2 tile = ivec2(gl_FragCoord.xy);
     ivec2 size = textureSize(sAlbedoTexture, 0);
-    finalFragColor = vec4(RunLength(0, tile, size), RunLength(1, tile, size), 0.0, 1.0);
+    finalFragColor =
+        vec4(RunLength(0, tile, size), RunLength(1, tile, size), RunLength(2, tile, size), RunLength(3, tile, size));
 }
 )glsl";
 
 // The blurs of levels 0 and 1 drawn over runs of tiles: instance i is tile (i % columns, i / columns) of the
 // runs on unit 1, each kTileSide texels of level 0 on a side, cut at the picture's edge (the level-0 size of
-// the texture the blur reads). Where the level's run starts the quad spans it, widened at both ends by
-// uRunWidening texels of the level; elsewhere it collapses to a point off the picture.
+// the texture the blur reads). Where the level's run starts the quad spans it; elsewhere it collapses to a
+// point off the picture. With BLOOM_BLACK_BANDS the runs are those of the tiles the level's second blur
+// reads that its first does not draw.
 const char* const kTileVertex = R"glsl(
 uniform int uMipLevel;
-uniform int uRunWidening;
 uniform sampler2D sAlbedoTexture;
 uniform sampler2D sMetalnessTexture;
 
@@ -250,14 +264,25 @@ void main()
     ivec2 tiles = textureSize(sMetalnessTexture, 0);
     ivec2 tile = ivec2(gl_InstanceID % tiles.x, gl_InstanceID / tiles.x);
     vec4 runs = texelFetch(sMetalnessTexture, tile, 0);
+#ifdef BLOOM_BLACK_BANDS
+    runs.rg = runs.ba;
+#endif
     int length = int((uMipLevel > 0 ? runs.g : runs.r) * 255.0 + 0.5);
     vec2 size = vec2(textureSize(sAlbedoTexture, 0));
-    ivec2 corner = (tile + kCorners[gl_VertexID] * ivec2(length, 1)) * kTileSide;
-    corner.x += (kCorners[gl_VertexID].x * 2 - 1) * (uRunWidening << uMipLevel);
-    corner = clamp(corner, ivec2(0), ivec2(size));
-    vec2 position = length > 0 ? vec2(corner) / size * 2.0 - 1.0 : vec2(-2.0);
+    vec2 corner = min(vec2((tile + kCorners[gl_VertexID] * ivec2(length, 1)) * kTileSide), size);
+    vec2 position = length > 0 ? corner / size * 2.0 - 1.0 : vec2(-2.0);
     gl_Position = vec4(position, 1.0, 1.0);
     screenUV = position * 0.5 + 0.5;
+}
+)glsl";
+
+// Black, as the blur of nothing draws it.
+const char* const kTileBlackMain = R"glsl(
+out vec4 finalFragColor;
+
+void main()
+{
+    finalFragColor = vec4(0.0, 0.0, 0.0, 1.0);
 }
 )glsl";
 
@@ -276,6 +301,13 @@ void main()
 std::string BloomTileVertexText()
 {
     return TileConstants() + kTileVertex;
+}
+
+InternalShaderTexts MakeBloomTileBlackShaderTexts()
+{
+    return {ShaderTextHeader("Bloom Tile Black Vertex Shader") + "#define BLOOM_BLACK_BANDS\n" + TileConstants() +
+                kTileVertex,
+            ShaderTextHeader("Bloom Tile Black Fragment Shader") + kTileBlackMain};
 }
 
 InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)

@@ -581,6 +581,8 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
     case InternalShader::BloomTileBufferRows:
     case InternalShader::BloomTilePairMask:
         return MakeBloomTileMaskShaderTexts(which);
+    case InternalShader::BloomTileBlack:
+        return MakeBloomTileBlackShaderTexts();
     case InternalShader::BloomUp:
         return {ShaderTextHeader("Bloom Up Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Up Fragment Shader", kBloomUpMain)};

@@ -120,8 +120,9 @@ TEST_F(BloomEffectsTest, TheResolveAddsTheChainAsTheSeparatePassesWould)
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.RenderChain(folded);
         // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
-        // part), five levels taken down from the one above and four up draws.
-        EXPECT_EQ(3 + 12 + 5 + 4, feedback.DrawCount());
+        // part), black beside the tiles of the first two levels, five levels taken down from the one above and
+        // four up draws.
+        EXPECT_EQ(3 + 12 + 2 + 5 + 4, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     EXPECT_EQ(before, ReadRed(folded)) << "the chain pass does not touch the scene";
@@ -149,8 +150,9 @@ TEST_F(BloomEffectsTest, BrightensAroundTheOverBrightSquareAndNowhereElse)
         bloom.Render(scene);
         EXPECT_EQ(6u, bloom.GetLevelCount());
         // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
-        // part), five levels taken down, five up draws and the combine.
-        EXPECT_EQ(3 + 12 + 5 + 5 + 1, feedback.DrawCount());
+        // part), black beside the tiles of the first two levels, five levels taken down, five up draws and the
+        // combine.
+        EXPECT_EQ(3 + 12 + 2 + 5 + 5 + 1, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     const std::vector<float> after = ReadRed(scene);

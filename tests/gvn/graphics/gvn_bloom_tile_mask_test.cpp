@@ -11,7 +11,6 @@
 #include "support/scene_uniform_defaults.h"
 
 #include <GL/glew.h>
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <ios>
 #include <memory>
@@ -117,11 +116,12 @@ protected:
         return needed;
     }
 
-    // The level's texels the tiled blur draws, with its runs widened by the texels given: it blurs a picture
-    // of ones into a cleared level, so a drawn texel holds 1 and a texel left out 0. Red, rows from the
-    // bottom.
-    std::vector<float> DrawnTexels(int level, int widening)
+    // The level's texels a tile program draws: the blur reads a picture of ones and draws into a level
+    // cleared to 0, so a drawn texel holds 1 and a texel left out 0; the black bands draw into a level
+    // cleared to 1, so a drawn texel holds 0 and one left out 1. Red, rows from the bottom.
+    std::vector<float> DrawnTexels(int level, gvnImplementation::InternalShader program)
     {
+        const bool black = program == gvnImplementation::InternalShader::BloomTileBlack;
         RenderTarget ones(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
         RenderTarget blurred(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
         ones.SetMipmapMode(true, true);
@@ -133,15 +133,14 @@ protected:
             ones.UnbindRenderTarget();
         }
         using Galvanor::Graphics::theShaderManager;
-        theShaderManager.BindShader(
-            gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::BloomDownTiles));
+        theShaderManager.BindShader(gvnImplementation::GetInternalShader(program));
         theShaderManager.SetShaderUniform("uMipLevel", level);
-        theShaderManager.SetShaderUniform("uRunWidening", widening);
         const float direction[2] = {1.0f, 0.0f};
         theShaderManager.SetShaderUniform("uBlurDirection", direction, 2);
         // Bound at the level, whose viewport a clear of the target's would widen to the full size.
         blurred.BindRenderTarget(static_cast<uint16>(level));
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        const float cleared = black ? 1.0f : 0.0f;
+        glClearColor(cleared, cleared, cleared, cleared);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         Moravel::Graphics::theTextureManager.BindTexture(ones.GetColorTexture(0), 0);
@@ -154,14 +153,22 @@ protected:
         blurred.UnbindRenderTarget();
         Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
         glEnable(GL_DEPTH_TEST);
-        theShaderManager.SetShaderUniform("uRunWidening", 0);
+        if (black)
+        {
+            for (float& texel : red)
+            {
+                texel = 1.0f - texel;
+            }
+        }
         return red;
     }
 
-    // The tiles the tiled blur draws at the level. Each tile must be drawn whole or not at all.
-    Tiles Drawn(int level)
+    // The tiles the tiled blur (or the black bands) draws at the level. Each tile must be drawn whole or not
+    // at all.
+    Tiles Drawn(int level,
+                gvnImplementation::InternalShader program = gvnImplementation::InternalShader::BloomDownTiles)
     {
-        const std::vector<float> red = DrawnTexels(level, 0);
+        const std::vector<float> red = DrawnTexels(level, program);
         const int width = mWidth >> level;
         const int height = mHeight >> level;
         const int side = kTile >> level;
@@ -372,67 +379,49 @@ TEST_P(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
     EXPECT_TRUE(Drawn(1).empty());
 }
 
-// A level's first blur covers each run of tiles widened by the blur's reach (in the level's texels) at both
-// ends, cut at the picture's edges, so that the second blur along x reads only texels the first wrote; rows
-// of tiles without a run stay untouched.
-TEST_P(BloomTileMaskTest, TheFirstBlurCoversEachRunWidenedByTheReach)
+// The second blur of a level (along y) reads the first's rows within its reach above and below the tiles
+// it draws: of those, the tiles the level does not need get black from a program of their own instead of a
+// clear of the whole level. Those are the tiles not needed with a needed tile above or below; at half size
+// the needed tiles are the block around a needed one, so its bands lie above and below the block.
+TEST_P(BloomTileMaskTest, TheTilesNextToANeededOneAlongYGetBlack)
 {
+    UsePicture(4 * kTile, 5 * kTile);
+    using gvnImplementation::InternalShader;
     struct Case
     {
         int x;
         int y;
         int level;
-        // The run's tile rows and its first and last tile column.
-        int firstRow;
-        int lastRow;
-        int firstColumn;
-        int lastColumn;
+        Tiles black;
     };
     const Case cases[] = {
-        {40, 40, 0, 1, 1, 1, 1},
-        // Two tiles in a row, one run.
-        {2 * kTile - 1, 40, 0, 1, 1, 1, 2},
-        // Cut at the left and at the right edge.
-        {10, 40, 0, 1, 1, 0, 0},
-        {kPictureWidth - 1, 40, 0, 1, 1, 3, 3},
-        // At half size the block of tiles around the needed one, each run widened by the reach at that size.
-        {40, 40, 1, 0, 2, 0, 2},
-        {2 * kTile + 16, 40, 1, 0, 2, 1, 3},
+        {40, 2 * kTile + 16, 0, {{1, 1}, {1, 3}}},
+        // Two needed tiles one above the other: their band tiles lie above and below the pair.
+        {40, 2 * kTile - 1, 0, {{1, 0}, {1, 3}}},
+        // At the picture's bottom edge only the tile above.
+        {40, 10, 0, {{1, 1}}},
+        {40, 2 * kTile + 16, 1, {{0, 0}, {1, 0}, {2, 0}, {0, 4}, {1, 4}, {2, 4}}},
+        // A block that reaches the top edge: only the row below it.
+        {4 * kTile - 1, 5 * kTile - 10, 1, {{2, 2}, {3, 2}}},
     };
     for (const Case& test : cases)
     {
         Paint(test.x, test.y, 0, kHalfTwo);
         Find();
-        const std::vector<float> red = DrawnTexels(test.level, kReach);
-        const int width = mWidth >> test.level;
-        const int height = mHeight >> test.level;
-        const int side = kTile >> test.level;
-        const int from = std::max(0, test.firstColumn * side - kReach);
-        const int to = std::min(width, (test.lastColumn + 1) * side + kReach);
-        for (int y = 0; y < height; ++y)
+        EXPECT_EQ(test.black, Drawn(test.level, InternalShader::BloomTileBlack))
+            << "level " << test.level << ", bright texel at " << test.x << ", " << test.y;
+        // No tile gets both the blur and black.
+        const Tiles blurred = Drawn(test.level);
+        for (const auto& tile : test.black)
         {
-            const bool inRun = y / side >= test.firstRow && y / side <= test.lastRow;
-            int first = width;
-            int last = -1;
-            for (int x = 0; x < width; ++x)
-            {
-                if (red[static_cast<size_t>(y * width + x)] > 0.5f)
-                {
-                    first = std::min(first, x);
-                    last = x;
-                }
-            }
-            if (inRun)
-            {
-                EXPECT_EQ(from, first) << "row " << y << ", bright texel at " << test.x << ", " << test.y;
-                EXPECT_EQ(to - 1, last) << "row " << y << ", bright texel at " << test.x << ", " << test.y;
-            }
-            else
-            {
-                EXPECT_EQ(-1, last) << "row " << y << ", bright texel at " << test.x << ", " << test.y;
-            }
+            EXPECT_EQ(0u, blurred.count(tile)) << "tile " << tile.first << ", " << tile.second;
         }
     }
+    // Nothing bright: no band either.
+    Paint(0, 0, 0, kHalfHalf);
+    Find();
+    EXPECT_TRUE(Drawn(0, InternalShader::BloomTileBlack).empty());
+    EXPECT_TRUE(Drawn(1, InternalShader::BloomTileBlack).empty());
 }
 
 // A channel whose magnitude is a hair below 1 or more may make the brightness exceed 1; so may an infinity

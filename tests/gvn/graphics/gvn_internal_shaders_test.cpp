@@ -99,7 +99,8 @@ TEST_F(InternalShaderTest, EverySourceNamesItselfOnItsSecondLine)
         {"Bloom Tile Buffer Rows Vertex Shader", "Bloom Tile Buffer Rows Fragment Shader"},
         {"Bloom Tile Pair Mask Vertex Shader", "Bloom Tile Pair Mask Fragment Shader"},
         {"Bloom Bright Blur Tiles Vertex Shader", "Bloom Bright Blur Tiles Fragment Shader"},
-        {"Bloom Down Tiles Vertex Shader", "Bloom Down Tiles Fragment Shader"}};
+        {"Bloom Down Tiles Vertex Shader", "Bloom Down Tiles Fragment Shader"},
+        {"Bloom Tile Black Vertex Shader", "Bloom Tile Black Fragment Shader"}};
     ASSERT_EQ(static_cast<size_t>(kInternalShaderCount), titles.size());
     for (int index = 0; index < kInternalShaderCount; ++index)
     {
