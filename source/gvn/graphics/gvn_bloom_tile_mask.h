@@ -1,9 +1,9 @@
 #pragma once
 
 // Where bloom's blurs of its two largest levels have work: the picture cut into square tiles, and for each
-// whether a texel within the full-size blur's reach of it may be bright. The blur of the bright part is zero
-// wherever nothing within its reach is brighter than 1, so the tiles without such a texel are left at zero
-// instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
+// whether a texel within the full-size blur's reach of it may be bright (its brightness, the weighted sum of
+// its colour channels, 1 or more). The blur of the bright part is zero wherever nothing within its reach is
+// brighter than 1, so the tiles without such a texel are left at zero instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
 // near the tiles that do: within one tile of them (its reach is less than a tile there).
 //
 // Found on the graphics card, with nothing read back, in three passes: the first reduces each row of each
@@ -15,8 +15,8 @@
 //
 // A graphics processor reads the picture's texture in the first pass. A software renderer instead copies
 // the picture into a buffer on the card, its rows padded with zeros to whole tiles, and reads it as a
-// buffer texture of unsigned words, two texels and two rows a fetch with a test of the half floats' bits
-// (a half float's bits answer the brightness question exactly), and the second pass reads half the rows:
+// buffer texture of unsigned words, two texels and two rows a fetch, each half float's magnitude read from
+// its bits, and the second pass reads half the rows:
 // on the processor that search takes about half the texture's time, copy included.
 // On a graphics processor the copy would double the search's memory traffic and keep a buffer as large as
 // the picture, so only a software renderer makes it. Main thread only.

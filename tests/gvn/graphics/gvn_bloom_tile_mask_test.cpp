@@ -32,9 +32,7 @@ using Tiles = std::set<std::pair<int, int>>;
 const uint16 kHalfZero = 0x0000;
 const uint16 kHalfHalf = 0x3800;
 const uint16 kHalfOne = 0x3C00;
-const uint16 kHalfBelowNearlyOne = 0x3BFE;
-const uint16 kHalfNearlyOne = 0x3BFF;
-const uint16 kHalfTwo = 0x4000;
+const uint16 kHalfSixteen = 0x4C00;
 const uint16 kHalfMinusTwo = 0xC000;
 const uint16 kHalfInfinity = 0x7C00;
 const uint16 kHalfNoNumber = 0x7E00;
@@ -258,7 +256,7 @@ TEST_P(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
     };
     for (const Case& test : cases)
     {
-        Paint(test.x, test.y, 1, kHalfTwo);
+        Paint(test.x, test.y, 1, kHalfSixteen);
         Find();
         EXPECT_EQ(4, mMask.GetColumns());
         EXPECT_EQ(3, mMask.GetRows());
@@ -312,7 +310,7 @@ TEST_P(BloomTileMaskTest, EachTexelOfAFetchAndRowOfAPairCountsWhereItLies)
     };
     for (const Case& test : cases)
     {
-        Paint(test.x, test.y, test.channel, kHalfTwo);
+        Paint(test.x, test.y, test.channel, kHalfSixteen);
         Find();
         EXPECT_EQ(test.needed, Needed())
             << "channel " << test.channel << " bright at " << test.x << ", " << test.y;
@@ -366,7 +364,7 @@ TEST_P(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
     };
     for (const Case& test : cases)
     {
-        Paint(test.x, test.y, 0, kHalfTwo);
+        Paint(test.x, test.y, 0, kHalfSixteen);
         Find();
         ASSERT_EQ(1u, Needed().size()) << test.x << ", " << test.y;
         EXPECT_EQ(test.drawn, Drawn(1)) << "bright texel at " << test.x << ", " << test.y;
@@ -406,7 +404,7 @@ TEST_P(BloomTileMaskTest, TheTilesNextToANeededOneAlongYGetBlack)
     };
     for (const Case& test : cases)
     {
-        Paint(test.x, test.y, 0, kHalfTwo);
+        Paint(test.x, test.y, 0, kHalfSixteen);
         Find();
         EXPECT_EQ(test.black, Drawn(test.level, InternalShader::BloomTileBlack))
             << "level " << test.level << ", bright texel at " << test.x << ", " << test.y;
@@ -424,9 +422,10 @@ TEST_P(BloomTileMaskTest, TheTilesNextToANeededOneAlongYGetBlack)
     EXPECT_TRUE(Drawn(1, InternalShader::BloomTileBlack).empty());
 }
 
-// A channel whose magnitude is a hair below 1 or more may make the brightness exceed 1; so may an infinity
-// and a value that is no number. The alpha channel does not count.
-TEST_P(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAsBright)
+// A texel may be bright where its brightness (0.2126 red + 0.7152 green + 0.0722 blue, from the channels'
+// magnitudes) reaches a hair below 1: one channel above 1 is not enough. An infinity, a negative one and a
+// value that is no number count as bright; the alpha channel does not count. Every other channel holds 0.5.
+TEST_P(BloomTileMaskTest, TexelsFromAHairBelowBrightnessOneInfinitiesAndNoNumbersCountAsBright)
 {
     struct Case
     {
@@ -434,9 +433,15 @@ TEST_P(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAs
         uint16 value;
         bool bright;
     };
-    const Case cases[] = {{0, kHalfBelowNearlyOne, false}, {0, kHalfNearlyOne, true}, {0, kHalfOne, true},
-                          {2, kHalfTwo, true},  {1, kHalfNoNumber, true},  {1, kHalfInfinity, true},
-                          {3, kHalfTwo, false}, {0, kHalfZero, false},     {0, kHalfMinusTwo, true}};
+    const Case cases[] = {
+        {1, 0x3D00, true},  // green 1.25: brightness 1.036
+        {1, 0x3C9A, false}, // green 1.1504: 0.965
+        {0, 0x4200, true},  // red 3: 1.032
+        {0, 0x4100, false}, // red 2.5: 0.926
+        {2, 0x4800, true},  // blue 8: 1.042
+        {2, 0x4700, false}, // blue 7: 0.969
+        {1, kHalfMinusTwo, true}, {1, kHalfNoNumber, true}, {1, kHalfInfinity, true}, {0, 0xFC00, true},
+        {3, kHalfSixteen, false}, {0, kHalfZero, false},    {1, 0x0001, false}};
     for (const Case& test : cases)
     {
         // Both texels of a fetch.
