@@ -10,11 +10,13 @@
 #include "bench_options.h"
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
+#include "game/engine_switches.h"
 #include "game/track_manager.h"
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_game_scene.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "scenes/game_startup.h"
 #include "entities/racecar_entity.h"
 #include "scenes/gameplay_scene.h"
@@ -55,6 +57,7 @@ const char* const kUsage =
     "  --shots DIR       write DIR/frame_NNNN.png at the frames of --shot-frames (DIR is made when missing)\n"
     "  --shot-frames L   comma-separated frame numbers (default 10,40,80,120)\n"
     "  --pause-at N      open the pause overlay at frame N (the blurred picture behind the menu)\n"
+    "  --title           the title menu's frames instead of the race's (for the GL call check)\n"
     "  --help            print this and end\n";
 
 const char* const kReplay = "tests/fixtures/replays/demo_steady_state_driving.rec";
@@ -65,6 +68,7 @@ struct Options
 {
     bool help = false;
     bool lowest = false;
+    bool title = false;
     int warmUp = 30;
     int frames = 100;
     int stepMs = 50;
@@ -90,6 +94,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
         if (option == "--lowest")
         {
             options.lowest = true;
+            continue;
+        }
+        if (option == "--title")
+        {
+            options.title = true;
             continue;
         }
         if (kValueOptions.count(option) == 0)
@@ -203,6 +212,9 @@ int main(int argc, char** argv)
     {
         return 1;
     }
+    // The frame a player's build makes: a test build's comparisons of the GL state cache with GL stay out.
+    Moravel::Graphics::GLPrograms::SetChecksEnabled(false);
+    Vantorra::PassEngineSwitchesFromEnvironment();
     if (options.lowest)
     {
         Vantorra::UserSettings& settings = Vantorra::GetUserSettings();
@@ -232,7 +244,7 @@ int main(int argc, char** argv)
         Vantorra::GameplayScene* race =
             Vantorra::SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
         race->SetTrackNumber(1);
-        Vantorra::SceneManager::ChangeToScene(Vantorra::kGameplayScene);
+        Vantorra::SceneManager::ChangeToScene(options.title ? Vantorra::kTitleScene : Vantorra::kGameplayScene);
 
         Display* display = glXGetCurrentDisplay();
         const GLXDrawable window = glXGetCurrentDrawable();
@@ -240,10 +252,13 @@ int main(int argc, char** argv)
         // The first frame opens the race; the recorded driver takes over from a fresh attempt.
         Moravel::Game::GameScene::RunFrame(step);
         glXSwapBuffers(display, window);
-        std::unique_ptr<Corsaline::RacecarControllerInterface> replay(
-            new Corsaline::Controllers::RecordedController(kReplay));
-        race->GetPhysicalWorld().GetRacecar(0).SwapRacecarController(replay);
-        race->Restart();
+        if (!options.title)
+        {
+            std::unique_ptr<Corsaline::RacecarControllerInterface> replay(
+                new Corsaline::Controllers::RecordedController(kReplay));
+            race->GetPhysicalWorld().GetRacecar(0).SwapRacecarController(replay);
+            race->Restart();
+        }
 
         const int lastFrame = options.warmUp + options.frames;
         double startAll = 0.0;
@@ -257,7 +272,7 @@ int main(int argc, char** argv)
                 startMain = VantorraBench::ProcessorMilliseconds(RUSAGE_THREAD);
                 last = std::chrono::steady_clock::now();
             }
-            if (frame == options.pauseAt)
+            if (frame == options.pauseAt && !options.title)
             {
                 race->PauseGame();
             }
@@ -284,7 +299,7 @@ int main(int argc, char** argv)
         }
         cpuAll = VantorraBench::ProcessorMilliseconds(RUSAGE_SELF) - startAll;
         cpuMain = VantorraBench::ProcessorMilliseconds(RUSAGE_THREAD) - startMain;
-        finished = race->HasRacecar() && race->GetRacecar().mIsFinished;
+        finished = !options.title && race->HasRacecar() && race->GetRacecar().mIsFinished;
 
         Vantorra::SceneManager::Destroy();
         Vantorra::DestroyWorldShaders();
@@ -293,8 +308,8 @@ int main(int argc, char** argv)
     }
     Vantorra::TrackManager::DestroyTracks();
     const double frames = static_cast<double>(options.frames);
-    std::printf("race on track 1, %dx%d, %s settings, %d frames of %d ms after %d warm-up frames%s\n", kWidth,
-                kHeight, options.lowest ? "lowest" : "shipped", options.frames, options.stepMs, options.warmUp,
+    std::printf("%s, %dx%d, %s settings, %d frames of %d ms after %d warm-up frames%s\n",
+                options.title ? "title menu" : "race on track 1", kWidth, kHeight, options.lowest ? "lowest" : "shipped", options.frames, options.stepMs, options.warmUp,
                 finished ? " (finished)" : "");
     std::printf("cpu_ms_per_frame_all_threads %.1f\n", cpuAll / frames);
     std::printf("cpu_ms_per_frame_main_thread %.1f\n", cpuMain / frames);

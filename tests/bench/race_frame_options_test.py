@@ -10,7 +10,8 @@ import unittest
 from script_support import HANG_LIMIT, REPOSITORY, ScratchTest
 
 BENCH = os.environ.get("BENCH_RACE_FRAME", "")
-OPTIONS = ["--lowest", "--warm-up", "--frames", "--step-ms", "--shots", "--shot-frames", "--pause-at", "--help"]
+OPTIONS = ["--lowest", "--warm-up", "--frames", "--step-ms", "--shots", "--shot-frames", "--pause-at", "--title",
+           "--help"]
 
 
 class RaceFrameOptionsTest(ScratchTest):

@@ -6,7 +6,6 @@
 #include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
-#include "support/environment_variable_scope.h"
 #include "support/internal_shader_drawing.h"
 #include "support/scene_uniform_defaults.h"
 
@@ -52,7 +51,7 @@ protected:
     void SetUp() override
     {
         InternalShaderTest::SetUp();
-        mKind.emplace("VANTORRA_RENDERER_KIND", GetParam());
+        Moravel::Graphics::SetRendererKindOverride(GetParam());
         mvImplementation::JudgeRendererKindOfContext();
         UsePicture(kPictureWidth, kPictureHeight);
     }
@@ -69,7 +68,7 @@ protected:
     {
         mMask.Release();
         mPicture.reset();
-        mKind.reset();
+        Moravel::Graphics::SetRendererKindOverride(nullptr);
         mvImplementation::JudgeRendererKindOfContext();
         VantorraTest::RestoreSceneUniformDefaults();
         InternalShaderTest::TearDown();
@@ -198,7 +197,6 @@ protected:
 
     int mWidth = 0;
     int mHeight = 0;
-    std::optional<VantorraTest::EnvironmentVariableScope> mKind;
     std::unique_ptr<RenderTarget> mPicture;
     BloomTileMask mMask;
 };
