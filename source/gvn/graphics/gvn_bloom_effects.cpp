@@ -124,6 +124,25 @@ void MakeFramebuffers(BloomEffectsData& data)
     Framebuffer::Bind(0);
 }
 
+// The blurs, the walk up and the resolve read the working targets at named whole levels, where blending two
+// levels would take the second with weight 0: picking the nearest level fetches half as many texels for the
+// same result. Set once when the targets are made, with the edges clamped.
+void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
+{
+    theTextureManager.BindTexture(texture, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minificationFilter);
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
+}
+
+void SetUpSampling(BloomEffectsData& data)
+{
+    for (RenderTarget* target : {data.scratch.get(), data.chain.get()})
+    {
+        theTextureManager.SetTextureWrapMode(target->GetColorTexture(0), Moravel::Graphics::ClampToEdge);
+        SetLevelSelection(target->GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
+    }
+}
+
 // Black, as the blur of nothing draws it.
 void ClearToBlur()
 {
@@ -146,6 +165,7 @@ void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
     data.scratch = MakeLevelTarget(width, height);
     data.chain.reset();
     data.chain = MakeLevelTarget(width, height);
+    SetUpSampling(data);
     MakeFramebuffers(data);
     data.tiles.Create(width, height);
 }
@@ -168,14 +188,6 @@ void SetBlurDirection(float x, float y)
 {
     const float direction[2] = {x, y};
     theShaderManager.SetShaderUniform("uBlurDirection", direction, 2);
-}
-
-// The blur and the walk up read the chain at a named whole level, where blending two levels would take the
-// second with weight 0: picking the nearest level fetches half as many texels for the same result.
-void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
-{
-    theTextureManager.BindTexture(texture, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minificationFilter);
 }
 
 // A pass over the whole level, or over its needed runs of tiles.
@@ -310,10 +322,6 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
     }
     RenderTarget& scratch = *mData->scratch;
     RenderTarget& chain = *mData->chain;
-    theTextureManager.SetTextureWrapMode(scratch.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
-    theTextureManager.SetTextureWrapMode(chain.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
-    SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
-    SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
     const MeshHandle& quad = GetUnitQuadMesh();
 
     // A scene smaller than the chain goes through the bright pass into the chain's level 0 first, where level
@@ -344,8 +352,6 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
     }
     AddUp(*mData, quad, mData->levelCount - 1, 1);
     UnbindLevels();
-    SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
-    SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
 
     glEnable(GL_DEPTH_TEST);
@@ -367,8 +373,13 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     glBlendFunc(GL_ONE, GL_ONE);
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomCombine));
     sceneTarget.BindRenderTargetTexture(0, 0);
-    theTextureManager.BindTexture(mData->chain->GetColorTexture(0), 0);
+    // The combine reads the chain by the scene's texel size: a scene smaller than the chain blends the levels
+    // around its own.
+    const TextureHandle chainColor = mData->chain->GetColorTexture(0);
+    SetLevelSelection(chainColor, GL_LINEAR_MIPMAP_LINEAR);
+    theTextureManager.BindTexture(chainColor, 0);
     RenderMesh(quad);
+    SetLevelSelection(chainColor, GL_LINEAR_MIPMAP_NEAREST);
     sceneTarget.UnbindRenderTargetTexture(0);
 
     glEnable(GL_DEPTH_TEST);
