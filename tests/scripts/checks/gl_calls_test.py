@@ -4,13 +4,15 @@ gl_call_count.c, the check passes frames without waits, with at most 10 state qu
 uploads (maps for writing and glBufferData), and fails on a frame with any call that waits for the GPU, with
 more queries, or with more uploads in a race frame (the title menu's frame has no upload limit), with a
 texture attached to a framebuffer or a texture parameter set, and when nothing was counted. The two programs
-are compiled once for all cases; each case copies them into a build folder of its own."""
+are compiled once for all cases, copied into a build folder of each test, and a test's cases run side by
+side (each check run has an X server and a scratch folder of its own)."""
 
 import os
 import shutil
 import subprocess
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from script_support import HANG_LIMIT, REPOSITORY, SCRIPTS, ScratchTest
@@ -54,6 +56,11 @@ class GLCallsCheckTest(ScratchTest):
         return subprocess.run(["bash", str(CHECK), str(self.build)], capture_output=True, text=True,
                               timeout=HANG_LIMIT, env=environment)
 
+    def run_checks(self, plants):
+        """The check's runs with each of plants (planted calls, in the warm-up frames only), side by side."""
+        with ThreadPoolExecutor(max_workers=4) as pool:
+            return list(pool.map(lambda plant: self.run_check(*plant), plants))
+
     def test_passes_frames_that_neither_wait_nor_ask_too_much(self):
         cases = [  # name, planted calls, in the warm-up frames only
             ("nothing planted", "", False),
@@ -63,9 +70,9 @@ class GLCallsCheckTest(ScratchTest):
             ("four uploads, the most allowed", "uploads=2,map-write", False),
             ("a read-back before the steady frames", "read-back,queries=20", True),
         ]
-        for name, plant, warm_up_only in cases:
+        runs = self.run_checks([(plant, warm_up_only) for _, plant, warm_up_only in cases])
+        for (name, _, _), run in zip(cases, runs):
             with self.subTest(name):
-                run = self.run_check(plant, warm_up_only)
                 self.assertEqual(0, run.returncode, run.stdout + run.stderr)
                 for settings in RUNS:
                     self.assertIn(f"gl-calls: {settings}: 4 frames, at most", run.stdout)
@@ -82,13 +89,14 @@ class GLCallsCheckTest(ScratchTest):
             ("eleven queries, some loaded through glXGetProcAddress", "queries=5,loaded-queries=6",
              "query glGetUniformLocation: 6 a frame"),
             ("a texture attached to a framebuffer", "attach",
-             ("attachment glFramebufferTexture2D: 1 a frame", "attaches textures to framebuffers more than 0 times")),
+             ("attachment glFramebufferTexture2D: 1 a frame",
+              "attaches textures to framebuffers more than 0 times")),
             ("a texture parameter set", "texture-parameter",
              ("parameter glTexParameteri: 1 a frame", "sets texture parameters more than 0 times")),
         ]
-        for name, plant, named in cases:
+        runs = self.run_checks([(plant,) for _, plant, _ in cases])
+        for (name, _, named), run in zip(cases, runs):
             with self.subTest(name):
-                run = self.run_check(plant)
                 self.assertEqual(1, run.returncode, run.stdout + run.stderr)
                 for settings in RUNS:
                     self.assertIn(f"gl-calls: {settings}: FAIL", run.stdout)
@@ -101,9 +109,9 @@ class GLCallsCheckTest(ScratchTest):
             # The mapped buffer is specified first: four re-specified and one map.
             ("three re-specified, a fourth mapped", "uploads=3,map-write", "upload glMapBufferRange: 1 a frame"),
         ]
-        for name, plant, named in cases:
+        runs = self.run_checks([(plant,) for _, plant, _ in cases])
+        for (name, _, named), run in zip(cases, runs):
             with self.subTest(name):
-                run = self.run_check(plant)
                 self.assertEqual(1, run.returncode, run.stdout + run.stderr)
                 for settings in RACE_RUNS:
                     self.assertIn(f"gl-calls: {settings}: FAIL: a frame maps or re-specifies buffers more than 4 "
@@ -115,7 +123,8 @@ class GLCallsCheckTest(ScratchTest):
         # A library that counts nothing and writes no report in the count's place.
         stand_in = self.scratch / "stand_in.c"
         stand_in.write_text("int gl_call_count_stand_in;\n")
-        self.assertEqual("", compile_program(stand_in, self.build / "checks" / "gl_call_count.so", "-shared", "-fPIC"))
+        self.assertEqual("", compile_program(stand_in, self.build / "checks" / "gl_call_count.so", "-shared",
+                                             "-fPIC"))
         run = self.run_check("")
         self.assertEqual(1, run.returncode, run.stdout + run.stderr)
         self.assertIn("gl-calls: shipped: no frame was counted", run.stdout)
