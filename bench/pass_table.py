@@ -37,7 +37,7 @@ PARTS = [
 KINDS = {"swap": "swap (the copy to the X server)", "between": "game update, physics and GL state between passes",
          "clear": "clears", "blit": "blits (bloom's copies between levels) and mipmaps",
          "mipmap": "blits (bloom's copies between levels) and mipmaps",
-         "read": "bloom: reading the scene back for the tiles its blur needs"}
+         "read": "bloom: the scene copied into the tile search's buffer"}
 OTHER = "interface and other programs"
 
 
