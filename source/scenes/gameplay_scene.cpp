@@ -11,6 +11,7 @@
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_input.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "renderer/blur_post_process.h"
@@ -188,6 +189,8 @@ void GameplayScene::OnOpen()
     mEntityManager.AddUnownedEntity(&mRacetrack);
     ApplyGraphicsSettings(true);
     ResumeFromPause();
+    // Only leaving the window during this race pauses it.
+    mWindowLeaves = Moravel::Game::GameApplication::GetWindowLeaveCount();
 
     mRacetrack.LoadTrack(TrackManager::GetTrackFilepath(mTrackNumber), mPhysicalWorld);
     LoadPlaybackGhost();
@@ -289,6 +292,21 @@ void GameplayScene::PauseGame()
     mInterfaceScene->ShowPause();
     Galvanor::Graphics::SetParticlesPaused(true);
     mRacecarAudio.PauseSounds();
+}
+
+void GameplayScene::PauseWhenTheWindowIsLeft()
+{
+    const Moravel::Core::uint32 leaves = Moravel::Game::GameApplication::GetWindowLeaveCount();
+    if (leaves == mWindowLeaves)
+    {
+        return;
+    }
+    mWindowLeaves = leaves;
+    // Not over an overlay already shown (the pause itself, the finish).
+    if (!mPaused && !mInterfaceScene->IsVisible() && nullptr != mRacecar)
+    {
+        PauseGame();
+    }
 }
 
 void GameplayScene::GoToNextTrack()
@@ -485,6 +503,7 @@ void GameplayScene::OnUpdate(float deltaTime)
 
     mGhost.SetVisible(mSettings.show_ghost || !mRaceGhostFile.empty());
     mGhost.Update();
+    PauseWhenTheWindowIsLeft();
 
     if (mInterfaceScene->IsVisible() && !mInterfaceScene->IsFinishShown())
     {

@@ -111,6 +111,9 @@ public:
     void Resume();
     // The pause as the Escape key enters it.
     void PauseGame();
+    // A race under way pauses so when the player leaves the window: it loses the focus, or is minimised or
+    // hidden (the loop then runs one more frame, in which this pauses, and draws nothing more).
+    void PauseWhenTheWindowIsLeft();
     // The finish overlay's Next Level: the victory scene after the last track, else the next track.
     void GoToNextTrack();
 
@@ -207,6 +210,8 @@ private:
     bool mPerfectRunSelected;
     bool mPaused;
     bool mRaceArmed;
+    // The application's count of times the player left the window, as this scene last saw it.
+    Moravel::Core::uint32 mWindowLeaves = 0;
     Moravel::Core::uint32 mLastFinishTime;
     Galvanor::Express::GamepadController mCameraController;
     Galvanor::Express::FlyingCamera mFlyingCamera;

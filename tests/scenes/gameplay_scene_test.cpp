@@ -16,6 +16,7 @@
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/express/graphics/mvx_shadowed_text.h"
+#include "moravel/game/implementation/mvi_game_application_handler.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
@@ -519,6 +520,68 @@ TEST_F(GameplaySceneTest, EscapeTogglesThePauseOverlayAndThePauseStopsTheRace)
     mScene->Restart();
     EXPECT_FALSE(mScene->IsPaused());
     EXPECT_TRUE(IsFreshAttempt());
+}
+
+// Leaving the window (its focus lost, or the window minimised or hidden) pauses a race under way as Escape
+// does: the pause overlay shows and the race stands still, and the player goes on with Escape or Continue.
+// Leaving again while paused changes nothing; a window left before the race opened or during the finish
+// overlay pauses nothing.
+TEST_F(GameplaySceneTest, LeavingTheWindowPausesARaceUnderWayAsEscapeDoes)
+{
+    mvImplementation::GameApplicationHandler& application = mvImplementation::GetGameApplicationHandler();
+    const struct
+    {
+        const char* name;
+        void (mvImplementation::GameApplicationHandler::*leave)();
+        void (mvImplementation::GameApplicationHandler::*back)();
+    } ways[] = {{"the focus lost", &mvImplementation::GameApplicationHandler::OnFocusLost,
+                 &mvImplementation::GameApplicationHandler::OnFocusGained},
+                {"the window hidden", &mvImplementation::GameApplicationHandler::OnWindowHidden,
+                 &mvImplementation::GameApplicationHandler::OnWindowShown}};
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        (application.*way.leave)();
+        (application.*way.back)();
+        OpenRace(1);
+        Frame();
+        EXPECT_FALSE(mScene->IsPaused()) << "left before the race opened";
+        Corsaline::ProgramaticRacecarController& driver = DriveByHand();
+        driver.SetThrottle(1.0f);
+        Steps(*mScene, 20);
+        ASSERT_TRUE(Car().mIsStarted);
+
+        (application.*way.leave)();
+        Frame();
+        ASSERT_TRUE(mScene->IsPaused());
+        EXPECT_TRUE(mScene->GetInterfaceScene().IsVisible());
+        EXPECT_FALSE(mScene->GetInterfaceScene().IsFinishShown());
+        const uint32 clock = Car().mRaceTime.GetMilliseconds();
+        Steps(*mScene, 30);
+        EXPECT_EQ(clock, Car().mRaceTime.GetMilliseconds());
+        (application.*way.back)();
+        Frame();
+        EXPECT_TRUE(mScene->IsPaused()) << "coming back does not resume; the player does";
+        (application.*way.leave)();
+        Frame();
+        EXPECT_TRUE(mScene->IsPaused()) << "leaving again while paused";
+
+        TapKey(Moravel::Application::Key::Escape);
+        EXPECT_FALSE(mScene->IsPaused());
+        Steps(*mScene, 30);
+        EXPECT_EQ(clock + 300, Car().mRaceTime.GetMilliseconds());
+        (application.*way.back)();
+    }
+
+    // On the finish overlay leaving the window keeps the result shown.
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    application.OnFocusLost();
+    Frame();
+    EXPECT_FALSE(mScene->IsPaused());
+    EXPECT_TRUE(mScene->GetInterfaceScene().IsFinishShown());
+    application.OnFocusGained();
 }
 
 TEST_F(GameplaySceneTest, EscapeOnTheFinishOverlayLeavesForTheLevelSelect)
