@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <pthread.h>
@@ -93,9 +94,10 @@ double ThreadSeconds(pthread_t thread)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
-bool WaitFor(const std::function<bool()>& condition)
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::steady_clock::duration limit = VantorraTest::kHangLimit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + VantorraTest::kHangLimit;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -106,6 +108,11 @@ bool WaitFor(const std::function<bool()>& condition)
     }
     return true;
 }
+
+// A loop that takes in its events answers a ping within a pass, or a wake-up of the hidden window's loop;
+// half a minute leaves room for a machine whose every core is busy, and a loop that stopped taking in its
+// events fails soon rather than at the hang limit.
+const std::chrono::seconds kPingAnswerLimit{30};
 
 // Pings the window as a window manager does and waits for the answer, which only a loop that takes in its
 // events gives.
@@ -136,7 +143,8 @@ bool PingAnswered(Display* display, Window window, long stamp)
                 }
             }
             return false;
-        });
+        },
+        kPingAnswerLimit);
 }
 
 // How a desktop takes the window out of sight and gives it back, done from a connection of its own.
@@ -151,6 +159,7 @@ struct HidingWay
 struct HiddenSpell
 {
     bool hiddenSeen = false;
+    bool shownSeen = false;
     int updatesAfterHiding = -1;
     int pingsAnswered = 0;
     double mainThreadSeconds = -1.0;
@@ -158,6 +167,15 @@ struct HiddenSpell
 };
 
 const int kPingsWhileHidden = 10;
+
+// A loop that stopped taking in its events never takes in that its window is shown again either, and never
+// ends: the child process says why and ends here, instead of at the hang limit.
+[[noreturn]] void EndStuckProgram(const char* why)
+{
+    std::fprintf(stderr, "the program's loop took no events in %s\n", why);
+    std::fflush(nullptr);
+    _exit(4);
+}
 
 // The desktop's side, on a thread with a connection of its own: hides the window, pings it ten times a tenth
 // of a second apart (a second at least, the loop's wake-ups included) while measuring the processor time of
@@ -177,8 +195,11 @@ void HideAndShow(const HidingWay& way, Window window, pthread_t mainThread, Visi
     // The answer to a first ping shows the program has taken in the hiding (its events came first); the
     // answer to a second one, taken in by a later pass, that the pass which took the hiding in has had its
     // update.
-    spell.hiddenSeen = PingAnswered(desktop.Get(), window, 1) && PingAnswered(desktop.Get(), window, 2) &&
-                       handler.mHidden.load();
+    if (!PingAnswered(desktop.Get(), window, 1) || !PingAnswered(desktop.Get(), window, 2))
+    {
+        EndStuckProgram("once its window was hidden");
+    }
+    spell.hiddenSeen = handler.mHidden.load();
     spell.updatesAfterHiding = handler.mUpdatesWhileHidden.load();
     if (spell.hiddenSeen)
     {
@@ -186,7 +207,11 @@ void HideAndShow(const HidingWay& way, Window window, pthread_t mainThread, Visi
         const double cpuBefore = ThreadSeconds(mainThread);
         for (int ping = 0; ping < kPingsWhileHidden; ++ping)
         {
-            spell.pingsAnswered += PingAnswered(desktop.Get(), window, 1000 + ping) ? 1 : 0;
+            if (!PingAnswered(desktop.Get(), window, 1000 + ping))
+            {
+                EndStuckProgram("while its window was hidden");
+            }
+            ++spell.pingsAnswered;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         spell.mainThreadSeconds = ThreadSeconds(mainThread) - cpuBefore;
@@ -194,7 +219,8 @@ void HideAndShow(const HidingWay& way, Window window, pthread_t mainThread, Visi
     }
     way.show(desktop.Get(), window);
     XSync(desktop.Get(), False);
-    WaitFor([&] { return !handler.mHidden.load(); });
+    // A window manager maps the window again in its own time (openbox).
+    spell.shownSeen = WaitFor([&] { return !handler.mHidden.load(); }, kPingAnswerLimit);
     finished = true;
 }
 
@@ -226,7 +252,7 @@ void RunHiddenSpell(const HidingWay& way, const std::function<void()>& beforeOpe
              updatesWhenShown = handler.mUpdates;
              return true;
          }},
-        {"drawing again", [] {}, [&] { return handler.mUpdates > updatesWhenShown + 2; }},
+        {"drawing again", [] {}, [&] { return !spell.shownSeen || handler.mUpdates > updatesWhenShown + 2; }},
     };
     VantorraTest::WindowScript script(std::move(steps));
     handler.mScript = &script;
@@ -235,6 +261,7 @@ void RunHiddenSpell(const HidingWay& way, const std::function<void()>& beforeOpe
 
     EXPECT_FALSE(script.TimedOut());
     ASSERT_TRUE(spell.hiddenSeen) << "the program did not take in that its window was hidden";
+    EXPECT_TRUE(spell.shownSeen) << "the program did not take in that its window was shown again";
     EXPECT_EQ(1, spell.updatesAfterHiding) << "the update that follows the hiding";
     EXPECT_EQ(1, handler.mHiddenCalls);
     EXPECT_EQ(1, handler.mShownCalls);
