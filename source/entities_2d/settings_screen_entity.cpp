@@ -117,11 +117,11 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
                       &mWorkingCopy.control_steering_invert, &mWorkingCopy.control_steering_invert,
                       &mWorkingCopy.control_reset_invert};
     mNextTabAction.AddKeyBinding(Moravel::Application::E);
-    mNextTabAction.AddButtonBinding(0, 9);
+    AddMenuPadButton(mNextTabAction, Moravel::System::Unstable::PadRightShoulder, 9);
     mPreviousTabAction.AddKeyBinding(Moravel::Application::Q);
-    mPreviousTabAction.AddButtonBinding(0, 8);
+    AddMenuPadButton(mPreviousTabAction, Moravel::System::Unstable::PadLeftShoulder, 8);
     mCloseAction.AddKeyBinding(Moravel::Application::Escape);
-    mCloseAction.AddButtonBinding(0, 11);
+    AddMenuPadButton(mCloseAction, Moravel::System::Unstable::PadB, 11);
 
     PlaceGraphics();
     BuildPages();

@@ -13,6 +13,8 @@ std::string CreatedFolder(const std::string& path)
 
 } // namespace
 
+const char* const Vantorra::kGamepadMappingsFileName = "gamecontrollerdb.txt";
+
 std::string Vantorra::GetUserDataFolder()
 {
     return CreatedFolder(Moravel::System::GetUserConfigFolder() + "Quillmoss/VantorraDemo/");
