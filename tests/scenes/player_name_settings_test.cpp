@@ -8,6 +8,7 @@
 #include "scenes/scene_fixture.h"
 #include "scenes/settings_scene.h"
 #include "support/log_capture.h"
+#include "support/virtual_gamepads.h"
 
 #include <string>
 
@@ -131,6 +132,9 @@ TEST_F(NameAndSettingsTest, DoneStoresTheNameAndGoesOnByProgress)
         Frames(Name(), 50);
         Type("", 9);
         Type(finished ? "tessaly" : "quill", 0);
+        // Past the letter picker to Done.
+        Tap(Name(), Key::DownArrow);
+        EXPECT_EQ(Ui::Focused, Name().GetLetterPicker().GetState());
         Tap(Name(), Key::DownArrow);
         EXPECT_EQ(Ui::Focused, Name().GetDoneButton().GetState());
         Tap(Name(), Key::Enter);
@@ -198,5 +202,68 @@ TEST_F(NameAndSettingsTest, LeavingTheSettingsSceneTakesTheScreenOutWithoutDelet
     EXPECT_TRUE(Settings().GetEntitiesByType("").empty());
     EXPECT_EQ(nullptr, Settings().GetSettingsScreen().GetEntityManager());
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// A pad alone enters a name: Y clears the box, the picker chooses letters (left and right, repeating while
+// held) and A adds them, X deletes one, Down and A reach and choose Done; B goes back to the title.
+TEST_F(NameAndSettingsTest, APadAloneEntersAName)
+{
+    VantorraTest::VirtualGamepads pads;
+    const int pad = pads.AttachStandard("Name pad");
+    pads.Update();
+    const auto frame = [&pads, this] {
+        pads.Update();
+        Frame(Name());
+    };
+    const auto tap = [&pads, pad, &frame](int button) {
+        pads.Button(pad, button, true);
+        frame();
+        pads.Button(pad, button, false);
+        frame();
+    };
+    namespace Pads = Moravel::System::Unstable;
+    Open(Vantorra::kPlayerNameScene);
+    Frames(Name(), 50);
+    tap(Pads::PadY);
+    EXPECT_EQ("", Name().GetNameBox().GetText());
+    tap(Pads::PadDPadDown);
+    ASSERT_EQ(Ui::Focused, Name().GetLetterPicker().GetState());
+    // "Z" is one step left of "A" (the letters go round); "E" four right of "A".
+    tap(Pads::PadDPadLeft);
+    EXPECT_EQ('9', Name().GetLetterPicker().GetLetter());
+    tap(Pads::PadDPadRight);
+    tap(Pads::PadA);
+    for (int step = 0; step < 4; ++step)
+    {
+        tap(Pads::PadDPadRight);
+    }
+    tap(Pads::PadA);
+    tap(Pads::PadA);
+    tap(Pads::PadA);
+    EXPECT_EQ("AEEE", Name().GetNameBox().GetText());
+    tap(Pads::PadX);
+    EXPECT_EQ("AEE", Name().GetNameBox().GetText());
+    // Held right, the stick repeats like a held arrow key: after half a second, ten steps a second.
+    pads.Axis(pad, Pads::PadLeftX, 32767);
+    for (int held = 0; held < 65; ++held)
+    {
+        frame();
+    }
+    pads.Axis(pad, Pads::PadLeftX, 0);
+    frame();
+    // 0.65 s of 10 ms frames: the first press, the repeat at 0.5 s and one more at 0.6 s.
+    EXPECT_EQ('H', Name().GetLetterPicker().GetLetter());
+    tap(Pads::PadA);
+    tap(Pads::PadDPadDown);
+    ASSERT_EQ(Ui::Focused, Name().GetDoneButton().GetState());
+    tap(Pads::PadA);
+    EXPECT_EQ("AEEH", Vantorra::TrackManager::GetPlayerName());
+    EXPECT_EQ(Vantorra::kGameplayScene, Name().GetNextScene());
+
+    Open(Vantorra::kPlayerNameScene);
+    tap(Pads::PadB);
+    EXPECT_EQ(Vantorra::kTitleScene, Name().GetNextScene());
+}
+#endif
 
 } // namespace
