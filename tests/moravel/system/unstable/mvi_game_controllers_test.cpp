@@ -8,6 +8,8 @@
 #include "support/log_capture.h"
 #include "support/virtual_gamepads.h"
 
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -351,6 +353,36 @@ TEST(GameControllers, TheMappingsFileAndTheEnvironmentAddMappings)
     pads.Update();
     ASSERT_TRUE(InputDeviceManager::IsMapped(0));
     EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadY));
+}
+
+// Reading the pads is a small part of a frame: under a tenth of a millisecond of this thread's processor
+// time an update, with a pad whose sticks, trigger and buttons change in every update (the thread's own
+// time: other processes on the machine do not count).
+TEST(GameControllers, ReadingPadsCostsUnderATenthOfAMillisecondAnUpdate)
+{
+    VirtualGamepads pads;
+    const int pad = pads.AttachStandard("Timed pad");
+    pads.Update();
+    const int updates = 2000;
+    timespec start = {};
+    timespec end = {};
+    double seconds = 0.0;
+    for (int update = 0; update < updates; ++update)
+    {
+        pads.Axis(pad, Pads::PadLeftX, static_cast<Moravel::Core::int16>((update % 128) * 256 - 16384));
+        pads.Axis(pad, Pads::PadRightTrigger,
+                  static_cast<Moravel::Core::int16>(update % 2 == 0 ? 32767 : -32768));
+        pads.Button(pad, update % Pads::PadButtonCount, update % 2 == 0);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        InputDeviceManager::UpdateDevices();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        seconds += static_cast<double>(end.tv_sec - start.tv_sec) +
+                   1e-9 * static_cast<double>(end.tv_nsec - start.tv_nsec);
+    }
+    const double perUpdate = seconds / updates;
+    std::printf("reading one moving pad: %.1f microseconds of processor time an update\n", perUpdate * 1e6);
+    EXPECT_LT(perUpdate, 100e-6);
+    EXPECT_TRUE(InputDeviceManager::IsConnected(0));
 }
 
 } // namespace
