@@ -124,17 +124,18 @@ TEST(GameControllers, RawPadsKeepTheKernelsNumbersAndAMappingAddsTheLayout)
         EXPECT_EQ(static_cast<unsigned>(row.layout.buttons), InputDeviceManager::GetButtonCount(0));
         EXPECT_EQ(static_cast<unsigned>(row.layout.axes + 2), InputDeviceManager::GetAxisCount(0));
         pads.Button(unknown, row.southButton, true);
-        pads.Hat(unknown, 0, 8 | 1); // left and up
+        pads.Hat(unknown, 0, 8); // left: the hat's x axis at its low end, its y axis at rest
         pads.Update();
+        const auto dpadX = static_cast<Moravel::Core::uint8>(row.dpadAxis);
+        const auto dpadY = static_cast<Moravel::Core::uint8>(row.dpadAxis + 1);
         EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, static_cast<Moravel::Core::uint8>(row.southButton)));
         EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
-        EXPECT_EQ(0, InputDeviceManager::GetAxisValue(0, static_cast<Moravel::Core::uint8>(row.dpadAxis)));
-        EXPECT_EQ(0,
-                  InputDeviceManager::GetAxisValue(0, static_cast<Moravel::Core::uint8>(row.dpadAxis + 1)));
-        pads.Hat(unknown, 0, 0);
+        EXPECT_EQ(0, InputDeviceManager::GetAxisValue(0, dpadX));
+        EXPECT_EQ(32767, InputDeviceManager::GetAxisValue(0, dpadY));
+        pads.Hat(unknown, 0, 4); // down
         pads.Update();
-        EXPECT_EQ(32767,
-                  InputDeviceManager::GetAxisValue(0, static_cast<Moravel::Core::uint8>(row.dpadAxis)));
+        EXPECT_EQ(32767, InputDeviceManager::GetAxisValue(0, dpadX));
+        EXPECT_EQ(65534, InputDeviceManager::GetAxisValue(0, dpadY));
 
         ASSERT_EQ(1, pads.AddMappings(row.mapping(pads.Guid(unknown))));
         // The mapping applies to the pad from its next connection.
