@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -384,6 +385,58 @@ TEST(GameControllers, ReadingPadsCostsUnderATenthOfAMillisecondAnUpdate)
     std::printf("reading one moving pad: %.1f microseconds of processor time an update\n", perUpdate * 1e6);
     EXPECT_LT(perUpdate, 100e-6);
     EXPECT_TRUE(InputDeviceManager::IsConnected(0));
+}
+
+// The end-to-end checks' pad: with VANTORRA_TEST_GAMEPAD naming a pipe the game plays the commands written to
+// it on a virtual pad; without the variable nothing is opened.
+TEST(GameControllers, TheTestFeedPlaysItsCommandsOnlyWhenSet)
+{
+    {
+        VantorraTest::EnvironmentVariableScope unset("VANTORRA_TEST_GAMEPAD", nullptr);
+        VantorraTest::StandardOutputCapture capture;
+        VirtualGamepads pads;
+        pads.Update();
+        EXPECT_EQ(std::string::npos, capture.Finish().find("Test gamepad feed"));
+        EXPECT_EQ(0u, InputDeviceManager::GetConnectedCount());
+    }
+    char folder[] = "/tmp/vantorra-feed-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string feed = std::string(folder) + "/pad";
+    ASSERT_EQ(0, mkfifo(feed.c_str(), 0600));
+    VantorraTest::EnvironmentVariableScope set("VANTORRA_TEST_GAMEPAD", feed);
+    {
+        VantorraTest::StandardOutputCapture capture;
+        VirtualGamepads pads;
+        std::ofstream writer(feed);
+        const auto send = [&writer, &pads](const std::string& lines)
+        {
+            writer << lines << std::flush;
+            pads.Update();
+            pads.Update();
+        };
+        send("# a comment\nattach standard-of 054c 09cc Feed pad\nbutton a 1\naxis righttrigger 32767\n");
+        ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+        EXPECT_STREQ("Feed pad", InputDeviceManager::GetDeviceName(0));
+        EXPECT_EQ(PadFamily::PlayStation, InputDeviceManager::GetFamily(0));
+        EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+        EXPECT_FLOAT_EQ(1.0f, InputDeviceManager::GetPadAxis(0, Pads::PadRightTrigger));
+        // A line split over two writes is one command.
+        writer << "butt" << std::flush;
+        pads.Update();
+        send("on a 0\nnot a command\n");
+        EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+        send("detach\nattach raw 6 13 1 1209 7001 Raw feed pad\nbutton 11 1\nhat 0 8\n");
+        ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+        EXPECT_FALSE(InputDeviceManager::IsMapped(0));
+        EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, 11));
+        EXPECT_EQ(0, InputDeviceManager::GetAxisValue(0, 6));
+        const std::string log = capture.Finish();
+        EXPECT_NE(std::string::npos, log.find("Test gamepad feed \"" + feed + "\"."));
+        EXPECT_NE(std::string::npos, log.find("\"not a command\" is no command"));
+        EXPECT_EQ(1u, CountOf(log, "is no command"));
+    }
+    std::remove(feed.c_str());
+    rmdir(folder);
 }
 
 } // namespace

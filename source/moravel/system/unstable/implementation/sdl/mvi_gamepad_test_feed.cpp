@@ -57,7 +57,22 @@ bool AttachFeedPad(const char* arguments)
 {
     mvImplementation::VirtualGamepadDescription description;
     static char name[kFeedLineLength];
-    if (0 == std::strncmp(arguments, "standard", 8))
+    if (0 == std::strncmp(arguments, "standard-of ", 12))
+    {
+        // A maker and product: SDL tells the pad's family from them.
+        unsigned vendor = 0;
+        unsigned product = 0;
+        int consumed = 0;
+        if (std::sscanf(arguments + 12, "%x %x %n", &vendor, &product, &consumed) < 2)
+        {
+            return false;
+        }
+        std::strncpy(name, arguments + 12 + consumed, sizeof(name) - 1);
+        description.name = name;
+        description.vendor = static_cast<Moravel::Core::uint16>(vendor);
+        description.product = static_cast<Moravel::Core::uint16>(product);
+    }
+    else if (0 == std::strncmp(arguments, "standard", 8))
     {
         const char* rest = arguments + 8;
         while (' ' == *rest)

@@ -4,6 +4,7 @@
 // named pipe, every update reads the lines written to it since and plays them on a virtual pad. Without
 // the variable nothing is opened and nothing is read. One command a line:
 //   attach standard NAME                       a pad of the standard layout
+//   attach standard-of VENDOR PRODUCT NAME     the same of a maker and product (in hex), for its family
 //   attach raw AXES BUTTONS HATS VENDOR PRODUCT NAME   raw numbers (vendor and product in hex)
 //   mapping LINE                               a mapping line of the database's text format
 //   button A|B|...|NUMBER 0|1                  a standard button by its name, or a raw button number
