@@ -16,6 +16,7 @@
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_render_target.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/test_gl_context.h"
 
@@ -204,6 +205,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "No GL context: %s\n", context.Error());
         return 1;
     }
+    Moravel::Graphics::SetRendererKindOverride(std::getenv("VANTORRA_RENDERER_KIND"));
     mvImplementation::Renderer::InitializeBasicRenderer();
     Moravel::Graphics::theTextureManager.CreateGraphicsContext();
     RenderTarget::CreateGraphicsContext();

@@ -12,6 +12,7 @@
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
 #include "entities/racecar_entity.h"
+#include "game/engine_switches.h"
 #include "game/track_manager.h"
 #include "gvn/game/gvn_game_application.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv)
     std::vector<Result> results;
     int outside = 0;
     {
+        Vantorra::PassEngineSwitchesFromEnvironment();
         Galvanor::Game::GameApplication application(properties, false, nullptr);
         Vantorra::theGameApplication = &application;
         // The content start-up loads during the logo, all at once.

@@ -7,9 +7,13 @@
 // - queries: every other glGet* and glIs* call, glCheck(Named)FramebufferStatus and glGetError. Each asks
 //   the driver for state; a threaded driver (Mesa's glthread, the threaded modes of the proprietary
 //   drivers) must first finish every call queued before it.
+// - uploads: buffers mapped for writing (glMap(Named)Buffer(Range)) and buffers (re)specified
+//   (glBufferData, glNamedBufferData): a map returns its pointer only once a threaded driver has caught
+//   up, and a re-specified buffer is new storage each time.
 // A frame ends at glXSwapBuffers. GL_CALL_COUNT_SKIP is the number of swaps before counting starts;
 // GL_CALL_COUNT_FILE names the report, written when the program ends: "frames N", one line "frame I
-// queries Q waits W" per counted frame, then one line "query|wait NAME CALLS" per function called in them.
+// queries Q waits W uploads U" per counted frame, then one line "query|wait|upload NAME CALLS" per function
+// called in them.
 //
 // Every query and wait is counted without knowing its signature: each function the program looks up gets a
 // slot, a few instructions that count the call and jump on to the driver's function with the arguments
@@ -35,7 +39,8 @@ typedef enum
 {
     kNotCounted,
     kQuery,
-    kWait
+    kWait,
+    kUpload
 } Kind;
 
 // Read by the slots' instructions below.
@@ -65,6 +70,7 @@ static long framesCounted;
 static long swapsToSkip = -1;
 static unsigned frameQueries[kMaxFrames];
 static unsigned frameWaits[kMaxFrames];
+static unsigned frameUploads[kMaxFrames];
 
 static int StartsWith(const char* name, const char* prefix)
 {
@@ -82,6 +88,10 @@ static Kind KindOf(const char* name)
         {
             return kWait;
         }
+    }
+    if (StartsWith(name, "glBufferData") || StartsWith(name, "glNamedBufferData"))
+    {
+        return kUpload;
     }
     if (StartsWith(name, "glGet") || StartsWith(name, "glIs") ||
         (StartsWith(name, "glCheck") && NULL != strstr(name, "FramebufferStatus")))
@@ -153,10 +163,11 @@ static void CountPixelRead(const char* name, int slots[2])
     CountEither(name, 0 != PackBuffer(), "pack-buffer", kWait, kNotCounted, slots);
 }
 
-// Mapped for reading, the buffer's contents must be there first; mapped for writing only, they need not.
+// Mapped for reading, the buffer's contents must be there first; mapped for writing only, they need not,
+// but the pointer still comes back only once a threaded driver has caught up.
 static void CountMap(const char* name, int reads, int slots[2])
 {
-    CountEither(name, reads, "read", kNotCounted, kWait, slots);
+    CountEither(name, reads, "read", kUpload, kWait, slots);
 }
 
 static int MapsForReading(GLenum access)
@@ -405,6 +416,10 @@ static void CountFrame(void)
         {
             frameWaits[framesCounted] += (unsigned)calls;
         }
+        else if (kUpload == slotKinds[slot])
+        {
+            frameUploads[framesCounted] += (unsigned)calls;
+        }
     }
     if (counted)
     {
@@ -439,14 +454,15 @@ __attribute__((destructor)) static void WriteReport(void)
     fprintf(file, "frames %ld\n", framesCounted);
     for (long frame = 0; frame < framesCounted; ++frame)
     {
-        fprintf(file, "frame %ld queries %u waits %u\n", frame + 1, frameQueries[frame], frameWaits[frame]);
+        fprintf(file, "frame %ld queries %u waits %u uploads %u\n", frame + 1, frameQueries[frame], frameWaits[frame],
+                frameUploads[frame]);
     }
     for (int slot = 0; slot < slotCount; ++slot)
     {
         if (slotTotals[slot] > 0 && kNotCounted != slotKinds[slot])
         {
-            fprintf(file, "%s %s %lu\n", kQuery == slotKinds[slot] ? "query" : "wait", slotNames[slot],
-                    slotTotals[slot]);
+            const char* kind = kQuery == slotKinds[slot] ? "query" : kWait == slotKinds[slot] ? "wait" : "upload";
+            fprintf(file, "%s %s %lu\n", kind, slotNames[slot], slotTotals[slot]);
         }
     }
     fclose(file);

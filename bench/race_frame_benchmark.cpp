@@ -15,16 +15,19 @@
 //   --shots DIR       write DIR/frame_NNNN.png at the frames of --shot-frames
 //   --shot-frames L   comma-separated frame numbers (default 10,40,80,120)
 //   --pause-at N      open the pause overlay at frame N (the blurred picture behind the menu)
+//   --title           the title menu's frames instead of the race's (for the GL call check)
 
 #include "bench_new_player.h"
 #include "bench_options.h"
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
+#include "game/engine_switches.h"
 #include "game/track_manager.h"
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_game_scene.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "scenes/game_startup.h"
 #include "entities/racecar_entity.h"
 #include "scenes/gameplay_scene.h"
@@ -57,6 +60,7 @@ const int kHeight = 720;
 struct Options
 {
     bool lowest = false;
+    bool title = false;
     int warmUp = 30;
     int frames = 100;
     int stepMs = 50;
@@ -74,6 +78,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
         if (option == "--lowest")
         {
             options.lowest = true;
+            continue;
+        }
+        if (option == "--title")
+        {
+            options.title = true;
             continue;
         }
         if (value == nullptr)
@@ -151,6 +160,9 @@ int main(int argc, char** argv)
     {
         return 1;
     }
+    // The frame a player's build makes: a test build's comparisons of the GL state cache with GL stay out.
+    Moravel::Graphics::GLPrograms::SetChecksEnabled(false);
+    Vantorra::PassEngineSwitchesFromEnvironment();
     if (options.lowest)
     {
         Vantorra::UserSettings& settings = Vantorra::GetUserSettings();
@@ -179,7 +191,7 @@ int main(int argc, char** argv)
         Vantorra::GameplayScene* race =
             Vantorra::SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
         race->SetTrackNumber(1);
-        Vantorra::SceneManager::ChangeToScene(Vantorra::kGameplayScene);
+        Vantorra::SceneManager::ChangeToScene(options.title ? Vantorra::kTitleScene : Vantorra::kGameplayScene);
 
         Display* display = glXGetCurrentDisplay();
         const GLXDrawable window = glXGetCurrentDrawable();
@@ -187,10 +199,13 @@ int main(int argc, char** argv)
         // The first frame opens the race; the recorded driver takes over from a fresh attempt.
         Moravel::Game::GameScene::RunFrame(step);
         glXSwapBuffers(display, window);
-        std::unique_ptr<Corsaline::RacecarControllerInterface> replay(
-            new Corsaline::Controllers::RecordedController(kReplay));
-        race->GetPhysicalWorld().GetRacecar(0).SwapRacecarController(replay);
-        race->Restart();
+        if (!options.title)
+        {
+            std::unique_ptr<Corsaline::RacecarControllerInterface> replay(
+                new Corsaline::Controllers::RecordedController(kReplay));
+            race->GetPhysicalWorld().GetRacecar(0).SwapRacecarController(replay);
+            race->Restart();
+        }
 
         const int lastFrame = options.warmUp + options.frames;
         double startAll = 0.0;
@@ -204,7 +219,7 @@ int main(int argc, char** argv)
                 startMain = VantorraBench::ProcessorMilliseconds(RUSAGE_THREAD);
                 last = std::chrono::steady_clock::now();
             }
-            if (frame == options.pauseAt)
+            if (frame == options.pauseAt && !options.title)
             {
                 race->PauseGame();
             }
@@ -231,7 +246,7 @@ int main(int argc, char** argv)
         }
         cpuAll = VantorraBench::ProcessorMilliseconds(RUSAGE_SELF) - startAll;
         cpuMain = VantorraBench::ProcessorMilliseconds(RUSAGE_THREAD) - startMain;
-        finished = race->HasRacecar() && race->GetRacecar().mIsFinished;
+        finished = !options.title && race->HasRacecar() && race->GetRacecar().mIsFinished;
 
         Vantorra::SceneManager::Destroy();
         Vantorra::DestroyWorldShaders();
@@ -240,8 +255,8 @@ int main(int argc, char** argv)
     }
     Vantorra::TrackManager::DestroyTracks();
     const double frames = static_cast<double>(options.frames);
-    std::printf("race on track 1, %dx%d, %s settings, %d frames of %d ms after %d warm-up frames%s\n", kWidth,
-                kHeight, options.lowest ? "lowest" : "shipped", options.frames, options.stepMs, options.warmUp,
+    std::printf("%s, %dx%d, %s settings, %d frames of %d ms after %d warm-up frames%s\n",
+                options.title ? "title menu" : "race on track 1", kWidth, kHeight, options.lowest ? "lowest" : "shipped", options.frames, options.stepMs, options.warmUp,
                 finished ? " (finished)" : "");
     std::printf("cpu_ms_per_frame_all_threads %.1f\n", cpuAll / frames);
     std::printf("cpu_ms_per_frame_main_thread %.1f\n", cpuMain / frames);

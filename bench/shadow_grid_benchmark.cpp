@@ -21,6 +21,7 @@
 #include "bench_options.h"
 #include "bench_timing.h"
 #include "corsaline/controllers/recorded_controller.h"
+#include "game/engine_switches.h"
 #include "game/track_manager.h"
 #include "gvn/game/gvn_game_application.h"
 #include "gvn/graphics/gvn_cascaded_shadow_maps.h"
@@ -312,6 +313,7 @@ int main(int argc, char** argv)
     // Large: four cascades of 64 x 64 cells.
     std::unique_ptr<ShadowCasterGrid> grid(new ShadowCasterGrid());
     {
+        Vantorra::PassEngineSwitchesFromEnvironment();
         Galvanor::Game::GameApplication application(properties, false, nullptr);
         Vantorra::theGameApplication = &application;
         Vantorra::StartupLoader().FinishContent();

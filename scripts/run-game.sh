@@ -3,10 +3,10 @@
 # optimised and runs it from the repository root (the game reads its content from ./data).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/release_build.sh
 
 bash scripts/install-deps.sh game build
 
 build=build/release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTORRA_TESTS=OFF
-cmake --build "$build" -j"$(nproc)" --target vantorra
+build_release "$build"
 exec "$build/source/vantorra" "$@"

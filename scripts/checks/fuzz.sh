@@ -6,7 +6,8 @@
 # regression tests replay it.
 # The targets run side by side, as many as there are cores; an input that takes more than 10 s counts
 # as a hang, and a run that outlives its time by a minute is stopped and fails.
-# Needs the Debian packages clang and libclang-rt-14-dev. VANTORRA_FUZZ_SECONDS changes the time.
+# A compiler warning fails the build. Needs the Debian packages clang and libclang-rt-14-dev.
+# VANTORRA_FUZZ_SECONDS changes the time.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -58,10 +59,11 @@ generator=()
 if [ ! -e "$fuzz_build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
   generator=(-G Ninja)
 fi
-# The build type's own flags give way to the targets' (fuzz/CMakeLists.txt): line tables, -O1.
+# The build type's own flags give way to the targets' (fuzz/CMakeLists.txt): line tables, -O1. Warnings are
+# errors, as in the test build: clang warns of other things than g++.
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF >/dev/null
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF -DVANTORRA_WERROR=ON >/dev/null
 cmake --build "$fuzz_build" --target "${targets[@]}" -j"$(nproc)"
 # Its libraries are compiled in units too: the same rule for their file-local names as in the test build.
 python3 scripts/check_unity_names.py "$here" "$fuzz_build/unity_targets.txt"

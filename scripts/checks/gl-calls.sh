@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The race frame asks GL nothing it could know and never waits for the GPU: bench_race_frame with the shipped
-# and with the lowest settings as a graphics processor runs them (and the shipped ones as a software renderer
-# does), the GL call count preloaded (bench/gl_call_count.c, built as BUILD_FOLDER/checks/gl_call_count.so),
-# each frame ending at its buffer swap. After the race has opened and settled, no
-# frame may make a call that waits for the GPU (glFinish, glClientWaitSync, query results, buffer reads,
-# pixels read into client memory) nor more than 10 state queries (glGet*, glIs*, glCheckFramebufferStatus,
-# glGetError); scripts/checks/gl_calls.py judges each run. A few frames are enough: the steady frame repeats.
+# The race frame asks GL nothing it could know, never waits for the GPU and hands the driver its data without
+# a round trip per draw: bench_race_frame with the shipped and with the lowest settings, each as a graphics
+# processor and as a software renderer runs them, and the title menu's frame, the GL call count preloaded
+# (bench/gl_call_count.c, built as BUILD_FOLDER/checks/gl_call_count.so), each frame ending at its buffer
+# swap. After the race (or the menu) has opened and settled, no frame may make a call that waits for the GPU
+# (glFinish, glClientWaitSync, query results, buffer reads, pixels read into client memory) nor more than 10
+# state queries (glGet*, glIs*, glCheckFramebufferStatus, glGetError), and no race frame may map buffers or
+# re-specify them (glBufferData) more than 4 times in all; scripts/checks/gl_calls.py judges each run. A few
+# frames are enough: the steady frame repeats.
 set -euo pipefail
 check_name=gl-calls
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -23,16 +25,20 @@ preload="$(with_frame_lock "$(driver_preload "$bench")" "$count")"
 warm_up=8
 frames=4
 
-# Both settings as a graphics processor runs them, and the shipped settings once more as a software renderer
-# runs them (its own savings, bloom's buffer copy among them), whatever this machine's renderer is judged.
+# Both settings as a graphics processor runs them and as a software renderer runs them (its own savings,
+# bloom's buffer copy among them), whatever this machine's renderer is judged; then the title menu.
+maximum_queries=10
+maximum_uploads=4
 status=0
-for run in shipped:hardware lowest:hardware shipped:software; do
+for run in shipped:hardware lowest:hardware shipped:software lowest:software title:hardware; do
   settings="${run%:*}"
   kind="${run#*:}"
   label="$settings"
   [ "$kind" = software ] && label="$settings, software renderer"
   option=()
+  limits=("$maximum_queries" "$maximum_uploads")
   [ "$settings" = lowest ] && option=(--lowest)
+  [ "$settings" = title ] && { option=(--title); label="title menu"; limits=("$maximum_queries"); }
   report="$work/$settings-$kind.txt"
   # The benchmark reads the data from the repository's root.
   if ! (cd "$here" && timeout "$hang_limit" bash "$here/scripts/lib/with-x-server.sh" -- \
@@ -44,6 +50,6 @@ for run in shipped:hardware lowest:hardware shipped:software; do
     status=1
     continue
   fi
-  python3 -B "$here/scripts/checks/gl_calls.py" "$label" "$report" || status=1
+  python3 -B "$here/scripts/checks/gl_calls.py" "$label" "$report" "${limits[@]}" || status=1
 done
 exit "$status"

@@ -19,7 +19,8 @@
 #               copy's log not rotated, and the first copy still ends cleanly;
 #  wrong folder a start from a folder without data/: nothing written, not even the data folder;
 #  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved;
-#  audio error  the race's music file cut short while the music plays: the audio thread's error is shown (by
+#  audio error  the race's music file cut mid-way while the music plays, which the music reaches seconds later:
+#               the audio thread's error is shown (by
 #               the main thread) naming the damaged music file, the log names it and the error's file from
 #               the repository (source/...), and the settings and profile, which a clean shut-down would
 #               save again, are left exactly as they were; a save of the settings that the main thread makes
@@ -341,7 +342,10 @@ expect_save_after_hand_over_refused() {
 
 # ---- audio error: the race's music goes bad while it plays ----
 # The music files are copies of the game's; once the race has opened, and the game holds its music open for
-# three looks in a row (not only while it loads the sounds at start-up), both are cut to nothing. The window of
+# three looks in a row (not only while it loads the sounds at start-up), both are cut mid-way (a third in, some
+# twenty seconds of music, well ahead of what has been played), as a copy or a download that stopped leaves a
+# file: the end of what is left is a whole page, which the decoder would take for the end of the music if the
+# stream had not noted the music's length when it opened. The window of
 # 100000 x 100000 in the settings opens at the screen's size, which a clean shut-down would save: that save,
 # and the profile's, must not happen.
 sour="$work/sour"
@@ -372,8 +376,9 @@ files_state() { for file in "$folder/user_settings.cfg" "$folder/saves/user.dat"
   if [ -e "$file" ]; then echo "$file $(stat -c %i "$file") $(md5sum < "$file")"; else echo "$file none"; fi; done; }
 files_state > "$work/files-before.txt"
 arm_save_after_hand_over
-: > "$sour/data/audio/game_music_a.ogg"
-: > "$sour/data/audio/menu_music.ogg"
+for music in game_music_a menu_music; do
+  truncate -s "$(( $(stat -c %s "$sour/data/audio/$music.ogg") / 3 ))" "$sour/data/audio/$music.ogg"
+done
 answer_message "Error Condition Triggered" audio-error "$pid" 1
 ended "$pid" "audio error"
 trap - EXIT

@@ -5,6 +5,7 @@
 #include "fennick/pending_posts.h"
 #include "fennick/services/quillmoss_service.h"
 #include "fennick/services/steam_service.h"
+#include "game/engine_switches.h"
 #include "game/game_version.h"
 #include "game/gameplay_log.h"
 #include "game/menu_navigation.h"
@@ -280,6 +281,7 @@ void WriteWindowGeometry(const Moravel::Application::WindowProperties& window, U
 std::unique_ptr<Galvanor::Game::GameApplication> OpenGameWindow(const UserSettings& settings)
 {
     theRequestedWindow = MakeWindowProperties(settings);
+    PassEngineSwitchesFromEnvironment();
     std::unique_ptr<Galvanor::Game::GameApplication> application =
         std::make_unique<Galvanor::Game::GameApplication>(theRequestedWindow, true, nullptr);
     NoteWindowAsOpened(*application);

@@ -1,12 +1,13 @@
 // A tiny GL program for the tests of scripts/checks/gl-calls.sh (tests/scripts/checks/gl_calls_test.py): it
-// stands in for bench_race_frame (the same options: --warm-up N --frames N [--lowest]), swaps the buffers of
-// a small window once to open, then once per warm-up and measured frame, and in each frame makes the calls
+// stands in for bench_race_frame (the same options: --warm-up N --frames N [--lowest] [--title]), swaps the
+// buffers of a small window once to open, then once per warm-up and measured frame, and in each frame makes the calls
 // PLANT names (comma-separated):
 //   read-back       glReadPixels into client memory       pack-read    glReadPixels into a pixel-pack buffer
 //   texture-read    glGetTexImage into client memory      finish       glFinish
 //   query-result    glGetQueryObjectuiv                   map-read     glMapBufferRange for reading
 //   map-write       glMapBufferRange for writing          queries=N    N glGetIntegerv calls
 //   loaded-queries=N  N glGetUniformLocation calls, loaded through glXGetProcAddress
+//   uploads=N       N glBufferData calls on one buffer
 // PLANT_WARM_UP=1 plants them in the warm-up frames only.
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -113,6 +114,22 @@ static void PlantCalls(const char* plant)
             GLint viewport[4];
             glGetIntegerv(GL_VIEWPORT, viewport);
         }
+    }
+    if (Planted(plant, "uploads", &count))
+    {
+        PFNGLGENBUFFERSPROC genBuffers = (PFNGLGENBUFFERSPROC)Load("glGenBuffers");
+        PFNGLBINDBUFFERPROC bindBuffer = (PFNGLBINDBUFFERPROC)Load("glBindBuffer");
+        PFNGLBUFFERDATAPROC bufferData = (PFNGLBUFFERDATAPROC)Load("glBufferData");
+        PFNGLDELETEBUFFERSPROC deleteBuffers = (PFNGLDELETEBUFFERSPROC)Load("glDeleteBuffers");
+        GLuint buffer = 0;
+        genBuffers(1, &buffer);
+        bindBuffer(GL_ARRAY_BUFFER, buffer);
+        for (int index = 0; index < count; ++index)
+        {
+            bufferData(GL_ARRAY_BUFFER, 64, NULL, GL_STREAM_DRAW);
+        }
+        bindBuffer(GL_ARRAY_BUFFER, 0);
+        deleteBuffers(1, &buffer);
     }
     if (Planted(plant, "loaded-queries", &count))
     {

@@ -70,10 +70,13 @@ TEST(WatchdogTest, AProcessForkedRightAfterItStartsCanAllocate)
     }
 }
 
+// The child has a limit of its own besides the watchdog under test: a watchdog that never fires would leave
+// it waiting for good, and the test with it. SIGALRM ends it after 20 s, which fails the expected status.
 TEST(WatchdogTest, EndsAHangingProcessWithItsMessageAndStatusThree)
 {
     EXPECT_EXIT(
         {
+            alarm(20);
             VantorraTest::Watchdog watchdog("the answer", std::chrono::seconds(1));
             for (;;)
             {

@@ -2,6 +2,7 @@
 #include "entities_2d/level_select_entity.h"
 #include "game/track_manager.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_render_target.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "support/game_interface_fixture.h"
@@ -243,7 +244,7 @@ TEST_F(LevelEntitiesTest, TheTrackPanelsRowsStayReadableOverItsPicture)
         mvImplementation::Renderer::End2D();
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         target.UnbindRenderTarget();
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        Moravel::Graphics::GLViewport::Set(viewport[0], viewport[1], viewport[2], viewport[3]);
         return pixels;
     };
 

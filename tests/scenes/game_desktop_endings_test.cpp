@@ -1,19 +1,21 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
-#include <gtest/gtest.h>
-
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "support/game_child.h"
+#include "support/hang_limit.h"
 #include "support/log_capture.h"
 #include "support/test_paths.h"
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -143,5 +145,94 @@ TEST_P(GameDesktopEndings, EndsWithoutASignalAndSavesThePlayerFiles)
 INSTANTIATE_TEST_SUITE_P(Desktop, GameDesktopEndings, ::testing::ValuesIn(kEndings),
                          [](const ::testing::TestParamInfo<DesktopEnding>& info)
                          { return std::string(info.param.name); });
+
+// Whether the process has taken every signal sent to it (its handler ran, or the signal ended it).
+bool HasTakenItsSignals(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    bool pending = false;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos)
+        {
+            return true;
+        }
+        if ((line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) &&
+            line.find_first_not_of("0\t ", 7) != std::string::npos)
+        {
+            pending = true;
+        }
+    }
+    return !pending;
+}
+
+// The next event of the kind on the connection, waiting at most until the deadline; false without one.
+bool NextEventOfType(Display* display, int type, XEvent& event,
+                     std::chrono::steady_clock::time_point deadline)
+{
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        while (XPending(display) > 0)
+        {
+            XNextEvent(display, &event);
+            if (event.type == type)
+            {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A signal that asks the game to end while it is still opening (its window just made, its first frame not yet
+// run) ends it as it does once it runs: status 0, "Clean shutdown." and the player's files saved. The X
+// server is held from the moment the game creates its window, so the game waits at its next request, still
+// opening, until its signal has reached it; only then does it go on.
+TEST(GameDesktopEndingsWhileOpening, ASignalWhileTheGameOpensEndsItCleanly)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        VantorraTest::RunInOwnProcess(
+            [signal]
+            {
+                VantorraTest::ScratchFolder scratch;
+                PrepareFolders(scratch);
+                Display* watcher = XOpenDisplay(nullptr);
+                ASSERT_NE(nullptr, watcher);
+                XSelectInput(watcher, DefaultRootWindow(watcher), SubstructureNotifyMask);
+                XSync(watcher, False);
+                GameChild game(scratch.File("output.txt"));
+
+                // The game starts its services before it makes its window: slow on a busy machine.
+                const auto deadline = std::chrono::steady_clock::now() + VantorraTest::kHangLimit;
+                XEvent created = {};
+                ASSERT_TRUE(NextEventOfType(watcher, CreateNotify, created, deadline))
+                    << "the game made no window:\n"
+                    << game.Output();
+                XGrabServer(watcher);
+                XSync(watcher, False);
+                ASSERT_EQ(0, kill(game.Pid(), signal));
+                while (!HasTakenItsSignals(game.Pid()) && std::chrono::steady_clock::now() < deadline)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                XUngrabServer(watcher);
+                XCloseDisplay(watcher);
+
+                const ChildEnd end =
+                    game.WaitForEnd(kEndingWatchdog, std::string(strsignal(signal)) + " while opening");
+                ASSERT_TRUE(end.ended);
+                EXPECT_FALSE(end.bySignal) << "status " << end.status << ":\n" << game.Output();
+                EXPECT_EQ(0, end.status) << game.Output();
+                const std::string log =
+                    VantorraTest::ReadTextFile(Vantorra::GetDiagnosticsFolder() + "debug_log.txt");
+                EXPECT_NE(std::string::npos, log.find("Clean shutdown.")) << log;
+                ExpectPlayerFilesSaved(std::string(strsignal(signal)) + " while the game opened");
+            });
+    }
+}
 
 } // namespace

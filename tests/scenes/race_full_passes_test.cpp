@@ -1,17 +1,21 @@
-// The frame's savings leave the race's picture as it is. A race frame on track 1 with the shipped settings
-// (shadows and bloom on), the recorded run at the wheel, is drawn by the game in two child processes of
-// their own: one with the savings (bloom's blurs of its two largest levels over the tiles that need them,
-// the sea's parts no shadow reaches drawn without the shadow lookup), one with VANTORRA_FULL_PASSES=1 (the
-// whole blur, the lookup everywhere), which the game reads once at its start. Each keeps its window's
-// picture in a file; the two must match within 1 of 255 in every colour channel.
+// The frame's savings leave the race's picture as it is, on both kinds of renderer. A race frame on track 1
+// with the shipped settings (shadows and bloom on), the recorded run at the wheel, is drawn by the game in
+// child processes of their own, for each renderer kind (software: bloom's blurs of its two largest levels
+// over the tiles that need them, the sea's parts no shadow reaches drawn without the shadow lookup;
+// hardware: the tiled blurs): one with the savings, one with the full passes asked for (the whole blur, the
+// lookup everywhere), as the game passes VANTORRA_FULL_PASSES=1 to the engine. Each keeps its window's
+// picture in a file; the two must match within 1 of 255 in every colour channel, and the child with the
+// savings must have taken each saving of its kind (a saving silently turned off would compare equal).
 
 #include "corsaline/controllers/recorded_controller.h"
 #include "entities/racecar_entity.h"
 #include "fennick/pending_posts.h"
+#include "game/engine_switches.h"
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
+#include "gvn/graphics/gvn_full_passes.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_scene.h"
 #include "scenes/game_startup.h"
@@ -44,10 +48,13 @@ const int kPictureHeight = 270;
 const int kFrames = 40;
 const char* const kFolderVariable = "VANTORRA_TEST_RACE_PICTURES";
 
-// The window's picture after the frames, RGBA rows from the bottom, into the file; ends the process with
-// status 0 once it is written.
-[[noreturn]] void DrawRacePicture(const std::string& file, bool fullPasses)
+// The window's picture after the frames, RGBA rows from the bottom, into the file, and the savings taken
+// into the file's ".savings" twin (bloom tiles, shadow lookup splits); ends the process with status 0 once
+// both are written.
+[[noreturn]] void DrawRacePicture(const std::string& file, const char* kind, bool fullPasses)
 {
+    // As the game's start passes them in.
+    setenv("VANTORRA_RENDERER_KIND", kind, 1);
     if (fullPasses)
     {
         setenv("VANTORRA_FULL_PASSES", "1", 1);
@@ -56,6 +63,7 @@ const char* const kFolderVariable = "VANTORRA_TEST_RACE_PICTURES";
     {
         unsetenv("VANTORRA_FULL_PASSES");
     }
+    Vantorra::PassEngineSwitchesFromEnvironment();
     std::filesystem::current_path(VantorraTest::SourceDirectory());
     VantorraTest::ScratchFolder player;
     setenv("XDG_CONFIG_HOME", player.Path().c_str(), 1);
@@ -95,9 +103,14 @@ const char* const kFolderVariable = "VANTORRA_TEST_RACE_PICTURES";
     std::ofstream out(file, std::ios::binary);
     out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
     out.close();
+    using Galvanor::Graphics::FrameSaving;
+    std::ofstream savings(file + ".savings");
+    savings << Galvanor::Graphics::GetFrameSavingCount(FrameSaving::BloomTiles) << " "
+            << Galvanor::Graphics::GetFrameSavingCount(FrameSaving::ShadowLookupSplit) << "\n";
+    savings.close();
     std::fprintf(stderr, "picture written\n");
     std::fflush(stderr);
-    std::_Exit(out && glGetError() == GL_NO_ERROR ? 0 : 1);
+    std::_Exit(out && savings && glGetError() == GL_NO_ERROR ? 0 : 1);
 }
 
 std::vector<unsigned char> ReadPicture(const std::string& file)
@@ -106,7 +119,20 @@ std::vector<unsigned char> ReadPicture(const std::string& file)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(RaceFullPasses, TheSavingsLeaveTheRacePictureAsTheFullPassesDrawIt)
+// The savings counted in a child's twin file: bloom tiles, shadow lookup splits.
+std::vector<unsigned long> ReadSavings(const std::string& file)
+{
+    std::ifstream in(file + ".savings");
+    std::vector<unsigned long> counts(2, 0);
+    in >> counts[0] >> counts[1];
+    return counts;
+}
+
+class RaceFullPasses : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(RaceFullPasses, TheSavingsLeaveTheRacePictureAsTheFullPassesDrawIt)
 {
     ASSERT_NE(nullptr, std::getenv("DISPLAY")) << "needs an X display (run under scripts/lib/with-x-server.sh)";
     // Each child runs this test again up to its own statement, in a fresh process: the folder made here
@@ -120,12 +146,30 @@ TEST(RaceFullPasses, TheSavingsLeaveTheRacePictureAsTheFullPassesDrawIt)
         own.emplace();
         handedOver.emplace(kFolderVariable, own->Path());
     }
+    const std::string kind = GetParam();
     const std::string folder = nullptr != given ? given : own->Path();
-    EXPECT_EXIT(DrawRacePicture(folder + "/savings.rgba", false), testing::ExitedWithCode(0), "picture written");
-    EXPECT_EXIT(DrawRacePicture(folder + "/full.rgba", true), testing::ExitedWithCode(0), "picture written");
+    const std::string savingsFile = folder + "/" + kind + "-savings.rgba";
+    const std::string fullFile = folder + "/" + kind + "-full.rgba";
+    EXPECT_EXIT(DrawRacePicture(savingsFile, GetParam(), false), testing::ExitedWithCode(0), "picture written");
+    EXPECT_EXIT(DrawRacePicture(fullFile, GetParam(), true), testing::ExitedWithCode(0), "picture written");
 
-    const std::vector<unsigned char> savings = ReadPicture(folder + "/savings.rgba");
-    const std::vector<unsigned char> full = ReadPicture(folder + "/full.rgba");
+    // The savings of the kind were taken, and none with the full passes.
+    const std::vector<unsigned long> taken = ReadSavings(savingsFile);
+    const std::vector<unsigned long> left = ReadSavings(fullFile);
+    EXPECT_GT(taken[0], 0u) << "bloom's tiled blurs ran";
+    if ("software" == kind)
+    {
+        EXPECT_GT(taken[1], 0u) << "the sea was drawn split";
+    }
+    else
+    {
+        EXPECT_EQ(0u, taken[1]) << "a graphics processor draws the sea whole";
+    }
+    EXPECT_EQ(0u, left[0]) << "the full passes blur whole";
+    EXPECT_EQ(0u, left[1]) << "the full passes look the shadow up everywhere";
+
+    const std::vector<unsigned char> savings = ReadPicture(savingsFile);
+    const std::vector<unsigned char> full = ReadPicture(fullFile);
     const size_t size = static_cast<size_t>(kPictureWidth) * kPictureHeight * 4;
     ASSERT_EQ(size, savings.size());
     ASSERT_EQ(size, full.size());
@@ -160,5 +204,7 @@ TEST(RaceFullPasses, TheSavingsLeaveTheRacePictureAsTheFullPassesDrawIt)
     }
     EXPECT_GT(colours, 100u) << "the picture shows the race";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, RaceFullPasses, testing::Values("software", "hardware"));
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/graphics_context_scope.h"
 
 #include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_render_target.h"
 #include "moravel/graphics/mv_texture_manager.h"
@@ -56,7 +57,7 @@ GraphicsContextScope::~GraphicsContextScope()
 void GraphicsContextScope::ClearScreen()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, mContext.Width(), mContext.Height());
+    Moravel::Graphics::GLViewport::Set(0, 0, mContext.Width(), mContext.Height());
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);

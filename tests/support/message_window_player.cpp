@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <chrono>
+#include <csignal>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -132,7 +133,7 @@ void Click(X11TestDisplay& user, Window window, int button, int buttonCount)
     user.Button(1, false);
 }
 
-int Play(const std::string& title, MessageWindowAnswer answer)
+int Play(const std::string& title, MessageWindowAnswer answer, pid_t program)
 {
     X11TestDisplay user;
     const Window window = user.IsOpen() ? WaitForWindow(user, title) : 0;
@@ -176,6 +177,21 @@ int Play(const std::string& title, MessageWindowAnswer answer)
     case MessageWindowAnswer::CloseButton:
         user.SendDeleteWindow(window);
         break;
+    case MessageWindowAnswer::Destroyed:
+        XDestroyWindow(user.Get(), window);
+        break;
+    case MessageWindowAnswer::Killed:
+        XKillClient(user.Get(), window);
+        break;
+    case MessageWindowAnswer::Terminated:
+        kill(program, SIGTERM);
+        break;
+    case MessageWindowAnswer::HungUp:
+        kill(program, SIGHUP);
+        break;
+    case MessageWindowAnswer::Interrupted:
+        kill(program, SIGINT);
+        break;
     }
     user.Sync();
     return seen;
@@ -183,12 +199,13 @@ int Play(const std::string& title, MessageWindowAnswer answer)
 
 } // namespace
 
-pid_t StartMessageWindowPlayer(const std::string& title, MessageWindowAnswer answer)
+pid_t StartMessageWindowPlayer(const std::string& title, MessageWindowAnswer answer, pid_t program)
 {
+    const pid_t parent = getpid();
     const pid_t player = fork();
     if (player == 0)
     {
-        _exit(Play(title, answer));
+        _exit(Play(title, answer, program > 0 ? program : parent));
     }
     return player;
 }

@@ -21,12 +21,22 @@ enum class MessageWindowAnswer
     ClickFirstOfTwo,
     ClickSecondOfTwo,
     CloseButton,
+    // Another program destroys the window (xdotool windowclose).
+    Destroyed,
+    // Another program kills the window's connection to the X server (xkill).
+    Killed,
+    // The program showing the window is asked to end by a signal (a log-out, kill, Ctrl+C, a closed
+    // terminal).
+    Terminated,
+    HungUp,
+    Interrupted,
 };
 
 // Forks the player. Its exit status says what it saw: 0 done; 2 no such window within the hang limit; 3 the
 // window showed no text (a few dark pixels above the buttons); 4 the window never took the keyboard focus; 5
-// the text reached into the margin above the buttons.
-pid_t StartMessageWindowPlayer(const std::string& title, MessageWindowAnswer answer);
+// the text reached into the margin above the buttons. A signal goes to the program given (the player's parent
+// when none is).
+pid_t StartMessageWindowPlayer(const std::string& title, MessageWindowAnswer answer, pid_t program = 0);
 
 // Waits for the player and gives its exit status (-1 when it did not exit normally).
 int WaitForPlayer(pid_t player);

@@ -1,6 +1,7 @@
 #include "support/test_gl_context.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "support/test_display_connection.h"
 
 #include <GL/glew.h>
@@ -109,8 +110,8 @@ TestGLContext::TestGLContext(Profile profile, int width, int height)
     }
 
     glXMakeCurrent(display, mState->window, mState->context);
-    // What the engine knew of another context's programs does not hold in this one.
-    mvImplementation::GLPrograms::ForgetAll();
+    // A context made at the address of a destroyed one starts with nothing known.
+    Moravel::Graphics::GLPrograms::ForgetAll();
     glewExperimental = GL_TRUE;
     if (GLEW_OK != glewInit())
     {
@@ -119,7 +120,7 @@ TestGLContext::TestGLContext(Profile profile, int width, int height)
     }
     // glewInit on a core context leaves GL_INVALID_ENUM behind.
     TakeGLError();
-    glViewport(0, 0, width, height);
+    Moravel::Graphics::GLViewport::Set(0, 0, width, height);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
     mValid = true;
@@ -131,9 +132,11 @@ TestGLContext::~TestGLContext()
     {
         if (nullptr != mState->context)
         {
+            // What the cache knew of this context goes with it.
+            glXMakeCurrent(mState->display, mState->window, mState->context);
+            Moravel::Graphics::GLPrograms::ForgetAll();
             glXMakeCurrent(mState->display, None, nullptr);
             glXDestroyContext(mState->display, mState->context);
-            mvImplementation::GLPrograms::ForgetAll();
         }
         if (0 != mState->window)
         {
@@ -152,8 +155,8 @@ void TestGLContext::MakeCurrent()
 {
     if (mValid)
     {
+        // The cache keeps a record per context: the one made current finds what its own binds left.
         glXMakeCurrent(mState->display, mState->window, mState->context);
-        mvImplementation::GLPrograms::ForgetAll();
     }
 }
 

@@ -1,9 +1,11 @@
 #include "gvn/graphics/gvn_billboard.h"
 
+#include "gvn/graphics/gvn_instance_ring.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -22,10 +24,13 @@ using Moravel::Graphics::theTextureManager;
 
 const char* const kBillboardBlockName = "Billboards";
 
+// Billboard records of a frame fill a few kilobytes: the ring takes fresh storage every few hundred frames.
+const uint32 kBillboardRingBytes = 1u << 20;
+
 struct BillboardGraphicsContext
 {
-    int32 blockSize = 0;
-    unsigned uniformBuffer = 0;
+    int32 blockSize = Billboard::kBlockBytes;
+    InstanceRing ring{static_cast<uint32>(Billboard::kBlockBytes), kBillboardRingBytes};
     VisualMeshHandle quad;
 };
 
@@ -73,12 +78,6 @@ MeshHandle MakeQuadMesh()
     return Core::theMeshManager.CreateMeshFromData({corner, corner, corner, corner}, {0, 1, 2, 1, 3, 2}, 15);
 }
 
-float* MapBillboardBlock()
-{
-    return static_cast<float*>(glMapBufferRange(GL_UNIFORM_BUFFER, 0, Billboard::kBlockBytes,
-                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
-}
-
 // position, size and the two flags, texture rectangle, colour: four vec4 of the "Billboards" block.
 void WriteBillboardRecord(float* record, const BillboardSlot& slot)
 {
@@ -101,11 +100,10 @@ void WriteBillboardRecord(float* record, const BillboardSlot& slot)
     std::copy(values, values + 16, record);
 }
 
-float* DrawBillboardBatch(const MeshHandle& quad, uint32 count)
+void DrawBillboardBatch(InstanceRing& ring, const MeshHandle& quad, uint32 count)
 {
-    glUnmapBuffer(GL_UNIFORM_BUFFER);
+    ring.Submit(count * Billboard::kRecordBytes, 0);
     RenderMeshInstanced(quad, count);
-    return MapBillboardBlock();
 }
 
 } // namespace
@@ -220,18 +218,7 @@ void CreateBillboardGraphicsContext()
 {
     DestroyBillboardGraphicsContext();
     auto context = std::make_unique<BillboardGraphicsContext>();
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &largest);
-    if (largest < Billboard::kBlockBytes)
-    {
-        ReportError(__FILE__, __LINE__,
-                    "gvnError: This GPU does not have a large enough block size available.");
-    }
-    context->blockSize = Billboard::kBlockBytes;
-    glGenBuffers(1, &context->uniformBuffer);
-    glBindBuffer(GL_UNIFORM_BUFFER, context->uniformBuffer);
-    glBufferData(GL_UNIFORM_BUFFER, Billboard::kBlockBytes, nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    context->ring.CreateGraphicsContext();
     const MeshHandle quad = MakeQuadMesh();
     context->quad.Assign(quad);
     // The holder's reference is the only one kept.
@@ -246,10 +233,7 @@ void DestroyBillboardGraphicsContext()
     {
         return;
     }
-    if (mvImplementation::Renderer::HasGraphicsContext())
-    {
-        glDeleteBuffers(1, &context->uniformBuffer);
-    }
+    context->ring.DestroyGraphicsContext();
     context.reset();
 }
 
@@ -264,7 +248,7 @@ void RenderBillboards()
     {
         return;
     }
-    const BillboardGraphicsContext* context = Context().get();
+    BillboardGraphicsContext* context = Context().get();
     if (nullptr == context)
     {
         ReportError(__FILE__, __LINE__, "CreateGraphicsContext was never called before RenderBillboards.");
@@ -274,8 +258,8 @@ void RenderBillboards()
     const GLuint program = theShaderManager.GetBoundProgram();
 
     glDisable(GL_DEPTH_TEST);
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    int viewport[4] = {0, 0, 0, 0};
+    Moravel::Graphics::GLViewport::Get(viewport);
     theShaderManager.SetShaderUniformVector2(
         gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Billboard), "uViewportSize",
         static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
@@ -283,14 +267,14 @@ void RenderBillboards()
 
     if (0 != program)
     {
-        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(program, kBillboardBlockName);
+        const GLuint index = Moravel::Graphics::GLPrograms::GetUniformBlockIndex(program, kBillboardBlockName);
         if (GL_INVALID_INDEX != index)
         {
-            mvImplementation::GLPrograms::SetUniformBlockBinding(program, index, 0);
+            Moravel::Graphics::GLPrograms::SetUniformBlockBinding(program, index, 0);
         }
     }
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, context->uniformBuffer);
-    float* records = MapBillboardBlock();
+    InstanceRing& ring = context->ring;
+    float* records = ring.Records();
 
     const MeshHandle& quad = context->quad.GetMeshHandle();
     for (const auto& entry : BillboardTable())
@@ -302,18 +286,10 @@ void RenderBillboards()
         uint32 count = 0;
         for (const BillboardSlot& slot : slots)
         {
-            if (nullptr == records)
-            {
-                break;
-            }
             if (capacity == count)
             {
-                records = DrawBillboardBatch(quad, count);
+                DrawBillboardBatch(ring, quad, count);
                 count = 0;
-                if (nullptr == records)
-                {
-                    break;
-                }
             }
             if (0 != slot.useCount && slot.visible)
             {
@@ -321,15 +297,13 @@ void RenderBillboards()
                 ++count;
             }
         }
-        if (0 != count && nullptr != records)
+        if (0 != count)
         {
-            records = DrawBillboardBatch(quad, count);
+            DrawBillboardBatch(ring, quad, count);
         }
     }
 
-    glUnmapBuffer(GL_UNIFORM_BUFFER);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    ring.Unbind(0);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     // Made once: the marker takes a string, and a frame allocates nothing.

@@ -241,6 +241,7 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
     const bool tiled = sameSize && mData->darkTilesSkipped && mData->tiles.IsAvailable();
     if (tiled)
     {
+        CountFrameSaving(FrameSaving::BloomTiles);
         mData->tiles.Find(sceneTarget, quad);
     }
     mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);

@@ -7,6 +7,7 @@
 #include "gvn/graphics/gvn_shadow_casters.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
@@ -369,7 +370,10 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     {
         mData->viewportCount = 4;
         SetOnShadowShaders("uTotalViewportCount", 4);
-        for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+        // glViewport sets every viewport: the first cascade's through it, so the viewport cache holds it.
+        GetCascadeViewport(atlasLayout, 0, viewport);
+        Moravel::Graphics::GLViewport::Set(viewport[0], viewport[1], viewport[2], viewport[3]);
+        for (int cascade = 1; cascade < kCascadeCount; ++cascade)
         {
             GetCascadeViewport(atlasLayout, cascade, viewport);
             glViewportIndexedf(static_cast<GLuint>(cascade), static_cast<float>(viewport[0]),
@@ -388,7 +392,7 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
         for (int cascade = 0; cascade < kCascadeCount; ++cascade)
         {
             GetCascadeViewport(atlasLayout, cascade, viewport);
-            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            Moravel::Graphics::GLViewport::Set(viewport[0], viewport[1], viewport[2], viewport[3]);
             SetOnShadowShaders("uCurrentViewportIndex", cascade);
             queue.useGraphicShaders = false;
             queue.SetCullingVolumes(&cascadeClip[cascade], 1);

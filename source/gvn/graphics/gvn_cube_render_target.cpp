@@ -3,6 +3,7 @@
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
@@ -276,13 +277,13 @@ void CubeRenderTarget::UnbindRenderTarget()
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     mData->hasBeenRendered = true;
     mData->isBound = false;
-    glViewport(0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
+    Moravel::Graphics::GLViewport::Set(0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
     mData->pixelData.reset();
 }
 
 void CubeRenderTarget::ClearRenderTarget(const Moravel::Graphics::Color& color)
 {
-    glViewport(0, 0, mData->size, mData->size);
+    Moravel::Graphics::GLViewport::Set(0, 0, mData->size, mData->size);
     glClearColor(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -1,21 +1,35 @@
 #include "gvn/graphics/gvn_full_passes.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace Galvanor
 {
 namespace Graphics
 {
+namespace
+{
+
+bool sFullPassesAsked = false;
+unsigned long sFrameSavingCounts[2] = {0, 0};
+
+} // namespace
+
+void SetFullPassesAsked(bool asked)
+{
+    sFullPassesAsked = asked;
+}
 
 bool FullPassesAsked()
 {
-    static const bool asked = []
-    {
-        const char* value = std::getenv("VANTORRA_FULL_PASSES");
-        return nullptr != value && 0 == std::strcmp(value, "1");
-    }();
-    return asked;
+    return sFullPassesAsked;
+}
+
+void CountFrameSaving(FrameSaving saving)
+{
+    ++sFrameSavingCounts[static_cast<int>(saving)];
+}
+
+unsigned long GetFrameSavingCount(FrameSaving saving)
+{
+    return sFrameSavingCounts[static_cast<int>(saving)];
 }
 
 } // namespace Graphics

@@ -3,7 +3,7 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -29,11 +29,8 @@ Moravel::Graphics::TextureHandle& ParticleTexture()
     return texture;
 }
 
-float* MapParticleBlock()
-{
-    return static_cast<float*>(glMapBufferRange(GL_UNIFORM_BUFFER, 0, ParticleManager::kBlockBytes,
-                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
-}
+// Particle records of a frame fill a few kilobytes: the ring takes fresh storage every few hundred frames.
+const int32 kParticleRingBytes = 1 << 20;
 
 // position and scale, rotation and scale again, colour: three vec4 of the "Particle" block.
 void WriteParticleRecord(float* record, const Particle& particle)
@@ -46,12 +43,11 @@ void WriteParticleRecord(float* record, const Particle& particle)
     std::copy(values, values + 12, record);
 }
 
-// Draws what the mapped block holds; the block is mapped again afterwards (null when that fails).
-float* DrawParticleBatch(const MeshHandle& mesh, uint32 count)
+// Draws the records gathered in the ring's block.
+void DrawParticleBatch(InstanceRing& ring, const MeshHandle& mesh, uint32 count)
 {
-    glUnmapBuffer(GL_UNIFORM_BUFFER);
+    ring.Submit(count * ParticleManager::kRecordBytes, 0);
     RenderMeshInstanced(mesh, count);
-    return MapParticleBlock();
 }
 
 } // namespace
@@ -93,6 +89,11 @@ ParticleDefinition::ParticleDefinition(const MeshHandle& meshHandle) : mesh(mesh
         return;
     }
     current = texture;
+}
+
+ParticleGraphicsContext::ParticleGraphicsContext(int32 blockBytes, int32 ringBytes)
+    : blockSize(blockBytes), ring(static_cast<uint32>(blockBytes), static_cast<uint32>(ringBytes))
+{
 }
 
 ParticleManager::ParticleManager() = default;
@@ -194,21 +195,21 @@ void ParticleManager::RenderParticles()
     const GLuint program = mGraphicsContext->program;
     if (0 != program)
     {
-        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(program, kParticleBlockName);
+        const GLuint index = Moravel::Graphics::GLPrograms::GetUniformBlockIndex(program, kParticleBlockName);
         if (GL_INVALID_INDEX != index)
         {
-            mvImplementation::GLPrograms::SetUniformBlockBinding(program, index, 0);
+            Moravel::Graphics::GLPrograms::SetUniformBlockBinding(program, index, 0);
         }
     }
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, mGraphicsContext->uniformBuffer);
-    float* records = MapParticleBlock();
+    InstanceRing& ring = mGraphicsContext->ring;
+    float* records = ring.Records();
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
 
     for (const auto& entry : mLiveParticles)
     {
         const std::list<Particle>& list = entry.second;
-        if (list.empty() || nullptr == records)
+        if (list.empty())
         {
             continue;
         }
@@ -218,25 +219,16 @@ void ParticleManager::RenderParticles()
         {
             if (capacity == count)
             {
-                records = DrawParticleBatch(mesh, count);
+                DrawParticleBatch(ring, mesh, count);
                 count = 0;
-                if (nullptr == records)
-                {
-                    break;
-                }
             }
             WriteParticleRecord(records + 12 * count, particle);
             ++count;
         }
-        if (nullptr != records)
-        {
-            records = DrawParticleBatch(mesh, count);
-        }
+        DrawParticleBatch(ring, mesh, count);
     }
 
-    glUnmapBuffer(GL_UNIFORM_BUFFER);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    ring.Unbind(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     // Made once: the marker takes a string, and a frame allocates nothing.
@@ -245,19 +237,8 @@ void ParticleManager::RenderParticles()
 
 void ParticleManager::CreateGraphicsContext()
 {
-    auto context = std::make_unique<ParticleGraphicsContext>();
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &largest);
-    if (largest < kBlockBytes)
-    {
-        ReportError(__FILE__, __LINE__,
-                    "gvnError: This GPU does not have a large enough block size available.");
-    }
-    context->blockSize = kBlockBytes;
-    glGenBuffers(1, &context->uniformBuffer);
-    glBindBuffer(GL_UNIFORM_BUFFER, context->uniformBuffer);
-    glBufferData(GL_UNIFORM_BUFFER, kBlockBytes, nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    auto context = std::make_unique<ParticleGraphicsContext>(kBlockBytes, kParticleRingBytes);
+    context->ring.CreateGraphicsContext();
     DestroyGraphicsContext();
     mGraphicsContext = std::move(context);
 
@@ -270,9 +251,9 @@ void ParticleManager::CreateGraphicsContext()
 void ParticleManager::DestroyGraphicsContext()
 {
     // The buffer goes now while the context lives; after a lost context it went with it.
-    if (nullptr != mGraphicsContext && mvImplementation::Renderer::HasGraphicsContext())
+    if (nullptr != mGraphicsContext)
     {
-        glDeleteBuffers(1, &mGraphicsContext->uniformBuffer);
+        mGraphicsContext->ring.DestroyGraphicsContext();
     }
     mGraphicsContext.reset();
 }

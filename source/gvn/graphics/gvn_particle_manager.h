@@ -14,6 +14,7 @@
 //   "emitters": [{ "name", "particles": [particle names], "life_time" (60000 = until stopped),
 //                  "spawn_rate" (ms between spawns), "spawn_count" (1..255 per spawn) }, ...]
 
+#include "gvn/graphics/gvn_instance_ring.h"
 #include "gvn/graphics/gvn_particle_emitter.h"
 #include "moravel/core/mv_noncopyable.h"
 #include "moravel/graphics/mv_texture_manager.h"
@@ -38,11 +39,13 @@ struct ParticleSheet
     std::map<std::string, EmitterDefinition> emitters;
 };
 
-// The GPU side: the 12288-byte uniform buffer of 256 instance records and the particle program it feeds.
+// The GPU side: the ring of uniform data whose 12288-byte blocks of 256 instance records feed the particle
+// program, and that program.
 struct ParticleGraphicsContext
 {
+    ParticleGraphicsContext(int32 blockBytes, int32 ringBytes);
     int32 blockSize = 0;
-    unsigned uniformBuffer = 0;
+    InstanceRing ring;
     unsigned program = 0;
 };
 

@@ -2,11 +2,12 @@
 
 #include "gvn/graphics/gvn_cascaded_shadow_maps.h"
 #include "gvn/graphics/gvn_decal.h"
+#include "gvn/graphics/gvn_full_passes.h"
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
@@ -60,11 +61,8 @@ void WriteColumns(float* slot, const Matrix4& transform)
     }
 }
 
-float* MapInstancedBuffer()
-{
-    return static_cast<float*>(glMapBufferRange(GL_UNIFORM_BUFFER, 0, RenderQueue::kInstancedBufferBytes,
-                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
-}
+// A frame's transforms fill some tens of kilobytes: the ring takes fresh storage every hundred frames or so.
+const Moravel::Core::uint32 kInstanceRingBytes = 4u << 20;
 
 } // namespace
 
@@ -76,7 +74,7 @@ bool RenderQueue::OrderedKey::operator<(const OrderedKey& other) const
 
 RenderQueue::RenderQueue()
     : useGraphicShaders(true), mInstancesPerGraphic(1), mIgnoreMaterials(false), mBatchingEnabled(true),
-      mInstancedBuffer(0), mIdentity(1), mCullingPlanes(), mCullingVolumeCount(0), mBackgroundsLast(false),
+      mInstances(kInstancedBufferBytes, kInstanceRingBytes), mIdentity(1), mCullingPlanes(), mCullingVolumeCount(0), mBackgroundsLast(false),
       mSolidShader(), mSolidCutOutAlpha(0.0f), mShadowReach(nullptr), mShadowReachBias(),
       mShadowReachOffset(0.0f)
 {
@@ -131,35 +129,17 @@ void RenderQueue::CreateGraphicsContext()
         ReportError(__FILE__, __LINE__,
                     "gvnError: Expected the renderer to be available when creating RenderQueue().");
     }
-    GLint maximumUniformBytes = 0;
-    glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &maximumUniformBytes);
-    if (maximumUniformBytes <= 0)
-    {
-        ReportError(__FILE__, __LINE__, "gvnError: maximumUniformBytes is <= 0, failing assumptions.");
-    }
-    if (static_cast<GLuint>(maximumUniformBytes) < kInstancedBufferBytes)
-    {
-        ReportError(
-            __FILE__, __LINE__,
-            "gvnError: This GPU does not have a large enough block size available for batch renderering.");
-    }
-    if (0 != mInstancedBuffer)
+    if (mInstances.HasBuffer())
     {
         ReportError(__FILE__, __LINE__, "gvnInternalError: Expected instanced uniform buffer to be 0.");
     }
-    glGenBuffers(1, &mInstancedBuffer);
-    glBindBuffer(GL_UNIFORM_BUFFER, mInstancedBuffer);
-    glBufferData(GL_UNIFORM_BUFFER, kInstancedBufferBytes, nullptr, GL_DYNAMIC_DRAW);
+    mInstances.CreateGraphicsContext();
 }
 
 void RenderQueue::DestroyGraphicsContext()
 {
-    if (Renderer::HasGraphicsContext())
-    {
-        glDeleteBuffers(1, &mInstancedBuffer);
-    }
     // Without a context the name died with it and must not be deleted in the next one.
-    mInstancedBuffer = 0;
+    mInstances.DestroyGraphicsContext();
 }
 
 void RenderQueue::SetCullingVolumes(const Matrix4* worldToClip, size_t count)
@@ -277,7 +257,7 @@ void RenderQueue::SelectAndSort(const Matrix4& worldToView, uint32 requiredFlags
 void RenderQueue::Render(const Matrix4& worldToView, Moravel::Graphics::RenderTarget* decalDepthTarget,
                          const uint32& requiredFlags, int instancesPerGraphic)
 {
-    if (0 == mInstancedBuffer)
+    if (!mInstances.HasBuffer())
     {
         ReportError(__FILE__, __LINE__, "gvnError: Expected CreateGraphicsContext() to have been called.");
     }
@@ -467,14 +447,14 @@ void RenderQueue::BindInstancedBlock(unsigned program) const
 {
     if (0 != program)
     {
-        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(program, kInstancedBlockName);
+        const GLuint index = Moravel::Graphics::GLPrograms::GetUniformBlockIndex(program, kInstancedBlockName);
         if (GL_INVALID_INDEX != index)
         {
-            mvImplementation::GLPrograms::SetUniformBlockBinding(program, index, 0);
+            Moravel::Graphics::GLPrograms::SetUniformBlockBinding(program, index, 0);
         }
     }
-    glBindBuffer(GL_UNIFORM_BUFFER, mInstancedBuffer);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, mInstancedBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, mInstances.GetBuffer());
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, mInstances.GetBuffer());
 }
 
 void RenderQueue::UnbindInstancedBlock() const
@@ -649,6 +629,7 @@ bool RenderQueue::DrawShadowLookupSplit(const Graphic& graphic)
     {
         return false;
     }
+    CountFrameSaving(FrameSaving::ShadowLookupSplit);
     FindSplitRuns(graphic.GetTransform(), *parts, visual->GetIndexCount());
     const ShaderHandle program = theShaderManager.GetBoundShader();
     for (int set = 0; set < 2; ++set)
@@ -696,42 +677,35 @@ void RenderQueue::FindSplitRuns(const Matrix4& transform, const std::vector<Axis
     }
 }
 
-// Fills the bound uniform buffer 256 transforms at a time; a full buffer is drawn only when one more
-// transform arrives. Without a buffer, or when it cannot be mapped, the draws are skipped: there is
-// nowhere to write the transforms to.
+// Draws the transforms 256 at a time, each draw's copied into the ring and its block bound there. Without a
+// buffer the draws are skipped: there is nowhere to put the transforms.
 void RenderQueue::DrawInstanced(const MeshHandle& mesh, const std::vector<Matrix4>& transforms)
 {
-    if (0 == mInstancedBuffer)
-    {
-        return;
-    }
-    float* slots = MapInstancedBuffer();
-    if (nullptr == slots)
+    if (!mInstances.HasBuffer())
     {
         return;
     }
     const uint32 instances = static_cast<uint32>(mInstancesPerGraphic);
+    float* slots = mInstances.Records();
     uint32 used = 0;
+    const auto draw = [&]()
+    {
+        mInstances.Submit(used * 64, 0);
+        RenderMeshInstanced(mesh, used * instances);
+        used = 0;
+    };
     for (const Matrix4& transform : transforms)
     {
         if (kInstancedSlots == used)
         {
-            glUnmapBuffer(GL_UNIFORM_BUFFER);
-            RenderMeshInstanced(mesh, kInstancedSlots * instances);
-            slots = MapInstancedBuffer();
-            used = 0;
-            if (nullptr == slots)
-            {
-                return;
-            }
+            draw();
         }
         WriteColumns(slots + 16 * used, transform);
         ++used;
     }
-    glUnmapBuffer(GL_UNIFORM_BUFFER);
     if (0 != used)
     {
-        RenderMeshInstanced(mesh, used * instances);
+        draw();
     }
 }
 

@@ -4,13 +4,15 @@
 // target and shader and calls Render with a view matrix and a flag mask: the queue selects the nodes that
 // carry the mask, sorts the opaque ones nearest first and the transparent ones farthest first, gathers
 // opaque nodes sharing mesh, material and shader into clusters and draws each cluster with one instanced
-// draw per 256 transforms, fed from one 16384-byte uniform buffer. Transparent nodes are drawn one by
+// draw per 256 transforms, each draw's transforms copied into a ring of uniform data (InstanceRing) and
+// its 16384-byte block bound there. Transparent nodes are drawn one by
 // one, back faces before front faces, blended with premultiplied alpha. Static nodes are merged into
 // static batches per material and shader. One queue per process (GetRenderQueue); main thread only, and
 // Render is not re-entrant: its working lists are kept from frame to frame so steady frames allocate
 // nothing.
 
 #include "gvn/graphics/gvn_graphic.h"
+#include "gvn/graphics/gvn_instance_ring.h"
 #include "gvn/graphics/gvn_shadow_caster_grid.h"
 #include "moravel/graphics/mv_render_target.h"
 #include "moravel/math/mv_matrix.h"
@@ -52,7 +54,8 @@ public:
 
     void CreateGraphicsContext();
     void DestroyGraphicsContext();
-    unsigned GetInstancedTransformBuffer() const { return mInstancedBuffer; }
+    unsigned GetInstancedTransformBuffer() const { return mInstances.GetBuffer(); }
+    const InstanceRing& GetInstanceRing() const { return mInstances; }
 
     // One pass: the nodes whose flags hold requiredFlags (0 selects all), each transform drawn
     // instancesPerGraphic times. Decals are drawn into the target between opaque and transparent nodes.
@@ -196,7 +199,7 @@ private:
     int mInstancesPerGraphic;
     bool mIgnoreMaterials;
     bool mBatchingEnabled;
-    unsigned mInstancedBuffer;
+    InstanceRing mInstances;
     std::vector<Graphic*> mOpaque;
     std::vector<Graphic*> mTransparent;
     std::vector<Graphic*> mSingles;

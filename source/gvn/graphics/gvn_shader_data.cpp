@@ -5,7 +5,7 @@
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/math/mv_casts.h"
 
@@ -130,7 +130,7 @@ unsigned LinkProgram(ShaderData& record)
     }
     record.program = glCreateProgram();
     // The name may be one a deleted program had.
-    mvImplementation::GLPrograms::ForgetProgram(record.program);
+    Moravel::Graphics::GLPrograms::ForgetProgram(record.program);
     if (0 != record.geometryShader)
     {
         glAttachShader(record.program, record.geometryShader);
@@ -274,13 +274,13 @@ void CopyUniformBlockBindings(unsigned from, unsigned to)
         return;
     }
     // Both programs' blocks are known once per link: a build switched every frame asks GL nothing.
-    for (const mvImplementation::GLPrograms::UniformBlock& block :
-         mvImplementation::GLPrograms::GetUniformBlocks(from))
+    for (const Moravel::Graphics::GLPrograms::UniformBlock& block :
+         Moravel::Graphics::GLPrograms::GetUniformBlocks(from))
     {
-        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(to, block.name);
+        const GLuint index = Moravel::Graphics::GLPrograms::GetUniformBlockIndex(to, block.name);
         if (GL_INVALID_INDEX != index)
         {
-            mvImplementation::GLPrograms::SetUniformBlockBinding(to, index, block.binding);
+            Moravel::Graphics::GLPrograms::SetUniformBlockBinding(to, index, block.binding);
         }
     }
 }
@@ -325,7 +325,12 @@ void DestroyObjects(unsigned& program, unsigned& geometryShader, unsigned& verte
     }
     if (0 != program)
     {
-        mvImplementation::GLPrograms::ForgetProgram(program);
+        // A current program would outlive its deletion, and a later bind of its name would fail.
+        if (Moravel::Graphics::GLPrograms::GetCurrentProgram() == program)
+        {
+            Moravel::Graphics::GLPrograms::UseProgram(0);
+        }
+        Moravel::Graphics::GLPrograms::ForgetProgram(program);
         glDeleteProgram(program);
     }
     program = geometryShader = vertexShader = fragmentShader = 0;
@@ -389,7 +394,7 @@ void ShaderData::TakeBuild(ShaderData& fresh)
         info.setByCode = nullptr != uniformTable && nullptr != uniformTable->Find(info.name);
         if (info.setByCode)
         {
-            info.location = mvImplementation::GLPrograms::GetUniformLocation(program, info.name);
+            info.location = Moravel::Graphics::GLPrograms::GetUniformLocation(program, info.name);
         }
         else if (info.required)
         {
@@ -402,7 +407,7 @@ void ShaderData::TakeBuild(ShaderData& fresh)
 int32 ShaderData::LookupUniformLocation(std::string_view name)
 {
     const std::string terminated(name);
-    const int32 location = mvImplementation::GLPrograms::GetUniformLocation(program, terminated);
+    const int32 location = Moravel::Graphics::GLPrograms::GetUniformLocation(program, terminated);
     // GL lists an array under its element 0, so any element marks the array's entry.
     std::string key = terminated;
     const size_t bracket = key.find('[');

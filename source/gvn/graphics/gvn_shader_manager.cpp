@@ -3,7 +3,7 @@
 #include "gvn/graphics/gvn_shader_includes.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -211,7 +211,7 @@ void ShaderManager::MakeProgramCurrent(unsigned program)
 {
     // The 2D batch belongs to the program current until now.
     Renderer::FlushQuadBatch();
-    mvImplementation::GLPrograms::UseProgram(program);
+    Moravel::Graphics::GLPrograms::UseProgram(program);
     // The renderer writes its object-to-projection matrix only into the program current when it changes;
     // a program made current later would draw with whatever it held before.
     if (0 != program && Renderer::HasGraphicsContext())
@@ -224,7 +224,7 @@ void ShaderManager::ReadInitialProgramOnce()
 {
     if (!mInitialProgramRead)
     {
-        mInitialProgram = mvImplementation::GLPrograms::GetCurrentProgram();
+        mInitialProgram = Moravel::Graphics::GLPrograms::GetCurrentProgram();
         mInitialProgramRead = true;
     }
 }

@@ -162,8 +162,7 @@ void GameApplication::SetResourceReloadInterval(float seconds) { mvImplementatio
 
 void GameApplication::OnErrorFired(const std::string& message)
 {
-    GameApplication::OnErrorFiredAt(message, Core::Error::GetLastErrorFile(),
-                                    Core::Error::GetLastErrorLine());
+    GameApplication::OnErrorFiredAt(message, "unknown file", 0);
 }
 
 void GameApplication::OnErrorFiredAt(const std::string& message, const std::string& file, int line)

@@ -46,8 +46,10 @@ public:
     // over to the main thread, which shows it, and the reporting thread waits to be ended.
     // The text shown names the report's own file and line, handed over with its message.
     [[noreturn]] void OnErrorFiredAt(const std::string& message, const std::string& file, int line) override;
-    // For a caller without a report's location: the last error's file and line stand in.
-    [[noreturn]] void OnErrorFired(const std::string& message) override;
+    // Reports reach the handler through OnErrorFiredAt; a direct call has no location to show (the last
+    // error's file and line may be another thread's), so it shows "unknown file" and line 0, as a report
+    // without a location does.
+    [[noreturn]] void OnErrorFired(const std::string& message) final;
 
 private:
     void AttachToHandler(Application::ApplicationHandlerInterface* attachedHandler, bool resizable);

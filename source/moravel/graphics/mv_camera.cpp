@@ -3,6 +3,8 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/core/mv_random_numbers.h"
 
+#include <memory>
+
 namespace Moravel
 {
 namespace Graphics
@@ -11,18 +13,11 @@ namespace
 {
 
 Camera sDefaultCamera;
+// The camera handed over with the pointer form: the framework's own until another camera is set.
+std::unique_ptr<Camera> sHandedOverCamera;
+// The active camera, never an owner: the handed-over one, one its caller keeps owning, or null for the
+// default camera.
 Camera* sActiveCamera = nullptr;
-bool sOwnsActiveCamera = false;
-
-void ReplaceActiveCamera(Camera* camera, bool owned)
-{
-    if (sOwnsActiveCamera && nullptr != sActiveCamera)
-    {
-        delete sActiveCamera;
-    }
-    sActiveCamera = camera;
-    sOwnsActiveCamera = owned;
-}
 
 } // namespace
 
@@ -82,9 +77,24 @@ void Camera::Update(float deltaTime)
 
 Camera& GetActiveCamera() { return (nullptr == sActiveCamera) ? sDefaultCamera : *sActiveCamera; }
 
-void SetActiveCamera(Camera& camera) { ReplaceActiveCamera(&camera, false); }
+void SetActiveCamera(Camera& camera)
+{
+    sActiveCamera = &camera;
+    if (sHandedOverCamera.get() != &camera)
+    {
+        sHandedOverCamera.reset();
+    }
+}
 
-void SetActiveCamera(Camera* camera) { ReplaceActiveCamera(camera, true); }
+void SetActiveCamera(Camera* camera)
+{
+    sActiveCamera = camera;
+    // Handing over the camera the framework already holds keeps it: it is not another camera.
+    if (sHandedOverCamera.get() != camera)
+    {
+        sHandedOverCamera.reset(camera);
+    }
+}
 
 } // namespace Graphics
 } // namespace Moravel

@@ -3,8 +3,8 @@
 #include "moravel/core/mv_debug_log.h"
 
 #include <GL/glew.h>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Moravel
 {
@@ -21,6 +21,8 @@ const char* const kSoftwareRasteriserNames[] = {
     "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "Basic Render Driver"};
 
 RendererKind sRendererKind = RendererKind::Hardware;
+// Empty for none.
+std::string sRendererKindOverride;
 
 } // namespace
 
@@ -49,6 +51,11 @@ RendererKind GetRendererKind()
     return sRendererKind;
 }
 
+void SetRendererKindOverride(const char* override)
+{
+    sRendererKindOverride = nullptr == override ? "" : override;
+}
+
 } // namespace Graphics
 } // namespace Moravel
 
@@ -59,7 +66,8 @@ void JudgeRendererKindOfContext()
 {
     using Moravel::Graphics::RendererKind;
     const GLubyte* name = glGetString(GL_RENDERER);
-    const char* override = std::getenv("VANTORRA_RENDERER_KIND");
+    const std::string& given = Moravel::Graphics::sRendererKindOverride;
+    const char* override = given.empty() ? nullptr : given.c_str();
     Moravel::Graphics::sRendererKind =
         Moravel::Graphics::JudgeRendererKind(reinterpret_cast<const char*>(name), override);
     const char* kind = RendererKind::Software == Moravel::Graphics::sRendererKind ? "software" : "hardware";
@@ -68,7 +76,7 @@ void JudgeRendererKindOfContext()
         Moravel::Core::LogInternal(3, "> Renderer kind: %s", kind);
         return;
     }
-    Moravel::Core::LogInternal(3, "> Renderer kind: %s (VANTORRA_RENDERER_KIND=%s)", kind, override);
+    Moravel::Core::LogInternal(3, "> Renderer kind: %s (asked for: %s)", kind, override);
 }
 
 } // namespace mvImplementation

@@ -3,8 +3,8 @@
 // Whether the GL context draws its pixels on a graphics processor or on the main processor. A saving that
 // trades processor work for fewer fragments pays only where a software rasteriser shades every fragment on
 // the processor; elsewhere the same work is a cost. Judged once per context as it is set up, from the
-// renderer's name; the VANTORRA_RENDERER_KIND environment variable ("software" or "hardware") overrides
-// the judgement, for tests and for a driver that is misjudged. Main thread only.
+// renderer's name; the program may override the judgement ("software" or "hardware": for tests and for a
+// driver that is misjudged) before the context is set up. Main thread only.
 
 namespace Moravel
 {
@@ -26,13 +26,17 @@ RendererKind JudgeRendererKind(const char* rendererName, const char* override);
 // The kind of the current context; Hardware before the first context is set up.
 RendererKind GetRendererKind();
 
+// The override the next contexts are judged with: "software", "hardware", or null (or anything else) for
+// the renderer's name alone. The text is copied.
+void SetRendererKindOverride(const char* override);
+
 } // namespace Graphics
 } // namespace Moravel
 
 namespace mvImplementation
 {
 
-// Judges the current context's kind from its renderer and the environment, keeps it and logs it.
+// Judges the current context's kind from its renderer and the override, keeps it and logs it.
 void JudgeRendererKindOfContext();
 
 } // namespace mvImplementation

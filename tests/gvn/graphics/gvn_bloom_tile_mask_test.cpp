@@ -6,7 +6,6 @@
 #include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
-#include "support/environment_variable_scope.h"
 #include "support/internal_shader_drawing.h"
 #include "support/scene_uniform_defaults.h"
 
@@ -54,7 +53,7 @@ protected:
     void SetUp() override
     {
         InternalShaderTest::SetUp();
-        mKind.emplace("VANTORRA_RENDERER_KIND", GetParam());
+        Moravel::Graphics::SetRendererKindOverride(GetParam());
         mvImplementation::JudgeRendererKindOfContext();
         UsePicture(kPictureWidth, kPictureHeight);
     }
@@ -71,7 +70,7 @@ protected:
     {
         mMask.Release();
         mPicture.reset();
-        mKind.reset();
+        Moravel::Graphics::SetRendererKindOverride(nullptr);
         mvImplementation::JudgeRendererKindOfContext();
         VantorraTest::RestoreSceneUniformDefaults();
         InternalShaderTest::TearDown();
@@ -181,7 +180,6 @@ protected:
 
     int mWidth = 0;
     int mHeight = 0;
-    std::optional<VantorraTest::EnvironmentVariableScope> mKind;
     std::unique_ptr<RenderTarget> mPicture;
     BloomTileMask mMask;
 };

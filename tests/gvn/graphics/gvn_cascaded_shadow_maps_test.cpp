@@ -736,13 +736,13 @@ TEST_F(SplitLookupTest, OnAGraphicsProcessorTheReceiverIsDrawnWholeAndNoCastersA
     ASSERT_TRUE(Graphics::SplitsShadowLookups()) << "the tests draw with llvmpipe";
     const std::vector<std::uint8_t> split = Draw(shadows, sun, true);
     ASSERT_GT(IndexCount(queue.GetSplitRunCounts(false)), 0u);
-    setenv("VANTORRA_RENDERER_KIND", "hardware", 1);
+    Moravel::Graphics::SetRendererKindOverride("hardware");
     mvImplementation::JudgeRendererKindOfContext();
     EXPECT_FALSE(Graphics::SplitsShadowLookups());
     const std::vector<std::uint8_t> whole = Draw(shadows, sun, true);
     const bool splitAfterwards = Graphics::SplitsShadowLookups();
     const std::vector<Graphics::Graphic*>& late = queue.GetSplitList();
-    unsetenv("VANTORRA_RENDERER_KIND");
+    Moravel::Graphics::SetRendererKindOverride(nullptr);
     mvImplementation::JudgeRendererKindOfContext();
     EXPECT_FALSE(splitAfterwards);
     EXPECT_TRUE(std::find(late.begin(), late.end(), mReceiver.get()) != late.end()) << "drawn after the clusters";

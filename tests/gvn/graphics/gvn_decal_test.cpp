@@ -3,6 +3,7 @@
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_render_target.h"
 #include "support/internal_shader_drawing.h"
 
@@ -120,7 +121,7 @@ protected:
         glDisable(GL_DEPTH_TEST);
         mTarget->UnbindRenderTarget();
         ClearDrawing();
-        glViewport(0, 0, kSize, kSize);
+        Moravel::Graphics::GLViewport::Set(0, 0, kSize, kSize);
         SetCamera();
     }
 

@@ -1,6 +1,7 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "support/internal_shader_drawing.h"
 
 #include <GL/glew.h>
@@ -136,7 +137,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
-        glViewport(0, 0, width, height);
+        Moravel::Graphics::GLViewport::Set(0, 0, width, height);
         glDisable(GL_BLEND);
 
         theShaderManager.PushShader(shader);
@@ -151,7 +152,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteTextures(1, &colour);
-        glViewport(0, 0, Context().Width(), Context().Height());
+        Moravel::Graphics::GLViewport::Set(0, 0, Context().Width(), Context().Height());
         return texels;
     }
 
@@ -292,7 +293,7 @@ TEST_F(ScreenProgramTest, BloomDownIsTheSumOfSevenBilinearTapsAtItsLevelUpToTheE
             glGenFramebuffers(1, &framebuffer);
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.Name(), 0);
-            glViewport(0, 0, width, height);
+            Moravel::Graphics::GLViewport::Set(0, 0, width, height);
             glDisable(GL_BLEND);
             theShaderManager.PushShader(blur);
             Galvanor::Graphics::ApplyTransformUniforms(Moravel::Math::Matrix4::Identity());
@@ -302,7 +303,7 @@ TEST_F(ScreenProgramTest, BloomDownIsTheSumOfSevenBilinearTapsAtItsLevelUpToTheE
             glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, out.data());
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDeleteFramebuffers(1, &framebuffer);
-            glViewport(0, 0, Context().Width(), Context().Height());
+            Moravel::Graphics::GLViewport::Set(0, 0, Context().Width(), Context().Height());
 
             int mismatches = 0;
             for (int y = 0; y < height; ++y)

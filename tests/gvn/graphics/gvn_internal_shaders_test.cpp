@@ -2,6 +2,7 @@
 #include "gvn/graphics/gvn_material.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/internal_shader_drawing.h"
 #include "support/shader_drawing.h"
@@ -312,7 +313,7 @@ public:
         const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
         glDrawBuffers(2, buffers);
         EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
-        glViewport(0, 0, width, height);
+        Moravel::Graphics::GLViewport::Set(0, 0, width, height);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }

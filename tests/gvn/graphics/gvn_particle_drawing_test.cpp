@@ -203,7 +203,7 @@ TEST_F(ParticleDrawingTest, TheGraphicsContextComesAndGoesWithTheGLContext)
     EXPECT_EQ(theShaderManager.GetShaderProgram(
                   gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::Particle)),
               context->program);
-    const unsigned buffer = context->uniformBuffer;
+    const unsigned buffer = context->ring.GetBuffer();
     EXPECT_TRUE(glIsBuffer(buffer));
 
     theParticleManager.DestroyGraphicsContext();

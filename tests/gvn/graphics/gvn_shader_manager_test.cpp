@@ -1,6 +1,6 @@
 #include "gvn/graphics/gvn_shader_includes.h"
 #include "gvn/graphics/gvn_shader_manager.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "support/report_recorder.h"
 #include "support/shader_drawing.h"
@@ -127,7 +127,7 @@ TEST_F(ShaderManagerTest, BindingSkipsRepeatsAndTheInvalidHandleRestoresTheFirst
     const unsigned outsideProgram = Manager().GetShaderProgram(outside);
     // What is current at the first bind is what the invalid handle gives back.
     glUseProgram(outsideProgram);
-    mvImplementation::GLPrograms::ForgetCurrentProgram();
+    Moravel::Graphics::GLPrograms::ForgetCurrentProgram();
     Manager().BindShader(shader);
     EXPECT_EQ(Manager().GetShaderProgram(shader), CurrentProgram());
 

@@ -140,17 +140,48 @@ TEST_F(AudioDataTest, ChunkSizesLargerThanTheFileAreReportedNotFollowed)
     }
 }
 
-TEST_F(AudioDataTest, DataChunkClaimingMoreThanTheFileHoldsIsCutToWholeFrames)
+// A data chunk that claims more than the file holds: a file cut short, reported as damaged, unless the claim
+// is the most there can be, which a writer that did not know the length when it began leaves (those samples
+// there are loaded, in whole frames).
+TEST_F(AudioDataTest, DataChunkClaimingMoreThanTheFileHoldsIsCutShortUnlessItsLengthWasUnknown)
 {
     std::vector<std::uint8_t> samples = SampleBytes(ShortTone(2));
     samples.push_back(7); // a stray byte: not a whole stereo frame
-    const std::string path = WriteWav(
-        "claims_more.wav",
-        WavImage({Chunk("fmt ", FormatBody(1, 2, 22050, 16)), WavChunk{"data", samples, 1u << 30, false}}));
-    AudioData data(path, false);
-    EXPECT_TRUE(data.IsLoaded());
-    EXPECT_EQ(data.GetDataSize(), samples.size() - 1);
-    EXPECT_NE(data.GetBuffer(), 0u);
+    struct Case
+    {
+        std::uint32_t claimed;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {static_cast<std::uint32_t>(samples.size()) + 1, false},
+        {1u << 30, false},
+        {0xFFFFFFFEu, false},
+        {0xFFFFFFFFu, true},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.claimed);
+        const std::string path =
+            WriteWav("claims_more.wav", WavImage({Chunk("fmt ", FormatBody(1, 2, 22050, 16)),
+                                                  WavChunk{"data", samples, entry.claimed, false}}));
+        const std::string report = ReportFrom([&] { AudioData data(path, false); });
+        AudioReportRecorder reports;
+        AudioData data(path, false);
+        EXPECT_EQ(entry.loaded, data.IsLoaded());
+        if (entry.loaded)
+        {
+            EXPECT_EQ("", report);
+            EXPECT_EQ(data.GetDataSize(), samples.size() - 1);
+            EXPECT_NE(data.GetBuffer(), 0u);
+        }
+        else
+        {
+            EXPECT_EQ("mvDataError: Audio file \"" + path +
+                          "\" is damaged: it is cut short, its end is missing.",
+                      report);
+            EXPECT_EQ(data.GetBuffer(), 0u);
+        }
+    }
 }
 
 TEST_F(AudioDataTest, UnplayableFormatsAreRejectedAsDataErrors)
@@ -205,16 +236,17 @@ TEST_F(AudioDataTest, EveryTruncationOfAWavImageIsHandled)
 {
     const std::vector<std::uint8_t> image = WavImage(
         {Chunk("LIST", {1, 2, 3}), Chunk("fmt ", FormatBody(1, 1, 22050, 16)), Chunk("data", {1, 2, 3, 4})});
-    AudioReportRecorder reports;
     for (std::size_t size = 1; size < image.size(); ++size)
     {
+        AudioReportRecorder reports;
         const std::vector<std::uint8_t> cut(image.begin(), image.begin() + static_cast<long>(size));
         AudioData fromMemory(cut.data(), cut.size());
         const std::string path = WriteWav("cut.wav", cut);
         AudioData fromFile(path, false);
-        // Once the data chunk's header is there, the whole frames that follow load.
-        EXPECT_EQ(fromFile.IsLoaded(), size >= image.size() - 4) << size;
-        EXPECT_LE(fromFile.GetDataSize(), 4u);
+        // Once the data chunk's header is there, the file is known to be cut short.
+        EXPECT_FALSE(fromFile.IsLoaded()) << size;
+        EXPECT_EQ(size >= image.size() - 4 ? 1 : 0, reports.Count("is damaged: it is cut short")) << size;
+        EXPECT_EQ(fromFile.GetDataSize(), 0u);
         EXPECT_FALSE(fromMemory.IsLoaded()) << size; // the LIST chunk cannot be skipped in memory
     }
 }
@@ -289,7 +321,7 @@ TEST_F(AudioDataTest, StreamingAWavFileIsReported)
     EXPECT_EQ(ReportFrom([&] { AudioData data(wav, true); }),
               "mvError: Was unable to initialize audio file for streaming, is the file ogg format \"" + wav +
                   "\". The file \"" + wav +
-                  "\" is not an OGG Vorbis file, or its header is damaged (decoder error 30).");
+                  "\" is damaged, or is no OGG Vorbis file: its start is not the start of one.");
 }
 
 TEST_F(AudioDataTest, OggWithMoreThanTwoChannelsIsRejected)

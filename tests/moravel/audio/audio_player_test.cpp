@@ -237,18 +237,37 @@ TEST_F(AudioPlayerTest, StreamBuffersStopAtTheLoopEndAndGoOnFromTheLoopStart)
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded));
 }
 
-TEST_F(AudioPlayerTest, ALoopStartBeyondTheEndOfTheFileGivesUpAfterFiveSeeks)
+// A loop that starts beyond the end of the file: the file is damaged (or is not the one the table was made
+// for). A player reports it as its stream opens, before the first half second plays; a stream asked for the
+// loop all the same gives up after five seeks that find nothing, with the same words.
+TEST_F(AudioPlayerTest, ALoopStartBeyondTheEndOfTheFileIsReportedWhenTheStreamOpens)
 {
     const std::string ogg = MakeOgg(mFolder, "short", SineWave(700.0, 0.6, 48000, 1, 0.5), 48000, 1);
-    AudioData data(ogg, true);
-    AudioStream stream(data);
-    std::string report;
-    for (int call = 0; call < 6 && report.empty(); ++call)
+    const std::string said =
+        "mvInternalError: Streaming Audio, perhaps buffer size is too large? The file \"" + ogg +
+        "\" is damaged: it ends before the place its loop starts from.";
+    const auto data = std::make_shared<AudioData>(ogg, true);
     {
-        report = ReportFrom([&] { stream.Decode(data, 24000, true, 1000000, 2000000, 5); });
+        AudioStream stream(*data);
+        std::string report;
+        for (int call = 0; call < 6 && report.empty(); ++call)
+        {
+            report = ReportFrom([&] { stream.Decode(*data, 24000, true, 1000000, 2000000, 5); });
+        }
+        EXPECT_EQ(said, report);
     }
-    EXPECT_EQ(report, "mvInternalError: Streaming Audio, perhaps buffer size is too large? The file \"" +
-                          ogg + "\" holds no sound from frame 1000000 on, where it was to play from.");
+    for (const std::uint32_t loopStart : {28800u, 1000000u})
+    {
+        SCOPED_TRACE(loopStart);
+        AudioPlayer player(1);
+        player.SetLoopPoints(loopStart, 2000000);
+        // The sound is 0.6 s long: 28800 frames, so no frame is left from the first loop start on either.
+        EXPECT_EQ(said, ReportFrom([&] { player.Play(data, true); }));
+    }
+    // Just inside the end it plays.
+    AudioPlayer player(1);
+    player.SetLoopPoints(28799, 2000000);
+    EXPECT_EQ("", ReportFrom([&] { player.Play(data, true); }));
 }
 
 TEST_F(AudioPlayerTest, ARequestForNoFramesDecodesNothing)

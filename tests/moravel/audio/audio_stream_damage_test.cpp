@@ -1,6 +1,7 @@
 // A music file damaged on disk, in its header or in the sound data after it, before its stream opens or while
 // it plays: every case is reported once, as the start of the stream and the middle of it alike, and the
-// report names the file and says what is wrong with it. Nothing is ever taken for the end of the music.
+// report names the file and says what is wrong with it. Nothing is ever taken for the end of the music, not
+// even a file cut short while it plays, whose decoder then finds the last page left in place of its end.
 
 #include "moravel/audio/implementation/mvi_audio_data.h"
 #include "moravel/audio/implementation/mvi_audio_stream.h"
@@ -109,6 +110,10 @@ const Damage kDamages[] = {
      false},
     {"file emptied",
      [](const std::string& path, const std::string&) { ASSERT_EQ(0, truncate(path.c_str(), 0)); }, false},
+    {"file cut mid-way",
+     [](const std::string& path, const std::string& bytes)
+     { ASSERT_EQ(0, truncate(path.c_str(), static_cast<off_t>(bytes.size() / 2))); },
+     false},
 };
 
 class AudioStreamDamageTest : public testing::TestWithParam<bool>
@@ -137,14 +142,17 @@ protected:
         return withSound;
     }
 
-    // The report names the music file and says it is damaged, with the decoder's error.
+    // After the report's fixed opening, the report names the music file and says it is damaged and how, in
+    // words: no frame numbers (a decoder's error code may close it).
     void ExpectDamageReport(const std::vector<std::string>& messages)
     {
         ASSERT_EQ(1u, messages.size()) << testing::PrintToString(messages);
         const std::string& message = messages[0];
-        EXPECT_EQ(0u, message.rfind(kStreamingError + " The file \"" + mMusic + "\" ", 0)) << message;
-        EXPECT_NE(std::string::npos, message.find("damaged")) << message;
-        EXPECT_NE(std::string::npos, message.find("(decoder error ")) << message;
+        const std::string opening = kStreamingError + " The file \"" + mMusic + "\" is damaged";
+        EXPECT_EQ(0u, message.rfind(opening, 0)) << message;
+        std::string words = message.substr(std::min(opening.size(), message.size()));
+        words = words.substr(0, words.find(" (decoder error "));
+        EXPECT_EQ(std::string::npos, words.find_first_of("0123456789")) << message;
     }
 
     VantorraTest::ScratchFolder mFolder;
@@ -228,19 +236,92 @@ TEST(AudioStreamWholeFile, PlaysWithoutAReport)
     EXPECT_EQ(std::vector<std::string>(), reports.Messages());
 }
 
+std::string LittleEndianBytes(std::uint32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int index = 0; index < 4; ++index)
+    {
+        bytes[static_cast<std::size_t>(index)] = static_cast<char>(value >> (8 * index));
+    }
+    return bytes;
+}
+
+// A comment header with the vendor's text, the count and one comment of ten bytes, each length as given.
+std::string CommentPacket(std::uint32_t vendorLength, std::uint32_t count, std::uint32_t commentLength)
+{
+    const std::string vendor = "Xiph.Org libVorbis I 20200704 (Reducing Environment)";
+    return std::string("\x03vorbis", 7) + LittleEndianBytes(vendorLength) + vendor +
+           LittleEndianBytes(count) + LittleEndianBytes(commentLength) + "TITLE=Tune" + "\x01";
+}
+
+// The fixture with another comment header in its second page; the pages stay whole and in order.
+std::string WithCommentPacket(const std::string& fixture, const std::string& packet)
+{
+    const std::vector<VantorraTest::OggPage> pages = VantorraTest::ReadOggPages(fixture);
+    const VantorraTest::OggPage& second = pages.at(1);
+    const std::size_t segments = static_cast<unsigned char>(fixture[second.offset + 26]);
+    const std::string lacing = fixture.substr(second.offset + 27, segments);
+    // The first lacing value below 255 ends the old comment header; the setup header follows it.
+    const std::size_t oldEnd = lacing.find_first_not_of('\xff') + 1;
+    std::size_t oldSize = 0;
+    for (std::size_t index = 0; index < oldEnd; ++index)
+    {
+        oldSize += static_cast<unsigned char>(lacing[index]);
+    }
+    std::string newLacing(packet.size() / 255, '\xff');
+    newLacing += static_cast<char>(packet.size() % 255);
+    newLacing += lacing.substr(oldEnd);
+    std::string header = fixture.substr(second.offset, 27);
+    header[26] = static_cast<char>(newLacing.size());
+    const std::string setup =
+        fixture.substr(second.offset + 27 + segments + oldSize, second.size - 27 - segments - oldSize);
+    return fixture.substr(0, second.offset) + header + newLacing + packet + setup +
+           fixture.substr(second.offset + second.size);
+}
+
 // Comment lengths the comment header cannot hold would make the decoder free list entries it never set: such
-// a file is refused before the decoder sees it, and reported as damaged.
+// a file is refused before the decoder sees it, and reported as damaged. A length that reaches the header's
+// last byte still fits; one byte more does not.
 TEST(VorbisComments, LengthsBeyondTheirPacketAreRefusedBeforeTheDecoderReadsThem)
 {
     const std::string folder = VantorraTest::SourceDirectory() + "/tests/fixtures/audio_streams/";
+    const std::string fixture = VantorraTest::ReadTextFile(folder + "one_sound_page.ogg");
     EXPECT_TRUE(mvImplementation::VorbisCommentsFit(folder + "one_sound_page.ogg"));
-    const std::string broken = folder + "hostile/comment_lengths_beyond_the_packet.ogg";
-    EXPECT_FALSE(mvImplementation::VorbisCommentsFit(broken));
-    int error = 0;
-    EXPECT_EQ(nullptr, mvImplementation::OpenVorbisFile(broken, error));
-    EXPECT_EQ(mvImplementation::kVorbisBrokenComments, error);
-    EXPECT_EQ("The file \"x.ogg\" is damaged: its comment header is broken.",
-              mvImplementation::DescribeVorbisOpenError("x.ogg", error));
+    EXPECT_FALSE(
+        mvImplementation::VorbisCommentsFit(folder + "hostile/comment_lengths_beyond_the_packet.ogg"));
+    struct Case
+    {
+        const char* name;
+        std::string packet;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"as written", CommentPacket(52, 1, 10), true},
+        {"the comment reaching the header's last byte", CommentPacket(52, 1, 11), true},
+        {"the comment one byte beyond it", CommentPacket(52, 1, 12), false},
+        {"one comment more than there is", CommentPacket(52, 2, 10), false},
+        {"the vendor's text beyond the header", CommentPacket(200, 1, 10), false},
+        // Lengths the decoder takes for negative sizes, or for a size of 0 after it adds 1.
+        {"the vendor's text 2^31 + 1 bytes long", CommentPacket(0x80000001u, 1, 10), false},
+        {"the vendor's text 2^32 - 1 bytes long", CommentPacket(0xFFFFFFFFu, 1, 10), false},
+        {"the comment 2^32 - 1 bytes long", CommentPacket(52, 1, 0xFFFFFFFFu), false},
+    };
+    VantorraTest::ScratchFolder scratch;
+    const std::string path = scratch.File("comments.ogg");
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        VantorraTest::WriteTextFile(path, WithCommentPacket(fixture, entry.packet));
+        EXPECT_EQ(entry.fits, mvImplementation::VorbisCommentsFit(path));
+        if (!entry.fits)
+        {
+            int error = 0;
+            EXPECT_EQ(nullptr, mvImplementation::OpenVorbisFile(path, error));
+            EXPECT_EQ(mvImplementation::kVorbisBrokenComments, error);
+            EXPECT_EQ("The file \"x.ogg\" is damaged: its comment header is broken.",
+                      mvImplementation::DescribeVorbisOpenError("x.ogg", error));
+        }
+    }
 }
 
 // What the player reads after the file's name, by the decoder's error.
@@ -255,7 +336,7 @@ TEST(VorbisErrorText, NamesTheFileAndWhatIsWrong)
     const Case cases[] = {
         {0, false, "cannot be decoded"},
         {10, true, "is damaged: it ends in the middle of its data"},
-        {11, false, "ends before the frame it was to play from"},
+        {11, false, "is damaged: it ends before the place it was to play from"},
         {20, true, "is damaged: its codec setup is broken"},
         {30, true, "is damaged: a page of it is broken"},
         {36, true, "is damaged: its last page is missing or broken"},
@@ -267,8 +348,16 @@ TEST(VorbisErrorText, NamesTheFileAndWhatIsWrong)
                       " (decoder error " + std::to_string(entry.error) + ").",
                   mvImplementation::DescribeVorbisError("data/audio/game_music_a.ogg", entry.error));
     }
-    EXPECT_EQ("The file \"a.wav\" is not an OGG Vorbis file, or its header is damaged (decoder error 30).",
+    EXPECT_EQ("The file \"a.wav\" is damaged, or is no OGG Vorbis file: its header is not that of one "
+              "(decoder error "
+              "30).",
               mvImplementation::DescribeVorbisOpenError("a.wav", 30));
+    // Damage of our own finding carries no number.
+    EXPECT_EQ("The file \"m.ogg\" is damaged: its sound breaks off before its end.",
+              mvImplementation::DescribeVorbisError("m.ogg", mvImplementation::kVorbisEndsEarly));
+    EXPECT_EQ("The file \"m.ogg\" is damaged: it is cut short, its end is missing.",
+              mvImplementation::DescribeVorbisOpenError(
+                  "m.ogg", mvImplementation::OggDamageError(mvImplementation::OggDamage::CutShort)));
 }
 
 } // namespace

@@ -135,10 +135,16 @@ TEST_F(AudioThreadTest, TheThreadOpensTheDevicePlaysSoundsAndJoins)
 
     const AudioHandle beep = theAudioManager.CreateSoundFromFile(mFolder.File("beep.wav"), false);
     const AudioController sound = theAudioManager.PlaySound(beep, false, false);
-    theAudioManager.PlaySound(mvImplementation::theJingleHandle, false, false);
+    // The jingle loops, so it plays on until the thread joins: the state waited for below lasts, however late
+    // a busy machine looks at it.
+    const AudioController jingle = theAudioManager.PlaySound(mvImplementation::theJingleHandle, true, false);
     EXPECT_FALSE(sound.IsComplete());
-    // The audio thread notices the played-out sound and removes its player.
-    EXPECT_TRUE(WaitFor([&] { return sound.IsComplete() && PlayerCount() == 1; }));
+    // The audio thread notices the played-out sound and removes its player, and only its player.
+    {
+        Watchdog watchdog("the audio thread removing the played-out beep's player");
+        EXPECT_TRUE(WaitFor([&] { return sound.IsComplete() && PlayerCount() == 1; }));
+    }
+    EXPECT_FALSE(jingle.IsComplete());
 
     JoinAudioThread();
     const std::string output = capture.Finish();

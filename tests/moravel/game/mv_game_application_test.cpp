@@ -375,15 +375,14 @@ TEST_F(GameApplicationTest, AnErrorThatEndsTheProgramIsWrittenToStandardError)
 
 // Runs the game in a process of its own with message windows on (as the game turns them on) and a player at
 // the window of its error: the error must wait in a window titled "Error Condition Triggered" until the
-// player closes it, and the game must then end with status 1.
+// player (or the desktop) ends it as the answer says, and the game must then end with status 1.
 // The error is named in the watchdog's message.
-void ExpectErrorWindowThenStatusOne(const std::string& error, const std::function<void()>& game)
+void ExpectErrorWindowThenStatusOne(
+    const std::string& error, const std::function<void()>& game,
+    VantorraTest::MessageWindowAnswer answer = VantorraTest::MessageWindowAnswer::Return)
 {
-    VantorraTest::Watchdog watchdog("the game showing " + error +
-                                    " in a message window and ending with status 1");
-    const pid_t player =
-        VantorraTest::StartMessageWindowPlayer("Error Condition Triggered", VantorraTest::MessageWindowAnswer::Return);
-    watchdog.AlsoEnd(player);
+    VantorraTest::Watchdog watchdog("the game showing " + error + " in a message window and ending with status 1");
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0)
     {
@@ -392,6 +391,8 @@ void ExpectErrorWindowThenStatusOne(const std::string& error, const std::functio
         std::_Exit(4);
     }
     watchdog.AlsoEnd(child);
+    const pid_t player = VantorraTest::StartMessageWindowPlayer("Error Condition Triggered", answer, child);
+    watchdog.AlsoEnd(player);
     int status = 0;
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status)) << "the game ended by a signal: " << status;
@@ -414,6 +415,83 @@ TEST_F(GameApplicationTest, AnErrorIsShownInAMessageWindowBeforeTheProgramEnds)
                     application.RunGame(scene);
                 });
         });
+}
+
+// Where the saving a lost display calls for would leave its mark.
+std::string sDisplayLostMark;
+
+void MarkDisplayLostSaving()
+{
+    std::FILE* mark = std::fopen(sDisplayLostMark.c_str(), "w");
+    if (mark != nullptr)
+    {
+        std::fclose(mark);
+    }
+}
+
+// However the player or the desktop ends the error's window (closed, destroyed by another program, its
+// connection killed, a signal that asks the game to end), the game ends with status 1 and saves nothing, as
+// when the player closes it: not even the saving a lost display calls for is attempted after the error.
+TEST_F(GameApplicationTest, TheErrorWindowEndsTheGameWithStatusOneAndNoSavingHoweverItGoes)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            using VantorraTest::MessageWindowAnswer;
+            const struct
+            {
+                const char* name;
+                MessageWindowAnswer answer;
+            } rows[] = {
+                {"closed", MessageWindowAnswer::CloseButton},
+                {"destroyed by another program", MessageWindowAnswer::Destroyed},
+                {"its connection killed", MessageWindowAnswer::Killed},
+                {"SIGTERM", MessageWindowAnswer::Terminated},
+                {"SIGHUP", MessageWindowAnswer::HungUp},
+                {"SIGINT", MessageWindowAnswer::Interrupted},
+            };
+            VantorraTest::ScratchFolder folder;
+            sDisplayLostMark = folder.File("display lost saving");
+            for (const auto& row : rows)
+            {
+                SCOPED_TRACE(row.name);
+                ExpectErrorWindowThenStatusOne(
+                    std::string("its scene's error, the window ") + row.name,
+                    []
+                    {
+                        FailingScene scene;
+                        GameApplication application(0, 320, 200, 0, false, nullptr);
+                        RealtimeApplication::SetDisplayLostAction(&MarkDisplayLostSaving);
+                        GameScene::ChangeToScene(scene);
+                        application.RunGame(scene);
+                    },
+                    row.answer);
+                EXPECT_NE(0, access(sDisplayLostMark.c_str(), F_OK)) << "the display-lost saving ran";
+            }
+        });
+}
+
+// Reports reach the application's handler with their own file and line; a direct call has none to show, and
+// shows none rather than another report's.
+TEST_F(GameApplicationTest, AnErrorGivenWithoutALocationShowsNone)
+{
+    EXPECT_EXIT(
+        {
+            LimitChildTime();
+            GameApplication application(0, 320, 200, 0, false, nullptr);
+            Moravel::Core::Error::EnableThrowOnError();
+            try
+            {
+                Moravel::Core::Error::ReportError("earlier.cpp", 12, "mvError: An earlier report.");
+            }
+            catch (const std::exception&)
+            {
+            }
+            Moravel::Core::Error::DisableThrowOnError();
+            application.OnErrorFired("mvError: Given directly.");
+        },
+        testing::ExitedWithCode(1),
+        "Error Condition Triggered\nmvError: Given directly[.]\n\nunknown file  LINE: 0\n");
 }
 
 // What the game's process did, in memory it shares with the test's process.

@@ -124,7 +124,7 @@ TEST(GameSceneRender, TheFrameClearsTheWindowsColourUnlessTheSceneCoversItAndAlw
                           {"hardware", true, false}};
     for (const Case& test : cases)
     {
-        setenv("VANTORRA_RENDERER_KIND", test.kind, 1);
+        Moravel::Graphics::SetRendererKindOverride(test.kind);
         mvImplementation::JudgeRendererKindOfContext();
         scene.covers = test.covers;
         scene.asked = 0;
@@ -145,7 +145,7 @@ TEST(GameSceneRender, TheFrameClearsTheWindowsColourUnlessTheSceneCoversItAndAlw
         EXPECT_EQ(1.0f, depth) << what;
         EXPECT_EQ(0, stencil) << what;
     }
-    unsetenv("VANTORRA_RENDERER_KIND");
+    Moravel::Graphics::SetRendererKindOverride(nullptr);
     mvImplementation::JudgeRendererKindOfContext();
 }
 

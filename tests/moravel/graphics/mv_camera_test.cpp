@@ -110,4 +110,20 @@ TEST(CameraTest, ActiveCameraOwnership)
     EXPECT_EQ(&defaultCamera, &Graphics::GetActiveCamera());
 }
 
+TEST(CameraTest, SettingTheHandedOverCameraAgainKeepsIt)
+{
+    int deletions = 0;
+    auto* handedOver = new CountedCamera(&deletions);
+    Graphics::SetActiveCamera(handedOver);
+    Graphics::SetActiveCamera(handedOver);
+    Graphics::SetActiveCamera(*handedOver);
+    EXPECT_EQ(0, deletions);
+    ASSERT_EQ(handedOver, &Graphics::GetActiveCamera());
+    // Still alive: the frame moves and shakes the active camera.
+    Graphics::GetActiveCamera().SetPosition(Math::Vector2{3.0f, 4.0f});
+    EXPECT_EQ(3.0f, handedOver->GetPosition().x);
+    Graphics::SetActiveCamera(nullptr);
+    EXPECT_EQ(1, deletions);
+}
+
 } // namespace

@@ -50,31 +50,27 @@ TEST(RendererKindTest, SoftwareRasterisersAreToldFromGraphicsProcessorsByName)
     }
 }
 
-// The test contexts are Mesa's llvmpipe under Xvfb: judged as it is set up, and again with the variable set.
+// The test contexts are Mesa's llvmpipe under Xvfb: judged as it is set up, and again with an override.
 TEST(RendererKindTest, EachContextIsJudgedAsItIsSetUp)
 {
-    const char* given = std::getenv("VANTORRA_RENDERER_KIND");
-    const std::string kept = nullptr == given ? "" : given;
-    unsetenv("VANTORRA_RENDERER_KIND");
+    const struct
     {
+        const char* override;
+        RendererKind kind;
+    } cases[] = {{nullptr, RendererKind::Software},
+                 {"hardware", RendererKind::Hardware},
+                 {"software", RendererKind::Software},
+                 {"neither", RendererKind::Software},
+                 {nullptr, RendererKind::Software}};
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(nullptr == entry.override ? "none" : entry.override);
+        Moravel::Graphics::SetRendererKindOverride(entry.override);
         VantorraTest::GraphicsContextScope graphics;
         ASSERT_TRUE(graphics.Context().IsValid()) << graphics.Context().Error();
-        EXPECT_EQ(RendererKind::Software, GetRendererKind());
+        EXPECT_EQ(entry.kind, GetRendererKind());
     }
-    setenv("VANTORRA_RENDERER_KIND", "hardware", 1);
-    {
-        VantorraTest::GraphicsContextScope graphics;
-        EXPECT_EQ(RendererKind::Hardware, GetRendererKind());
-    }
-    unsetenv("VANTORRA_RENDERER_KIND");
-    {
-        VantorraTest::GraphicsContextScope graphics;
-        EXPECT_EQ(RendererKind::Software, GetRendererKind());
-    }
-    if (nullptr != given)
-    {
-        setenv("VANTORRA_RENDERER_KIND", kept.c_str(), 1);
-    }
+    Moravel::Graphics::SetRendererKindOverride(nullptr);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The built-in 2D program's plain twin: draws whose colour matrix is the identity with no tint use a program
 // without the matrix. It must be chosen exactly then, and draw exactly the pixels the colour-matrix program
 // draws.
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/graphics_context_scope.h"
@@ -30,7 +30,7 @@ struct PlainProgramChoice
     ~PlainProgramChoice() { Renderer::UsePlainColorProgram(true); }
 };
 
-unsigned CurrentProgram() { return mvImplementation::GLPrograms::GetCurrentProgram(); }
+unsigned CurrentProgram() { return Moravel::Graphics::GLPrograms::GetCurrentProgram(); }
 
 // Texels of every kind the fragment stage treats apart: opaque, translucent, and nearly transparent (discarded).
 Graphics::TextureHandle MixedAlphaTexture()
@@ -146,7 +146,12 @@ TEST(RendererPlainColorTest, OnlyTheIdentityWithoutTintDrawsWithThePlainProgram)
     ASSERT_TRUE(scope.Context().IsValid()) << scope.Context().Error();
     Renderer::Begin2D();
     const unsigned plain = CurrentProgram();
+    // Text (single-channel texels) switches the plain program's uniform, not the program.
     Renderer::SetColorMatrixMode(true);
+    EXPECT_EQ(plain, CurrentProgram());
+    Renderer::SetColorMatrixMode(false);
+    const float redTint[4] = {0.1f, 0.0f, 0.0f, 0.0f};
+    Renderer::SetColorMatrix(Math::Matrix4::Identity(), redTint);
     const unsigned colorMatrix = CurrentProgram();
     ASSERT_NE(plain, colorMatrix);
 

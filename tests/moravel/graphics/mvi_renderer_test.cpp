@@ -1,7 +1,8 @@
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_basic_shapes.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_graphic_list.h"
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_texture_manager.h"
@@ -186,7 +187,7 @@ TEST_P(RendererDrawingTest, EqualDepthsDrawInOrderAndNearerDepthWins)
 TEST(RendererTest, PixelProjectionFollowsTheViewport)
 {
     GraphicsContextScope scope;
-    glViewport(100, 50, 80, 40);
+    Moravel::Graphics::GLViewport::Set(100, 50, 80, 40);
     Renderer::Begin2D();
     const Math::Matrix4& projection = Renderer::GetViewToProjection();
     const Math::Vector3 topLeft = Apply(projection, 100, 50);
@@ -197,7 +198,7 @@ TEST(RendererTest, PixelProjectionFollowsTheViewport)
     EXPECT_FLOAT_EQ(-1.0f, bottomRight.y);
     Renderer::End2D();
 
-    glViewport(0, 0, 1920, 1080);
+    Moravel::Graphics::GLViewport::Set(0, 0, 1920, 1080);
     Renderer::Begin2D();
     const Math::Vector3 corner = Apply(Renderer::GetViewToProjection(), 1920, 1080);
     EXPECT_FLOAT_EQ(1.0f, corner.x);
@@ -327,13 +328,13 @@ TEST(RendererTest, TransformsGoToWhicheverProgramIsCurrent)
     DrawBox(0, 0, 10, 10, kRed);
     // Code of its own binds a program behind the renderer's back and says so.
     glUseProgram(program);
-    mvImplementation::GLPrograms::ForgetCurrentProgram();
+    Moravel::Graphics::GLPrograms::ForgetCurrentProgram();
     Renderer::PushMatrix();
     Renderer::Translate(60, 40, 0);
     DrawBox(0, 0, 10, 10, kRed);
     Renderer::PopMatrix();
     glUseProgram(static_cast<GLuint>(ours));
-    mvImplementation::GLPrograms::ForgetCurrentProgram();
+    Moravel::Graphics::GLPrograms::ForgetCurrentProgram();
     DrawBox(100, 0, 110, 10, kRed);
     Renderer::End2D();
     glDeleteProgram(program);

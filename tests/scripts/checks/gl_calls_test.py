@@ -1,7 +1,9 @@
 """scripts/checks/gl-calls.sh: run on a build folder whose race benchmark is a tiny GL program that plants
 calls in its frames (tests/checks/planted_gl_frames.c) and whose call count is built from bench/
-gl_call_count.c, the check passes frames without waits and with at most 10 state queries, and fails on a
-frame with any call that waits for the GPU or with more queries, and when nothing was counted."""
+gl_call_count.c, the check passes frames without waits, with at most 10 state queries and at most 4 buffer
+uploads (maps for writing and glBufferData), and fails on a frame with any call that waits for the GPU, with
+more queries, or with more uploads in a race frame (the title menu's frame has no upload limit), and when
+nothing was counted."""
 
 import os
 import subprocess
@@ -10,6 +12,8 @@ import unittest
 from script_support import HANG_LIMIT, REPOSITORY, SCRIPTS, ScratchTest
 
 CHECK = SCRIPTS / "checks" / "gl-calls.sh"
+RACE_RUNS = ("shipped", "lowest", "shipped, software renderer", "lowest, software renderer")
+RUNS = RACE_RUNS + ("title menu",)
 
 
 class GLCallsCheckTest(ScratchTest):
@@ -43,13 +47,14 @@ class GLCallsCheckTest(ScratchTest):
             ("ten queries, the most allowed", "queries=6,loaded-queries=4", False),
             ("pixels read into a pixel-pack buffer", "pack-read", False),
             ("a buffer mapped for writing", "map-write", False),
+            ("four uploads, the most allowed", "uploads=2,map-write", False),
             ("a read-back before the steady frames", "read-back,queries=20", True),
         ]
         for name, plant, warm_up_only in cases:
             with self.subTest(name):
                 run = self.run_check(plant, warm_up_only)
                 self.assertEqual(0, run.returncode, run.stdout + run.stderr)
-                for settings in ("shipped", "lowest", "shipped, software renderer"):
+                for settings in RUNS:
                     self.assertIn(f"gl-calls: {settings}: 4 frames, at most", run.stdout)
                 self.assertNotIn("FAIL", run.stdout)
 
@@ -68,8 +73,24 @@ class GLCallsCheckTest(ScratchTest):
             with self.subTest(name):
                 run = self.run_check(plant)
                 self.assertEqual(1, run.returncode, run.stdout + run.stderr)
-                for settings in ("shipped", "lowest", "shipped, software renderer"):
+                for settings in RUNS:
                     self.assertIn(f"gl-calls: {settings}: FAIL", run.stdout)
+                self.assertIn(named, run.stdout)
+
+    def test_fails_on_more_than_four_uploads_in_a_race_frame(self):
+        cases = [  # name, planted calls, the call the check must name
+            ("five buffers re-specified", "uploads=5", "upload glBufferData: 5 a frame"),
+            # The mapped buffer is specified first: four re-specified and one map.
+            ("three re-specified, a fourth mapped", "uploads=3,map-write", "upload glMapBufferRange: 1 a frame"),
+        ]
+        for name, plant, named in cases:
+            with self.subTest(name):
+                run = self.run_check(plant)
+                self.assertEqual(1, run.returncode, run.stdout + run.stderr)
+                for settings in RACE_RUNS:
+                    self.assertIn(f"gl-calls: {settings}: FAIL: a frame maps or re-specifies buffers more than 4 "
+                                  "times", run.stdout)
+                self.assertNotIn("gl-calls: title menu: FAIL", run.stdout)
                 self.assertIn(named, run.stdout)
 
     def test_fails_when_nothing_was_counted(self):

@@ -1,7 +1,7 @@
 #include "gvn/graphics/implementation/gvy_shader_uniform_object.h"
 
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 
 #include <GL/glew.h>
 #include <algorithm>
@@ -138,7 +138,7 @@ void ShaderUniformTable::RefreshLocations(unsigned program)
         const std::string& name = object.GetName();
         object.SetLocation((0 == program || IsRendererOwnedUniform(name))
                                ? -1
-                               : mvImplementation::GLPrograms::GetUniformLocation(program, name));
+                               : Moravel::Graphics::GLPrograms::GetUniformLocation(program, name));
         object.MarkDirty();
     }
 }
@@ -154,7 +154,7 @@ int32 QueryUniformLocation(unsigned program, std::string_view name)
     {
         return -1;
     }
-    return mvImplementation::GLPrograms::GetUniformLocation(program, name);
+    return Moravel::Graphics::GLPrograms::GetUniformLocation(program, name);
 }
 
 } // namespace gvnImplementation

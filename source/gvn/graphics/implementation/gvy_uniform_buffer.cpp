@@ -1,7 +1,7 @@
 #include "gvn/graphics/implementation/gvy_uniform_buffer.h"
 
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -97,10 +97,10 @@ void UniformBuffer::Bind(const ShaderHandle& shader, const std::string& blockNam
     const GLuint program = theShaderManager.GetShaderProgram(shader);
     if (0 != program)
     {
-        const GLuint index = mvImplementation::GLPrograms::GetUniformBlockIndex(program, blockName);
+        const GLuint index = Moravel::Graphics::GLPrograms::GetUniformBlockIndex(program, blockName);
         if (GL_INVALID_INDEX != index)
         {
-            mvImplementation::GLPrograms::SetUniformBlockBinding(program, index, kBindingPoint);
+            Moravel::Graphics::GLPrograms::SetUniformBlockBinding(program, index, kBindingPoint);
         }
     }
     glBindBufferBase(GL_UNIFORM_BUFFER, kBindingPoint, mBuffer);

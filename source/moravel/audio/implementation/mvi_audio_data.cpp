@@ -51,6 +51,47 @@ uint64 StreamSize(std::istream& input)
     return static_cast<uint64>(end - start);
 }
 
+// Decodes the whole sound into samples (16-bit, interleaved), growing them as the sound comes rather than by
+// the length its last page claims. Damage inside the sound data stops the decoder early, as the end of the
+// file would: the sound must reach the length its last page gave. False with the reason in error.
+bool DecodeWholeSound(stb_vorbis* decoder, int channels, uint64 length,
+                      std::vector<Moravel::Core::uint8>& samples, int& error)
+{
+    const int chunkFrames = 4096;
+    std::vector<short> sound;
+    for (;;)
+    {
+        const std::size_t at = sound.size();
+        sound.resize(at + std::size_t(chunkFrames) * std::size_t(channels));
+        const int frames = stb_vorbis_get_samples_short_interleaved(decoder, channels, sound.data() + at,
+                                                                    chunkFrames * channels);
+        sound.resize(at + std::size_t(frames > 0 ? frames : 0) * std::size_t(channels));
+        const int decoderError = stb_vorbis_get_error(decoder);
+        if (IsDecoderFailure(decoderError))
+        {
+            error = decoderError;
+            return false;
+        }
+        if (sound.size() * 2 > std::numeric_limits<uint32>::max())
+        {
+            error = VORBIS_outofmem;
+            return false;
+        }
+        if (frames <= 0)
+        {
+            break;
+        }
+    }
+    if (sound.size() / std::size_t(channels) < length)
+    {
+        error = kVorbisEndsEarly;
+        return false;
+    }
+    samples.resize(sound.size() * 2);
+    std::memcpy(samples.data(), sound.data(), samples.size());
+    return true;
+}
+
 } // namespace
 
 AudioData::AudioData(const std::string& filePath, bool streaming) : mFilePath(filePath), mStreaming(streaming)
@@ -79,8 +120,10 @@ AudioData::AudioData(const std::string& filePath, bool streaming) : mFilePath(fi
     mSourceSize = StreamSize(file);
     if (!InitializeFromStream(file, false))
     {
-        ReportError(__FILE__, __LINE__, "mvError: Was unable to initialize audio data for file, \"%s\".",
-                    filePath.c_str());
+        ReportError(__FILE__, __LINE__, "mvError: Was unable to initialize audio data for file, \"%s\".%s",
+                    filePath.c_str(),
+                    mDecoderError != 0 ? (" " + DescribeVorbisOpenError(filePath, mDecoderError)).c_str()
+                                       : "");
         return;
     }
     if (mSamples.empty() && !ReadSamples(file))
@@ -183,25 +226,28 @@ bool AudioData::InitializeFromOgg(bool streaming)
     else
     {
         Moravel::Core::LogInternal(3, "mvAudio: Initializing buffered audio from OGG.\n");
-        int channels = 0;
-        int sampleRate = 0;
-        short* output = nullptr;
-        const int frames =
-            VorbisCommentsFit(mFilePath)
-                ? stb_vorbis_decode_filename(mFilePath.c_str(), &channels, &sampleRate, &output)
-                : -1;
-        const uint64 bytes = frames > 0 && channels > 0 ? uint64(frames) * uint64(channels) * 2u : 0u;
-        if (frames < 0 || output == nullptr || bytes > std::numeric_limits<uint32>::max())
+        int error = 0;
+        uint64 length = 0;
+        stb_vorbis* decoder = OpenVorbisFile(mFilePath, error, &length);
+        if (decoder == nullptr)
         {
-            std::free(output);
+            mDecoderError = error;
             return false;
         }
+        const stb_vorbis_info info = stb_vorbis_get_info(decoder);
+        const int channels = info.channels;
+        const unsigned int sampleRate = info.sample_rate;
+        const bool decoded = DecodeWholeSound(decoder, channels, length, mSamples, mDecoderError);
+        stb_vorbis_close(decoder);
+        if (!decoded)
+        {
+            mSamples = std::vector<Moravel::Core::uint8>();
+            return false;
+        }
+        const uint64 bytes = mSamples.size();
         mChannels = static_cast<uint32>(channels);
         mFrequency = static_cast<uint32>(sampleRate);
         mDataSize = static_cast<uint32>(bytes);
-        mSamples.resize(bytes);
-        std::memcpy(mSamples.data(), output, bytes);
-        std::free(output);
     }
     if (mChannels != 1 && mChannels != 2)
     {
@@ -233,7 +279,8 @@ bool AudioData::ReadSamples(std::istream& input)
     input.read(reinterpret_cast<char*>(mSamples.data()), static_cast<std::streamsize>(mDataSize));
     if (static_cast<uint64>(input.gcount()) != mDataSize)
     {
-        ReportError(__FILE__, __LINE__, "mvDataError: Audio file \"%s\" ended before its sample data.",
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Audio file \"%s\" is damaged: it ends before its sample data.",
                     mFilePath.c_str());
         mSamples.clear();
         return false;

@@ -378,6 +378,8 @@ bool AudioPlayer::CreateStream()
         mAudioData.reset();
         return false;
     }
+    // A damaged file gives nothing from here on; its report has been made.
+    stream->CheckLoop(*mAudioData, mLooping, mLoopStart, mLoopEnd);
     alGenBuffers(2, stream->GetBuffers());
     MV_CHECK_OPENAL_ERROR();
     mStream = std::move(stream);

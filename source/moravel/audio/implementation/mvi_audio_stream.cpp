@@ -29,7 +29,7 @@ const uint32 kHighestSampleRate = 768000;
 AudioStream::AudioStream(const AudioData& audioData)
 {
     int error = 0;
-    mDecoder = OpenVorbisFile(audioData.GetFilePath(), error);
+    mDecoder = OpenVorbisFile(audioData.GetFilePath(), error, &mLength);
     if (mDecoder == nullptr)
     {
         // A file that vanished ends its sound quietly (the player logs it).
@@ -87,25 +87,25 @@ bool AudioStream::SeekTo(const AudioData& audioData, uint32 frame)
 
 bool AudioStream::EndIsWhole(const AudioData& audioData)
 {
-    // The end must be where the file's last page says the sound ends: the decoder skips pages it cannot read
-    // as if they were not there, and a file whose last page is gone has no end to reach.
-    const uint64 length = stb_vorbis_stream_length_in_samples(mDecoder);
-    const int error = stb_vorbis_get_error(mDecoder);
-    if (length == 0 && IsDecoderFailure(error))
+    // The end must be where the file's last page said the sound ends when the stream opened: the decoder
+    // skips pages it cannot read as if they were not there, and takes the last whole page left in a file cut
+    // short since for its end.
+    if (mPosition < mLength)
     {
-        ReportFailure(audioData, error);
-        return false;
-    }
-    if (mPosition < length)
-    {
-        mFailed = true;
-        ReportError(__FILE__, __LINE__,
-                    "%s The file \"%s\" is damaged: its sound breaks off at frame %llu of %llu.",
-                    kStreamingError, audioData.GetFilePath().c_str(),
-                    static_cast<unsigned long long>(mPosition), static_cast<unsigned long long>(length));
+        ReportFailure(audioData, kVorbisEndsEarly);
         return false;
     }
     return true;
+}
+
+bool AudioStream::CheckLoop(const AudioData& audioData, bool looping, uint32 loopStart, uint32 loopEnd)
+{
+    if (mDecoder == nullptr || mFailed || !looping || loopStart == loopEnd || loopStart < mLength)
+    {
+        return !mFailed;
+    }
+    ReportFailure(audioData, kVorbisEndsBeforeLoop);
+    return false;
 }
 
 void AudioStream::ReportFailure(const AudioData& audioData, int decoderError)
@@ -137,10 +137,14 @@ uint32 AudioStream::Decode(const AudioData& audioData, uint32 framesRequested, b
         }
         if (attempts <= 0)
         {
-            ReportError(__FILE__, __LINE__,
-                        "%s The file \"%s\" holds no sound from frame %llu on, where it was to play from.",
-                        kStreamingError, audioData.GetFilePath().c_str(),
-                        static_cast<unsigned long long>(mPosition));
+            if (!loopPoints)
+            {
+                ReportFailure(audioData, kVorbisNoSound);
+            }
+            else
+            {
+                ReportFailure(audioData, loopStart < mLength ? kVorbisNoSoundAtLoop : kVorbisEndsBeforeLoop);
+            }
             return 0;
         }
 

@@ -2,9 +2,10 @@
 
 // The decoding state of one player that streams an OGG file: its own decoder on the
 // file, a reused sample buffer of half a second and the two OpenAL buffers that take
-// turns on the player's source queue. A file the decoder fails on, when the stream
-// opens or at any point after, is reported at once, naming the file and what is wrong
-// with it; from then on the stream gives nothing.
+// turns on the player's source queue. A damaged file is reported, naming the file and
+// what is wrong with it: damage its pages show (a file cut short, a page overwritten or
+// missing) when the stream opens, damage only the decoder meets when it meets it. From
+// then on the stream gives nothing.
 
 #include "moravel/core/mv_types.h"
 
@@ -28,6 +29,12 @@ public:
     AudioStream& operator=(const AudioStream&) = delete;
 
     bool IsOpen() const { return mDecoder != nullptr; }
+
+    // Checked once the stream has opened, before its sound plays: a loop that starts beyond the end of the
+    // file is reported as the file's damage at once, not when playback first reaches the end. False when
+    // the stream cannot play (reported).
+    bool CheckLoop(const AudioData& audioData, bool looping, Moravel::Core::uint32 loopStart,
+                   Moravel::Core::uint32 loopEnd);
 
     // Decodes up to framesRequested frames into the sample buffer and returns the
     // bytes placed there. A looping stream jumps back to loopStart (or frame 0 when
@@ -58,6 +65,8 @@ private:
     stb_vorbis* mDecoder = nullptr;
     // The next frame Decode hands out.
     Moravel::Core::uint64 mPosition = 0;
+    // The sound's length in frames, as the file's last page gave it when the stream opened.
+    Moravel::Core::uint64 mLength = 0;
     std::vector<Moravel::Core::uint8> mSamples;
     Moravel::Core::uint32 mFramesPerBuffer = 0;
     Moravel::Core::uint32 mBufferBytes = 0;

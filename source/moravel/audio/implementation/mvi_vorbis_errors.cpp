@@ -1,7 +1,5 @@
 #include "moravel/audio/implementation/mvi_vorbis_errors.h"
 
-#include "moravel/audio/implementation/mvi_vorbis_file.h"
-
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
@@ -49,7 +47,7 @@ const char* Predicate(int decoderError)
     case VORBIS_file_open_failure:
         return "cannot be opened";
     case VORBIS_seek_invalid:
-        return "ends before the frame it was to play from";
+        return "is damaged: it ends before the place it was to play from";
     default:
         return "cannot be decoded";
     }
@@ -59,6 +57,31 @@ std::string Sentence(const std::string& filePath, const char* predicate, int dec
 {
     return "The file \"" + filePath + "\" " + predicate + " (decoder error " + std::to_string(decoderError) +
            ").";
+}
+
+// The damage our own looks found, or null for a decoder's code.
+const char* OwnPredicate(int error)
+{
+    switch (error)
+    {
+    case kVorbisBrokenComments:
+        return "is damaged: its comment header is broken";
+    case kVorbisEndsEarly:
+        return "is damaged: its sound breaks off before its end";
+    case kVorbisEndsBeforeLoop:
+        return "is damaged: it ends before the place its loop starts from";
+    case kVorbisNoSoundAtLoop:
+        return "is damaged: it holds no sound where its loop starts";
+    case kVorbisNoSound:
+        return "is damaged: it holds no sound";
+    default:
+        break;
+    }
+    if (error >= kOggDamageErrors && error <= OggDamageError(OggDamage::CutShort))
+    {
+        return DescribeOggDamage(static_cast<OggDamage>(error - kOggDamageErrors));
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -71,6 +94,11 @@ bool IsDecoderFailure(int decoderError)
 
 std::string DescribeVorbisError(const std::string& filePath, int decoderError)
 {
+    const char* own = OwnPredicate(decoderError);
+    if (own != nullptr)
+    {
+        return "The file \"" + filePath + "\" " + own + ".";
+    }
     return Sentence(filePath, Predicate(decoderError), decoderError);
 }
 
@@ -81,9 +109,8 @@ std::string DescribeVorbisOpenError(const std::string& filePath, int decoderErro
     case VORBIS_missing_capture_pattern:
     case VORBIS_invalid_first_page:
     case VORBIS_bad_packet_type:
-        return Sentence(filePath, "is not an OGG Vorbis file, or its header is damaged", decoderError);
-    case kVorbisBrokenComments:
-        return "The file \"" + filePath + "\" is damaged: its comment header is broken.";
+        return Sentence(filePath, "is damaged, or is no OGG Vorbis file: its header is not that of one",
+                        decoderError);
     default:
         return DescribeVorbisError(filePath, decoderError);
     }

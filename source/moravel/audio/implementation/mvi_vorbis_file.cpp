@@ -1,5 +1,8 @@
 #include "moravel/audio/implementation/mvi_vorbis_file.h"
 
+#include "moravel/audio/implementation/mvi_ogg_layout.h"
+#include "moravel/audio/implementation/mvi_vorbis_errors.h"
+
 #define STB_VORBIS_HEADER_ONLY
 #include <cstdint>
 #include <fstream>
@@ -115,8 +118,23 @@ bool VorbisCommentsFit(const std::string& filePath)
     return whole && CommentLengthsFit(packet);
 }
 
-stb_vorbis* OpenVorbisFile(const std::string& filePath, int& error)
+stb_vorbis* OpenVorbisFile(const std::string& filePath, int& error, Moravel::Core::uint64* frames)
 {
+    const OggLayout layout = ReadOggLayout(filePath);
+    if (layout.damage == OggDamage::Unreadable)
+    {
+        error = VORBIS_file_open_failure;
+        return nullptr;
+    }
+    if (layout.damage != OggDamage::Whole)
+    {
+        error = OggDamageError(layout.damage);
+        return nullptr;
+    }
+    if (frames != nullptr)
+    {
+        *frames = layout.frames;
+    }
     if (!VorbisCommentsFit(filePath))
     {
         error = kVorbisBrokenComments;

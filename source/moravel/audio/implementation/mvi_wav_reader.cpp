@@ -19,6 +19,7 @@ namespace
 
 constexpr uint16 kPcmFormatTag = 1;
 constexpr uint32 kFormatBodySize = 16;
+constexpr uint32 kUnknownDataSize = 0xFFFFFFFFu;
 
 uint32 ReadUint32(const uint8* bytes)
 {
@@ -223,6 +224,15 @@ bool ReadWavHeader(std::istream& input, uint64 sourceSize, const std::string& na
         return false;
     }
 
+    // A file cut short holds less than its header says; a writer that did not know the length when it began
+    // (a recording sent through a pipe) claims the most there can be instead.
+    if (header.size > reader.Remaining() && header.size != kUnknownDataSize)
+    {
+        ReportError(__FILE__, __LINE__,
+                    "mvDataError: Audio file \"%s\" is damaged: it is cut short, its end is missing.",
+                    name.c_str());
+        return false;
+    }
     // Whole sample frames only, and never more than the source holds.
     const uint32 frameBytes = format.channels * (format.bitsPerSample / 8);
     uint64 dataSize = std::min<uint64>(header.size, reader.Remaining());

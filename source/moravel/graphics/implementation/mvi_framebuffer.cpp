@@ -1,4 +1,5 @@
 #include "moravel/graphics/implementation/mvi_framebuffer.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 
 #include <GL/glew.h>
 
@@ -138,7 +139,7 @@ unsigned SetupMipmaps(bool createMipmaps, unsigned width, unsigned height)
 
 void SetDepthTextureReadsDepth() { glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT); }
 
-void SetViewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
+void SetViewport(int x, int y, int width, int height) { Moravel::Graphics::GLViewport::Set(x, y, width, height); }
 
 void Clear(float red, float green, float blue, float alpha)
 {
@@ -148,13 +149,13 @@ void Clear(float red, float green, float blue, float alpha)
 
 void ClearNewAttachments(const bool colorPresent[4], unsigned width, unsigned height)
 {
-    GLint viewport[4] = {};
+    int viewport[4] = {};
     GLfloat clearColor[4] = {};
     GLfloat clearDepth = 1.0f;
     GLboolean colorMask[4] = {};
     GLboolean depthMask = GL_TRUE;
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    Moravel::Graphics::GLViewport::Get(viewport);
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
     glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
@@ -164,7 +165,7 @@ void ClearNewAttachments(const bool colorPresent[4], unsigned width, unsigned he
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    Moravel::Graphics::GLViewport::Set(0, 0, static_cast<int>(width), static_cast<int>(height));
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -178,7 +179,7 @@ void ClearNewAttachments(const bool colorPresent[4], unsigned width, unsigned he
     {
         glEnable(GL_SCISSOR_TEST);
     }
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    Moravel::Graphics::GLViewport::Set(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void ReadColor(unsigned width, unsigned height, uint8* destination)

@@ -1,15 +1,23 @@
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
+#include "moravel/graphics/mv_gl_viewport.h"
+
+#include "moravel/core/mv_error_report.h"
 
 #include <GL/glew.h>
-#include <cstring>
+#include <GL/glx.h>
+#include <algorithm>
 #include <unordered_map>
 
-namespace mvImplementation
+namespace Moravel
+{
+namespace Graphics
 {
 namespace GLPrograms
 {
 namespace
 {
+
+using Core::Error::ReportError;
 
 struct NamedValue
 {
@@ -25,11 +33,27 @@ struct ProgramFacts
     bool blocksRead = false;
 };
 
-struct State
+// What is known of one context.
+struct ContextState
 {
+    const void* context = nullptr;
     std::unordered_map<unsigned, ProgramFacts> programs;
     unsigned currentProgram = 0;
     bool currentKnown = false;
+    int viewport[4] = {0, 0, 0, 0};
+    bool viewportKnown = false;
+};
+
+struct State
+{
+    // One entry per context seen; a process has one or two, so a search is a compare or two.
+    std::vector<ContextState> contexts;
+    size_t last = 0;
+#if defined(MORAVEL_GL_STATE_CHECKS)
+    bool checked = true;
+#else
+    bool checked = false;
+#endif
 };
 
 // Never destroyed: a context torn down while the program exits (a static test context) still forgets.
@@ -37,6 +61,34 @@ State& TheState()
 {
     static State* const state = new State();
     return *state;
+}
+
+// The record of the context current on this thread (a null context has one too).
+ContextState& Current()
+{
+    State& state = TheState();
+    const void* context = glXGetCurrentContext();
+    if (state.last < state.contexts.size() && state.contexts[state.last].context == context)
+    {
+        return state.contexts[state.last];
+    }
+    for (size_t index = 0; index < state.contexts.size(); ++index)
+    {
+        if (state.contexts[index].context == context)
+        {
+            state.last = index;
+            return state.contexts[index];
+        }
+    }
+    state.contexts.emplace_back();
+    state.contexts.back().context = context;
+    state.last = state.contexts.size() - 1;
+    return state.contexts.back();
+}
+
+bool Checked()
+{
+    return TheState().checked;
 }
 
 // Compared in place: a lookup makes no string.
@@ -75,7 +127,7 @@ void ReadBlocks(unsigned program, ProgramFacts& facts)
 
 ProgramFacts& FactsOf(unsigned program)
 {
-    return TheState().programs[program];
+    return Current().programs[program];
 }
 
 const std::vector<UniformBlock>& NoBlocks()
@@ -84,32 +136,105 @@ const std::vector<UniformBlock>& NoBlocks()
     return none;
 }
 
+// The current program the cache believes in, compared with GL's where the checks run; a mismatch is
+// reported, and GL's answer is believed from then on.
+void CheckCurrentProgram(ContextState& context)
+{
+    if (!Checked())
+    {
+        return;
+    }
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (static_cast<unsigned>(program) != context.currentProgram)
+    {
+        const unsigned believed = context.currentProgram;
+        context.currentProgram = static_cast<unsigned>(program);
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: GL state cache holds program %u as current, but GL has program %d "
+                    "(a program bound behind the cache's back).",
+                    believed, program);
+    }
+}
+
+void CheckBlockBinding(unsigned program, unsigned blockIndex, UniformBlock& block)
+{
+    if (!Checked())
+    {
+        return;
+    }
+    GLint binding = 0;
+    glGetActiveUniformBlockiv(program, blockIndex, GL_UNIFORM_BLOCK_BINDING, &binding);
+    if (static_cast<unsigned>(binding) != block.binding)
+    {
+        const unsigned believed = block.binding;
+        block.binding = static_cast<unsigned>(binding);
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: GL state cache holds binding %u for block \"%s\" of program %u, but GL "
+                    "has %d.",
+                    believed, block.name.c_str(), program, binding);
+    }
+}
+
+void CheckLocation(unsigned program, const NamedValue& known)
+{
+    if (!Checked())
+    {
+        return;
+    }
+    const GLint location = glGetUniformLocation(program, known.name.c_str());
+    if (location != known.value)
+    {
+        ReportError(__FILE__, __LINE__,
+                    "mvInternalError: GL state cache holds location %d for \"%s\" of program %u, but GL has %d "
+                    "(linked again without forgetting).",
+                    known.value, known.name.c_str(), program, location);
+    }
+}
+
 } // namespace
 
 void UseProgram(unsigned program)
 {
     glUseProgram(program);
-    State& state = TheState();
-    state.currentProgram = program;
-    state.currentKnown = true;
+    ContextState& context = Current();
+    context.currentProgram = program;
+    context.currentKnown = true;
+}
+
+bool BindProgram(unsigned program)
+{
+    ContextState& context = Current();
+    if (context.currentKnown && context.currentProgram == program)
+    {
+        CheckCurrentProgram(context);
+        if (context.currentProgram == program)
+        {
+            return false;
+        }
+    }
+    UseProgram(program);
+    return true;
 }
 
 unsigned GetCurrentProgram()
 {
-    State& state = TheState();
-    if (!state.currentKnown)
+    ContextState& context = Current();
+    if (!context.currentKnown)
     {
         GLint program = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        state.currentProgram = static_cast<unsigned>(program);
-        state.currentKnown = true;
+        context.currentProgram = static_cast<unsigned>(program);
+        context.currentKnown = true;
+        return context.currentProgram;
     }
-    return state.currentProgram;
+    CheckCurrentProgram(context);
+    return context.currentProgram;
 }
 
 void ForgetCurrentProgram()
 {
-    TheState().currentKnown = false;
+    Current().currentKnown = false;
 }
 
 int GetUniformLocation(unsigned program, std::string_view name)
@@ -121,6 +246,7 @@ int GetUniformLocation(unsigned program, std::string_view name)
     ProgramFacts& facts = FactsOf(program);
     if (const NamedValue* known = FindName(facts.uniformLocations, name))
     {
+        CheckLocation(program, *known);
         return known->value;
     }
     NamedValue entry{std::string(name), -1};
@@ -178,6 +304,10 @@ void SetUniformBlockBinding(unsigned program, unsigned blockIndex, unsigned bind
         return;
     }
     UniformBlock& block = facts.blocks[blockIndex];
+    if (block.binding == binding)
+    {
+        CheckBlockBinding(program, blockIndex, block);
+    }
     if (block.binding != binding)
     {
         glUniformBlockBinding(program, blockIndex, binding);
@@ -187,15 +317,81 @@ void SetUniformBlockBinding(unsigned program, unsigned blockIndex, unsigned bind
 
 void ForgetProgram(unsigned program)
 {
-    TheState().programs.erase(program);
+    Current().programs.erase(program);
 }
 
 void ForgetAll()
 {
-    State& state = TheState();
-    state.programs.clear();
-    state.currentKnown = false;
+    ContextState& context = Current();
+    context.programs.clear();
+    context.currentKnown = false;
+    context.viewportKnown = false;
+}
+
+bool ChecksBuiltIn()
+{
+#if defined(MORAVEL_GL_STATE_CHECKS)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void SetChecksEnabled(bool enabled)
+{
+    TheState().checked = enabled && ChecksBuiltIn();
+}
+
+bool AreChecksEnabled()
+{
+    return TheState().checked;
 }
 
 } // namespace GLPrograms
-} // namespace mvImplementation
+
+// The viewport lives in the same record of its context.
+namespace GLViewport
+{
+
+void Set(int x, int y, int width, int height)
+{
+    glViewport(x, y, width, height);
+    GLPrograms::ContextState& context = GLPrograms::Current();
+    const int viewport[4] = {x, y, width, height};
+    std::copy(viewport, viewport + 4, context.viewport);
+    context.viewportKnown = true;
+}
+
+void Get(int viewport[4])
+{
+    GLPrograms::ContextState& context = GLPrograms::Current();
+    if (!context.viewportKnown || GLPrograms::Checked())
+    {
+        GLint actual[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, actual);
+        const bool known = context.viewportKnown;
+        const bool same = std::equal(actual, actual + 4, context.viewport);
+        int believed[4];
+        std::copy(context.viewport, context.viewport + 4, believed);
+        std::copy(actual, actual + 4, context.viewport);
+        context.viewportKnown = true;
+        if (known && !same)
+        {
+            ReportError(__FILE__, __LINE__,
+                        "mvInternalError: GL state cache holds the viewport (%d, %d, %d, %d), but GL has (%d, %d, "
+                        "%d, %d) (a viewport set behind the cache's back).",
+                        believed[0], believed[1], believed[2], believed[3], actual[0], actual[1], actual[2],
+                        actual[3]);
+        }
+    }
+    std::copy(context.viewport, context.viewport + 4, viewport);
+}
+
+void Forget()
+{
+    GLPrograms::Current().viewportKnown = false;
+}
+
+} // namespace GLViewport
+} // namespace Graphics
+} // namespace Moravel

@@ -3,8 +3,9 @@
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
 #include "moravel/graphics/implementation/mvi_renderer_shaders.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_renderer_kind.h"
 
 #include <GL/glew.h>
@@ -22,6 +23,7 @@ namespace
 {
 
 using Moravel::Core::Error::ReportError;
+namespace GLPrograms = Moravel::Graphics::GLPrograms;
 
 // A vertex array over one buffer that batches are appended to; the buffer is orphaned and
 // refilled from the start only when full, so a batch costs one small copy and one draw.
@@ -45,12 +47,19 @@ struct BatchVertex
     float transform[12];
 };
 
-// The draws gathered while a QuadBatchScope lives, and the GL objects they are drawn from.
+// The draws gathered while a QuadBatchScope lives, and the GL objects they are drawn from. The two buffers
+// are rings: each batch is written after the last one, and the storage is given anew (orphaned) only when
+// a batch no longer fits, so a batch costs two small copies and no re-specified buffer.
 struct QuadBatch
 {
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    // In vertices and indices.
+    size_t vertexCapacity = 0;
+    size_t vertexOffset = 0;
+    size_t indexCapacity = 0;
+    size_t indexOffset = 0;
     std::vector<BatchVertex> vertices;
     std::vector<GLushort> indices;
     unsigned scopes = 0;
@@ -65,6 +74,8 @@ struct BuiltInProgram
     GLint objectToProjectionLocation = -1;
     // The switch from the transform uniform to the per-vertex transform of a batch; -1 without it.
     GLint batchSwitchLocation = -1;
+    // The plain program's switch to single-channel texels (text); -1 in the other.
+    GLint singleChannelLocation = -1;
 };
 
 struct RendererState
@@ -80,6 +91,10 @@ struct RendererState
     // Whether the colour matrix is the identity with no tint, so the plain program draws; and whether the
     // plain program is used at all (tests and benchmarks compare against the colour-matrix program alone).
     bool plainColor = true;
+    // Whether single-channel texels are drawn (text), and the value the plain program's switch holds in GL:
+    // text drawn with the plain program changes a uniform, not the program.
+    bool singleChannel = false;
+    bool plainSingleChannel = false;
     bool plainProgramUsed = true;
     // While one of our programs is current, the transform reaches it right before the next draw:
     // every matrix change of a graphic's transform then costs no GL call of its own. Set again when the
@@ -103,6 +118,9 @@ struct RendererState
 };
 
 const size_t kStreamBufferBytes = 256 * 1024;
+// A 2D frame writes some ten kilobytes of batches: the rings are given anew every hundred frames or so.
+const size_t kBatchRingVertices = 16384;
+const size_t kBatchRingIndices = 3 * kBatchRingVertices;
 // 16-bit indices: a batch is drawn when it would pass this many vertices.
 const size_t kBatchVertexLimit = 65536;
 
@@ -207,10 +225,8 @@ const BuiltInProgram& ActiveProgram()
 // Makes the active built-in program current; the one taking over gets the transform before its next draw.
 void BindActiveProgram()
 {
-    const GLuint wanted = ActiveProgram().program;
-    if (GLPrograms::GetCurrentProgram() != wanted)
+    if (GLPrograms::BindProgram(ActiveProgram().program))
     {
-        GLPrograms::UseProgram(wanted);
         sRendererState.objectToProjectionPending = true;
     }
 }
@@ -355,6 +371,18 @@ void DrawFromStream(StreamBuffer& stream, const PrimitiveType& type, const Verte
     stream.offset += bytes;
 }
 
+// The plain program's switch, set while it is current; a call only when the value changes.
+void SetPlainSingleChannel(bool on)
+{
+    const BuiltInProgram& plain = sRendererState.plainProgram;
+    if (on == sRendererState.plainSingleChannel || plain.singleChannelLocation < 0)
+    {
+        return;
+    }
+    glUniform1i(plain.singleChannelLocation, on ? 1 : 0);
+    sRendererState.plainSingleChannel = on;
+}
+
 // With one of ours current, the colour decides which of the two draws; the plain one has no colour uniforms.
 // Any other program gets the uniforms itself.
 void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
@@ -368,6 +396,7 @@ void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
         program = ActiveProgram().program;
         if (program == sRendererState.plainProgram.program)
         {
+            SetPlainSingleChannel(sRendererState.singleChannel);
             return;
         }
     }
@@ -394,6 +423,13 @@ void CreateBatch(QuadBatch& batch)
     glBindVertexArray(batch.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
+    batch.vertexCapacity = kBatchRingVertices;
+    batch.indexCapacity = kBatchRingIndices;
+    batch.vertexOffset = batch.indexOffset = 0;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCapacity * sizeof(BatchVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexCapacity * sizeof(GLushort)),
+                 nullptr, GL_STREAM_DRAW);
     const GLsizei stride = sizeof(BatchVertex);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(BatchVertex, x)));
@@ -422,6 +458,7 @@ void DeleteBatch(QuadBatch& batch)
     glDeleteBuffers(1, &batch.vertexBuffer);
     glDeleteVertexArrays(1, &batch.vertexArray);
     batch.vertexArray = batch.vertexBuffer = batch.indexBuffer = 0;
+    batch.vertexCapacity = batch.vertexOffset = batch.indexCapacity = batch.indexOffset = 0;
     batch.vertices.clear();
     batch.indices.clear();
 }
@@ -482,6 +519,27 @@ void AddToBatch(const PrimitiveType& type, const Vertex2D* vertices, unsigned co
     }
 }
 
+// Copies the batch after the last one in the rings (the vertex array and its buffers bound); a batch that no
+// longer fits starts fresh storage, which draws still reading the old keep.
+void WriteBatchToRings(QuadBatch& batch)
+{
+    if (batch.vertexOffset + batch.vertices.size() > batch.vertexCapacity ||
+        batch.indexOffset + batch.indices.size() > batch.indexCapacity)
+    {
+        batch.vertexCapacity = std::max(batch.vertexCapacity, batch.vertices.size());
+        batch.indexCapacity = std::max(batch.indexCapacity, batch.indices.size());
+        batch.vertexOffset = batch.indexOffset = 0;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCapacity * sizeof(BatchVertex)),
+                     nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexCapacity * sizeof(GLushort)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.vertexOffset * sizeof(BatchVertex)),
+                    static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)), batch.vertices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(batch.indexOffset * sizeof(GLushort)),
+                    static_cast<GLsizeiptr>(batch.indices.size() * sizeof(GLushort)), batch.indices.data());
+}
+
 } // namespace
 
 void FlushQuadBatch()
@@ -497,20 +555,19 @@ void FlushQuadBatch()
     // another without telling.
     const GLint program = CurrentProgram();
     const BuiltInProgram& own = ActiveProgram();
-    if (static_cast<GLuint>(program) != own.program)
-    {
-        GLPrograms::UseProgram(own.program);
-    }
+    GLPrograms::BindProgram(own.program);
     glBindVertexArray(batch.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, batch.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)),
-                 batch.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(GLushort)),
-                 batch.indices.data(), GL_STREAM_DRAW);
+    WriteBatchToRings(batch);
     glUniform1i(own.batchSwitchLocation, 1);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    // The indices count from the batch's first vertex.
+    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT,
+                             reinterpret_cast<void*>(batch.indexOffset * sizeof(GLushort)),
+                             static_cast<GLint>(batch.vertexOffset));
     ++sRendererState.drawCalls;
     glUniform1i(own.batchSwitchLocation, 0);
+    batch.vertexOffset += batch.vertices.size();
+    batch.indexOffset += batch.indices.size();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (static_cast<GLuint>(program) != own.program)
@@ -611,6 +668,7 @@ void LinkBuiltInProgram(BuiltInProgram& own, bool es, bool plain)
     }
     own.objectToProjectionLocation = glGetUniformLocation(own.program, "uObjectToProjection");
     own.batchSwitchLocation = glGetUniformLocation(own.program, "uQuadBatch");
+    own.singleChannelLocation = glGetUniformLocation(own.program, "uSingleChannel");
     // Both sample texture unit 0 only.
     GLPrograms::UseProgram(own.program);
     glUniform1i(glGetUniformLocation(own.program, "diffuseTexture"), 0);
@@ -645,6 +703,8 @@ void InitializeBasicRenderer()
     LinkBuiltInProgram(sRendererState.colorMatrixProgram, es, false);
     LinkBuiltInProgram(sRendererState.plainProgram, es, true);
     sRendererState.plainColor = true;
+    sRendererState.singleChannel = false;
+    sRendererState.plainSingleChannel = false;
     GLPrograms::UseProgram(ActiveProgram().program);
     sRendererState.objectToProjectionPending = true;
     CreateStream<Vertex2D>(sRendererState.stream2D, "mviTrace: Generating buffer: %d\n");
@@ -714,8 +774,9 @@ bool CheckProgramLink(unsigned program)
 void Begin2D()
 {
     FlushQuadBatch();
-    GLint viewport[4] = {0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight()};
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The viewport our own calls left: a 2D pass asks GL nothing.
+    int viewport[4] = {0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight()};
+    Moravel::Graphics::GLViewport::Get(viewport);
     const float x = static_cast<float>(viewport[0]);
     const float y = static_cast<float>(viewport[1]);
     const float w = static_cast<float>(viewport[2]);
@@ -989,6 +1050,19 @@ void SetColorMatrixMode(bool singleChannel)
     {
         return;
     }
+    // Text with one of ours current: the plain program's switch, no change of program.
+    const BuiltInProgram& plain = sRendererState.plainProgram;
+    if (singleChannel && sRendererState.plainProgramUsed && plain.singleChannelLocation >= 0 &&
+        nullptr != OwnProgram(CurrentProgram()))
+    {
+        FlushQuadBatch();
+        sRendererState.plainColor = true;
+        sRendererState.singleChannel = true;
+        BindActiveProgram();
+        SetPlainSingleChannel(true);
+        return;
+    }
+    sRendererState.singleChannel = false;
     Matrix4 colorMatrix = Matrix4::Identity();
     float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (singleChannel)
@@ -1026,6 +1100,7 @@ void SetColorMatrix(const Matrix4& colorMatrix, const float tint[4])
     {
         return;
     }
+    sRendererState.singleChannel = false;
     UploadColorMatrix(colorMatrix, tint);
 }
 

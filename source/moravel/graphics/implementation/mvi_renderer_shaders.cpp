@@ -40,7 +40,9 @@ const char* const kVersion150 = "#version 150\n";
 const char* const kVersionES100 = "#version 100\n";
 
 // Compiled after a version line, and after kPlainColor for the program of the common case: an identity colour
-// matrix and no tint, whose sum and product leave every sample as it is. The plain program draws the same
+// matrix and no tint, whose sum and product leave every sample as it is, or text's single-channel texels
+// (uSingleChannel: white with the texel's one channel as alpha, what the single-channel colour matrix and tint
+// make of it), so that text draws without a change of program. The plain program draws the same
 // pixels with four fewer vector operations a pixel, which a software rasteriser pays dearly for; the clamp
 // stays, for float textures.
 const char* const kPlainColor = "#define PLAIN_COLOR\n";
@@ -50,13 +52,21 @@ precision highp float;
 uniform sampler2D diffuseTexture;
 uniform mat4 colorMatrix;
 uniform vec4 colorTint;
+#ifdef PLAIN_COLOR
+uniform bool uSingleChannel;
+#endif
 in vec4 fragmentColor;
 in vec2 fragmentUV;
 out vec4 finalFragColor;
 void main()
 {
 #ifdef PLAIN_COLOR
-    vec4 result = clamp(texture(diffuseTexture, fragmentUV), 0.0, 1.0);
+    vec4 result = texture(diffuseTexture, fragmentUV);
+    if (uSingleChannel)
+    {
+        result = vec4(1.0, 1.0, 1.0, result.r);
+    }
+    result = clamp(result, 0.0, 1.0);
 #else
     vec4 result = clamp(colorTint + colorMatrix * texture(diffuseTexture, fragmentUV), 0.0, 1.0);
 #endif
@@ -92,12 +102,20 @@ precision highp float;
 uniform sampler2D diffuseTexture;
 uniform mat4 colorMatrix;
 uniform vec4 colorTint;
+#ifdef PLAIN_COLOR
+uniform bool uSingleChannel;
+#endif
 varying vec4 fragmentColor;
 varying vec2 fragmentUV;
 void main()
 {
 #ifdef PLAIN_COLOR
-    vec4 result = clamp(texture2D(diffuseTexture, fragmentUV), 0.0, 1.0);
+    vec4 result = texture2D(diffuseTexture, fragmentUV);
+    if (uSingleChannel)
+    {
+        result = vec4(1.0, 1.0, 1.0, result.a);
+    }
+    result = clamp(result, 0.0, 1.0);
 #else
     vec4 result = clamp(colorTint + colorMatrix * texture2D(diffuseTexture, fragmentUV), 0.0, 1.0);
 #endif

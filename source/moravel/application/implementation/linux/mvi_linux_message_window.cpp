@@ -1,8 +1,11 @@
 // The message window: plain Xlib on a connection of its own, with a core font, so it needs neither the game's
 // window nor its GL context nor any font file of ours, and still shows when the game's window is gone or
-// never came.
+// never came. However it goes, it gives an answer: closed by the player, destroyed by another program, or
+// asked to end by a signal (the program then ends as when the player closes it); a connection killed from
+// outside ends the program through the X error handlers.
 
 #include "moravel/application/implementation/linux/mvi_linux_application_window.h"
+#include "moravel/application/implementation/linux/mvi_linux_ending_signals.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_message_window_layout.h"
 
@@ -10,7 +13,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <algorithm>
-#include <csignal>
+#include <poll.h>
 
 namespace mvImplementation
 {
@@ -191,6 +194,50 @@ int ChoiceOf(const MessageWindow& box, XEvent& event)
     }
 }
 
+// Another program destroyed the window (xdotool windowclose): as good as its close button, and there is no
+// window left to release.
+bool IsDestroyed(MessageWindow& box, const XEvent& event)
+{
+    if (event.type != DestroyNotify || event.xdestroywindow.window != box.window)
+    {
+        return false;
+    }
+    box.window = 0;
+    return true;
+}
+
+// The next choice the player makes, or the close button's when the window is destroyed or a signal asks the
+// program to end. Between events it waits for either the X connection or the signal's wake-up.
+int WaitForChoice(MessageWindow& box)
+{
+    const int last = static_cast<int>(box.labels.size());
+    for (;;)
+    {
+        if (IsEndingRequested())
+        {
+            return last;
+        }
+        if (XPending(box.display) == 0)
+        {
+            pollfd waits[2] = {{ConnectionNumber(box.display), POLLIN, 0},
+                               {EndingRequestDescriptor(), POLLIN, 0}};
+            poll(waits, waits[1].fd >= 0 ? 2 : 1, -1);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(box.display, &event);
+        if (IsDestroyed(box, event))
+        {
+            return last;
+        }
+        const int chosen = ChoiceOf(box, event);
+        if (chosen != 0)
+        {
+            return chosen;
+        }
+    }
+}
+
 void Release(MessageWindow& box)
 {
     if (box.gc != nullptr)
@@ -215,23 +262,14 @@ void Release(MessageWindow& box)
     XCloseDisplay(box.display);
 }
 
-// A message window is the last thing the program shows before it ends (a refused start, a fatal error), and
-// the loop that acts on a signal asking the program to end no longer runs: such a signal ends it at once.
-void LetEndingSignalsEndTheProgram()
-{
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-    {
-        std::signal(signal, SIG_DFL);
-    }
-}
-
 } // namespace
 
 int RunMessageWindow(const std::string& title, const std::string& message,
                      const std::vector<std::string>& labels)
 {
-    // Before the window can be seen: a signal sent once it shows must find the default action in place.
-    LetEndingSignalsEndTheProgram();
+    // Before the window can be seen; in place already where the game runs.
+    InstallEndingSignalHandlers();
+    InstallXErrorHandlers();
     MessageWindow box;
     box.display = XOpenDisplay(nullptr);
     if (box.display == nullptr)
@@ -246,13 +284,7 @@ int RunMessageWindow(const std::string& title, const std::string& message,
     }
     Layout(box, title, message);
     CreateBoxWindow(box, title);
-    int chosen = 0;
-    while (chosen == 0)
-    {
-        XEvent event;
-        XNextEvent(box.display, &event);
-        chosen = ChoiceOf(box, event);
-    }
+    const int chosen = WaitForChoice(box);
     Release(box);
     return chosen;
 }

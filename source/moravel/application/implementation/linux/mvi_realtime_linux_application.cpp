@@ -1,4 +1,5 @@
 #include "moravel/application/implementation/linux/mvi_linux_application_window.h"
+#include "moravel/application/implementation/linux/mvi_linux_ending_signals.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_input.h"
@@ -8,6 +9,7 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/core/mv_fatal_error.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 
 // GLEW must come before any other GL header.
 #include <GL/glew.h>
@@ -16,7 +18,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,8 +86,7 @@ const int kFrameBufferAttributes[] = {GLX_X_RENDERABLE,
                                       True,
                                       None};
 
-// The one window of the process. Zero-initialised; only the main thread
-// touches it, except closeRequested, which the interrupt handler sets.
+// The one window of the process. Zero-initialised; only the main thread touches it.
 struct PlatformState
 {
     ApplicationHandlerInterface* handler = nullptr;
@@ -104,7 +104,9 @@ struct PlatformState
 };
 
 PlatformState sApplicationState;
-volatile std::sig_atomic_t sCloseRequested = 0;
+// A window manager's close request, or the window destroyed by another program, for the open application;
+// forgotten when it closes (an ending signal is noted apart, mvi_linux_ending_signals.h).
+bool sCloseRequested = false;
 // The connection that IsDisplayAvailable opened, kept for the window. Closing it and opening another would
 // leave the X server without a client in between, and a server that resets then (Xvfb as the game's only
 // client does) refuses the second connection.
@@ -119,37 +121,19 @@ const char* WindowModeName(const Moravel::Application::WindowMode& mode)
     return (mode == 2) ? "Exclusive FullScreen" : "Windowed";
 }
 
-void OnInterruptSignal(int /*signal*/)
-{
-    sCloseRequested = 1;
-}
-
-// Ctrl+C, the end of the desktop session or of the system (SIGTERM) and a closed terminal (SIGHUP) all ask
-// for the close a window manager asks for, which saves what the player has.
-void InstallEndingSignals()
-{
-    struct sigaction action = {};
-    action.sa_handler = OnInterruptSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-    {
-        sigaction(signal, &action, nullptr);
-    }
-}
-
 // What the program keeps when the window system is gone and no clean close is possible.
 void (*sDisplayLostAction)() = nullptr;
 
 // Once the window system is gone there is nothing to close and no one to show a message to: the program says
 // why in its log and on standard error, saves what needs no X call, and ends at once. It must not return into
 // Xlib (which would end the process through exit(), with the audio thread still running under the exit-time
-// destructors).
+// destructors). After a fatal error (its message window's connection lost) nothing is saved: the saves would
+// only be refused.
 [[noreturn]] void EndWithoutDisplay(const char* why)
 {
     LogInternal(1, "mvError: %s\n", why);
     std::fprintf(stderr, "%s\n", why);
-    if (sDisplayLostAction != nullptr)
+    if (sDisplayLostAction != nullptr && !Moravel::Core::Error::IsSavingStopped())
     {
         void (*action)() = sDisplayLostAction;
         sDisplayLostAction = nullptr;
@@ -171,7 +155,6 @@ int OnDisplayConnectionLost(Display* /*display*/)
 // Set when another program destroyed the game's window: the close that follows must not touch it.
 bool sWindowLost = false;
 int sGlxErrorBase = -1;
-XErrorHandler sOtherXErrors = nullptr;
 
 bool IsAboutLostWindow(const XErrorEvent& error)
 {
@@ -183,28 +166,29 @@ bool IsAboutLostWindow(const XErrorEvent& error)
            (sGlxErrorBase >= 0 && error.error_code == sGlxErrorBase + GLXBadDrawable);
 }
 
-// The game's window destroyed by another program (xdotool windowclose) first shows as a failed request on it
-// (the GL driver asks for its size every frame): the game closes as after a close request. Other errors go
-// where they went before.
+// Every X error of the process comes here; Xlib's own handler would end the process through exit(), beside
+// the audio thread. The game's window destroyed by another program (xdotool windowclose) first shows as a
+// failed request on it (the GL driver asks for its size every frame): the game closes as after a close
+// request. Any other failed request is logged and the game goes on; what it could not do it reports itself.
 int OnXError(Display* display, XErrorEvent* error)
 {
     if (IsAboutLostWindow(*error))
     {
         sWindowLost = true;
-        sCloseRequested = 1;
+        sCloseRequested = true;
         return 0;
     }
-    return sOtherXErrors != nullptr ? sOtherXErrors(display, error) : 0;
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    LogInternal(2, "mvWarning: An X request failed: %s (request %d.%d on 0x%lx); the game goes on.\n", text,
+                static_cast<int>(error->request_code), static_cast<int>(error->minor_code),
+                static_cast<unsigned long>(error->resourceid));
+    return 0;
 }
 
-void InstallXErrorHandlers(Display* display)
+// The GLX error codes, which tell a request on the game's window that failed because the window is gone.
+void NoteGlxErrorBase(Display* display)
 {
-    XSetIOErrorHandler(OnDisplayConnectionLost);
-    const XErrorHandler previous = XSetErrorHandler(OnXError);
-    if (previous != OnXError)
-    {
-        sOtherXErrors = previous;
-    }
     int eventBase = 0;
     if (!glXQueryExtension(display, &sGlxErrorBase, &eventBase))
     {
@@ -217,7 +201,7 @@ void OnWindowDestroyed(const XDestroyWindowEvent& event)
     if (event.window == sApplicationState.window && sApplicationState.window != 0)
     {
         sWindowLost = true;
-        sCloseRequested = 1;
+        sCloseRequested = true;
     }
 }
 
@@ -667,7 +651,7 @@ void ProcessClientMessage(const XEvent& event)
     const Atom protocol = static_cast<Atom>(event.xclient.data.l[0]);
     if (protocol == sApplicationState.atoms[AtomDeleteWindow])
     {
-        sCloseRequested = 1;
+        sCloseRequested = true;
     }
     else if (protocol == sApplicationState.atoms[AtomPing])
     {
@@ -815,8 +799,17 @@ Window GetOpenApplicationWindow()
     return (sApplicationState.display != nullptr) ? sApplicationState.window : 0;
 }
 
+void InstallXErrorHandlers()
+{
+    XSetIOErrorHandler(OnDisplayConnectionLost);
+    XSetErrorHandler(OnXError);
+}
+
 bool IsDisplayAvailable()
 {
+    // The program's first look at the desktop: from here on it acts on signals that ask it to end.
+    InstallEndingSignalHandlers();
+    InstallXErrorHandlers();
     if (sApplicationState.display != nullptr || sCheckedDisplay != nullptr)
     {
         return true;
@@ -833,6 +826,8 @@ bool IsDisplayAvailable()
 void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
 {
     LogInternal(3, "mvi_linux OpenRealtimeApplication Start.\n");
+    // Before the window can be seen: a signal from then on closes it as a close request does.
+    InstallEndingSignalHandlers();
     if (sApplicationState.handler != nullptr)
     {
         ReportError(__FILE__, __LINE__,
@@ -860,8 +855,8 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     sApplicationState.handler = &handler;
     sApplicationState.title = kWindowName;
     InternWindowAtoms(sApplicationState.display);
-    InstallXErrorHandlers(sApplicationState.display);
-    InstallEndingSignals();
+    InstallXErrorHandlers();
+    NoteGlxErrorBase(sApplicationState.display);
 
     WindowProperties properties;
     handler.GetWindowProperties(properties);
@@ -925,7 +920,7 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
         return;
     }
 
-    // A close request can only have come from a signal during start-up; it is kept, so the game still ends.
+    // An ending signal may have come while the application opened: it is kept, so the game still ends.
     sApplicationState.isRunning = true;
     while (sApplicationState.isRunning)
     {
@@ -940,7 +935,7 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
             XNextEvent(sApplicationState.display, &event);
             ProcessXEvent(event);
         }
-        if (sCloseRequested != 0)
+        if (sCloseRequested || IsEndingRequested())
         {
             CloseRealtimeApplication(*sApplicationState.handler);
         }
@@ -995,6 +990,10 @@ void CloseRealtimeApplication(ApplicationHandlerInterface& handler)
     XCloseDisplay(sApplicationState.display);
     sApplicationState.isRunning = false;
     sApplicationState.display = nullptr;
+    // The requests were this application's; one opened after it starts without them.
+    sCloseRequested = false;
+    sWindowLost = false;
+    ForgetEndingRequest();
 }
 
 void SetWindowProperties(const WindowProperties& requested)
@@ -1116,7 +1115,7 @@ void SetViewportWhenContextCurrent(const Moravel::Graphics::PixelSpace& width,
 {
     if (glXGetCurrentContext() != nullptr)
     {
-        glViewport(0, 0, width, height);
+        Moravel::Graphics::GLViewport::Set(0, 0, width, height);
     }
 }
 

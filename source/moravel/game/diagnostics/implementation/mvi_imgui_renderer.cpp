@@ -1,7 +1,8 @@
 #include "moravel/game/diagnostics/implementation/mvi_imgui_renderer.h"
 
 #include "moravel/core/mv_error_report.h"
-#include "moravel/graphics/implementation/mvi_gl_programs.h"
+#include "moravel/graphics/mv_gl_programs.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 
 #include <GL/glew.h>
@@ -18,6 +19,7 @@ namespace
 using Moravel::Core::Error::ReportError;
 using Moravel::Graphics::TextureHandle;
 using Moravel::Graphics::theTextureManager;
+namespace GLPrograms = Moravel::Graphics::GLPrograms;
 
 const char* const kSourcePath = "source/moravel/game/diagnostics/mv_game_diagnostics";
 
@@ -203,7 +205,7 @@ void SaveState(SavedState& saved)
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &saved.arrayBuffer);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &saved.vertexArray);
     glGetIntegerv(GL_POLYGON_MODE, saved.polygonMode);
-    glGetIntegerv(GL_VIEWPORT, saved.viewport);
+    Moravel::Graphics::GLViewport::Get(saved.viewport);
     glGetIntegerv(GL_SCISSOR_BOX, saved.scissorBox);
     glGetIntegerv(GL_BLEND_SRC_RGB, &saved.blendSourceRGB);
     glGetIntegerv(GL_BLEND_DST_RGB, &saved.blendDestinationRGB);
@@ -258,7 +260,7 @@ void RestoreState(const SavedState& saved)
     SetEnabled(GL_DEPTH_TEST, saved.depthTest);
     SetEnabled(GL_SCISSOR_TEST, saved.scissorTest);
     glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(saved.polygonMode[0]));
-    glViewport(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
+    Moravel::Graphics::GLViewport::Set(saved.viewport[0], saved.viewport[1], saved.viewport[2], saved.viewport[3]);
     glScissor(saved.scissorBox[0], saved.scissorBox[1], saved.scissorBox[2], saved.scissorBox[3]);
 }
 
@@ -271,7 +273,7 @@ void SetCommonState(const Frame& frame)
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glViewport(0, 0, frame.width, frame.height);
+    Moravel::Graphics::GLViewport::Set(0, 0, frame.width, frame.height);
 }
 
 void SetShaderState(const Frame& frame, const ImDrawData& drawData)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 // clang-format on
 
+#include "moravel/application/implementation/linux/mvi_linux_ending_signals.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_message_window.h"
 #include "support/environment_variable_scope.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,12 +67,80 @@ TEST(LinuxMessageWindow, EachWayOfClosingGivesItsButton)
         });
 }
 
-void SetFlag(int) {}
+// How a program that shows a message window of two buttons in a process of its own ended: its exit status is
+// the button the window gave (a program still waiting after 50 s is ended by SIGALRM). before runs first in
+// that program.
+struct ProgramEnd
+{
+    bool bySignal = false;
+    int status = -1;
+};
 
-// A message window comes last before the program ends (a refused start, a fatal error). While it waits, a
-// signal that asks the program to end (log-out, kill, a closed terminal) ends it at once, also where the
-// program took those signals for its own clean close, which no longer runs.
-TEST(LinuxMessageWindow, AnEndingSignalEndsTheProgramWhileItsMessageWindowWaits)
+ProgramEnd ShowInProgramOfItsOwn(const std::string& title, MessageWindowAnswer answer,
+                                 const std::function<void()>& before, bool withPlayer = true)
+{
+    std::fflush(nullptr);
+    const pid_t program = fork();
+    if (program == 0)
+    {
+        alarm(50);
+        before();
+        _exit(mvImplementation::RunMessageWindow(title, kLongMessage, {"Okay", "Cancel"}));
+    }
+    const pid_t player = withPlayer ? VantorraTest::StartMessageWindowPlayer(title, answer, program) : 0;
+    int status = 0;
+    waitpid(program, &status, 0);
+    if (withPlayer)
+    {
+        EXPECT_EQ(0, VantorraTest::WaitForPlayer(player));
+    }
+    ProgramEnd end;
+    end.bySignal = WIFSIGNALED(status);
+    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return end;
+}
+
+// However the window goes, the program gets an answer and ends as it chooses, never by a signal: a signal
+// that asks it to end (log-out, kill, Ctrl+C, a closed terminal) and the window destroyed by another program
+// count as the close button; the window's connection killed from outside ends the program with status 1.
+TEST(LinuxMessageWindow, EveryEndOfTheWindowGivesAnAnswerOrStatusOne)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            const struct
+            {
+                const char* name;
+                MessageWindowAnswer answer;
+                int status;
+            } rows[] = {
+                {"the close button", MessageWindowAnswer::CloseButton, 2},
+                {"SIGTERM", MessageWindowAnswer::Terminated, 2},
+                {"SIGHUP", MessageWindowAnswer::HungUp, 2},
+                {"SIGINT", MessageWindowAnswer::Interrupted, 2},
+                {"destroyed by another program", MessageWindowAnswer::Destroyed, 2},
+                {"its connection killed", MessageWindowAnswer::Killed, 1},
+            };
+            for (const auto& row : rows)
+            {
+                SCOPED_TRACE(row.name);
+                const ProgramEnd end =
+                    ShowInProgramOfItsOwn(std::string("Message: ") + row.name, row.answer, [] {});
+                EXPECT_FALSE(end.bySignal) << "ended by signal " << end.status - 128;
+                EXPECT_EQ(row.status, end.status);
+                // A program that waited out its time limit says enough; the next would only wait too.
+                if (::testing::Test::HasFailure())
+                {
+                    break;
+                }
+            }
+        });
+}
+
+// A signal that came while the program went from its game to its message window (the handlers installed,
+// the window not yet shown) is not lost: the window closes at once as by its close button, instead of
+// waiting for an answer the signal already gave.
+TEST(LinuxMessageWindow, AnEndingSignalJustBeforeTheWindowShowsIsNotLost)
 {
     VantorraTest::RunInOwnProcess(
         []
@@ -78,39 +148,20 @@ TEST(LinuxMessageWindow, AnEndingSignalEndsTheProgramWhileItsMessageWindowWaits)
             for (const int signal : {SIGINT, SIGTERM, SIGHUP})
             {
                 SCOPED_TRACE(strsignal(signal));
-                const std::string title = std::string("Message before ") + strsignal(signal);
-                std::fflush(nullptr);
-                const pid_t program = fork();
-                if (program == 0)
+                const ProgramEnd end = ShowInProgramOfItsOwn(
+                    std::string("Message after ") + strsignal(signal), MessageWindowAnswer::Return,
+                    [signal]
+                    {
+                        mvImplementation::InstallEndingSignalHandlers();
+                        std::raise(signal);
+                    },
+                    false);
+                EXPECT_FALSE(end.bySignal) << "ended by signal " << end.status - 128;
+                EXPECT_EQ(2, end.status);
+                if (::testing::Test::HasFailure())
                 {
-                    struct sigaction action = {};
-                    action.sa_handler = SetFlag;
-                    sigaction(signal, &action, nullptr);
-                    mvImplementation::RunMessageWindow(title, kLongMessage, {"Okay"});
-                    _exit(0);
+                    break;
                 }
-                VantorraTest::X11TestDisplay desktop;
-                ASSERT_TRUE(desktop.IsOpen());
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (desktop.FindWindow(title) == 0 && std::chrono::steady_clock::now() < deadline)
-                {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-                ASSERT_NE(0u, desktop.FindWindow(title)) << "no message window within 60 s";
-                kill(program, signal);
-                int status = 0;
-                while (waitpid(program, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-                {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
-                if (kill(program, 0) == 0)
-                {
-                    ADD_FAILURE() << "the program still waited in its message window after the signal";
-                    kill(program, SIGKILL);
-                    waitpid(program, &status, 0);
-                    continue;
-                }
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
             }
         });
 }

@@ -1,6 +1,4 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
-#include <gtest/gtest.h>
-
 #include "moravel/application/mv_application_handler_interface.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_realtime_application.h"
@@ -18,11 +16,16 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -695,13 +698,46 @@ TEST(LinuxWindow, RebuiltWindowKeepsTitleProtocolsAndSizeHintsAndClosesOnDeleteW
         });
 }
 
+// A display name that no X server can answer: a TCP port on the loopback held by this test, bound but not
+// listening, so the connection is refused (X serves display N on port 6000 + N), whatever other X servers
+// run.
+class UnansweredDisplay
+{
+public:
+    UnansweredDisplay() : mSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (mSocket < 0 || bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ntohs(address.sin_port) < 6000)
+        {
+            ADD_FAILURE() << "no loopback port for a display that is not there";
+            return;
+        }
+        mName = "127.0.0.1:" + std::to_string(ntohs(address.sin_port) - 6000);
+    }
+    ~UnansweredDisplay() { close(mSocket); }
+    UnansweredDisplay(const UnansweredDisplay&) = delete;
+    UnansweredDisplay& operator=(const UnansweredDisplay&) = delete;
+
+    const std::string& Name() const { return mName; }
+
+private:
+    int mSocket;
+    std::string mName;
+};
+
 // Without an X display the application says why and stays closed: nothing is created, nothing runs.
 TEST(LinuxWindow, NoDisplayIsReportedAndLeavesTheApplicationClosed)
 {
     RunInOwnProcess(
         []
         {
-            setenv("DISPLAY", ":4711", 1);
+            const UnansweredDisplay nowhere;
+            setenv("DISPLAY", nowhere.Name().c_str(), 1);
             ScriptedHandler handler;
             handler.mWanted = SmallWindow();
             RealtimeApplication application(handler);
@@ -709,11 +745,91 @@ TEST(LinuxWindow, NoDisplayIsReportedAndLeavesTheApplicationClosed)
             application.Open();
             EXPECT_FALSE(application.IsOpen());
             ASSERT_EQ(1u, reports.Messages().size());
-            EXPECT_EQ("mvError: Could not open the X display \":4711\"; the game needs an X11 desktop (is DISPLAY "
-                      "set to a running X server?).",
+            EXPECT_EQ("mvError: Could not open the X display \"" + nowhere.Name() +
+                          "\"; the game needs an X11 desktop (is DISPLAY set to a running X server?).",
                       reports.Messages()[0]);
             EXPECT_TRUE(handler.mCalls.empty());
         });
+}
+
+// An X error about anything but the game's window (here a request on a window that never existed) goes to the
+// game's own handler, which logs it, and the game goes on: Xlib's own handler would have ended the process
+// through exit(), with the audio thread still running.
+TEST(LinuxWindow, AnXErrorNotAboutTheWindowIsLoggedAndTheApplicationGoesOn)
+{
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
+        {
+            VantorraTest::StandardOutputCapture capture;
+            std::vector<ScriptStep> steps = {{"a request on a window that does not exist",
+                                              []
+                                              {
+                                                  Display* display = glXGetCurrentDisplay();
+                                                  XMapWindow(display, 0x3FFFFFF);
+                                                  XSync(display, False);
+                                              },
+                                              [] { return true; }},
+                                             ThreeFrames(handler)};
+            handler.mUpdates = 0;
+            const bool timedOut = TimesOut(handler, application, std::move(steps));
+            const std::string log = capture.Finish();
+            EXPECT_FALSE(timedOut);
+            EXPECT_FALSE(application.IsOpen());
+            EXPECT_GE(handler.mUpdates, 3);
+            EXPECT_NE(std::string::npos, log.find("mvWarning: An X request failed: BadWindow")) << log;
+            EXPECT_NE(std::string::npos, log.find("on 0x3ffffff); the game goes on.")) << log;
+        });
+}
+
+// A close request is the application's it was made to: once that one has closed, an application opened after
+// it in the same process runs its frames (the platform reports the second opening, and goes on).
+TEST(LinuxWindow, ACloseRequestIsForgottenWhenItsApplicationHasClosed)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> request;
+    } rows[] = {
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"a window manager's close",
+         []
+         {
+             X11TestDisplay user;
+             user.SendDeleteWindow(user.FindWindow("Moravel Project"));
+             user.Sync();
+         }},
+        {"the window destroyed by another program",
+         []
+         {
+             X11TestDisplay user;
+             XDestroyWindow(user.Get(), user.FindWindow("Moravel Project"));
+             user.Sync();
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RunInSmallWindow(
+            [&row](ScriptedHandler& handler, RealtimeApplication& application)
+            {
+                VantorraTest::StandardOutputCapture quiet;
+                EXPECT_FALSE(TimesOut(handler, application, {ActionThatCloses(row.name, row.request)}));
+                EXPECT_FALSE(application.IsOpen());
+
+                ScriptedHandler second;
+                second.mWanted = SmallWindow();
+                RealtimeApplication next(second);
+                VantorraTest::ReportRecorder reports;
+                next.Open();
+                ASSERT_TRUE(next.IsOpen());
+                EXPECT_FALSE(TimesOut(second, next, {ThreeFrames(second)}));
+                EXPECT_EQ(3, second.mUpdates);
+                EXPECT_EQ(
+                    std::vector<std::string>{"mvExternalError: Moravel currently supports only a single "
+                                             "application at a time."},
+                    reports.Messages());
+            });
+    }
 }
 
 // The check for a display keeps its connection for the window. An X server whose only client leaves resets

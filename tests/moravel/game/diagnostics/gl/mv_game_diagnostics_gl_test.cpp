@@ -2,6 +2,8 @@
 #include "moravel/game/diagnostics/implementation/mvi_imgui_renderer.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_gl_programs.h"
+#include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
@@ -170,7 +172,7 @@ protected:
     {
         Input::UpdateInputState();
         Diagnostics::BeginImGuiFrame(1.0f / 60.0f);
-        glViewport(0, 0, kWidth, kHeight);
+        Moravel::Graphics::GLViewport::Set(0, 0, kWidth, kHeight);
         glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Renderer::Begin2D();
@@ -210,6 +212,10 @@ TEST_P(ImGuiRendering, ProfilerAndFileDialogDrawAndLeaveTheGLStateAsItWas)
     {
         RunFrame();
         EXPECT_EQ(mBefore, mAfter) << "frame " << frame;
+        // The program put back reached the GL state cache too (the cache's check reports it otherwise): the
+        // next 2D bind is not skipped wrongly.
+        VantorraTest::ThrowOnErrorScope throwing;
+        EXPECT_EQ(static_cast<unsigned>(mAfter.program), Moravel::Graphics::GLPrograms::GetCurrentProgram());
         EXPECT_EQ(mManagerTextureBefore, mManagerTextureAfter);
         EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), TestGLContext::TakeGLError());
     }

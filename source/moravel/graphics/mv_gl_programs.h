@@ -3,22 +3,31 @@
 // What the engine knows of GL's programs, so that a frame need not ask the driver (each question waits
 // for a threaded driver to catch up): the program current in GL as the engine's own binds left it, and
 // per linked program the uniform locations and uniform block indices found in it and the block bindings
-// set on it. Programs are linked and made current only through code that tells this cache: a link or a
-// deletion forgets what was known of the program, and code that may bind programs without telling (a
-// context made or lost, another library's renderer, a test's own GL) forgets the current program.
-// Main thread only.
+// set on it. Kept per GL context: what one context's binds left says nothing of another's, and the
+// context current on the calling thread picks the record. Programs are linked and made current only
+// through code that tells this cache: a link or a deletion forgets what was known of the program, and
+// code that may bind programs without telling (another library's renderer, a test's own GL) forgets the
+// current program. Main thread only.
+//
+// Builds with the state checks (test and debug builds: MORAVEL_GL_STATE_CHECKS) compare every answer the
+// cache gives without asking GL, and every bind or binding it skips, with GL, and report a mismatch as
+// "mvInternalError: GL state cache ...". Release builds ask GL nothing there.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace mvImplementation
+namespace Moravel
+{
+namespace Graphics
 {
 namespace GLPrograms
 {
 
 // glUseProgram, remembered.
 void UseProgram(unsigned program);
+// Makes the program current unless the cache knows it is; true when it called GL.
+bool BindProgram(unsigned program);
 // The program current in GL; asks GL only when that is not known.
 unsigned GetCurrentProgram();
 // The next GetCurrentProgram asks GL again.
@@ -43,8 +52,16 @@ void SetUniformBlockBinding(unsigned program, unsigned blockIndex, unsigned bind
 
 // After the program was linked again or deleted: what was known of it no longer holds.
 void ForgetProgram(unsigned program);
-// A context made or lost: nothing known holds, the current program included.
+// The current context was made or is about to go: nothing known of it holds, the current program included.
 void ForgetAll();
 
+// Whether this build compares the cache with GL (see above); false in release builds.
+bool ChecksBuiltIn();
+// Turns the comparisons off and on again where they are built in (a benchmark counting the GL calls a
+// player's frame makes turns them off); on from the start.
+void SetChecksEnabled(bool enabled);
+bool AreChecksEnabled();
+
 } // namespace GLPrograms
-} // namespace mvImplementation
+} // namespace Graphics
+} // namespace Moravel
