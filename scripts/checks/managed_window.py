@@ -15,8 +15,8 @@
                                           top right; the race must fill the window to its edges
 
 The title and the name prompt are right-aligned interfaces of the 1920 x 1080 design, scaled to the window's
-height: in a window wider than 16:9 the design leaves a margin at the left, and points of the picture are
-found from the window's right edge.
+height: in a window wider than 16:9 the title's landscape goes on at the left of the design, and points of the
+picture are found from the window's right edge.
 """
 import os
 import sys

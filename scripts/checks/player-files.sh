@@ -17,7 +17,8 @@
 # opens a game window of its own instead, or ends without its message, fails the check at once):
 #  second copy  a second start on the same data folder while the first runs: nothing written, the first
 #               copy's log not rotated, and the first copy still ends cleanly;
-#  wrong folder a start from a folder without data/: nothing written, not even the data folder;
+#  no content   a start whose VANTORRA_CONTENT names a folder without the game's content: the message names
+#               it, and nothing is written, not even the data folder;
 #  bad data     a sprite sheet missing from data/: the error is shown, and nothing is saved;
 #  audio error  the race's music file cut mid-way while the music plays, which the music reaches seconds later:
 #               the audio thread's error is shown (by
@@ -281,17 +282,19 @@ ended "$first" "second copy (first)"
 tail -n 1 "$folder/diagnostics/debug_log.txt" | grep -qx "Clean shutdown." || fail "second copy: the first copy did not shut down cleanly"
 echo "player-files: second copy: message shown, status 1, nothing written; the first copy ended cleanly"
 
-# ---- wrong folder: a start from a folder without data/ says where to start from ----
+# ---- no content: a content variable naming a folder without the content says so, and where it looked ----
 mkdir -p "$work/elsewhere"
-start "$work/elsewhere" "$work/elsewhere-config" "$work/out.txt"
+(cd "$work/elsewhere" && exec env LD_PRELOAD="$preload" XDG_CONFIG_HOME="$work/elsewhere-config" \
+  VANTORRA_CONTENT="$work/elsewhere" "$game") > "$work/out.txt" 2>&1 &
 pid=$!
-answer_message Vantorra wrong-folder "$pid" 0
-ended "$pid" "wrong folder"
-[ "$status" = 1 ] || fail "wrong folder: the game ended with status $status"
-grep -qF "Vantorra must be started from the folder that holds its data/ folder (as scripts/run-game.sh does). Working folder: $work/elsewhere/" \
-  "$work/out.txt" || fail "wrong folder: no message on standard error"
-[ ! -e "$work/elsewhere-config" ] || fail "wrong folder: it wrote into the data folder"
-echo "player-files: wrong folder: message shown, status 1, nothing written"
+answer_message Vantorra no-content "$pid" 0
+ended "$pid" "no content"
+[ "$status" = 1 ] || fail "no content: the game ended with status $status"
+grep -qF "  $work/elsewhere/ (given by VANTORRA_CONTENT): no data/vantorra.version" "$work/out.txt" ||
+  fail "no content: no message naming the folder on standard error"
+[ ! -e "$work/elsewhere-config" ] || fail "no content: it wrote into the data folder"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "no content: it wrote into the folder it was started from"
+echo "player-files: no content: message shown, status 1, nothing written"
 
 # ---- bad data: a missing sprite sheet ends the game with its error shown, and nothing is saved ----
 broken="$work/broken"

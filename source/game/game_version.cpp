@@ -1,16 +1,11 @@
 #include "game/game_version.h"
 
+#include "game/game_version_number.h"
+
 #include <sstream>
 
 namespace Vantorra
 {
-
-namespace
-{
-const int kVersionMajor = 0;
-const int kVersionMinor = 4;
-const int kVersionPatch = 8;
-} // namespace
 
 std::string GetVersionNumberText()
 {

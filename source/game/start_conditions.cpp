@@ -2,24 +2,11 @@
 
 #include "game/user_folders.h"
 #include "moravel/application/mv_message_window.h"
-#include "moravel/system/mv_file_utilities.h"
 
 #include <cstdio>
 
 namespace Vantorra
 {
-
-bool HasDataFolder(const std::string& workingFolder)
-{
-    return Moravel::System::DoesDirectoryExist(workingFolder + "data");
-}
-
-std::string MissingDataFolderMessage(const std::string& workingFolder)
-{
-    return "Vantorra must be started from the folder that holds its data/ folder (as scripts/run-game.sh "
-           "does). Working folder: " +
-           workingFolder;
-}
 
 void TellPlayerBeforeStart(const std::string& message)
 {
@@ -28,11 +15,11 @@ void TellPlayerBeforeStart(const std::string& message)
     Moravel::Application::ShowMessageWindow("Vantorra", message);
 }
 
-bool MayStart(const std::string& workingFolder, UserFolderLock& lock)
+bool MayStart(const ContentSearch& content, UserFolderLock& lock)
 {
-    if (!HasDataFolder(workingFolder))
+    if (!content.found)
     {
-        TellPlayerBeforeStart(MissingDataFolderMessage(workingFolder));
+        TellPlayerBeforeStart(content.message);
         return false;
     }
     if (lock.Take(GetUserDataFolder()) == UserFolderLock::Result::HeldByAnother)

@@ -1,5 +1,6 @@
 #include "game/user_folders.h"
 
+#include "game/content_folder.h"
 #include "moravel/system/mv_system_utilities.h"
 
 namespace
@@ -17,7 +18,10 @@ const char* const Vantorra::kGamepadMappingsFileName = "gamecontrollerdb.txt";
 
 std::string Vantorra::GetUserDataFolder()
 {
-    return CreatedFolder(Moravel::System::GetUserConfigFolder() + "Quillmoss/VantorraDemo/");
+    // Without a configuration folder the path is relative: to the folder the player started from, not to
+    // the content folder the game runs in.
+    const std::string config = Moravel::System::GetUserConfigFolder();
+    return CreatedFolder((config.empty() ? GetStartFolder() : config) + "Quillmoss/VantorraDemo/");
 }
 
 std::string Vantorra::GetSavesFolder()

@@ -1,5 +1,6 @@
 #include "game/user_settings.h"
 
+#include "game/content_folder.h"
 #include "game/gameplay_log.h"
 #include "game/input_bindings.h"
 #include "game/key_names.h"
@@ -238,7 +239,7 @@ private:
 std::string SettingsFilePath()
 {
     const std::string name = Vantorra::kUserSettingsFileName;
-    return sSettingsFromWorkingDirectory ? name : Vantorra::GetUserDataFolder() + name;
+    return sSettingsFromWorkingDirectory ? Vantorra::GetStartFolder() + name : Vantorra::GetUserDataFolder() + name;
 }
 
 } // namespace
@@ -311,7 +312,8 @@ void Vantorra::LoadUserSettings()
 {
     ResetUserSettingsToDefaults();
 
-    sSettingsFromWorkingDirectory = Moravel::System::DoesFileExist(kUserSettingsFileName);
+    // The copy in the folder the player started from, not in the content folder the game runs in.
+    sSettingsFromWorkingDirectory = Moravel::System::DoesFileExist(GetStartFolder() + kUserSettingsFileName);
     const std::string path = SettingsFilePath();
     if (!sSettingsFromWorkingDirectory && !Moravel::System::DoesFileExist(path))
     {

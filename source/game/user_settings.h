@@ -1,8 +1,9 @@
 #pragma once
 
 // The player's preferences: one process-wide record kept in "user_settings.cfg" (pretty JSON, one member per
-// field). A copy of the file in the working directory wins over the one in the user-data folder, and a run
-// that read it also saves there. Member names are the file's keys. Main thread only.
+// field). A copy of the file in the folder the game was started from (GetStartFolder; the working directory
+// until start-up sets it) wins over the one in the user-data folder, and a run that read it also saves there.
+// Member names are the file's keys. Main thread only.
 
 #include "moravel/core/mv_types.h"
 

@@ -62,6 +62,15 @@ Moravel::Graphics::RenderTarget* AcquireTarget(Moravel::Graphics::PixelSpace wid
     return shared.target.get();
 }
 
+// The title picture's tint in the scene (its graphics take the scene's colour) and then the interface's own.
+Moravel::Graphics::Color TintOf(const Moravel::Graphics::Color& scene,
+                                const Moravel::Graphics::Color& interface)
+{
+    return Moravel::Graphics::Color(
+        scene.GetAlpha() * interface.GetAlpha(), scene.GetRed() * interface.GetRed(),
+        scene.GetGreen() * interface.GetGreen(), scene.GetBlue() * interface.GetBlue());
+}
+
 void ReleaseTarget(const Moravel::Graphics::RenderTarget* target)
 {
     std::vector<SharedTarget>& targets = SharedTargets();
@@ -163,24 +172,26 @@ void BaseInterfaceScene::OnRender()
     }
     const float windowWidth = WindowWidth();
     const float windowHeight = WindowHeight();
+    // Left alignment is drawn centred too; no scene uses it.
+    const DesignPlacement placement = PlaceDesign(windowWidth, windowHeight, mAlignment);
+    if (mTitleSides)
+    {
+        mTitleSides->Render(windowWidth, windowHeight, mAlignment, TintOf(GetColor(), mInterfaceColor));
+    }
     Moravel::Graphics::Sprite interface(mInterfaceTarget->GetColorTexture(0), 0, 0,
                                         mInterfaceTarget->GetWidth(), mInterfaceTarget->GetHeight());
-    interface.SetScale(windowHeight / static_cast<float>(mInterfaceTarget->GetHeight()));
-    if (kAlignRight == mAlignment)
-    {
-        interface.SetOrigin(Moravel::Graphics::TopRight, Moravel::Math::Vector2{0.0f, 0.0f});
-        interface.SetPosition(windowWidth, 0.0f);
-    }
-    else
-    {
-        // Left alignment is drawn centred too; no scene uses it.
-        interface.SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});
-        interface.SetPosition(windowWidth * 0.5f, windowHeight * 0.5f);
-    }
+    interface.SetScale(placement.scale * kScreenSize.y / static_cast<float>(mInterfaceTarget->GetHeight()));
+    interface.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2{0.0f, 0.0f});
+    interface.SetPosition(placement.left, 0.0f);
     // The target's rows are stored bottom first.
     interface.SetFlippedVertically(true);
     interface.SetColor(mInterfaceColor);
     interface.Render();
+}
+
+void BaseInterfaceScene::ExtendTitlePicture()
+{
+    mTitleSides = std::make_unique<TitleSides>();
 }
 
 void BaseInterfaceScene::OnSimulate()

@@ -17,6 +17,9 @@
 #include "moravel/graphics/mv_render_target.h"
 #include "moravel/math/mv_vector.h"
 #include "user_interface/interface_look.h"
+#include "user_interface/title_sides.h"
+
+#include <memory>
 
 namespace Vantorra
 {
@@ -64,6 +67,10 @@ protected:
     bool StepFades(Moravel::Game::GameTimer& fadeIn, Moravel::Game::GameTimer& fadeOut,
                    Moravel::Core::uint32 fadeLength);
 
+    // For scenes whose backdrop is the title picture (filling the design screen): in a window wider than
+    // 16:9 its landscape goes on beside the interface (user_interface/title_sides.h).
+    void ExtendTitlePicture();
+
     // The tint and alpha with which the interface reaches the window.
     Moravel::Graphics::Color mInterfaceColor;
 
@@ -78,6 +85,7 @@ private:
     bool mInterfaceDrawn;
     Moravel::Math::Vector2 mInterfaceSize;
     InterfaceAlignment mAlignment;
+    std::unique_ptr<TitleSides> mTitleSides;
 };
 
 } // namespace Vantorra

@@ -6,6 +6,7 @@
 #include "fennick/services/quillmoss_service.h"
 #include "fennick/services/steam_service.h"
 #include "game/engine_switches.h"
+#include "game/content_folder.h"
 #include "game/game_version.h"
 #include "game/gameplay_log.h"
 #include "game/menu_navigation.h"
@@ -16,6 +17,7 @@
 #include "game/user_files.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
+#include "game/window_identity.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "gvn/graphics/gvn_shader_manager.h"
@@ -281,6 +283,8 @@ void WriteWindowGeometry(const Moravel::Application::WindowProperties& window, U
 std::unique_ptr<Galvanor::Game::GameApplication> OpenGameWindow(const UserSettings& settings)
 {
     theRequestedWindow = MakeWindowProperties(settings);
+    // Named from the first moment, so no desktop lists the window under another name.
+    theRequestedWindow.title = GetVersionBanner();
     PassEngineSwitchesFromEnvironment();
     std::unique_ptr<Galvanor::Game::GameApplication> application =
         std::make_unique<Galvanor::Game::GameApplication>(theRequestedWindow, true, nullptr);
@@ -337,15 +341,18 @@ int RunGame(int argc, char** argv)
     StartServices();
 
     const UserSettings settings = GetUserSettings();
-    std::unique_ptr<Galvanor::Game::GameApplication> application = OpenGameWindow(settings);
+    SetGameWindowIcons();
+    // Before the window: from its first moment the player can see it, the desktop may end under it.
     Moravel::Application::RealtimeApplication::SetDisplayLostAction(&SaveWhenDisplayLost);
+    std::unique_ptr<Galvanor::Game::GameApplication> application = OpenGameWindow(settings);
 
     const std::string programPath = (argc > 0 && nullptr != argv[0]) ? argv[0] : "";
     LogGameplayNote("Running from: " + programPath);
-    // The game reads data/ relative to the working directory, not to the program's folder, so this line
-    // names the real working directory: a start from the wrong folder, where the content is missing, is then
-    // plain from the log. The folder of the program path would not say where the files were looked for.
-    LogGameplayNote("   with working directory: " + Moravel::System::GetWorkingDirectory());
+    // The folder the player started from (where a copy of the settings may be) and the content folder the
+    // game reads data/ from, which start-up made the working folder.
+    const std::string working = Moravel::System::GetWorkingDirectory();
+    LogGameplayNote("   with working directory: " + (GetStartFolder().empty() ? working : GetStartFolder()));
+    LogGameplayNote("   with content from: " + working);
 
     SetupMenuNavigationActions(GetInterfaceInput());
     theGameApplication = application.get();
@@ -396,8 +403,10 @@ void OpenGameLog()
     entry << "Started: " << GetVersionBanner();
 }
 
-int RunLoggedGame(int argc, char** argv)
+int RunLoggedGame(int argc, char** argv, const ContentPlaces& places)
 {
+    // Every window of the game, a message window of a refused start too, is known to the desktop as the game.
+    SetGameWindowClass();
     // Without a display there is no game to run: say so once and leave before anything is written.
     if (!Moravel::Application::RealtimeApplication::IsDisplayAvailable())
     {
@@ -405,10 +414,19 @@ int RunLoggedGame(int argc, char** argv)
     }
     // From here on, what ends the game is shown to the player, not only written to the log.
     Moravel::Application::EnableMessageWindows(true);
+    // A user-data folder without a configuration folder is made relative to the folder started from.
+    SetStartFolder(places.workingFolder);
+    const ContentSearch content = FindContent(places, GetVersionNumberText());
     // Held until the game has saved and closed; a second copy stops here, before it rotates the log.
     UserFolderLock lock;
-    if (!MayStart(Moravel::System::GetWorkingDirectory(), lock))
+    if (!MayStart(content, lock))
     {
+        return 1;
+    }
+    std::string problem;
+    if (!EnterContentFolder(content.folder, problem))
+    {
+        TellPlayerBeforeStart("Vantorra cannot enter its content folder " + content.folder + ": " + problem);
         return 1;
     }
     IgnoreFileSizeLimitSignal();

@@ -5,6 +5,7 @@
 // the world shaders, the engine's shaders and the shared content load; afterwards the player's changes are
 // saved and everything is torn down in reverse order. Main thread only.
 
+#include "game/content_folder.h"
 #include "game/user_settings.h"
 #include "gvn/game/gvn_game_application.h"
 
@@ -86,10 +87,10 @@ void IgnoreFileSizeLimitSignal();
 // "debug_log.previous.txt". A log that cannot be opened leaves the game logging to standard output alone.
 void OpenGameLog();
 
-// The game mode of the program entry: checks that the game may start (a display, the content folder in the
-// working folder, no other copy on the user-data folder; else status 1 before anything is written), opens
-// the log in the diagnostics folder, runs the game and closes the log. From its start, an error that ends
-// the game is also shown in a message window.
-int RunLoggedGame(int argc, char** argv);
+// The game mode of the program entry: checks that the game may start (a display, its content found among
+// the places, no other copy on the user-data folder; else status 1 before anything is written), makes the
+// content folder the working folder, opens the log in the diagnostics folder, runs the game and closes the
+// log. From its start, an error that ends the game is also shown in a message window.
+int RunLoggedGame(int argc, char** argv, const ContentPlaces& places);
 
 } // namespace Vantorra

@@ -34,6 +34,7 @@ PlayerNameScene::PlayerNameScene()
 {
     mInterfaceRenderer.SetRoot(&mColumn);
     AddGraphic(mTitlePicture);
+    ExtendTitlePicture();
     AddGraphic(mPromptPicture);
     mPromptPicture.SetOrigin(Moravel::Graphics::TopRight, kNoOffset);
     mPromptPicture.SetPosition(1720.0f, 350.0f);

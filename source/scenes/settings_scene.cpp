@@ -22,6 +22,7 @@ SettingsScene::SettingsScene()
 {
     mSettingsScreen.SetForPauseScreen(false);
     AddGraphic(mTitlePicture);
+    ExtendTitlePicture();
 }
 
 SettingsScene::~SettingsScene()

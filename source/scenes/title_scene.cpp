@@ -89,6 +89,7 @@ TitleScene::TitleScene()
     mVersionLabel.SetPosition(960.0f, 1040.0f);
     mVersionLabel.SetColor(Color(Moravel::Graphics::Black));
     AddGraphic(mTitlePicture);
+    ExtendTitlePicture();
     AddGraphic(mLogo);
     AddGraphic(mVersionLabel);
 

@@ -14,39 +14,35 @@
 namespace
 {
 
-TEST(StartConditions, TheContentFolderIsLookedForInTheWorkingFolder)
+Vantorra::ContentSearch FoundContentAt(const std::string& folder)
 {
-    VantorraTest::ScratchFolder folder;
-    const std::string working = folder.Path() + "/";
-    EXPECT_FALSE(Vantorra::HasDataFolder(working));
-    std::ofstream(working + "data") << "a file, not a folder";
-    EXPECT_FALSE(Vantorra::HasDataFolder(working));
-    std::remove((working + "data").c_str());
-    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
-    EXPECT_TRUE(Vantorra::HasDataFolder(working));
-    EXPECT_EQ("Vantorra must be started from the folder that holds its data/ folder (as scripts/run-game.sh "
-              "does). Working folder: /home/player/",
-              Vantorra::MissingDataFolderMessage("/home/player/"));
+    Vantorra::ContentSearch content;
+    content.found = true;
+    content.folder = folder;
+    return content;
 }
 
-// Without the content, the user-data folder is not even made; with it, the lock is taken, and a second copy
-// is refused while the first holds it.
+// Without the content, the player is told the search's message and the user-data folder is not even made;
+// with it, the lock is taken, and a second copy is refused while the first holds it.
 TEST(StartConditions, MayStartOnlyWithTheContentAndAsTheOnlyCopy)
 {
     VantorraTest::ScratchFolder folder;
     VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("config").c_str());
     const std::string working = folder.Path() + "/";
+    Vantorra::ContentSearch missing;
+    missing.message = "Vantorra cannot find its content: the search's own words";
     Vantorra::UserFolderLock first;
-    EXPECT_FALSE(Vantorra::MayStart(working, first));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Vantorra::MayStart(missing, first));
+    EXPECT_EQ(missing.message + "\n", testing::internal::GetCapturedStderr());
     EXPECT_FALSE(VantorraTest::FileExists(folder.File("config")));
 
-    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
-    EXPECT_TRUE(Vantorra::MayStart(working, first));
+    EXPECT_TRUE(Vantorra::MayStart(FoundContentAt(working), first));
     EXPECT_TRUE(first.Problem().empty());
     Vantorra::UserFolderLock second;
-    EXPECT_FALSE(Vantorra::MayStart(working, second));
+    EXPECT_FALSE(Vantorra::MayStart(FoundContentAt(working), second));
     first.Release();
-    EXPECT_TRUE(Vantorra::MayStart(working, second));
+    EXPECT_TRUE(Vantorra::MayStart(FoundContentAt(working), second));
 }
 
 // Where no lock can be taken (a user-data folder below a plain file, a file system without locks), the game
@@ -57,10 +53,9 @@ TEST(StartConditions, ALockThatCannotBeTakenLetsTheGameStart)
     std::ofstream(folder.File("plain")) << "a file, not a folder";
     VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("plain/config").c_str());
     const std::string working = folder.Path() + "/";
-    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
     Vantorra::UserFolderLock lock;
     VantorraTest::StandardOutputCapture log;
-    EXPECT_TRUE(Vantorra::MayStart(working, lock));
+    EXPECT_TRUE(Vantorra::MayStart(FoundContentAt(working), lock));
     log.Finish();
     EXPECT_NE(std::string::npos, lock.Problem().find("Not a directory")) << lock.Problem();
 }
@@ -105,7 +100,6 @@ TEST(StartConditions, OnlyALockHeldByAnotherCopyRefusesTheStart)
     VantorraTest::ScratchFolder folder;
     VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("config").c_str());
     const std::string working = folder.Path() + "/";
-    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
     const std::string lockFile =
         folder.File("config") + "/Quillmoss/VantorraDemo/" + Vantorra::kUserFolderLockName;
     FailingLocks failing;
@@ -116,7 +110,7 @@ TEST(StartConditions, OnlyALockHeldByAnotherCopyRefusesTheStart)
         const bool refused = row.result == Result::HeldByAnother;
         VantorraTest::StandardOutputCapture log;
         Vantorra::UserFolderLock start;
-        EXPECT_EQ(!refused, Vantorra::MayStart(working, start));
+        EXPECT_EQ(!refused, Vantorra::MayStart(FoundContentAt(working), start));
         Vantorra::UserFolderLock lock;
         EXPECT_EQ(row.result, lock.Take(Vantorra::GetUserDataFolder()));
         log.Finish();
@@ -139,7 +133,6 @@ TEST(StartConditions, AReadOnlyPlaceWithoutTheUserFolderStartsUnlockedAndTheLogS
 {
     VantorraTest::ScratchFolder folder;
     const std::string working = folder.Path() + "/";
-    ASSERT_EQ(0, mkdir((working + "data").c_str(), 0755));
     ASSERT_EQ(0, mkdir((working + "config").c_str(), 0755));
     VantorraTest::EnvironmentVariableScope config("XDG_CONFIG_HOME", folder.File("config").c_str());
     VantorraTest::RunWithFaultyFolder(
@@ -147,7 +140,7 @@ TEST(StartConditions, AReadOnlyPlaceWithoutTheUserFolderStartsUnlockedAndTheLogS
         [&]
         {
             Vantorra::UserFolderLock lock;
-            ASSERT_TRUE(Vantorra::MayStart(working, lock));
+            ASSERT_TRUE(Vantorra::MayStart(FoundContentAt(working), lock));
             const std::string note = Vantorra::UnlockedFolderNote(lock.Problem());
             EXPECT_EQ("The user-data folder is not locked (cannot open " + folder.File("config") +
                           "/Quillmoss/VantorraDemo/: No such file or directory; the folder cannot be made there: "

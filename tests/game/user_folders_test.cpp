@@ -1,3 +1,4 @@
+#include "game/content_folder.h"
 #include "game/user_folders.h"
 #include "support/environment_variable_scope.h"
 #include "support/log_capture.h"
@@ -74,6 +75,25 @@ TEST_F(UserFoldersTest, WithoutAnyVariableTheFolderIsBelowTheWorkingDirectory)
     EXPECT_EQ("Quillmoss/VantorraDemo/saves/", Vantorra::GetSavesFolder());
     EXPECT_TRUE(std::filesystem::is_directory(mScratch.Path() + "/Quillmoss/VantorraDemo/saves"));
     std::filesystem::current_path(previous);
+}
+
+// Once start-up has entered the content folder, a user folder without a configuration folder stays in the
+// folder the player started from: the content folder may be read-only and is not the player's.
+TEST_F(UserFoldersTest, WithoutAnyVariableTheFolderIsBelowTheStartFolderOnceStartUpSetIt)
+{
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    std::filesystem::create_directory(mScratch.File("started"));
+    std::filesystem::create_directory(mScratch.File("content"));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(mScratch.File("content"));
+    Vantorra::SetStartFolder(mScratch.File("started") + "/");
+    const std::string saves = Vantorra::GetSavesFolder();
+    Vantorra::SetStartFolder("");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(mScratch.File("started") + "/Quillmoss/VantorraDemo/saves/", saves);
+    EXPECT_TRUE(std::filesystem::is_directory(mScratch.File("started/Quillmoss/VantorraDemo/saves")));
+    EXPECT_TRUE(std::filesystem::is_empty(mScratch.File("content")));
 }
 
 TEST_F(UserFoldersTest, AFolderThatCannotBeMadeIsLoggedAndItsPathStillGiven)

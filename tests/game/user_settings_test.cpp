@@ -1,3 +1,4 @@
+#include "game/content_folder.h"
 #include "game/user_settings.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
@@ -163,6 +164,33 @@ TEST_F(UserSettingsTest, AWorkingDirectoryCopyWinsAndReceivesTheSaves)
     const Moravel::Core::DynamicStructure saved = Moravel::Core::LoadJsonFile(mWorkingFile);
     EXPECT_TRUE(saved.GetMember("fullscreen").GetBooleanWithDefault(false, false));
     EXPECT_EQ("S", saved.GetMember("control_brake").GetStringWithDefault("", false));
+    EXPECT_EQ(R"({"music_volume": 0.75})", ReadTextFile(mUserDataFile));
+}
+
+// The game runs in its content folder: the copy that wins is the one in the folder the player started from,
+// never one in the content folder, and the saves go back to the start folder's copy.
+TEST_F(UserSettingsTest, TheCopyThatWinsIsTheStartFoldersNotTheContentFolders)
+{
+    std::filesystem::create_directory(mScratch.File("content"));
+    WriteTextFile(mScratch.File("content/user_settings.cfg"), R"({"music_volume": 0.5})");
+    WriteUserDataFile(R"({"music_volume": 0.75})");
+    std::filesystem::current_path(mScratch.File("content"));
+    Vantorra::SetStartFolder(mScratch.File("work") + "/");
+    struct StartFolderReset
+    {
+        ~StartFolderReset() { Vantorra::SetStartFolder(""); }
+    } reset;
+
+    Load();
+    EXPECT_FLOAT_EQ(0.75f, Vantorra::GetUserSettings().music_volume);
+
+    WriteTextFile(mWorkingFile, R"({"music_volume": 0.25})");
+    Load();
+    EXPECT_FLOAT_EQ(0.25f, Vantorra::GetUserSettings().music_volume);
+    Vantorra::GetUserSettings().fullscreen = true;
+    ASSERT_TRUE(Vantorra::SaveUserSettings());
+    EXPECT_TRUE(Moravel::Core::LoadJsonFile(mWorkingFile).GetMember("fullscreen").GetBooleanWithDefault(false, false));
+    EXPECT_EQ(R"({"music_volume": 0.5})", ReadTextFile(mScratch.File("content/user_settings.cfg")));
     EXPECT_EQ(R"({"music_volume": 0.75})", ReadTextFile(mUserDataFile));
 }
 

@@ -3,12 +3,15 @@
 
 #include "physics/collision_mesh.h"
 #include "fennick/online_services.h"
+#include "game/game_version.h"
+#include "game/content_folder.h"
 #include "game/menu_navigation.h"
 #include "game/race_result.h"
 #include "game/start_conditions.h"
 #include "game/track_manager.h"
 #include "game/user_folders.h"
 #include "game/user_settings.h"
+#include "game/window_identity.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/audio/mv_audio_manager.h"
@@ -29,6 +32,7 @@
 #include "support/log_capture.h"
 #include "support/message_window_player.h"
 #include "support/report_recorder.h"
+#include "support/window_manager_stand_in.h"
 #include "support/x11_test_display.h"
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -434,7 +438,7 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
 
 // The game as a player starts it, through the program entry, in a process and an X server of its own: the
 // message it ends with goes to standard error and into a window titled "Vantorra", which a player closes.
-std::string RunRefusedGame()
+std::string RunRefusedGame(const Vantorra::ContentPlaces& places)
 {
     VantorraTest::ScratchFolder output;
     const pid_t player =
@@ -442,7 +446,7 @@ std::string RunRefusedGame()
     StandardErrorCapture errors(output.File("stderr.txt"));
     char program[] = "vantorra";
     char* arguments[] = {program, nullptr};
-    const int status = Vantorra::RunLoggedGame(1, arguments);
+    const int status = Vantorra::RunLoggedGame(1, arguments, places);
     const std::string text = errors.Finish();
     EXPECT_EQ(1, status);
     EXPECT_EQ(0, VantorraTest::WaitForPlayer(player)) << "the player did not see the message's window";
@@ -459,6 +463,7 @@ TEST(GameStartup, ASecondCopyOnTheSameUserFolderSaysSoAndWritesNothing)
         {
             VantorraTest::ScratchFolder scratch;
             ASSERT_EQ(0, mkdir(scratch.File("data").c_str(), 0755));
+            VantorraTest::WriteTextFile(scratch.File(Vantorra::kContentMarker), "0.4.8\n");
             ASSERT_EQ(0, chdir(scratch.Path().c_str()));
             setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
             const std::string diagnostics = Vantorra::GetDiagnosticsFolder();
@@ -469,28 +474,35 @@ TEST(GameStartup, ASecondCopyOnTheSameUserFolderSaysSoAndWritesNothing)
             ASSERT_EQ(Vantorra::UserFolderLock::Result::Taken, runningCopy.Take(user));
             const std::map<std::string, std::string> before = FilesBelow(user);
 
-            const std::string errors = RunRefusedGame();
+            Vantorra::ContentPlaces places;
+            places.workingFolder = scratch.Path() + "/";
+            const std::string errors = RunRefusedGame(places);
             EXPECT_NE(std::string::npos, errors.find(Vantorra::kAlreadyRunningMessage)) << errors;
             EXPECT_EQ(before, FilesBelow(user));
         });
 }
 
-// Started from another folder than the one that holds data/: one clear message before the window opens, and
-// nothing written, not even the user-data folder.
-TEST(GameStartup, AStartFromAFolderWithoutTheContentSaysWhereToStartFrom)
+// Started where no place holds the content (an unrelated data/ in the working folder among them): one clear
+// message naming the places before the window opens, and nothing written, not even the user-data folder.
+TEST(GameStartup, AStartWithoutTheContentNamesThePlacesLookedAt)
 {
     VantorraTest::RunInOwnProcess(
         []
         {
             VantorraTest::ScratchFolder scratch;
+            ASSERT_EQ(0, mkdir(scratch.File("data").c_str(), 0755));
             ASSERT_EQ(0, chdir(scratch.Path().c_str()));
             setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
 
-            const std::string errors = RunRefusedGame();
+            Vantorra::ContentPlaces places;
+            places.workingFolder = Moravel::System::GetWorkingDirectory();
+            places.installFolder = scratch.File("installed") + "/";
+            const std::string errors = RunRefusedGame(places);
             EXPECT_NE(std::string::npos,
-                      errors.find("Vantorra must be started from the folder that holds its data/ folder (as "
-                                  "scripts/run-game.sh does). Working folder: " +
-                                  Moravel::System::GetWorkingDirectory()))
+                      errors.find("Vantorra cannot find its content, the folder that holds its data/ folder. It "
+                                  "looked in:\n  " +
+                                  places.workingFolder + " (the working folder): no data/vantorra.version\n  " +
+                                  places.installFolder + " (where the game was installed): no such folder\n"))
                 << errors;
             EXPECT_FALSE(VantorraTest::FileExists(scratch.File("config")));
         });
@@ -540,7 +552,7 @@ TEST(GameStartup, TheWindowOpensFittedToTheScreenAndThatIsWhatIsSaved)
                         Vantorra::OpenGameWindow(settings);
 
                     VantorraTest::X11TestDisplay player;
-                    const Window window = player.FindWindow("Moravel Project");
+                    const Window window = player.FindWindow(Vantorra::GetVersionBanner());
                     ASSERT_NE(0u, window) << row.name;
                     XWindowAttributes attributes = {};
                     XGetWindowAttributes(player.Get(), window, &attributes);
@@ -561,6 +573,50 @@ TEST(GameStartup, TheWindowOpensFittedToTheScreenAndThatIsWhatIsSaved)
                 EXPECT_EQ(row.fullscreen, saved.fullscreen) << row.name;
             });
     }
+}
+
+// The game's window asks to be mapped already titled with the version banner and known to the desktop as the
+// game (the class its desktop entry names), with every icon size its content holds.
+TEST(GameStartup, TheGameWindowIsTitledAndKnownAsTheGameBeforeItIsMapped)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            VantorraTest::ScratchFolder user;
+            setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
+            VantorraTest::WindowManagerStandIn manager;
+            ASSERT_TRUE(manager.IsActive());
+            Vantorra::ResetUserSettingsToDefaults();
+            Vantorra::UserSettings settings = Vantorra::GetUserSettings();
+            settings.window_width = 480;
+            settings.window_height = 270;
+            Vantorra::SetGameWindowClass();
+            Vantorra::SetGameWindowIcons();
+            size_t iconSizes = 0;
+            for (const int size : Vantorra::GetWindowIconSizes())
+            {
+                iconSizes += VantorraTest::FileExists(Vantorra::GetWindowIconPath(size)) ? 1 : 0;
+            }
+            VantorraTest::StandardOutputCapture quiet;
+            std::unique_ptr<Galvanor::Game::GameApplication> application = Vantorra::OpenGameWindow(settings);
+            quiet.Finish();
+            manager.Poll();
+            ASSERT_EQ(1u, manager.MapRequests().size());
+            const VantorraTest::MappedWindowRecord& window = manager.MapRequests()[0];
+            EXPECT_EQ(Vantorra::GetVersionBanner(), window.name);
+            EXPECT_EQ(Vantorra::GetVersionBanner(), window.utf8Name);
+            EXPECT_EQ("vantorra", window.instanceName);
+            EXPECT_EQ("Vantorra", window.className);
+            EXPECT_EQ(static_cast<long>(getpid()), window.processId);
+            // Each icon is its width, its height and its pixels.
+            size_t icons = 0;
+            for (size_t at = 0; at + 1 < window.icons.size();
+                 at += 2 + window.icons[at] * window.icons[at + 1])
+            {
+                ++icons;
+            }
+            EXPECT_EQ(iconSizes, icons);
+        });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/game_child.h"
 
 #include "game/game_version.h"
+#include "moravel/system/mv_file_utilities.h"
 #include "scenes/game_startup.h"
 #include "support/hang_limit.h"
 #include "support/log_capture.h"
@@ -77,7 +78,10 @@ GameChild::GameChild(const std::string& outputPath)
         close(output);
         char program[] = "vantorra";
         char* arguments[] = {program, nullptr};
-        const int status = Vantorra::RunLoggedGame(1, arguments);
+        // The content is looked for in the working folder alone, as from a player's start there.
+        Vantorra::ContentPlaces places;
+        places.workingFolder = Moravel::System::GetWorkingDirectory();
+        const int status = Vantorra::RunLoggedGame(1, arguments, places);
         std::fflush(stdout);
         std::fflush(stderr);
         _exit(status);

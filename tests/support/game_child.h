@@ -1,9 +1,9 @@
 #pragma once
 
 // The game as a player starts it, through the program's start-up (RunLoggedGame), in a child process of its
-// own with its output in a file. It runs in the working folder and with the environment of the process that
-// makes it, on that process's X server; a second connection to the server finds its window and plays the
-// desktop.
+// own with its output in a file. It runs in the working folder, which must hold the content, and with the
+// environment of the process that makes it, on that process's X server; a second connection to the server
+// finds its window and plays the desktop.
 
 #include "support/x11_test_display.h"
 

@@ -45,6 +45,9 @@ Canvas DrawSpinner(int side, const Colour& colour);
 // Pictures.
 Canvas DrawMakerLogo(const Fonts& fonts);
 Canvas DrawTitlePicture(const Fonts& fonts);
+// The landscape beside the title picture: 1920 x 1080 of what lies left of it, then 960 x 1080 of what lies
+// right of it, for windows wider than 16:9.
+Canvas DrawTitleSides(const Fonts& fonts);
 Canvas DrawNamePrompt(const Fonts& fonts);
 Canvas DrawLifeIcon(bool full);
 Canvas DrawColourTable();

@@ -1,6 +1,7 @@
 #include "picture_catalogue.h"
 
 #include "moravel/system/mv_file_utilities.h"
+#include "picture_app_icon.h"
 #include "picture_art.h"
 
 namespace Pictures
@@ -54,6 +55,7 @@ const std::vector<Picture>& Pictures()
     static const std::vector<Picture> kPictures = {
         {"data/thornwick_logo_512.png", &DrawMakerLogo},
         {"data/textures/title/title_splash.png", &DrawTitlePicture},
+        {"data/textures/title/title_sides.png", &DrawTitleSides},
         {"data/player_name_prompt.png", &DrawNamePrompt},
         {"data/interface/life_full_icon.png", &FullLife},
         {"data/interface/life_empty_icon.png", &EmptyLife},
@@ -120,6 +122,10 @@ std::vector<std::string> GeneratedFiles()
     {
         files.push_back(TrackPicturePath(track));
     }
+    for (int size : AppIconSizes())
+    {
+        files.push_back(AppIconPath(size));
+    }
     return files;
 }
 
@@ -153,7 +159,7 @@ bool GeneratePictures(const std::string& sourceRoot, const std::string& outputRo
             return false;
         }
     }
-    return true;
+    return WriteAppIcons(fonts, outputRoot, error);
 }
 
 } // namespace Pictures

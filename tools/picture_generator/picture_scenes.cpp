@@ -36,6 +36,8 @@ const int kLogoTop = 1081;
 const int kLogoWidth = 800;
 const int kLogoHeight = 498;
 const int kTitlePictureHeight = 1600;
+// The landscape the sides picture holds to the left of the title picture; half as much to its right.
+const int kTitleSideWidth = 1920;
 
 Shape Cloud(float x, float y, float size)
 {
@@ -81,17 +83,38 @@ Shape Path(const std::vector<Point>& curve, float halfWidth)
     return Union(pieces);
 }
 
-// A road along the curve: kerbs, asphalt and a dashed centre line.
-void Road(Canvas& canvas, const std::vector<Point>& curve, float halfWidth)
+// A part of the title's landscape on a canvas: the scene's x from left to left + the canvas's width. The
+// title picture is the part from 0 to 1920; the parts beside it continue the same landscape.
+struct TitleView
 {
-    canvas.Fill(Path(curve, halfWidth + 5), kLabel);
-    canvas.Fill(Path(curve, halfWidth), Mix(kNavy, kSlate, 0.45f));
+    Canvas& canvas;
+    float left;
+
+    float Right() const { return left + static_cast<float>(canvas.Width()); }
+    // Whether the view reaches beyond the title picture, where the scenery of the sides is drawn.
+    bool ShowsSides() const { return left < 0.0f || Right() > kTitleWidth; }
+    Shape Placed(const Shape& shape) const { return left == 0.0f ? shape : Moved(shape, -left, 0.0f); }
+    void Fill(const Shape& shape, const Paint& paint, float opacity = 1.0f, float softness = 1.0f)
+    {
+        canvas.Fill(Placed(shape), paint, opacity, softness);
+    }
+    void Fill(const Shape& shape, const Colour& colour, float opacity = 1.0f, float softness = 1.0f)
+    {
+        canvas.Fill(Placed(shape), colour, opacity, softness);
+    }
+};
+
+// A road along the curve: kerbs, asphalt and a dashed centre line.
+void Road(TitleView& view, const std::vector<Point>& curve, float halfWidth)
+{
+    view.Fill(Path(curve, halfWidth + 5), kLabel);
+    view.Fill(Path(curve, halfWidth), Mix(kNavy, kSlate, 0.45f));
     for (size_t i = 0; i + 1 < curve.size(); i += 2)
     {
-        canvas.Fill(Capsule(curve[i],
-                            {(curve[i].x + curve[i + 1].x) * 0.5f, (curve[i].y + curve[i + 1].y) * 0.5f},
-                            halfWidth * 0.07f + 0.5f),
-                    kPeach);
+        view.Fill(Capsule(curve[i],
+                          {(curve[i].x + curve[i + 1].x) * 0.5f, (curve[i].y + curve[i + 1].y) * 0.5f},
+                          halfWidth * 0.07f + 0.5f),
+                  kPeach);
     }
 }
 
@@ -125,65 +148,114 @@ void DrawWordmark(const Fonts& fonts, Canvas& canvas)
     canvas.Fill(fonts.display.CentredText("DEMO", 52, centreX, 390, 6.0f), kLabel);
 }
 
-void DrawTitleScene(Canvas& canvas)
+// The sea's white crests: length and width grow towards the viewer.
+void Wave(TitleView& view, float x, float y, float horizon)
 {
+    const float length = 14 + (y - horizon) * 0.12f;
+    view.Fill(Capsule({x, y}, {x + length, y}, 1.2f + (y - horizon) * 0.006f), WithAlpha(kWhite, 0.45f));
+}
+
+void Island(TitleView& view, const Shape& island)
+{
+    view.Fill(Grown(island, 16), kPeach);
+    view.Fill(Grown(island, 22), WithAlpha(kWhite, 0.5f), 1.0f, 6.0f);
+    view.Fill(Grown(island, 16), kPeach);
+    view.Fill(island, Vertical(Lighter(kGreen, 0.25f), 580, Darker(kGreen, 0.2f), 1080));
+}
+
+// The landscape beside the title picture, as far as a 32:9 window shows it (1920 to the left of a
+// right-aligned title, 960 to the right of a centred one): more clouds, islands on the horizon, the sea with
+// its crests and a small island on the left. None of it comes near the title picture's edges, so the sides
+// meet it seamlessly.
+const Point kSideClouds[] = {{-1660, 210}, {-1190, 110}, {-720, 340}, {-330, 160}, {2170, 130}, {2620, 300}};
+const float kSideCloudSizes[] = {100, 88, 112, 78, 100, 90};
+
+void DrawTitleScene(TitleView view)
+{
+    const bool sides = view.ShowsSides();
+    const float from = sides ? view.left : 0.0f;
+    const float to = sides ? view.Right() : kTitleWidth;
     const float horizon = 640.0f;
-    canvas.Fill(Rectangle(0, 0, kTitleWidth, horizon + 2),
-                Vertical(Lighter(kSkyBlue, 0.1f), 0, Mix(kSkyBlue, kPeach, 0.6f), horizon));
+    view.Fill(Rectangle(from, 0, to, horizon + 2),
+              Vertical(Lighter(kSkyBlue, 0.1f), 0, Mix(kSkyBlue, kPeach, 0.6f), horizon));
     // The sun and its light.
-    canvas.Fill(Circle(360, 250, 190), WithAlpha(kPeach, 0.55f), 1.0f, 160.0f);
-    canvas.Fill(Circle(360, 250, 105), kLabel);
+    view.Fill(Circle(360, 250, 190), WithAlpha(kPeach, 0.55f), 1.0f, 160.0f);
+    view.Fill(Circle(360, 250, 105), kLabel);
     Scatter scatter(7);
     const Point clouds[] = {{700, 150}, {1100, 90}, {260, 470}, {1500, 640 - 170}, {1780, 240}, {880, 380}};
+    std::vector<std::pair<Point, float>> allClouds;
     for (const Point& cloud : clouds)
     {
-        const float size = scatter.Between(70, 120);
-        canvas.Fill(Moved(Cloud(cloud.x, cloud.y, size), 0, 10), WithAlpha(kPaleBlue, 0.6f));
-        canvas.Fill(Cloud(cloud.x, cloud.y, size), WithAlpha(kWhite, 0.92f));
+        allClouds.push_back({cloud, scatter.Between(70, 120)});
+    }
+    for (size_t i = 0; sides && i < sizeof(kSideClouds) / sizeof(kSideClouds[0]); ++i)
+    {
+        allClouds.push_back({kSideClouds[i], kSideCloudSizes[i]});
+    }
+    for (const std::pair<Point, float>& cloud : allClouds)
+    {
+        const Point& at = cloud.first;
+        view.Fill(Moved(Cloud(at.x, at.y, cloud.second), 0, 10), WithAlpha(kPaleBlue, 0.6f));
+        view.Fill(Cloud(at.x, at.y, cloud.second), WithAlpha(kWhite, 0.92f));
     }
     // Far islands on the horizon.
     const Colour far = Mix(kSkyBlue, kSlate, 0.45f);
-    canvas.Fill(Union({Ellipse(1180, horizon, 170, 46), Ellipse(1300, horizon, 120, 70),
-                       Ellipse(1660, horizon, 230, 38)}),
-                far);
+    std::vector<Shape> farIslands = {Ellipse(1180, horizon, 170, 46), Ellipse(1300, horizon, 120, 70),
+                                     Ellipse(1660, horizon, 230, 38)};
+    if (sides)
+    {
+        farIslands.insert(farIslands.end(),
+                          {Ellipse(-1480, horizon, 250, 42), Ellipse(-1330, horizon, 130, 64),
+                           Ellipse(-560, horizon, 150, 30), Ellipse(2330, horizon, 190, 52)});
+    }
+    view.Fill(Union(farIslands), far);
     // The sea.
-    canvas.Fill(Rectangle(0, horizon, kTitleWidth, kTitleHeight),
-                Vertical(Mix(kSkyBlue, kPaleBlue, 0.3f), horizon, Mix(kSkyBlue, kNavy, 0.25f), kTitleHeight));
+    view.Fill(Rectangle(from, horizon, to, kTitleHeight),
+              Vertical(Mix(kSkyBlue, kPaleBlue, 0.3f), horizon, Mix(kSkyBlue, kNavy, 0.25f), kTitleHeight));
     for (int i = 0; i < 70; ++i)
     {
         const float y = scatter.Between(horizon + 12, 940);
         const float x = scatter.Between(0, kTitleWidth);
-        const float length = 14 + (y - horizon) * 0.12f;
-        canvas.Fill(Capsule({x, y}, {x + length, y}, 1.2f + (y - horizon) * 0.006f),
-                    WithAlpha(kWhite, 0.45f));
+        Wave(view, x, y, horizon);
     }
-    // The island: two green hills on a sandy shore.
-    const Shape island = Union({Circle(320, 1140, 560), Circle(860, 1190, 460), Ellipse(600, 960, 640, 120)});
-    canvas.Fill(Grown(island, 16), kPeach);
-    canvas.Fill(Grown(island, 22), WithAlpha(kWhite, 0.5f), 1.0f, 6.0f);
-    canvas.Fill(Grown(island, 16), kPeach);
-    canvas.Fill(island, Vertical(Lighter(kGreen, 0.25f), 580, Darker(kGreen, 0.2f), 1080));
+    // The sides' own crests keep clear of the title picture's edges, whose crests are the picture's own.
+    Scatter sideScatter(13);
+    for (int i = 0; sides && i < 105; ++i)
+    {
+        const float y = sideScatter.Between(horizon + 12, 940);
+        const float x = i < 70 ? sideScatter.Between(-1980, -70) : sideScatter.Between(1930, 2880);
+        Wave(view, x, y, horizon);
+    }
+    // The island: two green hills on a sandy shore; on the left a small one of its own.
+    Island(view, Union({Circle(320, 1140, 560), Circle(860, 1190, 460), Ellipse(600, 960, 640, 120)}));
+    if (sides)
+    {
+        Island(view, Union(Circle(-1010, 1130, 340), Ellipse(-1010, 975, 400, 70)));
+    }
     const std::vector<Point> road = SmoothCurve(
         {{-40, 1000}, {180, 880}, {430, 800}, {640, 790}, {860, 850}, {1060, 960}, {1200, 1100}}, 8);
-    Road(canvas, road, 34);
-    Props::Cone(canvas, 300, 860, 52);
-    Props::Cone(canvas, 370, 832, 48);
-    Props::Cone(canvas, 760, 842, 52);
-    Props::Barrel(canvas, 940, 850, 70);
-    Props::Explosion(canvas, 1010, 790, 70);
-    Props::Car(canvas, 480, 810, 230, kOrange);
-    // The beach along the bottom, light enough for the dark version text.
+    Road(view, road, 34);
+    Props::Cone(view.canvas, 300 - view.left, 860, 52);
+    Props::Cone(view.canvas, 370 - view.left, 832, 48);
+    Props::Cone(view.canvas, 760 - view.left, 842, 52);
+    Props::Barrel(view.canvas, 940 - view.left, 850, 70);
+    Props::Explosion(view.canvas, 1010 - view.left, 790, 70);
+    Props::Car(view.canvas, 480 - view.left, 810, 230, kOrange);
+    // The beach along the bottom, light enough for the dark version text. Its points lie every 40 pixels of
+    // the scene, so the sides' shore is the same curve.
     std::vector<Point> shore;
-    for (int x = 0; x <= kTitleWidth; x += 40)
+    const int first = sides ? static_cast<int>(std::floor(from / 40.0f) - 1) * 40 : 0;
+    const int last = sides ? static_cast<int>(std::ceil(to / 40.0f) + 1) * 40 : kTitleWidth;
+    for (int x = first; x <= last; x += 40)
     {
         shore.push_back(
             {static_cast<float>(x), 968.0f + 26.0f * std::sin(x / 260.0f) + 12.0f * std::sin(x / 97.0f)});
     }
-    shore.push_back({kTitleWidth + 10.0f, kTitleHeight + 10.0f});
-    shore.push_back({-10.0f, kTitleHeight + 10.0f});
+    shore.push_back({last + 10.0f, kTitleHeight + 10.0f});
+    shore.push_back({first - 10.0f, kTitleHeight + 10.0f});
     const Shape beach = Polygon(shore);
-    canvas.Fill(Grown(beach, 10), WithAlpha(kWhite, 0.75f), 1.0f, 4.0f);
-    canvas.Fill(beach, Vertical(kPeach, 950, Lighter(kPeach, 0.35f), kTitleHeight));
+    view.Fill(Grown(beach, 10), WithAlpha(kWhite, 0.75f), 1.0f, 4.0f);
+    view.Fill(beach, Vertical(kPeach, 950, Lighter(kPeach, 0.35f), kTitleHeight));
 }
 
 Shape Helmet(float x, float y, float r)
@@ -245,12 +317,24 @@ Canvas DrawMakerLogo(const Fonts& fonts)
 Canvas DrawTitlePicture(const Fonts& fonts)
 {
     Canvas title(kTitleWidth, kTitleHeight);
-    DrawTitleScene(title);
+    DrawTitleScene({title, 0.0f});
     Canvas logo(kLogoWidth, kLogoHeight);
     DrawWordmark(fonts, logo);
     Canvas canvas(kTitleWidth, kTitlePictureHeight);
     canvas.Copy(title, 0, 0);
     canvas.Copy(logo, 0, kLogoTop);
+    return canvas;
+}
+
+Canvas DrawTitleSides(const Fonts&)
+{
+    Canvas left(kTitleSideWidth, kTitleHeight);
+    DrawTitleScene({left, -static_cast<float>(kTitleSideWidth)});
+    Canvas right(kTitleSideWidth / 2, kTitleHeight);
+    DrawTitleScene({right, static_cast<float>(kTitleWidth)});
+    Canvas canvas(kTitleSideWidth + kTitleSideWidth / 2, kTitleHeight);
+    canvas.Copy(left, 0, 0);
+    canvas.Copy(right, kTitleSideWidth, 0);
     return canvas;
 }
 

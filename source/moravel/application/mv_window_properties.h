@@ -5,6 +5,8 @@
 #include "moravel/core/mv_types.h"
 #include "moravel/graphics/mv_pixel_space.h"
 
+#include <string>
+
 namespace Moravel
 {
 namespace Application
@@ -29,6 +31,9 @@ struct WindowProperties
     // Non-zero: the buffer swap waits for the vertical blank (swap interval 1) where the driver
     // offers GLX swap control; zero asks for interval 0.
     Core::uint8 verticalSync;
+    // The title the window opens with, so it is never shown under another name (UTF-8). Empty keeps the
+    // title the window has: the one last set, or the framework's own name when it first opens.
+    std::string title;
 };
 
 } // namespace Application

@@ -2,6 +2,7 @@
 
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/system/implementation/mvi_process_launcher.h"
+#include "moravel/system/implementation/mvi_program_path.h"
 
 #include <cctype>
 #include <cerrno>
@@ -74,6 +75,11 @@ std::string Moravel::System::GetUserConfigFolder()
         return std::string(home) + "/.config/";
     }
     return std::string();
+}
+
+std::string Moravel::System::GetProgramFolder()
+{
+    return GetPathDirectory(mvImplementation::ReadProgramPath());
 }
 
 bool Moravel::System::IsOpenableUrl(const std::string& url)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Operating-system services of the framework: sleeping, the per-user configuration folder and opening a web
-// address in the desktop's browser. The clock, path and file functions live beside this file and are
+// Operating-system services of the framework: sleeping, the per-user configuration folder, the program's own
+// folder and opening a web address in the desktop's browser. The clock, path and file functions live beside this file and are
 // included here so that one include gives every system utility.
 
 #include "moravel/core/mv_types.h"
@@ -22,6 +22,10 @@ void Sleep(Core::uint32 milliseconds);
 // "XDG_CONFIG_HOME" + "/" when set and not empty, else "HOME" + "/.config/", else the empty text.
 // Creates nothing.
 std::string GetUserConfigFolder();
+
+// The folder that holds the running program's file (links resolved), ending in '/'; empty when the system
+// cannot tell.
+std::string GetProgramFolder();
 
 // Whether OpenURL accepts the address: only http:// and https:// addresses are handed to the opener.
 bool IsOpenableUrl(const std::string& url);

@@ -56,6 +56,17 @@ const ConfigCase kConfigCases[] = {
     {nullptr, nullptr, ""},
 };
 
+// The folder of this test program itself, whatever folder the test runs in.
+TEST(ProgramFolder, IsTheAbsoluteFolderThatHoldsTheRunningProgram)
+{
+    const std::string folder = Moravel::System::GetProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ('/', folder.front());
+    EXPECT_EQ('/', folder.back());
+    EXPECT_TRUE(Moravel::System::IsDirectory(folder));
+    EXPECT_TRUE(DoesFileExist(folder + program_invocation_short_name)) << folder;
+}
+
 TEST(UserConfigFolder, FollowsXdgConfigHomeThenHome)
 {
     for (const ConfigCase& entry : kConfigCases)

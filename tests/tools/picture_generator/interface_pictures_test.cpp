@@ -271,6 +271,8 @@ TEST_F(InterfacePicturesTest, PicturesAreAtLeastAsLargeAsTheFramesTakenFromThem)
         {"data/thornwick_logo_512.png", 512, 512},
         // The title at (0, 0) 1920 x 1080 and the game's logo at (0, 1081) 800 x 498.
         {"data/textures/title/title_splash.png", 1920, 1081 + 498},
+        // What lies left of the title (1920 wide) and right of it (960 wide).
+        {"data/textures/title/title_sides.png", 1920 + 960, 1080},
         {"data/player_name_prompt.png", 1 + 510, 1 + 628},
         {"data/interface/life_full_icon.png", 1, 1},
         {"data/interface/life_empty_icon.png", 1, 1},
@@ -304,6 +306,7 @@ TEST_F(InterfacePicturesTest, FullScreenAndPanelPicturesAreOpaque)
         int left, top, width, height;
     };
     const Region regions[] = {{"data/textures/title/title_splash.png", 0, 0, 1920, 1080},
+                              {"data/textures/title/title_sides.png", 0, 0, 1920 + 960, 1080},
                               {"data/tracks/images/easy_does_it.png", 38, 23, 948, 210}};
     for (const Region& region : regions)
     {

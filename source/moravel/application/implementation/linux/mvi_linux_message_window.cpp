@@ -6,6 +6,7 @@
 
 #include "moravel/application/implementation/linux/mvi_linux_application_window.h"
 #include "moravel/application/implementation/linux/mvi_linux_ending_signals.h"
+#include "moravel/application/implementation/linux/mvi_linux_window_identity.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_message_window_layout.h"
 
@@ -107,7 +108,9 @@ void TakeFocus(const MessageWindow& box)
 
 void DescribeToWindowManager(const MessageWindow& box, const std::string& title)
 {
-    XStoreName(box.display, box.window, title.c_str());
+    // The game's class, so a desktop lists the box under the game.
+    DescribeProgramWindow(box.display, box.window);
+    SetWindowNames(box.display, box.window, title);
     Atom deleteWindow = box.deleteWindow;
     XSetWMProtocols(box.display, box.window, &deleteWindow, 1);
     XSizeHints* hints = XAllocSizeHints();

@@ -1,6 +1,7 @@
 #include "moravel/application/implementation/linux/mvi_linux_application_window.h"
 #include "moravel/application/implementation/linux/mvi_linux_ending_signals.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
+#include "moravel/application/implementation/linux/mvi_linux_window_identity.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
@@ -57,10 +58,15 @@ const char* const kAtomNames[AtomCount] = {"WM_PROTOCOLS",  "WM_DELETE_WINDOW",
                                            "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"};
 
 const char* const kWindowName = "Moravel Project";
+// Visibility and property changes tell when the window is covered or minimised (a window manager marks that
+// in the window's state property).
 const long kFirstWindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                                    EnterWindowMask | LeaveWindowMask | PointerMotionMask | ExposureMask |
-                                   StructureNotifyMask | FocusChangeMask;
-const unsigned long kWindowAttributeMask = CWBackPixel | CWBorderPixel | CWEventMask | CWColormap;
+                                   StructureNotifyMask | FocusChangeMask | VisibilityChangeMask |
+                                   PropertyChangeMask;
+// No background: the X server paints nothing into the window itself, so a window made larger keeps showing
+// the game's last frame until the next one instead of flashing a colour over the new part.
+const unsigned long kWindowAttributeMask = CWBackPixmap | CWBorderPixel | CWEventMask | CWColormap;
 
 const int kFrameBufferAttributes[] = {GLX_X_RENDERABLE,
                                       True,
@@ -152,6 +158,42 @@ int OnDisplayConnectionLost(Display* /*display*/)
                       "closed or the window was killed); the game ends.");
 }
 
+// A size change of the window that arrived while a frame was drawn for the old size.
+Bool NoteNewSize(Display* /*display*/, XEvent* event, XPointer found)
+{
+    if (event->type == ConfigureNotify && event->xconfigure.window == sApplicationState.window &&
+        (event->xconfigure.width != Moravel::Graphics::ScreenWidth() ||
+         event->xconfigure.height != Moravel::Graphics::ScreenHeight()))
+    {
+        *reinterpret_cast<bool*>(found) = true;
+    }
+    return False;
+}
+
+// Whether the window got a new size the frame just drawn does not have (a drag of its edge): that frame is
+// not shown, and the next pass draws one at the new size. The look takes in what has come from the server
+// without waiting and leaves every event where it is.
+bool IsNewSizePending()
+{
+    bool found = false;
+    XEvent unused;
+    XCheckIfEvent(sApplicationState.display, &unused, NoteNewSize, reinterpret_cast<XPointer>(&found));
+    return found;
+}
+
+// Only a frame drawn for the window's size is shown. A frame drawn while the window was resized (a drag of
+// its edge) has the old layout, and would show it cut off or in a corner for a frame: the next pass, which
+// takes in the new size first, draws the one to show. (A software rasteriser asks the window's size only
+// after a swap: when the resize came after the frame began to draw, the next frame still has the old size,
+// and the one after it the new.)
+void ShowFrameOfTheWindowsSize()
+{
+    if (!IsNewSizePending())
+    {
+        glXSwapBuffers(sApplicationState.display, sApplicationState.window);
+    }
+}
+
 // Set when another program destroyed the game's window: the close that follows must not touch it.
 bool sWindowLost = false;
 int sGlxErrorBase = -1;
@@ -217,7 +259,7 @@ Window CreateApplicationWindow(XVisualInfo* visual, const WindowProperties& prop
 {
     const Window root = RootWindow(sApplicationState.display, visual->screen);
     XSetWindowAttributes attributes = {};
-    attributes.background_pixel = WhitePixel(sApplicationState.display, visual->screen);
+    attributes.background_pixmap = None;
     attributes.border_pixel = BlackPixel(sApplicationState.display, visual->screen);
     attributes.colormap = XCreateColormap(sApplicationState.display, root, visual->visual, AllocNone);
     attributes.event_mask = eventMask;
@@ -358,11 +400,14 @@ GLenum InitializeGlew()
 
 void SetSizeHints(const WindowProperties& properties);
 
-// What a window manager reads from the window: its title, the close and ping protocols and the size hints.
-// The window made for the GL context replaces the first one, so it gets them again.
+// What a window manager reads from the window: the program it belongs to, its title, the close and ping
+// protocols and the size hints. The window made for the GL context replaces the first one, so it gets them
+// again; both before they are mapped.
 void DescribeWindowToManager(const WindowProperties& properties)
 {
-    XStoreName(sApplicationState.display, sApplicationState.window, sApplicationState.title.c_str());
+    mvImplementation::DescribeProgramWindow(sApplicationState.display, sApplicationState.window);
+    mvImplementation::SetWindowNames(sApplicationState.display, sApplicationState.window,
+                                     sApplicationState.title);
     Atom protocols[] = {sApplicationState.atoms[AtomDeleteWindow], sApplicationState.atoms[AtomPing]};
     if (XSetWMProtocols(sApplicationState.display, sApplicationState.window, protocols, 2) == 0)
     {
@@ -505,6 +550,12 @@ void CreateContextAndDecideLegacy(const WindowProperties& properties)
     {
         Renderer::SetLegacyOpenGL(false);
         return;
+    }
+    // The window the legacy context was made on is the one kept; it is shown only now (mapping a window that
+    // is replaced at once would show the desktop a window for a moment). Mapping a shown window does nothing.
+    if (sApplicationState.window != 0)
+    {
+        XMapWindow(sApplicationState.display, sApplicationState.window);
     }
     LogInternal(2,
                 "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
@@ -853,13 +904,14 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
         return;
     }
     sApplicationState.handler = &handler;
-    sApplicationState.title = kWindowName;
     InternWindowAtoms(sApplicationState.display);
     InstallXErrorHandlers();
     NoteGlxErrorBase(sApplicationState.display);
 
     WindowProperties properties;
     handler.GetWindowProperties(properties);
+    // The first title is the program's, so a desktop never lists the window under another name.
+    sApplicationState.title = properties.title.empty() ? kWindowName : properties.title;
     KeepWithinScreen(properties);
     TakeScreenWhenFullScreen(properties);
     LogInternal(3, "mvi_linux Collected Window Properties: %s %dx%d", WindowModeName(properties.windowMode),
@@ -883,12 +935,10 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     }
 
     ApplyFullScreen(properties);
-    XMapWindow(sApplicationState.display, sApplicationState.window);
-    XStoreName(sApplicationState.display, sApplicationState.window, sApplicationState.title.c_str());
+    DescribeWindowToManager(properties);
     CreateContextAndDecideLegacy(properties);
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
-    SetSizeHints(properties);
     if (sApplicationState.context == nullptr ||
         !glXIsDirect(sApplicationState.display, sApplicationState.context))
     {
@@ -899,12 +949,7 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     Renderer::InitializeBasicRenderer();
     handler.OnCreateGraphicsContext();
     handler.OnWindowOpen();
-
-    Atom protocols[] = {sApplicationState.atoms[AtomDeleteWindow], sApplicationState.atoms[AtomPing]};
-    if (XSetWMProtocols(sApplicationState.display, sApplicationState.window, protocols, 2) == 0)
-    {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to setup Window Message Protocols.");
-    }
+    // The protocols and size hints were set with the rest of what a window manager reads, before the map.
 }
 
 void RunRealtimeApplication(ApplicationHandlerInterface& handler)
@@ -950,7 +995,7 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
         }
         if (!sWindowLost)
         {
-            glXSwapBuffers(sApplicationState.display, sApplicationState.window);
+            ShowFrameOfTheWindowsSize();
         }
     }
 }
@@ -1016,6 +1061,10 @@ void SetWindowProperties(const WindowProperties& requested)
     DestroyGLContext();
 
     WindowProperties properties = requested;
+    if (!properties.title.empty())
+    {
+        sApplicationState.title = properties.title;
+    }
     KeepWithinScreen(properties);
     TakeScreenWhenFullScreen(properties);
 
@@ -1057,7 +1106,7 @@ void SetWindowTitle(const std::string& title)
         return;
     }
     sApplicationState.title = title;
-    XStoreName(sApplicationState.display, sApplicationState.window, title.c_str());
+    SetWindowNames(sApplicationState.display, sApplicationState.window, title);
 }
 
 WindowProperties GetResolutionOfPrimaryMonitor()

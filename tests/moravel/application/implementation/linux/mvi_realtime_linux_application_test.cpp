@@ -964,6 +964,160 @@ TEST(LinuxWindow, ResizeReachesTheHandlerAndAMoveDoesNot)
         });
 }
 
+// Draws each frame in one colour, after the frame's script step.
+class ColourFrameHandler : public ScriptedHandler
+{
+public:
+    void OnRealtimeUpdate() override
+    {
+        ScriptedHandler::OnRealtimeUpdate();
+        if (mApplication->IsOpen())
+        {
+            glClearColor(mRed, 0.0f, mBlue, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (mAfterDrawing)
+            {
+                mAfterDrawing();
+                mAfterDrawing = nullptr;
+            }
+        }
+    }
+
+    float mRed = 0.0f;
+    float mBlue = 0.0f;
+    // Runs once, after the next frame has drawn.
+    std::function<void()> mAfterDrawing;
+};
+
+// The window's pixels as the desktop shows them, counted by kind: red, blue and the rest.
+struct ShownColours
+{
+    int red = 0;
+    int blue = 0;
+    int other = 0;
+};
+
+ShownColours CountShownColours(X11TestDisplay& user, Window window, int width, int height)
+{
+    // What the program sent is on the screen before the picture is taken.
+    XSync(glXGetCurrentDisplay(), False);
+    ShownColours counts;
+    XImage* image = XGetImage(user.Get(), window, 0, 0, static_cast<unsigned int>(width),
+                              static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+    {
+        ADD_FAILURE() << "the window could not be read";
+        return counts;
+    }
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const unsigned long red = (pixel >> 16) & 0xFF;
+            const unsigned long blue = pixel & 0xFF;
+            if (red > 200 && blue < 50)
+            {
+                ++counts.red;
+            }
+            else if (blue > 200 && red < 50)
+            {
+                ++counts.blue;
+            }
+            else
+            {
+                ++counts.other;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return counts;
+}
+
+// A frame drawn for the old size while the window was resized (a drag of its edge) is not shown: the window
+// never shows the old layout after the resize. When the resize came before the frame began to draw, the first
+// frame drawn after the program took the resize in fills the window at its new size. When it came after, a
+// software rasteriser (this machine's) still gives that frame buffers of the old size, as it asks the
+// window's size only after a swap; the frame after it fills the window.
+TEST(LinuxWindow, AFrameDrawnWhileTheWindowWasResizedIsNotShown)
+{
+    const struct
+    {
+        const char* name;
+        bool afterDrawing;
+        int framesToFill;
+    } rows[] = {{"resized before the frame drew", false, 1}, {"resized after the frame drew", true, 2}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RunInOwnProcess(
+            [&row]
+            {
+                ColourFrameHandler handler;
+                handler.mWanted = SmallWindow();
+                RealtimeApplication application(handler);
+                application.Open();
+                X11TestDisplay user;
+                ASSERT_TRUE(user.IsOpen());
+                const Window window = glXGetCurrentDrawable();
+                const int width = kWindowWidth + 80;
+                const int height = kWindowHeight + 60;
+                int redShown = 0;
+                int framesShown = 0;
+                int filledAfter = 0;
+                std::vector<ScriptStep> steps = {
+                    ThreeFrames(handler),
+                    {"resized while a red frame is drawn",
+                     [&]
+                     {
+                         handler.mRed = 1.0f;
+                         const auto resize = [&]
+                         {
+                             XResizeWindow(user.Get(), window, static_cast<unsigned int>(width),
+                                           static_cast<unsigned int>(height));
+                             user.Sync();
+                         };
+                         if (row.afterDrawing)
+                         {
+                             handler.mAfterDrawing = resize;
+                         }
+                         else
+                         {
+                             resize();
+                         }
+                     },
+                     [&]
+                     {
+                         if (Moravel::Graphics::ScreenWidth() != width)
+                         {
+                             return false;
+                         }
+                         // The resize is taken in; this frame and the next are blue.
+                         redShown += CountShownColours(user, window, width, height).red;
+                         handler.mRed = 0.0f;
+                         handler.mBlue = 1.0f;
+                         return true;
+                     }},
+                    {"frames at the new size", [] {},
+                     [&]
+                     {
+                         const ShownColours shown = CountShownColours(user, window, width, height);
+                         redShown += shown.red;
+                         ++framesShown;
+                         if (shown.blue == width * height && filledAfter == 0)
+                         {
+                             filledAfter = framesShown;
+                         }
+                         return framesShown == 3;
+                     }},
+                };
+                EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
+                EXPECT_EQ(0, redShown) << "the frame drawn for the old size was shown";
+                EXPECT_EQ(row.framesToFill, filledAfter);
+            });
+    }
+}
+
 TEST(LinuxWindow, FixedSizeWindowCarriesEqualSizeHints)
 {
     RunInOwnProcess(

@@ -1,0 +1,113 @@
+# Installing the game (cmake --install), removing it again (the uninstall target) and packaging it (cpack, or
+# scripts/build-deb.sh for Debian's layout). The GNU install folders hold the program, the content (data/
+# without its development files, with the marker that names the version), the desktop entry, the AppStream
+# metainfo, the icons, the manual page and the copyright file. Included from the top CMakeLists.txt after
+# the game's targets exist.
+
+include(GNUInstallDirs)
+
+set(VANTORRA_APP_ID com.quillmoss.Vantorra)
+set(VANTORRA_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
+    "Folder of the installed program, relative to the prefix (Debian's packages use games)")
+set(VANTORRA_INSTALL_CONTENTDIR "${CMAKE_INSTALL_DATADIR}/vantorra" CACHE STRING
+    "Folder of the installed content (the one that holds data/), relative to the prefix (Debian's packages use share/games/vantorra)")
+
+# The game looks for an installed content folder from its own folder, so an install under any prefix or a
+# moved one works, and then at the folder it was configured for.
+cmake_path(ABSOLUTE_PATH VANTORRA_INSTALL_BINDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+           OUTPUT_VARIABLE vantorra_bin_folder)
+cmake_path(ABSOLUTE_PATH VANTORRA_INSTALL_CONTENTDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+           OUTPUT_VARIABLE vantorra_content_folder)
+cmake_path(RELATIVE_PATH vantorra_content_folder BASE_DIRECTORY "${vantorra_bin_folder}"
+           OUTPUT_VARIABLE vantorra_content_beside_program)
+target_compile_definitions(vantorra PRIVATE
+  "VANTORRA_CONTENT_BESIDE_PROGRAM=\"${vantorra_content_beside_program}\""
+  "VANTORRA_CONTENT_INSTALLED=\"${vantorra_content_folder}\"")
+
+# The content marker: the game takes a folder for its content only when data/ holds it and it names this
+# version. Written into the repository's data/ too, which the game finds from the repository root.
+set(VANTORRA_CONTENT_MARKER ${PROJECT_SOURCE_DIR}/data/vantorra.version)
+file(CONFIGURE OUTPUT ${VANTORRA_CONTENT_MARKER} CONTENT "${PROJECT_VERSION}\n")
+
+# The program in the build folder finds the repository's content beside it, whatever folder it is run from.
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/source/data SYMBOLIC)
+
+# Files made at build time for the install: the manual page and the changelog, compressed without a time
+# stamp so that the same sources give the same bytes.
+set(vantorra_desktop ${PROJECT_SOURCE_DIR}/desktop)
+set(vantorra_staged ${CMAKE_CURRENT_BINARY_DIR}/install-files)
+configure_file(${vantorra_desktop}/${VANTORRA_APP_ID}.metainfo.xml.in
+               ${vantorra_staged}/${VANTORRA_APP_ID}.metainfo.xml @ONLY)
+configure_file(${vantorra_desktop}/changelog.in ${vantorra_staged}/changelog @ONLY)
+configure_file(${vantorra_desktop}/vantorra.6.in ${vantorra_staged}/vantorra.6 @ONLY)
+set(vantorra_compressed "")
+foreach(pair "${vantorra_staged}/vantorra.6|vantorra.6.gz" "${vantorra_staged}/changelog|changelog.gz")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 plain)
+  list(GET pair 1 packed)
+  add_custom_command(OUTPUT ${vantorra_staged}/${packed}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${plain} -DOUTPUT=${vantorra_staged}/${packed}
+            -P ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
+    DEPENDS ${plain} ${PROJECT_SOURCE_DIR}/cmake/gzip_file.cmake
+    COMMENT "Compressing ${packed}"
+    VERBATIM)
+  list(APPEND vantorra_compressed ${vantorra_staged}/${packed})
+endforeach()
+add_custom_target(vantorra_install_files DEPENDS ${vantorra_compressed})
+# Whatever builds the game builds what its install needs.
+add_dependencies(vantorra vantorra_install_files)
+
+# The folders the install may make, below the prefix; the first rule records which of them it does make,
+# so that the uninstall removes those and no other. The content's own subfolders are read from data/ when
+# the install runs.
+set(vantorra_icon_sizes 16 22 24 32 48 64 128 256 512)
+set(vantorra_install_folders
+  "${VANTORRA_INSTALL_BINDIR}" "${VANTORRA_INSTALL_CONTENTDIR}/data"
+  "${CMAKE_INSTALL_DATADIR}/applications" "${CMAKE_INSTALL_DATADIR}/metainfo"
+  "${CMAKE_INSTALL_MANDIR}/man6" "${CMAKE_INSTALL_DATADIR}/doc/vantorra")
+foreach(size IN LISTS vantorra_icon_sizes)
+  list(APPEND vantorra_install_folders "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+endforeach()
+install(CODE "
+  set(VANTORRA_SOURCE \"${PROJECT_SOURCE_DIR}\")
+  set(VANTORRA_FOLDERS \"${vantorra_install_folders}\")
+  set(VANTORRA_CONTENTDIR \"${VANTORRA_INSTALL_CONTENTDIR}\")
+  set(VANTORRA_FOLDER_RECORD \"${CMAKE_BINARY_DIR}/install_folders.txt\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/record_install_folders.cmake\")
+")
+
+install(TARGETS vantorra RUNTIME DESTINATION ${VANTORRA_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${VANTORRA_INSTALL_CONTENTDIR}/data
+  PATTERN development EXCLUDE
+  PATTERN "*.md" EXCLUDE)
+
+# The desktop entry starts the program by its full path, which is known only when the install runs (the
+# prefix may be given then).
+install(CODE "
+  set(VANTORRA_EXEC \"\${CMAKE_INSTALL_PREFIX}/${VANTORRA_INSTALL_BINDIR}/vantorra\")
+  if(IS_ABSOLUTE \"${VANTORRA_INSTALL_BINDIR}\")
+    set(VANTORRA_EXEC \"${VANTORRA_INSTALL_BINDIR}/vantorra\")
+  endif()
+  configure_file(\"${vantorra_desktop}/${VANTORRA_APP_ID}.desktop.in\"
+                 \"${vantorra_staged}/${VANTORRA_APP_ID}.desktop\" @ONLY)
+")
+install(FILES ${vantorra_staged}/${VANTORRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${vantorra_staged}/${VANTORRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS vantorra_icon_sizes)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/hicolor/${size}x${size}/apps/${VANTORRA_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${vantorra_staged}/vantorra.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${vantorra_desktop}/copyright ${vantorra_staged}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantorra)
+
+# cmake --build BUILD --target uninstall: removes every file the last install from this build folder wrote
+# (install_manifest.txt) and every folder it made, once empty.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DVANTORRA_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -DVANTORRA_FOLDER_RECORD=${CMAKE_BINARY_DIR}/install_folders.txt
+          -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing the installed game"
+  VERBATIM)
+
+include(${PROJECT_SOURCE_DIR}/cmake/VantorraPackage.cmake)

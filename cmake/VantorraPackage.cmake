@@ -1,0 +1,41 @@
+# The Debian package, made by CPack from the install rules (VantorraInstall.cmake): cpack -G DEB in a build
+# folder. scripts/build-deb.sh configures one with Debian's layout for games (the program in /usr/games, the
+# content in /usr/share/games/vantorra) and Debian's compiler flags, and builds the package there. The
+# package's dependencies are computed from the program's libraries (dpkg-shlibdeps).
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vantorra)
+set(CPACK_PACKAGE_VENDOR Quillmoss)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Quillmoss <games@quillmoss.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "single-player 3D arcade racing game (demo edition)")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Vantorra is a single-player arcade racing game for X11 desktops. You drive
+one car along ten short tracks built from track tiles, from the start gate to
+the finish line, against gold, silver and bronze target times, and for a
+perfect run that takes no damage and no penalty.
+
+Exploding barrels, sticks of TNT, nuclear bombs, cannons, rocket launchers,
+proximity mines, oil spills, spike strips, dominoes, plank barriers, tire
+stacks and moving blockers stand in the way. The car has three shells per
+attempt and sheds body panels when it is hit. Your best run races beside you
+as a ghost, and finishing a track unlocks the next.
+
+This is the demo edition. It needs OpenGL 3.2, from a graphics driver or from
+Mesa's software renderer.]])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.quillmoss.example/vantorra/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The OpenGL driver is loaded when the window opens, not linked, so the computed dependencies lack it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libglx-mesa0")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Only what cmake --install writes: CPack's default would also package every other build of the project.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+# The install needs the game alone, not the tools, examples and benchmarks that "all" builds; CPack (and the
+# install target) would otherwise build them first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+include(CPack)

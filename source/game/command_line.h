@@ -1,0 +1,40 @@
+#pragma once
+
+// The program's command line: what it asks for, and the answers that need no display, no lock and no
+// content (the usage, the version, a mistake). "--test" anywhere, the program path included, asks for the
+// built-in tests whatever else is there.
+
+#include <cstdio>
+#include <string>
+
+namespace Vantorra
+{
+
+struct CommandLine
+{
+    enum class Request
+    {
+        Play,
+        Test,
+        Help,
+        Version,
+        Mistake
+    };
+    Request request = Request::Play;
+    // --content DIR: the only place the game then looks for its content.
+    bool contentGiven = false;
+    std::string content;
+    // For Mistake: what is wrong, for the player.
+    std::string mistake;
+};
+
+// The options are read in order; the first --help, --version or mistake decides.
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+std::string UsageText();
+
+// Help and Version print to out and give status 0; a Mistake prints what is wrong and the usage to err and
+// gives status 2, as programs do for a wrong command line.
+int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err);
+
+} // namespace Vantorra
