@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Plays the game with a gamepad alone, no key pressed, twice: with a pad of the standard layout and with a pad
-# the mapping database does not know (the hid-playstation numbering of an unknown maker, which keeps the
-# menus' fixed button numbers). The pad is a virtual one the game attaches from a named pipe
-# (VANTORRA_TEST_GAMEPAD; scripts/checks/play_pad.py feeds it). The path: the title, Setup > Controls with the
-# driving controls bound to pad buttons and back, Race, the name entered with the letter picker, track 1
-# paused and continued and raced to the finish frame by frame (the keyboard recording of track 1 played on
-# the pad's buttons, see key_race.py), Restart, the pause overlay's Exit, Race again to the level select, the
-# level information, Go Race!, the pause overlay's Settings and back, Exit, the title's Setup and back, and
-# Exit. The game must end by itself with "Clean shutdown." last in the log; saves/user.dat must hold the
-# entered name and show track 1 finished; the settings must hold the pad bindings. Screenshots are kept in
-# BUILD_FOLDER/checks/pad-race/.
+# Plays the game with a gamepad alone, no key pressed, once per pad: pads of the standard layout of an unnamed
+# maker (Xbox pictures), of Sony's and of Nintendo's make (their pictures), and a pad the mapping database does
+# not know (the hid-playstation numbering of an unknown maker, which keeps the menus' fixed button numbers).
+# PAD_LAYOUTS chooses among "standard playstation nintendo raw" (default: standard raw). The pad is a virtual
+# one the game attaches from a named pipe (VANTORRA_TEST_GAMEPAD; scripts/checks/play_pad.py feeds it). The
+# path: the title, Setup > Controls with the driving controls bound to pad buttons and back, Race, the name
+# entered with the letter picker, track 1 paused and continued and raced to the finish frame by frame (the
+# keyboard recording of track 1 played on the pad's buttons, see key_race.py), Restart, the pause overlay's
+# Exit, Race again to the level select, the level information, Go Race!, the pause overlay's Settings and back,
+# Exit, the title's Setup and back, and Exit. The game must end by itself with "Clean shutdown." last in the
+# log; saves/user.dat must hold the entered name and show track 1 finished; the settings must hold the pad
+# bindings. Screenshots are kept in BUILD_FOLDER/checks/pad-race/.
 set -euo pipefail
 check_name=pad-race
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -66,7 +67,7 @@ python3 - "$work/run/user_settings.cfg" "$layout" <<'PY' || fail "the pad bindin
 import json, sys
 settings = json.load(open(sys.argv[1]))
 expected = {"standard": ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"],
-            "raw": ["j0_7", "j0_6", "j0_12", "j0_5"]}[sys.argv[2]]
+            "raw": ["j0_7", "j0_6", "j0_12", "j0_5"]}["raw" if sys.argv[2] == "raw" else "standard"]
 saved = [settings.get("control_%s_pad" % control) for control in ("throttle", "brake", "steer_left", "steer_right")]
 print("pad-race: the driving controls' pad bindings saved: %s" % saved)
 if saved != expected:

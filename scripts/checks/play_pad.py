@@ -6,7 +6,8 @@ game_player.py times keys.
 
   play_pad.py LAYOUT FEED SHOTS USERDIR NAME REC
 
-LAYOUT is "standard" (a pad of the standard layout) or "raw" (the hid-playstation numbering of a maker the
+LAYOUT is "standard" (a pad of the standard layout, Xbox pictures), "playstation" or "nintendo" (the
+same of Sony's or Nintendo's make: their pictures), or "raw" (the hid-playstation numbering of a maker the
 mapping database does not know: the menus' fixed button numbers). FEED is the pipe, SHOTS the folder for
 the screenshots, USERDIR the game's user-data folder, NAME the name the letter picker enters (capitals and
 digits; on the raw pad it is added to the default name), REC the keyboard recording of track 1, raced with
@@ -47,6 +48,20 @@ DRIVING = {
     "standard": {"throttle": "dpup", "brake": "dpdown", "left": "dpleft", "right": "dpright"},
     "raw": {"throttle": "7", "brake": "6", "left": "12", "right": "5"},
 }
+# The pads of the standard layout: how each is attached (a maker and product in hex give its family).
+STANDARD_PADS = {
+    "standard": "attach standard Test pad",
+    "playstation": "attach standard-of 054c 09cc Wireless Controller",
+    "nintendo": "attach standard-of 057e 2009 Pro Controller",
+}
+LAYOUTS = list(STANDARD_PADS) + ["raw"]
+
+
+def numbering(layout):
+    """The key of CONTROLS, DRIVING and BOUND: every pad of the standard layout is driven by the same names."""
+    return "standard" if layout in STANDARD_PADS else layout
+
+
 BOUND = {
     "standard": ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"],
     "raw": ["j0_7", "j0_6", "j0_12", "j0_5"],
@@ -65,8 +80,8 @@ class Pad:
         self.feed = open(feed, "w", buffering=1)
         self.player = player
         self.held = set()
-        if layout == "standard":
-            self.send("attach standard Test pad")
+        if layout in STANDARD_PADS:
+            self.send(STANDARD_PADS[layout])
         else:
             # A maker the database does not know (pid.codes' test vendor): raw numbers only.
             self.send("attach raw 6 13 1 1209 7001 Unknown test pad")
@@ -101,7 +116,7 @@ class Pad:
 class PadPath:
     def __init__(self, layout, feed, shots, user):
         self.layout = layout
-        self.controls = CONTROLS[layout]
+        self.controls = CONTROLS[numbering(layout)]
         self.shots = shots
         self.user = user
         self.player = game_player.Player()
@@ -127,7 +142,7 @@ class PadPath:
         self.settings_screen("the settings screen")
         self.tap("next_tab", 3)
         self.shot("controls-%s" % self.layout)
-        driving = DRIVING[self.layout]
+        driving = DRIVING[numbering(self.layout)]
         for row, control in enumerate(("throttle", "brake", "left", "right")):
             if row > 0:
                 # From the gamepad column back to the keys' column, the next row, and its gamepad column.
@@ -198,7 +213,8 @@ class PadPath:
                 self.shot("race-halfway-%s" % self.layout)
 
         started = time.monotonic()
-        frames = key_race.race(self.pad, lock, timeline, DRIVING[self.layout], finished, on_frame)
+        frames = key_race.race(self.pad, lock, timeline, DRIVING[numbering(self.layout)], finished,
+                                on_frame)
         if frames is None:
             self.shot("race-not-finished-%s" % self.layout)
             raise Fail("the car did not finish track 1 on the pad: %d frames of presses and %d more" %
@@ -303,7 +319,7 @@ class PadPath:
 
 
 def main():
-    if len(sys.argv) != 7 or sys.argv[1] not in CONTROLS:
+    if len(sys.argv) != 7 or sys.argv[1] not in LAYOUTS:
         print(__doc__, file=sys.stderr)
         return 2
     layout, feed, shots, user, name, recording = sys.argv[1:]
