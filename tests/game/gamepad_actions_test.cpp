@@ -11,10 +11,12 @@
 #include "game/user_settings.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_input_action.h"
+#include "support/log_capture.h"
 #include "support/virtual_gamepads.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -379,6 +381,118 @@ TEST_F(GamepadActionsTest, RawBindingsDriveAnyPad)
         EXPECT_EQ(255, car.GetBrakeValue()) << mapped;
         DriveWith(pads, pad, {PadInput::Axis, 0, -32768}, car);
         EXPECT_EQ(0, car.GetSteeringValue()) << mapped;
+    }
+}
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
+// Pads that misbehave beside a pad that works: over many frames the menus see nothing from them, the
+// keyboard and the working pad keep their actions, and what went wrong is logged once.
+TEST_F(GamepadActionsTest, BadPadsLeaveTheKeyboardAndTheOtherPadsWorking)
+{
+    const struct
+    {
+        const char* name;
+        // Attaches the bad pads (the working pad is attached first).
+        std::function<void(VirtualGamepads&, std::vector<int>&)> attach;
+        // Done to the bad pads in every frame.
+        std::function<void(VirtualGamepads&, const std::vector<int>&)> everyFrame;
+        const char* logLine;
+    } rows[] = {
+        {"hundreds of events a frame",
+         [](VirtualGamepads& pads, std::vector<int>& bad)
+         { bad.push_back(pads.AttachRaw(VantorraTest::kXpadLayout)); },
+         [](VirtualGamepads& pads, const std::vector<int>& bad) { pads.Flood(bad[0], 3000); },
+         "events in one frame"},
+        {"sticks and triggers stuck at their ends",
+         [](VirtualGamepads& pads, std::vector<int>& bad)
+         {
+             const int pad = pads.AttachStandard("Stuck pad");
+             for (const int axis : {Pads::PadLeftX, Pads::PadRightY})
+             {
+                 pads.Axis(pad, axis, -32768);
+             }
+             for (const int axis :
+                  {Pads::PadLeftY, Pads::PadRightX, Pads::PadLeftTrigger, Pads::PadRightTrigger})
+             {
+                 pads.Axis(pad, axis, 32767);
+             }
+             bad.push_back(pad);
+         },
+         nullptr, nullptr},
+        {"a pad with no buttons or axes",
+         [](VirtualGamepads& pads, std::vector<int>& bad) {
+             bad.push_back(pads.AttachRaw({"Empty pad", 0, 0, 0}));
+         },
+         nullptr, nullptr},
+        {"nine pads at once",
+         [](VirtualGamepads& pads, std::vector<int>& bad)
+         {
+             for (int count = 0; count < 8; ++count)
+             {
+                 bad.push_back(pads.AttachStandard("One too many"));
+             }
+         },
+         nullptr, "pads are connected already"},
+        {"a broken mapping line",
+         [](VirtualGamepads& pads, std::vector<int>& bad)
+         {
+             const int pad = pads.AttachRaw(VantorraTest::kXpadLayout);
+             pads.AddMappings("# the player's mappings\nno mapping at all\n");
+             bad.push_back(pad);
+         },
+         nullptr, "is not a mapping"},
+    };
+    for (const auto& row : rows)
+    {
+        VantorraTest::StandardOutputCapture capture;
+        std::vector<int> events;
+        {
+            VirtualGamepads pads;
+            const int good = pads.AttachStandard("Working pad");
+            pads.Update();
+            std::vector<int> bad;
+            row.attach(pads, bad);
+            const auto frame = [&]
+            {
+                if (row.everyFrame)
+                {
+                    row.everyFrame(pads, bad);
+                }
+                const std::vector<int> got = MenuFrame(pads);
+                events.insert(events.end(), got.begin(), got.end());
+                Moravel::Application::Input::UpdateInputState();
+            };
+            // A second's worth of frames: long enough for a held direction to repeat.
+            for (int step = 0; step < 60; ++step)
+            {
+                frame();
+            }
+            EXPECT_EQ(std::vector<int>(), events) << row.name << ": the bad pads alone";
+            events.clear();
+            Moravel::Application::Input::SetKeyDown(Moravel::Application::Key::DownArrow);
+            frame();
+            Moravel::Application::Input::SetKeyUp(Moravel::Application::Key::DownArrow);
+            frame();
+            pads.Button(good, Pads::PadA, true);
+            frame();
+            pads.Button(good, Pads::PadA, false);
+            frame();
+        }
+        const std::string log = capture.Finish();
+        EXPECT_EQ((std::vector<int>{Ui::NavigateDown, Ui::ActivatePressed}), events) << row.name;
+        if (nullptr != row.logLine)
+        {
+            EXPECT_EQ(1u, CountOf(log, row.logLine)) << row.name << "\n" << log;
+        }
     }
 }
 
