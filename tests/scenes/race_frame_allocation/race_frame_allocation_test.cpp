@@ -81,6 +81,7 @@ protected:
     {
         for (int frame = 0; frame < count; ++frame)
         {
+#if VANTORRA_SDL_GAMEPADS
             if (mPads)
             {
                 mPads->Axis(mPad, Moravel::System::Unstable::PadLeftX,
@@ -89,6 +90,7 @@ protected:
                             static_cast<Moravel::Core::int16>(frame % 2 == 0 ? 32767 : -32768));
                 mPads->Button(mPad, Moravel::System::Unstable::PadX, frame % 3 == 0);
             }
+#endif
             Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
             Moravel::Game::GameScene::RunFrame(kFrameTime);
             Moravel::Application::Input::UpdateInputState();
@@ -125,8 +127,10 @@ protected:
     }
 
     GameplayScene* mScene = nullptr;
+#if VANTORRA_SDL_GAMEPADS
     std::unique_ptr<VantorraTest::VirtualGamepads> mPads;
     int mPad = -1;
+#endif
 };
 
 TEST_F(RaceFrameAllocationTest, SteadyRaceFramesAllocateNothing)
