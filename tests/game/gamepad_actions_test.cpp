@@ -345,6 +345,20 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsDrivingDefaults)
          0,
          0,
          0},
+        {"hid-nintendo unmapped: ZR button",
+         [](VirtualGamepads& p) { return AttachRawPad(p, VantorraTest::kSwitchProLayout, 0x057e, nullptr); },
+         {PadInput::Button, 8, 1},
+         0,
+         0,
+         0,
+         0},
+        {"hid-nintendo unmapped: stick left",
+         [](VirtualGamepads& p) { return AttachRawPad(p, VantorraTest::kSwitchProLayout, 0x057e, nullptr); },
+         {PadInput::Axis, 0, -32768},
+         0,
+         0,
+         0,
+         0},
     };
     for (const auto& row : rows)
     {
