@@ -1,5 +1,6 @@
 #include "scenes/player_name_scene.h"
 
+#include "entities_2d/control_icon.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "moravel/graphics/mv_color.h"
@@ -19,6 +20,28 @@ using Moravel::Graphics::Color;
 // A name needs at least this many characters before "Done" can be used.
 const size_t kShortestName = 3;
 
+namespace Pads = Moravel::System::Unstable;
+
+// The pad hint's two lines in the names of the pad used last.
+struct PadHintLines
+{
+    const char* first;
+    const char* second;
+};
+
+PadHintLines PadHintOf(Pads::PadFamily family)
+{
+    switch (family)
+    {
+    case Pads::PadFamily::PlayStation:
+        return {"Pad: left and right choose a letter,", "Cross adds it, Square deletes one, Triangle clears"};
+    case Pads::PadFamily::Unknown:
+        return {"Pad: buttons 2 and 3 choose a letter,", "button 10 adds it"};
+    default:
+        return {"Pad: left and right choose a letter,", "A adds it, X deletes one, Y clears"};
+    }
+}
+
 } // namespace
 
 PlayerNameScene::PlayerNameScene()
@@ -30,7 +53,7 @@ PlayerNameScene::PlayerNameScene()
                16.0f),
       mPadHintSecondLine("A adds it, X deletes one, Y clears", Moravel::Graphics::BuiltInFontName,
                          Color(0xFF202020u), 16.0f),
-      mNextScene(kWorldIslandScene)
+      mPadHintFamily(Moravel::System::Unstable::PadFamily::Xbox), mNextScene(kWorldIslandScene)
 {
     mInterfaceRenderer.SetRoot(&mColumn);
     AddGraphic(mTitlePicture);
@@ -97,6 +120,7 @@ void PlayerNameScene::OnUpdate(float deltaTime)
 {
     UpdateInterface(GetInterfaceInput(), mColumn);
     EditWithPad();
+    ShowPadHint(ControlIcon::GetPadFamilyInUse());
     const Moravel::Math::Vector2& size = GetInterfaceSize();
     mTitlePicture.SetOrigin(Moravel::Graphics::Center, kNoOffset);
     mTitlePicture.SetPosition(size.x * 0.5f, size.y * 0.5f);
@@ -131,6 +155,18 @@ void PlayerNameScene::AddPickedLetter()
     {
         mNameBox.SetText(mNameBox.GetText() + mLetterPicker.GetLetter());
     }
+}
+
+void PlayerNameScene::ShowPadHint(Pads::PadFamily family)
+{
+    if (family == mPadHintFamily)
+    {
+        return;
+    }
+    mPadHintFamily = family;
+    const PadHintLines lines = PadHintOf(family);
+    mPadHint.SetText(lines.first);
+    mPadHintSecondLine.SetText(lines.second);
 }
 
 void PlayerNameScene::EditWithPad()

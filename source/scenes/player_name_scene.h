@@ -13,6 +13,7 @@
 #include "moravel/game/mv_game_timer.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_sprite.h"
+#include "moravel/system/unstable/mvu_gamepad_layout.h"
 #include "scenes/base_interface_scene.h"
 #include "scenes/scene_identifiers.h"
 #include "user_interface/interface_renderer_entity.h"
@@ -39,6 +40,7 @@ public:
     Interface::Textbox& GetNameBox() { return mNameBox; }
     Interface::Button& GetDoneButton() { return mDoneButton; }
     Interface::LetterPicker& GetLetterPicker() { return mLetterPicker; }
+    const MoravelExpress::Graphics::ShadowedText& GetPadHintSecondLine() const { return mPadHintSecondLine; }
     MoravelExpress::Interface::Unstable::SingleColumnScreen& GetColumn() { return mColumn; }
     const Moravel::Game::GameTimer& GetFadeOutTimer() const { return mFadeOutTimer; }
     SceneIdentifier GetNextScene() const { return mNextScene; }
@@ -48,6 +50,8 @@ private:
     void AddPickedLetter();
     // The gamepad's X and Y: delete the last character, clear the name.
     void EditWithPad();
+    // The hint under the column in the button names of the family of the pad used last.
+    void ShowPadHint(Moravel::System::Unstable::PadFamily family);
 
     Moravel::Game::GameTimer mFadeInTimer;
     Moravel::Game::GameTimer mFadeOutTimer;
@@ -64,6 +68,7 @@ private:
     // Two lines under the column, within the prompt picture.
     MoravelExpress::Graphics::ShadowedText mPadHint;
     MoravelExpress::Graphics::ShadowedText mPadHintSecondLine;
+    Moravel::System::Unstable::PadFamily mPadHintFamily;
     Interface::InterfaceRendererEntity mInterfaceRenderer;
     SceneIdentifier mNextScene;
 };

@@ -1,3 +1,4 @@
+#include "entities_2d/control_icon.h"
 #include "entities_2d/settings_screen_entity.h"
 #include "game/menu_navigation.h"
 #include "game/player_profile.h"
@@ -90,7 +91,6 @@ protected:
         }
         return static_cast<Key>(Key::A + (key - 'a'));
     }
-
 };
 
 TEST_F(NameAndSettingsTest, AFirstStartOffersTheDefaultNameWithDoneEnabled)
@@ -144,8 +144,7 @@ TEST_F(NameAndSettingsTest, DoneStoresTheNameAndGoesOnByProgress)
     }
     // The profile written next carries the name.
     ASSERT_TRUE(Vantorra::TrackManager::SaveProfile());
-    const std::string profile =
-        VantorraTest::ReadTextFile(Vantorra::GetSavesFolder() + "user.dat");
+    const std::string profile = VantorraTest::ReadTextFile(Vantorra::GetSavesFolder() + "user.dat");
     ASSERT_LT(36u, profile.size());
     EXPECT_EQ(std::string("tessaly\0", 8), profile.substr(4, 8));
 }
@@ -211,11 +210,13 @@ TEST_F(NameAndSettingsTest, APadAloneEntersAName)
     VantorraTest::VirtualGamepads pads;
     const int pad = pads.AttachStandard("Name pad");
     pads.Update();
-    const auto frame = [&pads, this] {
+    const auto frame = [&pads, this]
+    {
         pads.Update();
         Frame(Name());
     };
-    const auto tap = [&pads, pad, &frame](int button) {
+    const auto tap = [&pads, pad, &frame](int button)
+    {
         pads.Button(pad, button, true);
         frame();
         pads.Button(pad, button, false);
@@ -263,6 +264,43 @@ TEST_F(NameAndSettingsTest, APadAloneEntersAName)
     Open(Vantorra::kPlayerNameScene);
     tap(Pads::PadB);
     EXPECT_EQ(Vantorra::kTitleScene, Name().GetNextScene());
+}
+
+// The pad hint under the letter picker names the buttons of the pad used last.
+TEST_F(NameAndSettingsTest, ThePadHintNamesTheButtonsOfThePadUsedLast)
+{
+    namespace Pads = Moravel::System::Unstable;
+    const struct
+    {
+        const char* name;
+        Moravel::Core::uint16 vendor; // 0: a pad the mapping database does not know
+        const char* hint;
+    } rows[] = {
+        {"Xbox-type pad", 0x045e, "A adds it, X deletes one, Y clears"},
+        {"PlayStation pad", 0x054c, "Cross adds it, Square deletes one, Triangle clears"},
+        {"Switch pad", 0x057e, "A adds it, X deletes one, Y clears"},
+        {"unknown pad", 0, "button 10 adds it"},
+    };
+    for (const auto& row : rows)
+    {
+        Vantorra::ControlIcon::ResetInputDevice();
+        VantorraTest::VirtualGamepads pads;
+        const int pad = 0 != row.vendor ? pads.AttachStandard(row.name, row.vendor, 0x0001)
+                                        : pads.AttachRaw({row.name, 2, 12, 0});
+        pads.Update();
+        Open(Vantorra::kPlayerNameScene);
+        Frames(Name(), 5);
+        // A button that does nothing here tells which pad is in use.
+        const int idle = 0 != row.vendor ? Pads::PadLeftShoulder : 6;
+        for (const bool down : {true, false})
+        {
+            pads.Button(pad, idle, down);
+            pads.Update();
+            Frame(Name());
+        }
+        EXPECT_EQ(row.hint, Name().GetPadHintSecondLine().GetText()) << row.name;
+    }
+    Vantorra::ControlIcon::ResetInputDevice();
 }
 #endif
 
