@@ -4,7 +4,9 @@
 #include "corsaline/player_racecar_controller.h"
 #include "entities/racecar_entity.h"
 #include "entities_2d/interface_scene_links.h"
+#include "game/driving_bindings.h"
 #include "game/input_bindings.h"
+#include "game/menu_navigation.h"
 #include "game/player_profile.h"
 #include "game/race_result.h"
 #include "game/track_manager.h"
@@ -14,6 +16,7 @@
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_input.h"
 #include "moravel/graphics/mv_texture_manager.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "renderer/blur_post_process.h"
 #include "renderer/camera_shake.h"
 #include "scenes/game_startup.h"
@@ -88,6 +91,7 @@ GameplayScene::GameplayScene()
       mTimerIcon("game_icons_sheet", "icon_timer"), mCountdownText("", "", kRaceTextShadowColor, 60.0f),
       mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kRaceTextShadowColor, 35.0f),
       mPenaltyText("", "", kRaceTextShadowColor, 25.0f), mPauseAction(Moravel::Application::Key::Escape),
+      mPadDisconnections(Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount()),
       mCursorTimer(kCursorMilliseconds), mMusicTimer(0), mWreckTimer(kWreckMilliseconds), mTrackNumber(1),
       mPerfectRunSelected(false), mPaused(false), mRaceArmed(false), mLastFinishTime(0),
       mDomeCamera(-2.0f, 5.0f, 1.0f, 5.0f), mCameraMode(kChaseCameraMode)
@@ -98,7 +102,8 @@ GameplayScene::GameplayScene()
     mChaseCamera.SetDistances(10.0f, 15.0f);
     mChaseCamera.SetSpeedRange(0.0f, 8.9408f);
     mChaseCamera.SetNearAndFar(kNearPlane, kFarPlane);
-    mPauseAction.AddButtonBinding(0, 4);
+    AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, 4);
+    AddMenuPadButton(mBackAction, Moravel::System::Unstable::PadB, 11);
     mCountdownText.SetVisible(false);
 
     AddGraphic(mTimerIcon);
@@ -172,6 +177,8 @@ void GameplayScene::OnOpen()
     Galvanor::Game::GameScene::OnOpen();
     mCameraMode = kChaseCameraMode;
     mMusicTimer = 0;
+    // Only a pad pulled out during this race pauses it.
+    mPadDisconnections = Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount();
     RacecarAudio::PlayGameMusic();
 
     mEntityManager.RemoveAllEntities();
@@ -510,6 +517,7 @@ void GameplayScene::OnUpdate(float deltaTime)
         ApplyGraphicsSettings(false);
     }
     mWater.FollowCamera(mChaseCamera);
+    PauseOnPadPulledOut();
     UpdatePauseAction();
 
     theCameraShake.Update(deltaTime);
@@ -577,8 +585,29 @@ void GameplayScene::SetCameraMode(int mode)
     mCameraMode = mode;
 }
 
+void GameplayScene::PauseOnPadPulledOut()
+{
+    const Moravel::Core::uint32 disconnections = Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount();
+    if (disconnections == mPadDisconnections)
+    {
+        return;
+    }
+    mPadDisconnections = disconnections;
+    if (!mPaused && !mInterfaceScene->IsVisible() && nullptr != mRacecar)
+    {
+        PauseGame();
+    }
+}
+
 void GameplayScene::UpdatePauseAction()
 {
+    if (mBackAction.IsReleased() && mPaused && mInterfaceScene->IsVisible() && !mInterfaceScene->IsFinishShown() &&
+        !mInterfaceScene->IsSettingsScreenOpen())
+    {
+        ResumeFromPause();
+        mInterfaceScene->HideOverlays();
+        return;
+    }
     if (!mPauseAction.IsReleased() || mInterfaceScene->IsSettingsScreenOpen())
     {
         return;
@@ -772,19 +801,9 @@ void GameplayScene::ApplyControlBindings()
         return;
     }
     const UserSettings& settings = GetUserSettings();
-    using Bindings = Corsaline::RacecarControllerBindings;
-    Bindings bindings;
-    bindings.analog[Bindings::SteerLeft] =
-        CreateInputActionFromBinding(settings.control_steer_left, settings.control_steering_invert);
-    bindings.analog[Bindings::SteerRight] =
-        CreateInputActionFromBinding(settings.control_steer_right, settings.control_steering_invert);
-    bindings.analog[Bindings::Throttle] =
-        CreateInputActionFromBinding(settings.control_throttle, settings.control_throttle_invert);
-    bindings.analog[Bindings::Brake] =
-        CreateInputActionFromBinding(settings.control_brake, settings.control_brake_invert);
-    bindings.buttons[2] = CreateInputActionFromBinding(settings.control_reset, false);
-    player->SetBindings(bindings, settings.control_throttle == settings.control_brake,
-                        settings.control_steering_deadzone);
+    Corsaline::RacecarControllerBindings bindings;
+    MakeDrivingBindings(settings, bindings);
+    player->SetBindings(bindings, IsSingleAxisThrottleBrake(settings), settings.control_steering_deadzone);
 }
 
 void GameplayScene::ApplyCameraControllerBindings()

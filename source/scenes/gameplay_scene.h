@@ -173,6 +173,8 @@ private:
     void LoadPlaybackGhost();
     void ResumeFromPause();
     void UpdatePauseAction();
+    // A pad pulled out mid-race pauses it (the pad's inputs are let go by the input layer).
+    void PauseOnPadPulledOut();
     void UpdateSound();
     void UpdateHud();
     void UpdateCountdown();
@@ -203,6 +205,10 @@ private:
     MoravelExpress::Graphics::ShadowedText mRaceTimeText;
     MoravelExpress::Graphics::ShadowedText mPenaltyText;
     Moravel::Game::InputAction mPauseAction;
+    // B backs out of the pause overlay (Continue).
+    Moravel::Game::InputAction mBackAction;
+    // The input layer's count of pads pulled out, as this scene last saw it.
+    Moravel::Core::uint32 mPadDisconnections;
     Moravel::Game::GameTimer mCursorTimer;
     Moravel::Game::GameTimer mMusicTimer;
     Moravel::Game::GameTimer mWreckTimer;

@@ -29,6 +29,7 @@
 #include "support/data_fixtures.h"
 #include "support/environment_variable_scope.h"
 #include "support/fake_joysticks.h"
+#include "support/virtual_gamepads.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
@@ -1168,5 +1169,71 @@ TEST_F(RacePictureTest, TheStartGateStandsAboveTheViewAndShowsItsBlueOnTheWay)
     }
     EXPECT_GT(bluePixels, kWidth * kHeight / 100) << "the crossbeam in its colour";
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// A pad pulled out mid-race pauses the race, lets go of everything it held (no phantom throttle) and logs
+// one line; plugged back in, it drives again once the player resumes (with the pad's Start).
+TEST_F(GameplaySceneTest, APadPulledOutMidRacePausesAndLetsGo)
+{
+    namespace Pads = Moravel::System::Unstable;
+    VantorraTest::VirtualGamepads pads;
+    int pad = pads.AttachStandard("Racing pad");
+    pads.Update();
+    OpenRace(1);
+    const auto padFrame = [this, &pads] {
+        pads.Update();
+        Frame();
+        Step(*mScene);
+    };
+    const Corsaline::RacecarControllerInterface& controller = PhysicalCar().GetRacecarController();
+    pads.Axis(pad, Pads::PadRightTrigger, 32767);
+    pads.Axis(pad, Pads::PadLeftX, 32767);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        padFrame();
+    }
+    ASSERT_EQ(255, controller.GetThrottleValue());
+    ASSERT_GT(controller.GetSteeringValue(), 60000);
+    ASSERT_TRUE(Car().mIsStarted);
+    const float before = Car().GetTransform().m[12];
+
+    VantorraTest::StandardOutputCapture capture;
+    pads.Detach(pad);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        padFrame();
+    }
+    const std::string log = capture.Finish();
+    EXPECT_TRUE(mScene->IsPaused());
+    EXPECT_TRUE(mScene->GetInterfaceScene().IsVisible());
+    size_t lines = 0;
+    for (size_t at = log.find("was pulled out"); at != std::string::npos; at = log.find("was pulled out", at + 1))
+    {
+        ++lines;
+    }
+    EXPECT_EQ(1u, lines) << log;
+    // The race stands still, and nothing the pad held is still held.
+    EXPECT_EQ(before, Car().GetTransform().m[12]);
+    EXPECT_EQ(0, controller.GetThrottleValue());
+    EXPECT_EQ(32767, controller.GetSteeringValue());
+
+    // Back in: the race stays paused until the player resumes, then the pad drives.
+    pad = pads.AttachStandard("Racing pad");
+    pads.Axis(pad, Pads::PadRightTrigger, -32768);
+    padFrame();
+    EXPECT_TRUE(mScene->IsPaused());
+    pads.Button(pad, Pads::PadStart, true);
+    padFrame();
+    pads.Button(pad, Pads::PadStart, false);
+    padFrame();
+    ASSERT_FALSE(mScene->IsPaused());
+    pads.Axis(pad, Pads::PadRightTrigger, 32767);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        padFrame();
+    }
+    EXPECT_EQ(255, PhysicalCar().GetRacecarController().GetThrottleValue());
+}
+#endif
 
 } // namespace
