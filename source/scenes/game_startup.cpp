@@ -26,6 +26,7 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/system/mv_file_utilities.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "physics/bullet_visualizer.h"
 #include "renderer/camera_shake.h"
 #include "scenes/scene_links.h"
@@ -95,6 +96,8 @@ void StartServices()
     // A game killed between a new best's profile save and its ghost's move leaves the ghost waiting.
     SettleStagedGhosts();
     LoadUserSettings();
+    // Read when the window opens the pads: mappings for pads the built-in database does not know.
+    Moravel::System::Unstable::InputDeviceManager::SetMappingsFile(GetUserDataFolder() + kGamepadMappingsFileName);
 }
 
 // Every save below replaces its file in one step and logs its own failure; a failure is also noted here, so

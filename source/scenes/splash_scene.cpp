@@ -1,5 +1,6 @@
 #include "scenes/splash_scene.h"
 
+#include "game/menu_navigation.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/mv_color.h"
 #include "scenes/scene_manager.h"
@@ -16,6 +17,9 @@ SplashScene::SplashScene() : mLogo(kLogoFile, 0, 0, 0, 0), mElapsed(0)
     mSkipAction.AddKeyBinding(Moravel::Application::Escape);
     mSkipAction.AddKeyBinding(Moravel::Application::Space);
     mSkipAction.AddKeyBinding(Moravel::Application::LeftMouse);
+    AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadA, 10);
+    AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadStart, kNoRawButton);
     mLogo.SetScale(0.5f);
     mLogo.SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});
     mLogo.SetPosition(Moravel::Graphics::ScreenCenter());
