@@ -111,12 +111,18 @@ public:
     size_t NeededCount() const { return static_cast<size_t>(std::count(mNeeded.begin(), mNeeded.end(), 1)); }
 
 private:
+    // The half float's magnitude: (1024 + mantissa) x 2^(exponent - 25), as the search on the card reads it.
+    static float Magnitude(std::uint16_t half)
+    {
+        const unsigned bits = half & 0x7FFFu;
+        return static_cast<float>(1024u + (bits & 0x3FFu)) * std::ldexp(1.0f, static_cast<int>(bits >> 10) - 25);
+    }
+
+    // Its brightness from the colour channels' magnitudes a hair below 1 or more, as on the card.
     static bool MayBeBright(const std::uint16_t* texel)
     {
-        const std::uint16_t kNearlyOne = 0x3BFF;
-        const std::uint16_t kMagnitude = 0x7FFF;
-        return (texel[0] & kMagnitude) >= kNearlyOne || (texel[1] & kMagnitude) >= kNearlyOne ||
-               (texel[2] & kMagnitude) >= kNearlyOne;
+        return 0.2126f * Magnitude(texel[0]) + 0.7152f * Magnitude(texel[1]) + 0.0722f * Magnitude(texel[2]) >=
+               0.9999f;
     }
 
     void MarkAround(int x, int y)

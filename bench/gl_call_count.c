@@ -10,12 +10,17 @@
 // - uploads: buffers mapped for writing (glMap(Named)Buffer(Range)) and buffers (re)specified
 //   (glBufferData, glNamedBufferData): a map returns its pointer only once a threaded driver has caught
 //   up, and a re-specified buffer is new storage each time.
+// - attachments: textures or render buffers attached to a framebuffer (glFramebufferTexture*,
+//   glFramebufferRenderbuffer and their glNamedFramebuffer* forms): a framebuffer whose attachments do not
+//   change needs none after it is made, and each one makes the driver judge the framebuffer afresh.
+// - parameters: texture and sampler parameters set (glTexParameter*, glTextureParameter*,
+//   glSamplerParameter*): set when the texture or sampler is made, they need no call in a steady frame.
 // A frame ends at glXSwapBuffers. GL_CALL_COUNT_SKIP is the number of swaps before counting starts;
 // GL_CALL_COUNT_FILE names the report, written when the program ends: "frames N", one line "frame I
-// queries Q waits W uploads U" per counted frame, then one line "query|wait|upload NAME CALLS" per function
-// called in them.
+// queries Q waits W uploads U attachments A parameters P" per counted frame, then one line
+// "query|wait|upload|attachment|parameter NAME CALLS" per function called in them.
 //
-// Every query and wait is counted without knowing its signature: each function the program looks up gets a
+// Every call is counted without knowing its signature: each function the program looks up gets a
 // slot, a few instructions that count the call and jump on to the driver's function with the arguments
 // untouched (x86-64 only). The calls whose arguments decide whether they wait have wrappers of their own.
 #include "gl_preload.h"
@@ -40,7 +45,9 @@ typedef enum
     kNotCounted,
     kQuery,
     kWait,
-    kUpload
+    kUpload,
+    kAttachment,
+    kParameter
 } Kind;
 
 // Read by the slots' instructions below.
@@ -71,6 +78,8 @@ static long swapsToSkip = -1;
 static unsigned frameQueries[kMaxFrames];
 static unsigned frameWaits[kMaxFrames];
 static unsigned frameUploads[kMaxFrames];
+static unsigned frameAttachments[kMaxFrames];
+static unsigned frameParameters[kMaxFrames];
 
 static int StartsWith(const char* name, const char* prefix)
 {
@@ -92,6 +101,16 @@ static Kind KindOf(const char* name)
     if (StartsWith(name, "glBufferData") || StartsWith(name, "glNamedBufferData"))
     {
         return kUpload;
+    }
+    if (StartsWith(name, "glFramebufferTexture") || StartsWith(name, "glNamedFramebufferTexture") ||
+        StartsWith(name, "glFramebufferRenderbuffer") || StartsWith(name, "glNamedFramebufferRenderbuffer"))
+    {
+        return kAttachment;
+    }
+    if (StartsWith(name, "glTexParameter") || StartsWith(name, "glTextureParameter") ||
+        StartsWith(name, "glSamplerParameter"))
+    {
+        return kParameter;
     }
     if (StartsWith(name, "glGet") || StartsWith(name, "glIs") ||
         (StartsWith(name, "glCheck") && NULL != strstr(name, "FramebufferStatus")))
@@ -346,7 +365,7 @@ ProcAddress glXGetProcAddressARB(const GLubyte* name)
     return Counted((const char*)name, RealProcAddress("glXGetProcAddressARB", name));
 }
 
-// The queries and waits of GL 1.1, linked by name: each is a slot of its own under the function's name,
+// The queries, waits and texture parameters of GL 1.1, linked by name: each is a slot of its own under the function's name,
 // given its target when the library is loaded.
 #define LINKED_SLOT(name, slot)                                                                              \
     __asm__(".text\n.globl " name "\n.type " name ", @function\n" name ":\n"                                 \
@@ -365,6 +384,10 @@ LINKED_SLOT("glGetTexLevelParameteriv", 10);
 LINKED_SLOT("glIsEnabled", 11);
 LINKED_SLOT("glIsTexture", 12);
 LINKED_SLOT("glFinish", 13);
+LINKED_SLOT("glTexParameteri", 14);
+LINKED_SLOT("glTexParameterf", 15);
+LINKED_SLOT("glTexParameteriv", 16);
+LINKED_SLOT("glTexParameterfv", 17);
 static const char* const linkedNames[] = {"glGetIntegerv",
                                           "glGetFloatv",
                                           "glGetBooleanv",
@@ -378,7 +401,11 @@ static const char* const linkedNames[] = {"glGetIntegerv",
                                           "glGetTexLevelParameteriv",
                                           "glIsEnabled",
                                           "glIsTexture",
-                                          "glFinish"};
+                                          "glFinish",
+                                          "glTexParameteri",
+                                          "glTexParameterf",
+                                          "glTexParameteriv",
+                                          "glTexParameterfv"};
 
 __attribute__((constructor)) static void TakeLinkedSlots(void)
 {
@@ -420,6 +447,14 @@ static void CountFrame(void)
         {
             frameUploads[framesCounted] += (unsigned)calls;
         }
+        else if (kAttachment == slotKinds[slot])
+        {
+            frameAttachments[framesCounted] += (unsigned)calls;
+        }
+        else if (kParameter == slotKinds[slot])
+        {
+            frameParameters[framesCounted] += (unsigned)calls;
+        }
     }
     if (counted)
     {
@@ -454,14 +489,16 @@ __attribute__((destructor)) static void WriteReport(void)
     fprintf(file, "frames %ld\n", framesCounted);
     for (long frame = 0; frame < framesCounted; ++frame)
     {
-        fprintf(file, "frame %ld queries %u waits %u uploads %u\n", frame + 1, frameQueries[frame], frameWaits[frame],
-                frameUploads[frame]);
+        fprintf(file, "frame %ld queries %u waits %u uploads %u attachments %u parameters %u\n", frame + 1,
+                frameQueries[frame], frameWaits[frame], frameUploads[frame], frameAttachments[frame],
+                frameParameters[frame]);
     }
     for (int slot = 0; slot < slotCount; ++slot)
     {
         if (slotTotals[slot] > 0 && kNotCounted != slotKinds[slot])
         {
-            const char* kind = kQuery == slotKinds[slot] ? "query" : kWait == slotKinds[slot] ? "wait" : "upload";
+            static const char* const kinds[] = {"", "query", "wait", "upload", "attachment", "parameter"};
+            const char* kind = kinds[slotKinds[slot]];
             fprintf(file, "%s %s %lu\n", kind, slotNames[slot], slotTotals[slot]);
         }
     }

@@ -11,14 +11,15 @@ import sys
 
 # (what the row's program name starts with, whether only at the picture's full size, the part of the frame),
 # first match wins. Bloom's blur at the picture's full size is its own part; its smaller levels go with the
-# copies and the up-sampling.
+# draws that take each level down from the one above and the up-sampling.
 PARTS = [
     ("GVN Internal Bloom Filter", False, "bloom: bright-pass filter"),
+    ("GVN Internal Bloom Tile Black", False, "bloom: black beside the tiles of its two largest levels"),
     ("GVN Internal Bloom Tile", False, "bloom: finding the tiles its blurs need (three small passes)"),
     ("GVN Internal Bloom Bright Blur", True, "bloom: the two full-resolution blurs of level 0"),
     ("GVN Internal Bloom Down", True, "bloom: the two full-resolution blurs of level 0"),
-    ("GVN Internal Bloom", False, "bloom: smaller levels and up-sampling"),
-    ("GVN Internal Simple Copy", False, "bloom: smaller levels and up-sampling"),
+    ("GVN Internal Bloom", False, "bloom: smaller levels, taken down and up-sampled"),
+    ("GVN Internal Simple Copy", False, "bloom: smaller levels, taken down and up-sampled"),
     ("GVN Internal Solid Shadow", False, "shadow map: casters"),
     ("GVN Internal Shadow", False, "shadow map: casters"),
     ("World sky", False, "sky"),
@@ -36,7 +37,7 @@ PARTS = [
 KINDS = {"swap": "swap (the copy to the X server)", "between": "game update, physics and GL state between passes",
          "clear": "clears", "blit": "blits (bloom's copies between levels) and mipmaps",
          "mipmap": "blits (bloom's copies between levels) and mipmaps",
-         "read": "bloom: reading the scene back for the tiles its blur needs"}
+         "read": "bloom: the scene copied into the tile search's buffer"}
 OTHER = "interface and other programs"
 
 

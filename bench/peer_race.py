@@ -450,7 +450,7 @@ def median_of(rounds, run, figure):
 
 
 def verdict(ratio, target):
-    return "%.2f (target %.1f: %s)" % (ratio, target, "met" if ratio <= target else "not met")
+    return "%.2f (target %g: %s)" % (ratio, target, "met" if ratio <= target else "not met")
 
 
 def report(setup, rounds):
@@ -484,11 +484,11 @@ def report_races(rounds):
     shipped = median_of(rounds, "ours shipped", "cpu")
     lowest = median_of(rounds, "ours lowest", "cpu")
     print("processor time: shipped/forward %s, shipped/deferred %s, lowest/forward %s" %
-          (verdict(shipped / forward, 2.5), verdict(shipped / deferred, 0.9), verdict(lowest / forward, 1.6)))
+          (verdict(shipped / forward, 1.6), verdict(shipped / deferred, 0.9), verdict(lowest / forward, 1.25)))
     peak = median_of(rounds, "stk forward", "peak")
     print("peak memory: shipped/forward %s, lowest/forward %s" %
-          (verdict(median_of(rounds, "ours shipped", "peak") / peak, 1.0),
-           verdict(median_of(rounds, "ours lowest", "peak") / peak, 1.0)))
+          (verdict(median_of(rounds, "ours shipped", "peak") / peak, 0.9),
+           verdict(median_of(rounds, "ours lowest", "peak") / peak, 0.9)))
 
 
 def report_start(rounds):

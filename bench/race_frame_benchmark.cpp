@@ -4,18 +4,7 @@
 // software renderer draws on threads of its own) and of the main thread, and the frame time p50, p95 and
 // p99 of the measured frames, and the heap allocations the measured frames make on the main thread (a
 // steady frame should make none); optionally keeps screenshots of chosen frames, to compare the pictures of
-// two builds. Run it from the repository root under Xvfb:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_race_frame [options]
-// Options:
-//   --lowest          the lowest graphics the settings screen offers (no shadows, no particles, no menu
-//                     blur); the shipped defaults otherwise
-//   --warm-up N       frames before the measured ones (default 30)
-//   --frames N        measured frames (default 100)
-//   --step-ms N       game time of one frame (default 50: five fixed steps, as a slow frame gets)
-//   --shots DIR       write DIR/frame_NNNN.png at the frames of --shot-frames
-//   --shot-frames L   comma-separated frame numbers (default 10,40,80,120)
-//   --pause-at N      open the pause overlay at frame N (the blurred picture behind the menu)
-//   --title           the title menu's frames instead of the race's (for the GL call check)
+// two builds. The options are in kUsage below (`--help` prints them).
 
 #include "bench_new_player.h"
 #include "bench_options.h"
@@ -48,10 +37,28 @@
 #include <stb_image_write.h>
 #include <string>
 #include <sys/resource.h>
+#include <system_error>
 #include <vector>
 
 namespace
 {
+
+const char* const kUsage =
+    "Usage: bench_race_frame [options]\n"
+    "Races track 1 at 1280x720 with the recorded run and prints the processor time per frame, the frame\n"
+    "times and the heap allocations of the measured frames. Run it from the repository root under Xvfb:\n"
+    "  xvfb-run -a -s \"-screen 0 1920x1080x24\" build/release/bench/bench_race_frame [options]\n"
+    "Options:\n"
+    "  --lowest          the lowest graphics the settings screen offers (no shadows, no particles, no menu\n"
+    "                    blur); the shipped defaults otherwise\n"
+    "  --warm-up N       frames before the measured ones (default 30)\n"
+    "  --frames N        measured frames (default 100)\n"
+    "  --step-ms N       game time of one frame (default 50: five fixed steps, as a slow frame gets)\n"
+    "  --shots DIR       write DIR/frame_NNNN.png at the frames of --shot-frames (DIR is made when missing)\n"
+    "  --shot-frames L   comma-separated frame numbers (default 10,40,80,120)\n"
+    "  --pause-at N      open the pause overlay at frame N (the blurred picture behind the menu)\n"
+    "  --title           the title menu's frames instead of the race's (for the GL call check)\n"
+    "  --help            print this and end\n";
 
 const char* const kReplay = "tests/fixtures/replays/demo_steady_state_driving.rec";
 const int kWidth = 1280;
@@ -59,6 +66,7 @@ const int kHeight = 720;
 
 struct Options
 {
+    bool help = false;
     bool lowest = false;
     bool title = false;
     int warmUp = 30;
@@ -69,12 +77,20 @@ struct Options
     int pauseAt = -1;
 };
 
+const std::set<std::string> kValueOptions{"--warm-up", "--frames",   "--step-ms",
+                                          "--shots",   "--pause-at", "--shot-frames"};
+
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
         const char* value = (i + 1 < argc) ? argv[i + 1] : nullptr;
+        if (option == "--help" || option == "-h")
+        {
+            options.help = true;
+            return true;
+        }
         if (option == "--lowest")
         {
             options.lowest = true;
@@ -85,9 +101,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.title = true;
             continue;
         }
+        if (kValueOptions.count(option) == 0)
+        {
+            std::fprintf(stderr, "bench_race_frame: unknown option: %s (see --help)\n", option.c_str());
+            return false;
+        }
         if (value == nullptr)
         {
-            std::fprintf(stderr, "unknown option or missing value: %s\n", option.c_str());
+            std::fprintf(stderr, "bench_race_frame: missing value: %s (see --help)\n", option.c_str());
             return false;
         }
         ++i;
@@ -111,22 +132,39 @@ bool ParseOptions(int argc, char** argv, Options& options)
         {
             options.pauseAt = std::atoi(value);
         }
-        else if (option == "--shot-frames")
+        else // --shot-frames
         {
             const std::vector<int> frames = IntegerList(value);
             options.shotFrames = std::set<int>(frames.begin(), frames.end());
         }
-        else
-        {
-            std::fprintf(stderr, "unknown option: %s\n", option.c_str());
-            return false;
-        }
     }
-    return options.frames > 0 && options.warmUp >= 0 && options.stepMs > 0;
+    if (options.frames <= 0 || options.warmUp < 0 || options.stepMs <= 0)
+    {
+        std::fputs("bench_race_frame: --frames and --step-ms must be positive, --warm-up not negative"
+                   " (see --help)\n",
+                   stderr);
+        return false;
+    }
+    return true;
 }
 
-// The window's back buffer as drawn, rows top first.
-void WriteScreenshot(const std::string& folder, int frame)
+// The screenshot folder, made when it is missing, before the race loads: a folder that cannot be made is
+// said at once rather than after the race.
+bool PrepareShotFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder))
+    {
+        std::fprintf(stderr, "bench_race_frame: cannot make the screenshot folder %s: %s\n", folder.c_str(),
+                     error ? error.message().c_str() : "a file is in its place");
+        return false;
+    }
+    return true;
+}
+
+// The window's back buffer as drawn, rows top first; false when the file could not be written.
+bool WriteScreenshot(const std::string& folder, int frame)
 {
     std::vector<unsigned char> pixels(kWidth * kHeight * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -143,7 +181,12 @@ void WriteScreenshot(const std::string& folder, int frame)
     }
     char name[32];
     std::snprintf(name, sizeof(name), "/frame_%04d.png", frame);
-    stbi_write_png((folder + name).c_str(), kWidth, kHeight, 4, flipped.data(), kWidth * 4);
+    if (stbi_write_png((folder + name).c_str(), kWidth, kHeight, 4, flipped.data(), kWidth * 4) == 0)
+    {
+        std::fprintf(stderr, "bench_race_frame: could not write %s%s\n", folder.c_str(), name);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -152,6 +195,15 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options))
+    {
+        return 2;
+    }
+    if (options.help)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!options.shots.empty() && !PrepareShotFolder(options.shots))
     {
         return 2;
     }
@@ -182,6 +234,7 @@ int main(int argc, char** argv)
     double cpuMain = 0.0;
     size_t frameAllocations = 0;
     bool finished = false;
+    bool shotsWritten = true;
     {
         Galvanor::Game::GameApplication application(properties, false, nullptr);
         Vantorra::theGameApplication = &application;
@@ -234,7 +287,7 @@ int main(int argc, char** argv)
             }
             if (!options.shots.empty() && options.shotFrames.count(frame) != 0)
             {
-                WriteScreenshot(options.shots, frame);
+                shotsWritten = WriteScreenshot(options.shots, frame) && shotsWritten;
             }
             glXSwapBuffers(display, window);
             if (frame > options.warmUp)
@@ -264,5 +317,5 @@ int main(int argc, char** argv)
     std::printf("frame_ms p50 %.1f p95 %.1f p99 %.1f\n", VantorraBench::Percentile(frameMs, 0.5),
                 VantorraBench::Percentile(frameMs, 0.95), VantorraBench::Percentile(frameMs, 0.99));
     std::filesystem::remove_all(scratch);
-    return 0;
+    return shotsWritten ? 0 : 1;
 }

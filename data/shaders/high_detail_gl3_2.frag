@@ -30,7 +30,7 @@ void main()
     {
         discard;
     }
-    vec3 mapNormal = normalize(texture(sNormalTexture, surfaceUV, -1.0).rgb * 2.0 - 1.0);
+    vec3 mapNormal = normalize(ReadNormalMap(surfaceUV).rgb * 2.0 - 1.0);
     vec3 N = MappedNormal(viewFrame, mapNormal);
     vec3 worldNormal = MappedNormal(worldFrame, mapNormal);
     // A surface turned away from the sun is in its own shadow. The map cannot say so: it holds such faces
@@ -42,8 +42,8 @@ void main()
     A.rgb = GradeColorIfPresent(A.rgb);
     vec3 V = normalize(toCamera);
     float ndv = max(0.05, dot(N, V));
-    float m = ToLinear(texture(sMetalnessTexture, surfaceUV, -1.0).g) * uMetalness;
-    float r = ToLinear(texture(sRoughnessTexture, surfaceUV, -1.0).r) * uRoughness * 0.95;
+    float m = ToLinear(ReadMetalnessMap(surfaceUV).g) * uMetalness;
+    float r = ToLinear(ReadRoughnessMap(surfaceUV).r) * uRoughness * 0.95;
     float F = schlick_ior_fresnel(1.45 + 2.0 * m, ndv);
 
     vec3 radiance;

@@ -28,8 +28,8 @@ void main()
     vec3 V = normalize(toCamera);
     vec4 A = surfaceColor * uMaterialColor * texture(sAlbedoTexture, surfaceUV, -1.0);
     A.rgb = GradeColorIfPresent(A.rgb);
-    float m = ToLinear(texture(sMetalnessTexture, surfaceUV, -1.0).g) * uMetalness;
-    float r = ToLinear(texture(sRoughnessTexture, surfaceUV, -1.0).r) * uRoughness * 0.95;
+    float m = ToLinear(ReadMetalnessMap(surfaceUV).g) * uMetalness;
+    float r = ToLinear(ReadRoughnessMap(surfaceUV).r) * uRoughness * 0.95;
     float ndv = max(0.05, dot(N, V));
     float F = schlick_ior_fresnel(1.45 + 2.0 * m, ndv);
 

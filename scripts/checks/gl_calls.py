@@ -1,16 +1,30 @@
 """Judges a report of the GL call count (bench/gl_call_count.c) for scripts/checks/gl-calls.sh:
-    python3 gl_calls.py LABEL REPORT [MAXIMUM_QUERIES [MAXIMUM_UPLOADS]]
-Prints the counted frames, the most queries, waits and uploads (buffers mapped for writing or re-specified)
-in one of them and the calls behind them (per frame), and ends with 1 when a frame waits for the GPU, makes
-more than MAXIMUM_QUERIES (default 10) state queries or more than MAXIMUM_UPLOADS uploads (default: no
-limit), or when no frame was counted at all (the count was not loaded, or the program never swapped)."""
+    python3 gl_calls.py LABEL REPORT [MAXIMUM_QUERIES [MAXIMUM_UPLOADS [MAXIMUM_ATTACHMENTS
+                                     [MAXIMUM_PARAMETERS]]]]
+Prints the counted frames, the most queries, waits, uploads (buffers mapped for writing or re-specified),
+attachments (textures or render buffers attached to framebuffers) and texture parameters set in one of them
+and the calls behind them (per frame), and ends with 1 when a frame waits for the GPU, makes more than
+MAXIMUM_QUERIES (default 10) state queries, more than MAXIMUM_UPLOADS uploads, more than
+MAXIMUM_ATTACHMENTS attachments or sets more than MAXIMUM_PARAMETERS parameters (default for the last three:
+no limit; "-" for no limit), or when no frame was counted at all (the count was not loaded, or the program
+never swapped)."""
 
 import sys
 
+# The counts after "frame I" in a report's frame line, in their order there.
+COUNTS = ("queries", "waits", "uploads", "attachments", "parameters")
+# What a frame does too often, by count limited.
+PROBLEMS = {
+    "queries": "makes more than {} state queries",
+    "uploads": "maps or re-specifies buffers more than {} times",
+    "attachments": "attaches textures to framebuffers more than {} times",
+    "parameters": "sets texture parameters more than {} times",
+}
+
 
 def read_report(path):
-    """The report as (frames, [(queries, waits, uploads) per frame], [(kind, name, calls)]); None when
-    unreadable."""
+    """The report as (frames, [{count name: value} per frame], [(kind, name, calls)]); None when
+    unreadable. A count the report leaves out (an older count library) is 0."""
     try:
         lines = open(path).read().splitlines()
     except OSError:
@@ -22,45 +36,47 @@ def read_report(path):
     for line in lines[1:]:
         words = line.split()
         if words[0] == "frame":
-            uploads = int(words[7]) if len(words) > 7 else 0
-            per_frame.append((int(words[3]), int(words[5]), uploads))
+            values = dict(zip(words[2::2], (int(word) for word in words[3::2])))
+            per_frame.append({name: values.get(name, 0) for name in COUNTS})
         else:
             calls.append((words[0], words[1], int(words[2])))
     return frames, per_frame, calls
 
 
-def judge(label, path, maximum_queries, maximum_uploads=None):
-    """Prints the verdict on one report; gives the problems found."""
+def judge(label, path, limits):
+    """Prints the verdict on one report; limits maps a count's name to its maximum in a frame (None: no
+    limit). Gives the problems found."""
     report = read_report(path)
     if report is None or report[0] == 0:
         print(f"gl-calls: {label}: no frame was counted ({path})")
         return ["no frame counted"]
     frames, per_frame, calls = report
-    most_queries = max(queries for queries, _, _ in per_frame)
-    most_waits = max(waits for _, waits, _ in per_frame)
-    most_uploads = max(uploads for _, _, uploads in per_frame)
-    print(f"gl-calls: {label}: {frames} frames, at most {most_queries} state queries, {most_waits} waits "
-          f"for the GPU and {most_uploads} buffer uploads in one")
+    most = {name: max(frame[name] for frame in per_frame) for name in COUNTS}
+    print(f"gl-calls: {label}: {frames} frames, at most {most['queries']} state queries, {most['waits']} waits "
+          f"for the GPU, {most['uploads']} buffer uploads, {most['attachments']} framebuffer attachments and "
+          f"{most['parameters']} texture parameters in one")
     for kind, name, total in sorted(calls, key=lambda call: (call[0], -call[2], call[1])):
         print(f"gl-calls: {label}:   {kind} {name}: {total / frames:g} a frame")
     problems = []
-    if most_waits > 0:
+    if most["waits"] > 0:
         problems.append("a frame makes the processor wait for the GPU")
-    if most_queries > maximum_queries:
-        problems.append(f"a frame makes more than {maximum_queries} state queries")
-    if maximum_uploads is not None and most_uploads > maximum_uploads:
-        problems.append(f"a frame maps or re-specifies buffers more than {maximum_uploads} times")
+    for name, maximum in limits.items():
+        if maximum is not None and most[name] > maximum:
+            problems.append("a frame " + PROBLEMS[name].format(maximum))
     for problem in problems:
         print(f"gl-calls: {label}: FAIL: {problem}")
     return problems
 
 
 def main(arguments):
-    if len(arguments) not in (2, 3, 4):
+    if not 2 <= len(arguments) <= 6:
         sys.exit(__doc__)
-    maximum_queries = int(arguments[2]) if len(arguments) >= 3 else 10
-    maximum_uploads = int(arguments[3]) if len(arguments) == 4 else None
-    return 1 if judge(arguments[0], arguments[1], maximum_queries, maximum_uploads) else 0
+    given = arguments[2:] + ["-"] * (6 - len(arguments))
+    limits = {name: None if value == "-" else int(value)
+              for name, value in zip(("queries", "uploads", "attachments", "parameters"), given)}
+    if limits["queries"] is None:
+        limits["queries"] = 10
+    return 1 if judge(arguments[0], arguments[1], limits) else 0
 
 
 if __name__ == "__main__":

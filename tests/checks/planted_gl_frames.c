@@ -8,6 +8,8 @@
 //   map-write       glMapBufferRange for writing          queries=N    N glGetIntegerv calls
 //   loaded-queries=N  N glGetUniformLocation calls, loaded through glXGetProcAddress
 //   uploads=N       N glBufferData calls on one buffer
+//   attach          glFramebufferTexture2D, loaded through glXGetProcAddress
+//   texture-parameter  glTexParameteri, linked by name
 // PLANT_WARM_UP=1 plants them in the warm-up frames only.
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -130,6 +132,33 @@ static void PlantCalls(const char* plant)
         }
         bindBuffer(GL_ARRAY_BUFFER, 0);
         deleteBuffers(1, &buffer);
+    }
+    if (Planted(plant, "attach", &count))
+    {
+        PFNGLGENFRAMEBUFFERSPROC genFramebuffers = (PFNGLGENFRAMEBUFFERSPROC)Load("glGenFramebuffers");
+        PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = (PFNGLBINDFRAMEBUFFERPROC)Load("glBindFramebuffer");
+        PFNGLFRAMEBUFFERTEXTURE2DPROC attach = (PFNGLFRAMEBUFFERTEXTURE2DPROC)Load("glFramebufferTexture2D");
+        PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers =
+            (PFNGLDELETEFRAMEBUFFERSPROC)Load("glDeleteFramebuffers");
+        GLuint framebuffer = 0;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, NULL);
+        genFramebuffers(1, &framebuffer);
+        bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        attach(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        bindFramebuffer(GL_FRAMEBUFFER, 0);
+        deleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
+    if (Planted(plant, "texture-parameter", &count))
+    {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glDeleteTextures(1, &texture);
     }
     if (Planted(plant, "loaded-queries", &count))
     {

@@ -36,6 +36,7 @@ inline void RestoreSceneUniformDefaults()
 
     const float noDirection[2] = {0.0f, 0.0f};
     theShaderManager.SetShaderUniform("uMipLevel", 0);
+    theShaderManager.SetShaderUniform("uSurfaceMaps", 1);
     theShaderManager.SetShaderUniform("uBlurDirection", noDirection, 2);
 }
 

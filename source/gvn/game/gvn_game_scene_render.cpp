@@ -42,8 +42,10 @@ const int kEnvironmentUnit = 8;
 
 const Moravel::Core::uint8 kMainShadowUnit = 4;
 const Moravel::Core::uint8 kBillboardShadowUnit = 1;
-// The resolve reads the bloom chain here ("sMetalnessTexture").
+// The resolve reads the bloom's level 0 here ("sMetalnessTexture") and its level 1 on the next unit
+// ("sRoughnessTexture").
 const Moravel::Core::uint8 kBloomChainUnit = 1;
+const Moravel::Core::uint8 kBloomLevelOneUnit = 2;
 
 // With shadow maps the high-detail program (the occlusion variant while ambient occlusion runs), without
 // them the low-detail one; a scene's own shader takes the place of the internal one.
@@ -225,8 +227,10 @@ void GameScene::Resolve(bool ontoWindow)
         GetInternalShader(pipeline.hdrEnabled ? InternalShader::PostEffects : InternalShader::SimpleCopy);
     Graphics::theShaderManager.BindShader(resolve);
     Graphics::theShaderManager.SetShaderUniform(resolve, "uPremultiplyAlpha", ontoWindow ? 1 : 0);
-    RenderTarget* chain = pipeline.bloom->GetChainTarget();
-    const bool addBloom = pipeline.hdrEnabled && pipeline.bloomEnabled && chain != nullptr;
+    RenderTarget* levelZero = pipeline.bloom->GetLevelTarget(0);
+    RenderTarget* levelOne = pipeline.bloom->GetLevelTarget(1);
+    const bool addBloom =
+        pipeline.hdrEnabled && pipeline.bloomEnabled && levelZero != nullptr && levelOne != nullptr;
     if (pipeline.hdrEnabled)
     {
         Graphics::theShaderManager.SetShaderUniformFloat(resolve, "uBloomFactor",
@@ -234,12 +238,14 @@ void GameScene::Resolve(bool ontoWindow)
     }
     if (addBloom)
     {
-        theTextureManager.BindTexture(chain->GetColorTexture(0), kBloomChainUnit);
+        theTextureManager.BindTexture(levelZero->GetColorTexture(0), kBloomChainUnit);
+        theTextureManager.BindTexture(levelOne->GetColorTexture(0), kBloomLevelOneUnit);
     }
     theTextureManager.BindTexture(pipeline.perspectiveTarget->GetColorTexture(0), 0);
     Graphics::RenderMesh(Graphics::GetUnitQuadMesh());
     if (addBloom)
     {
+        theTextureManager.BindTexture(TextureHandle::InvalidHandle(), kBloomLevelOneUnit);
         theTextureManager.BindTexture(TextureHandle::InvalidHandle(), kBloomChainUnit);
     }
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);

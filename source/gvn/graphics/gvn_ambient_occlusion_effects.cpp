@@ -34,10 +34,18 @@ std::unique_ptr<RenderTarget> MakeOcclusionTarget(Moravel::Graphics::PixelSpace 
     return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Depth24);
 }
 
+// The passes read beside the edges: each texture is clamped once, the first time a pass reads it (the
+// texture manager's record of it says so from then on, and carries it across a lost graphics context).
 void BindClamped(const TextureHandle& texture, Moravel::Core::uint8 unit)
 {
     theTextureManager.BindTexture(texture, unit);
-    theTextureManager.SetTextureWrapMode(texture, Moravel::Graphics::ClampToEdge, Moravel::Graphics::ClampToEdge);
+    const Moravel::Graphics::TextureSampling sampling = theTextureManager.GetTextureSampling(texture);
+    if (!sampling.wrapSet || Moravel::Graphics::ClampToEdge != sampling.wrapHorizontal ||
+        Moravel::Graphics::ClampToEdge != sampling.wrapVertical)
+    {
+        theTextureManager.SetTextureWrapMode(texture, Moravel::Graphics::ClampToEdge,
+                                             Moravel::Graphics::ClampToEdge);
+    }
 }
 
 void DrawWith(InternalShader program)

@@ -5,6 +5,8 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/application/mv_screen_size.h"
+#include "moravel/core/mv_error_report.h"
+#include "moravel/graphics/implementation/mvi_framebuffer.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
@@ -20,6 +22,9 @@ struct BloomEffectsData
 {
     std::unique_ptr<Moravel::Graphics::RenderTarget> scratch;
     std::unique_ptr<Moravel::Graphics::RenderTarget> chain;
+    // One framebuffer per level of each working target ([0] the chain, [1] the scratch), its texture attached
+    // when the targets are made: binding a level attaches nothing and asks nothing.
+    unsigned framebuffers[2][Galvanor::Graphics::BloomEffects::kMaximumLevels] = {};
     unsigned levelCount = 0;
     // The tiles of the scene the blurs of the two largest levels need.
     Galvanor::Graphics::BloomTileMask tiles;
@@ -34,12 +39,12 @@ namespace Graphics
 {
 
 using gvnImplementation::BloomEffectsData;
+using gvnImplementation::GetInternalShader;
+using gvnImplementation::InternalShader;
 using Moravel::Graphics::PixelSpace;
 using Moravel::Graphics::RenderTarget;
 using Moravel::Graphics::TextureHandle;
 using Moravel::Graphics::theTextureManager;
-using gvnImplementation::GetInternalShader;
-using gvnImplementation::InternalShader;
 
 namespace
 {
@@ -49,7 +54,93 @@ std::list<BloomEffectsData*> sLiveEffects;
 // Nothing in bloom tests depth, so the working targets carry no depth buffer.
 std::unique_ptr<RenderTarget> MakeBloomTarget(PixelSpace width, PixelSpace height)
 {
-    return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
+    return std::make_unique<RenderTarget>(width, height, Moravel::Graphics::ColorRGBA16F,
+                                          Moravel::Graphics::Unknown);
+}
+
+namespace Framebuffer = mvImplementation::Framebuffer;
+
+// Which working target holds a level's result: the chain the even levels, the scratch the odd ones. A level
+// is taken down from the one above it into its own result's target and blurred there and back through the
+// other, so no pass reads the target it draws into, and the walk back up adds each level onto the next larger
+// one in the other target.
+RenderTarget& LevelResult(BloomEffectsData& data, unsigned level)
+{
+    return (level % 2 == 0) ? *data.chain : *data.scratch;
+}
+
+RenderTarget& LevelWork(BloomEffectsData& data, unsigned level)
+{
+    return (level % 2 == 0) ? *data.scratch : *data.chain;
+}
+
+void BindLevel(BloomEffectsData& data, const RenderTarget& target, unsigned level)
+{
+    const unsigned which = (&target == data.chain.get()) ? 0 : 1;
+    Framebuffer::Bind(data.framebuffers[which][level]);
+    Framebuffer::SetViewport(0, 0, std::max(1, static_cast<int>(target.GetWidth()) >> level),
+                             std::max(1, static_cast<int>(target.GetHeight()) >> level));
+}
+
+void ReleaseFramebuffers(BloomEffectsData& data)
+{
+    for (auto& levels : data.framebuffers)
+    {
+        for (unsigned& framebuffer : levels)
+        {
+            if (mvImplementation::Renderer::HasGraphicsContext())
+            {
+                Framebuffer::Delete(framebuffer);
+            }
+            framebuffer = 0;
+        }
+    }
+}
+
+void MakeFramebuffers(BloomEffectsData& data)
+{
+    const bool colorPresent[4] = {true, false, false, false};
+    const RenderTarget* targets[2] = {data.chain.get(), data.scratch.get()};
+    for (unsigned which = 0; which < 2; ++which)
+    {
+        const unsigned levels = std::min(targets[which]->GetMipLevelCount(), BloomEffects::kMaximumLevels);
+        const unsigned texture = theTextureManager.GetOpenGLTexture(targets[which]->GetColorTexture(0));
+        for (unsigned level = 0; level < levels; ++level)
+        {
+            data.framebuffers[which][level] = Framebuffer::CreateAndBind();
+            Framebuffer::AttachTexture(0, texture, level);
+            Framebuffer::SetDrawBuffers(colorPresent);
+            const unsigned status = Framebuffer::GetStatus();
+            if (!Framebuffer::IsComplete(status))
+            {
+                Moravel::Core::Error::ReportError(
+                    __FILE__, __LINE__,
+                    "gvnInternalError: A bloom level's framebuffer is not complete. "
+                    "Status: %d",
+                    static_cast<int>(status));
+            }
+        }
+    }
+    Framebuffer::Bind(0);
+}
+
+// The blurs, the walk up and the resolve read the working targets at named whole levels, where blending two
+// levels would take the second with weight 0: picking the nearest level fetches half as many texels for the
+// same result. Set once when the targets are made, with the edges clamped.
+void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
+{
+    theTextureManager.BindTexture(texture, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minificationFilter);
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
+}
+
+void SetUpSampling(BloomEffectsData& data)
+{
+    for (RenderTarget* target : {data.scratch.get(), data.chain.get()})
+    {
+        theTextureManager.SetTextureWrapMode(target->GetColorTexture(0), Moravel::Graphics::ClampToEdge);
+        SetLevelSelection(target->GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
+    }
 }
 
 // Black, as the blur of nothing draws it.
@@ -59,24 +150,23 @@ void ClearToBlur()
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// A pass over the whole level, or over the level's needed tiles after the level is cleared.
-void DrawLevel(BloomEffectsData& data, const MeshHandle& quad, bool tiled)
+// The blurs draw their mipmapped levels by hand.
+std::unique_ptr<RenderTarget> MakeLevelTarget(PixelSpace width, PixelSpace height)
 {
-    if (!tiled)
-    {
-        RenderMesh(quad);
-        return;
-    }
-    ClearToBlur();
-    data.tiles.Draw();
+    std::unique_ptr<RenderTarget> target = MakeBloomTarget(width, height);
+    target->SetMipmapMode(true, true);
+    return target;
 }
 
 void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
 {
+    ReleaseFramebuffers(data);
     data.scratch.reset();
-    data.scratch = MakeBloomTarget(width, height);
+    data.scratch = MakeLevelTarget(width, height);
     data.chain.reset();
-    data.chain = MakeBloomTarget(width, height);
+    data.chain = MakeLevelTarget(width, height);
+    SetUpSampling(data);
+    MakeFramebuffers(data);
     data.tiles.Create(width, height);
 }
 
@@ -89,7 +179,10 @@ InternalShader BlurProgram(bool brightPart, bool tiled)
     return tiled ? InternalShader::BloomDownTiles : InternalShader::BloomDown;
 }
 
-void SetMipLevel(unsigned level) { theShaderManager.SetShaderUniform("uMipLevel", static_cast<int>(level)); }
+void SetMipLevel(unsigned level)
+{
+    theShaderManager.SetShaderUniform("uMipLevel", static_cast<int>(level));
+}
 
 void SetBlurDirection(float x, float y)
 {
@@ -97,75 +190,87 @@ void SetBlurDirection(float x, float y)
     theShaderManager.SetShaderUniform("uBlurDirection", direction, 2);
 }
 
-// Limits sampling of the texture to one level, so a draw into another level of it is no feedback loop.
-void SampleOnlyLevel(const TextureHandle& texture, int first, int last)
+// A pass over the whole level, or over its needed runs of tiles.
+void DrawLevel(BloomEffectsData& data, const MeshHandle& quad, bool tiled)
 {
-    theTextureManager.BindTexture(texture, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, first);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, last);
+    if (tiled)
+    {
+        data.tiles.Draw();
+        return;
+    }
+    RenderMesh(quad);
 }
 
-// The blur and the walk up read the chain at a named whole level, where blending two levels would take the
-// second with weight 0: picking the nearest level fetches half as many texels for the same result.
-void SetLevelSelection(const TextureHandle& texture, GLint minificationFilter)
-{
-    theTextureManager.BindTexture(texture, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minificationFilter);
-}
-
-// With a scene as large as the chain, the first blur reads the scene itself and takes the bright part of
-// every texel (the bright-pass filter); otherwise it reads the filtered scene from the chain's level 0.
-// At levels 0 and 1 the tiles, when found, leave out what needs no blur.
+// Level 0: the first blur reads the scene itself and takes the bright part of every texel (the bright-pass
+// filter) when the scene is as large as the chain, else the filtered scene from the chain's level 0. Each
+// smaller level is first taken down from the level above it: one bilinear fetch a texel, the 2x2 mean a
+// halving blit would make. Levels 0 and 1 leave out, when the tiles were found, the tiles with no work. The
+// second blur (along y) reads the first's rows within its reach of the tiles it draws; of those the first
+// did not draw, it writes black instead of clearing the level. Level 0's result is read whole (by the resolve
+// and by level 1), so its tiles left out are cleared to black first; level 1's are black already, taken down
+// from those.
 void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandle* sameSizeScene, bool tiled)
 {
     const unsigned levels = data.levelCount;
-    for (unsigned i = 1; i <= levels; ++i)
+    for (unsigned level = 0; level < levels; ++level)
     {
-        const unsigned level = i - 1;
+        RenderTarget& result = LevelResult(data, level);
+        RenderTarget& work = LevelWork(data, level);
+        SetMipLevel(level);
+        if (level > 0)
+        {
+            const ShaderHandle& down = GetInternalShader(InternalShader::BloomUp);
+            theShaderManager.BindShader(down);
+            theShaderManager.SetShaderUniform(down, "uMipLevel", static_cast<int>(level - 1));
+            BindLevel(data, result, level);
+            theTextureManager.BindTexture(LevelResult(data, level - 1).GetColorTexture(0), 0);
+            RenderMesh(quad);
+        }
         const bool brightBlur = level == 0 && sameSizeScene != nullptr;
         const bool tiles = tiled && level <= 1;
         theShaderManager.BindShader(GetInternalShader(BlurProgram(brightBlur, tiles)));
-        SetMipLevel(level);
-        data.scratch->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
-        theTextureManager.BindTexture(brightBlur ? *sameSizeScene : data.chain->GetColorTexture(0), 0);
+        BindLevel(data, work, level);
+        theTextureManager.BindTexture(brightBlur ? *sameSizeScene : result.GetColorTexture(0), 0);
         SetBlurDirection(1.0f, 0.0f);
         DrawLevel(data, quad, tiles);
-        data.scratch->UnbindRenderTarget();
-        if (brightBlur)
+        if (tiles)
         {
-            theShaderManager.BindShader(GetInternalShader(BlurProgram(false, tiles)));
+            theShaderManager.BindShader(GetInternalShader(InternalShader::BloomTileBlack));
+            data.tiles.Draw();
         }
 
-        data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level));
-        theTextureManager.BindTexture(data.scratch->GetColorTexture(0), 0);
+        theShaderManager.BindShader(GetInternalShader(BlurProgram(false, tiles)));
+        BindLevel(data, result, level);
+        if (tiles && level == 0)
+        {
+            ClearToBlur();
+        }
+        theTextureManager.BindTexture(work.GetColorTexture(0), 0);
         SetBlurDirection(0.0f, 1.0f);
         DrawLevel(data, quad, tiles);
-        data.chain->UnbindRenderTarget();
-
-        if (i < levels)
-        {
-            data.chain->CopyMipLevel(0, static_cast<Moravel::Core::uint16>(i), static_cast<Moravel::Core::uint16>(i - 1));
-        }
     }
 }
 
 // Each level from highest down to lowestTarget + 1 is added onto the next larger one, smallest first. The
-// level drawn into is never sampled.
+// next larger level lies in the other working target, so no pass samples the target it draws into.
 void AddUp(BloomEffectsData& data, const MeshHandle& quad, unsigned highest, unsigned lowestTarget)
 {
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomUp));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    const TextureHandle chainTexture = data.chain->GetColorTexture(0);
     for (unsigned level = highest; level >= lowestTarget + 1; --level)
     {
         SetMipLevel(level);
-        data.chain->BindRenderTarget(static_cast<Moravel::Core::uint16>(level - 1));
-        SampleOnlyLevel(chainTexture, static_cast<int>(level), static_cast<int>(level));
+        BindLevel(data, LevelResult(data, level - 1), level - 1);
+        theTextureManager.BindTexture(LevelResult(data, level).GetColorTexture(0), 0);
         RenderMesh(quad);
-        data.chain->UnbindRenderTarget();
     }
-    SampleOnlyLevel(chainTexture, 0, static_cast<int>(data.chain->GetMipLevelCount()) - 1);
+}
+
+void UnbindLevels()
+{
+    Framebuffer::Bind(0);
+    Framebuffer::SetViewport(0, 0, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
 }
 
 } // namespace
@@ -180,6 +285,7 @@ BloomEffects::BloomEffects() : mData(new BloomEffectsData)
 BloomEffects::~BloomEffects()
 {
     sLiveEffects.remove(mData);
+    ReleaseFramebuffers(*mData);
     delete mData;
 }
 
@@ -195,6 +301,7 @@ void BloomEffects::DestroyGraphicsContext()
 {
     for (BloomEffectsData* data : sLiveEffects)
     {
+        ReleaseFramebuffers(*data);
         data->scratch.reset();
         data->chain.reset();
         data->tiles.Release();
@@ -203,7 +310,7 @@ void BloomEffects::DestroyGraphicsContext()
 
 void BloomEffects::RenderChain(RenderTarget& sceneTarget)
 {
-    theTextureManager.BindTexture(sceneTarget.GetColorTexture(0), 0);
+    mvImplementation::Renderer::FlushQuadBatch();
     glDisable(GL_DEPTH_TEST);
 
     const PixelSpace width = std::max<PixelSpace>(sceneTarget.GetWidth(), kMinimumSide);
@@ -215,25 +322,18 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
     }
     RenderTarget& scratch = *mData->scratch;
     RenderTarget& chain = *mData->chain;
-    scratch.SetMipmapMode(true, true);
-    chain.SetMipmapMode(true, true);
-    theTextureManager.SetTextureWrapMode(scratch.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
-    theTextureManager.SetTextureWrapMode(chain.GetColorTexture(0), Moravel::Graphics::ClampToEdge);
-    SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
-    SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_NEAREST);
     const MeshHandle& quad = GetUnitQuadMesh();
 
-    // A scene smaller than the chain goes through the bright pass into the chain's level 0 first. Re-made
-    // targets and their parameters go through unit 0, so the scene colour is bound again here.
+    // A scene smaller than the chain goes through the bright pass into the chain's level 0 first, where level
+    // 0's first blur reads it.
     const TextureHandle sceneColor = sceneTarget.GetColorTexture(0);
     const bool sameSize = sceneTarget.GetWidth() == width && sceneTarget.GetHeight() == height;
     if (!sameSize)
     {
         theShaderManager.BindShader(GetInternalShader(InternalShader::BloomFilter));
-        chain.BindRenderTarget(0);
+        BindLevel(*mData, chain, 0);
         theTextureManager.BindTexture(sceneColor, 0);
         RenderMesh(quad);
-        chain.UnbindRenderTarget();
     }
 
     // With the scene as large as the chain the bright part is taken in the first blur, which the tiles the
@@ -251,8 +351,7 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
         mData->tiles.Unbind();
     }
     AddUp(*mData, quad, mData->levelCount - 1, 1);
-    SetLevelSelection(scratch.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
-    SetLevelSelection(chain.GetColorTexture(0), GL_LINEAR_MIPMAP_LINEAR);
+    UnbindLevels();
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
 
     glEnable(GL_DEPTH_TEST);
@@ -268,15 +367,19 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     if (mData->levelCount > 1)
     {
         AddUp(*mData, quad, 1, 0);
+        UnbindLevels();
     }
-    SampleOnlyLevel(mData->chain->GetColorTexture(0), 0,
-                    static_cast<int>(mData->chain->GetMipLevelCount()) - 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomCombine));
     sceneTarget.BindRenderTargetTexture(0, 0);
-    theTextureManager.BindTexture(mData->chain->GetColorTexture(0), 0);
+    // The combine reads the chain by the scene's texel size: a scene smaller than the chain blends the levels
+    // around its own.
+    const TextureHandle chainColor = mData->chain->GetColorTexture(0);
+    SetLevelSelection(chainColor, GL_LINEAR_MIPMAP_LINEAR);
+    theTextureManager.BindTexture(chainColor, 0);
     RenderMesh(quad);
+    SetLevelSelection(chainColor, GL_LINEAR_MIPMAP_NEAREST);
     sceneTarget.UnbindRenderTargetTexture(0);
 
     glEnable(GL_DEPTH_TEST);
@@ -284,15 +387,36 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void BloomEffects::SetDarkTilesSkipped(bool skipped) { mData->darkTilesSkipped = skipped; }
+void BloomEffects::SetDarkTilesSkipped(bool skipped)
+{
+    mData->darkTilesSkipped = skipped;
+}
 
-BloomTileMask& BloomEffects::GetTiles() { return mData->tiles; }
+BloomTileMask& BloomEffects::GetTiles()
+{
+    return mData->tiles;
+}
 
-unsigned BloomEffects::GetLevelCount() const { return mData->levelCount; }
+unsigned BloomEffects::GetLevelCount() const
+{
+    return mData->levelCount;
+}
 
-RenderTarget* BloomEffects::GetScratchTarget() { return mData->scratch.get(); }
+RenderTarget* BloomEffects::GetScratchTarget()
+{
+    return mData->scratch.get();
+}
 
-RenderTarget* BloomEffects::GetChainTarget() { return mData->chain.get(); }
+RenderTarget* BloomEffects::GetChainTarget()
+{
+    return mData->chain.get();
+}
+
+RenderTarget* BloomEffects::GetLevelTarget(unsigned level)
+{
+    RenderTarget* target = (level % 2 == 0) ? mData->chain.get() : mData->scratch.get();
+    return (target != nullptr && level < kMaximumLevels) ? target : nullptr;
+}
 
 } // namespace Graphics
 } // namespace Galvanor

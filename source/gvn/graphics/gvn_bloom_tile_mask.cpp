@@ -145,6 +145,8 @@ void BloomTileMask::Find(RenderTarget& picture, const MeshHandle& quad)
     {
         return;
     }
+    // Every channel of the answers is meant, alpha too: each pass replaces what its target held.
+    glDisable(GL_BLEND);
     const ShaderHandle& rows = GetInternalShader(mRowsPass);
     if (0 != mPictureBuffer)
     {

@@ -1,21 +1,22 @@
 #pragma once
 
 // Where bloom's blurs of its two largest levels have work: the picture cut into square tiles, and for each
-// whether a texel within the full-size blur's reach of it may be bright. The blur of the bright part is zero
-// wherever nothing within its reach is brighter than 1, so the tiles without such a texel are left at zero
-// instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
+// whether a texel within the full-size blur's reach of it may be bright (its brightness, the weighted sum of
+// its colour channels, 1 or more). The blur of the bright part is zero wherever nothing within its reach is
+// brighter than 1, so the tiles without such a texel are left at zero instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
 // near the tiles that do: within one tile of them (its reach is less than a tile there).
 //
 // Found on the graphics card, with nothing read back, in three passes: the first reduces each row of each
 // column of tiles to three answers (bright at its left edge, anywhere, at its right edge), the second
 // gathers them into one texel per tile, widened by the reach, and the third finds where each level's runs
-// of needed tiles in a row start and how long they are. The blurs then draw one instance per tile, whose
-// vertex stage spans the run that starts there and collapses the others.
+// of needed tiles in a row start and how long they are, and the runs of the tiles beside them along y whose
+// rows the level's second blur reads. The blurs then draw one instance per tile, whose vertex stage spans
+// the run that starts there and collapses the others; the tiles beside them get black the same way.
 //
 // A graphics processor reads the picture's texture in the first pass. A software renderer instead copies
 // the picture into a buffer on the card, its rows padded with zeros to whole tiles, and reads it as a
-// buffer texture of unsigned words, two texels and two rows a fetch with a test of the half floats' bits
-// (a half float's bits answer the brightness question exactly), and the second pass reads half the rows:
+// buffer texture of unsigned words, two texels and two rows a fetch, each half float's magnitude read from
+// its bits, and the second pass reads half the rows:
 // on the processor that search takes about half the texture's time, copy included.
 // On a graphics processor the copy would double the search's memory traffic and keep a buffer as large as
 // the picture, so only a software renderer makes it. Main thread only.
@@ -64,10 +65,12 @@ public:
     static bool FitsBufferTexture(int width, int height, long long largestBufferTexture);
 
     // Fills the mask from the picture (a half-float colour target as large as the targets were made).
-    // Leaves a framebuffer and program bound and texture unit 0 empty.
+    // Leaves a framebuffer and program bound, blending off and texture unit 0 empty.
     void Find(Moravel::Graphics::RenderTarget& picture, const MeshHandle& quad);
     // Draws the tiles the bound program's level ("uMipLevel": 0 or 1) needs into the bound target; the
-    // bound program is one of the tiled blurs. Binds the runs on kMaskUnit, which Unbind gives up.
+    // bound program is one of the tiled blurs. With the black program bound instead, the tiles of the level
+    // that its second blur reads and the first does not draw. Binds the runs on kMaskUnit, which Unbind
+    // gives up.
     void Draw();
     void Unbind();
 

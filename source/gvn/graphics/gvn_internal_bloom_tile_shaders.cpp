@@ -39,26 +39,31 @@ bool FirstHalfIsLow()
     return first == 1;
 }
 
-// The magnitude bits of a texel's first word (red, green) and of its second without alpha (blue).
-std::string HalfMasks()
+// Which halves of a fetch's words hold a texel's channels: the first half of the first word red, its second
+// green, the first half of the second word blue.
+std::string HalfOrder()
 {
-    return std::string("const uint kRedGreen = 0x7FFF7FFFu;\nconst uint kBlueNotAlpha = ") +
-           (FirstHalfIsLow() ? "0x00007FFFu" : "0x7FFF0000u") + ";\n";
+    return FirstHalfIsLow() ? "#define FIRST_HALF_IS_LOW\n" : "";
 }
 
-// A colour channel whose magnitude is a hair below 1 or more (0.99951, the largest half float under 1, so
-// that a weighted mean rounded up cannot slip past) may make the brightness exceed 1; so may an infinity
-// or no number. The alpha channel does not count.
+// The blur takes only the light above brightness 1 (BrightPart): nothing where a texel's brightness is 1 or
+// less. A texel may be bright where its brightness taken from the magnitudes of its colour channels (which
+// can only raise it) is a hair below 1 or more, so that rounding cannot slip past; an infinity or no number
+// counts as bright (a negative infinity leaves no number in the bright part). The alpha channel does not
+// count.
+const char* const kBrightness = R"glsl(
+const vec3 kBrightness = vec3(0.2126, 0.7152, 0.0722);
+const float kNearlyOne = 0.9999;
+)glsl";
+
 const char* const kMayBeBright = R"glsl(
 uniform sampler2D sAlbedoTexture;
 
 out vec4 finalFragColor;
 
-const float kNearlyOne = 0.99951171875;
-
 bool MayBeBright(vec3 color)
 {
-    return any(greaterThanEqual(abs(color), vec3(kNearlyOne))) || any(isnan(color));
+    return dot(abs(color), kBrightness) >= kNearlyOne || any(isnan(color));
 }
 )glsl";
 
@@ -92,38 +97,50 @@ void main()
 
 
 // One texel per column of tiles and pair of rows of the picture: whether a texel of the two rows may be
-// bright in the tile's first kBlurReach columns (red), anywhere in it (green) and in its last kBlurReach
-// columns (blue). The picture is read from the buffer BloomTileMask::Find copies it into: rows padded with
-// zeros to whole tiles and to an even count, four words (two texels of four half floats) a fetch. A colour
-// channel whose magnitude is a hair below 1 or more (0.99951, 0x3BFF, the largest half float under 1, so
-// that a weighted mean rounded up cannot slip past) may make the brightness exceed 1; so may an infinity
-// or no number, whose magnitude bits lie above. The alpha channel does not count. A half's magnitude plus
-// 0x4401 reaches its top bit exactly from 0x3BFF on, and at most 0x7FFF + 0x4401 it carries nothing into
-// the next half.
+// bright (see kMayBeBright) in the tile's first kBlurReach columns (red), anywhere in it (green) and in its
+// last kBlurReach columns (blue). The picture is read from the buffer BloomTileMask::Find copies it into:
+// rows padded with zeros to whole tiles and to an even count, four words (two texels of four half floats) a
+// fetch. A half float's magnitude is read from its bits: exactly for a normal number, a little above it for
+// a subnormal one (all below 2^-14), and 2^16 or more for an infinity or no number, so the brightness
+// taken from the magnitudes is never below the texel's.
 const char* const kBufferRowsMain = R"glsl(
 uniform usamplerBuffer sAlbedoTexture;
 uniform int uTileColumns;
 
 out vec4 finalFragColor;
 
-const uint kLift = 0x44014401u;
-const uint kTopBits = 0x80008000u;
-
-// The magnitudes of a fetch's red, green and blue halves, lifted.
-uvec4 Lifted(int fetch)
+// Four half floats' magnitudes: (1024 + mantissa) x 2^(exponent - 25).
+vec4 Magnitudes(uvec4 halves)
 {
-    const uvec4 kColorMagnitudes = uvec4(kRedGreen, kBlueNotAlpha, kRedGreen, kBlueNotAlpha);
-    return (texelFetch(sAlbedoTexture, fetch) & kColorMagnitudes) + uvec4(kLift);
+    uvec4 bits = halves & uvec4(0x7FFFu);
+    vec4 scale = vec4(uvec4(1u) << (bits >> 10u));
+    return (vec4(bits & uvec4(0x3FFu)) + 1024.0) * scale * (1.0 / 33554432.0);
+}
+
+// The brightness of the fetch's two texels, taken from the magnitudes of their colour channels.
+vec2 Brightness(int fetch)
+{
+    uvec4 words = texelFetch(sAlbedoTexture, fetch);
+#ifdef FIRST_HALF_IS_LOW
+    vec4 first = Magnitudes(words & uvec4(0xFFFFu));
+    vec4 second = Magnitudes(words >> 16u);
+#else
+    vec4 first = Magnitudes(words >> 16u);
+    vec4 second = Magnitudes(words & uvec4(0xFFFFu));
+#endif
+    // Words (red and green, blue and alpha) of the first texel, then of the second.
+    return vec2(dot(vec3(first.x, second.x, first.y), kBrightness),
+                dot(vec3(first.z, second.z, first.w), kBrightness));
 }
 
 bool RunMayBeBright(int first, int texels, int rowFetches)
 {
-    uvec4 lifted = uvec4(0u);
+    vec2 largest = vec2(0.0);
     for (int i = 0; i < texels / kTexelsPerFetch; ++i)
     {
-        lifted |= Lifted(first + i) | Lifted(first + rowFetches + i);
+        largest = max(largest, max(Brightness(first + i), Brightness(first + rowFetches + i)));
     }
-    return ((lifted.x | lifted.y | lifted.z | lifted.w) & kTopBits) != 0u;
+    return max(largest.x, largest.y) >= kNearlyOne;
 }
 
 void main()
@@ -169,11 +186,13 @@ void main()
 }
 )glsl";
 
-// One texel per tile: where a run of a row's tiles that a level needs starts, its length in tiles over 255,
-// for level 0 (red) and level 1 (green); 0 elsewhere. Level 1 is taken down from level 0's blur, whose light
-// lies only in the tiles it needed, and its blur reaches kBlurReach texels of its own, less than a tile:
-// it needs a tile where the tile or one of its eight neighbours is needed at level 0. A run ends at a
-// multiple of kLongestRun tiles, which its length can hold.
+// One texel per tile: where a run of a row's tiles in one of four sets starts, its length in tiles over 255;
+// 0 elsewhere. The sets: the tiles level 0 needs (red) and level 1 needs (green), and for each level (blue,
+// alpha) the tiles it does not need with a needed tile above or below, whose rows next to that tile the
+// level's second blur (along y) reads from the first. Level 1 is taken down from level 0's blur, whose light
+// lies only in the tiles it needed, and its blur reaches kBlurReach texels of its own, less than a tile: it
+// needs a tile where the tile or one of its eight neighbours is needed at level 0. A run ends at a multiple
+// of kLongestRun tiles, which its length can hold.
 const char* const kTileRunsMain = R"glsl(
 const int kLongestRun = 128;
 
@@ -195,7 +214,7 @@ bool NeededInColumn(ivec2 tile, ivec2 size)
 
 bool Needed(int level, ivec2 tile, ivec2 size)
 {
-    if (tile.x < 0 || tile.x >= size.x)
+    if (tile.x < 0 || tile.x >= size.x || tile.y < 0 || tile.y >= size.y)
     {
         return false;
     }
@@ -207,15 +226,26 @@ bool Needed(int level, ivec2 tile, ivec2 size)
            (tile.x + 1 < size.x && NeededInColumn(tile + ivec2(1, 0), size));
 }
 
-float RunLength(int level, ivec2 tile, ivec2 size)
+bool InSet(int set, ivec2 tile, ivec2 size)
 {
-    bool continued = tile.x % kLongestRun != 0 && Needed(level, tile - ivec2(1, 0), size);
-    if (continued || !Needed(level, tile, size))
+    if (set < 2)
+    {
+        return Needed(set, tile, size);
+    }
+    int level = set - 2;
+    return tile.x >= 0 && tile.x < size.x && !Needed(level, tile, size) &&
+           (Needed(level, tile - ivec2(0, 1), size) || Needed(level, tile + ivec2(0, 1), size));
+}
+
+float RunLength(int set, ivec2 tile, ivec2 size)
+{
+    bool continued = tile.x % kLongestRun != 0 && InSet(set, tile - ivec2(1, 0), size);
+    if (continued || !InSet(set, tile, size))
     {
         return 0.0;
     }
     int length = 1;
-    while ((tile.x + length) % kLongestRun != 0 && Needed(level, tile + ivec2(length, 0), size))
+    while ((tile.x + length) % kLongestRun != 0 && InSet(set, tile + ivec2(length, 0), size))
     {
         ++length;
     }
@@ -226,14 +256,16 @@ void main()
 {
     ivec2 tile = ivec2(gl_FragCoord.xy);
     ivec2 size = textureSize(sAlbedoTexture, 0);
-    finalFragColor = vec4(RunLength(0, tile, size), RunLength(1, tile, size), 0.0, 1.0);
+    finalFragColor =
+        vec4(RunLength(0, tile, size), RunLength(1, tile, size), RunLength(2, tile, size), RunLength(3, tile, size));
 }
 )glsl";
 
 // The blurs of levels 0 and 1 drawn over runs of tiles: instance i is tile (i % columns, i / columns) of the
 // runs on unit 1, each kTileSide texels of level 0 on a side, cut at the picture's edge (the level-0 size of
 // the texture the blur reads). Where the level's run starts the quad spans it; elsewhere it collapses to a
-// point off the picture.
+// point off the picture. With BLOOM_BLACK_BANDS the runs are those of the tiles the level's second blur
+// reads that its first does not draw.
 const char* const kTileVertex = R"glsl(
 uniform int uMipLevel;
 uniform sampler2D sAlbedoTexture;
@@ -249,12 +281,25 @@ void main()
     ivec2 tiles = textureSize(sMetalnessTexture, 0);
     ivec2 tile = ivec2(gl_InstanceID % tiles.x, gl_InstanceID / tiles.x);
     vec4 runs = texelFetch(sMetalnessTexture, tile, 0);
+#ifdef BLOOM_BLACK_BANDS
+    runs.rg = runs.ba;
+#endif
     int length = int((uMipLevel > 0 ? runs.g : runs.r) * 255.0 + 0.5);
     vec2 size = vec2(textureSize(sAlbedoTexture, 0));
     vec2 corner = min(vec2((tile + kCorners[gl_VertexID] * ivec2(length, 1)) * kTileSide), size);
     vec2 position = length > 0 ? corner / size * 2.0 - 1.0 : vec2(-2.0);
     gl_Position = vec4(position, 1.0, 1.0);
     screenUV = position * 0.5 + 0.5;
+}
+)glsl";
+
+// Black, as the blur of nothing draws it.
+const char* const kTileBlackMain = R"glsl(
+out vec4 finalFragColor;
+
+void main()
+{
+    finalFragColor = vec4(0.0, 0.0, 0.0, 1.0);
 }
 )glsl";
 
@@ -275,20 +320,27 @@ std::string BloomTileVertexText()
     return TileConstants() + kTileVertex;
 }
 
+InternalShaderTexts MakeBloomTileBlackShaderTexts()
+{
+    return {ShaderTextHeader("Bloom Tile Black Vertex Shader") + "#define BLOOM_BLACK_BANDS\n" + TileConstants() +
+                kTileVertex,
+            ShaderTextHeader("Bloom Tile Black Fragment Shader") + kTileBlackMain};
+}
+
 InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)
 {
     if (which == InternalShader::BloomTileRows)
     {
         return {ShaderTextHeader("Bloom Tile Rows Vertex Shader") + kQuadVertex,
-                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + kMayBeBright +
-                    kTileRowsMain};
+                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + kBrightness +
+                    kMayBeBright + kTileRowsMain};
     }
     const std::string inputs = "uniform sampler2D sAlbedoTexture;\n\nout vec4 finalFragColor;\n";
     if (which == InternalShader::BloomTileBufferRows)
     {
         return {ShaderTextHeader("Bloom Tile Buffer Rows Vertex Shader") + kQuadVertex,
-                ShaderTextHeader("Bloom Tile Buffer Rows Fragment Shader") + BufferConstants() + HalfMasks() +
-                    kBufferRowsMain};
+                ShaderTextHeader("Bloom Tile Buffer Rows Fragment Shader") + HalfOrder() + BufferConstants() +
+                    kBrightness + kBufferRowsMain};
     }
     if (which == InternalShader::BloomTilePairMask)
     {

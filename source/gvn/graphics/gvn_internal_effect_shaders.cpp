@@ -150,30 +150,15 @@ in vec2 screenUV;
 
 out vec4 finalFragColor;
 
-// The bloom chain on unit 1 and its share of the picture. The chain's level 0 holds the blur of the bright
-// part and level 1 every smaller level added up; adding both here, level 1 filtered at the pixel, takes the
-// place of the passes that would add level 1 onto level 0 and the result onto the scene. The chain is as
-// large as the image drawn here, so level 0 is read texel for texel. A share of 0 (no bloom) adds nothing.
-// The scene is as large as well and is read texel for texel too.
+// The bloom's level 0 on unit 1, its level 1 on unit 2 and its share of the picture. Level 0 holds the blur
+// of the bright part and level 1 every smaller level added up; adding both here, level 1 filtered at the
+// pixel, takes the place of the passes that would add level 1 onto level 0 and the result onto the scene.
+// The levels' textures are as large as the image drawn here, so level 0 is read texel for texel. A share of 0
+// (no bloom) adds nothing. The scene is as large as well and is read texel for texel too.
 uniform float uBloomFactor;
 // Set where the image goes straight onto the window, unblended: the colour premultiplied by its alpha (as a
 // window takes it) is what blending it over the cleared window would leave there.
 uniform bool uPremultiplyAlpha;
-
-// Level 1 of the image filtered bilinearly at uv, clamped to the edges as the chain's sampler clamps, from
-// four whole texels: a software rasteriser fetches those for a fraction of one filtered half-float read.
-vec3 BilinearAtLevelOne(sampler2D image, vec2 uv)
-{
-    ivec2 size = textureSize(image, 1);
-    vec2 position = uv * vec2(size) - 0.5;
-    vec2 corner = floor(position);
-    vec2 f = position - corner;
-    ivec2 low = clamp(ivec2(corner), ivec2(0), size - 1);
-    ivec2 high = clamp(ivec2(corner) + 1, ivec2(0), size - 1);
-    vec3 lowRow = mix(texelFetch(image, low, 1).rgb, texelFetch(image, ivec2(high.x, low.y), 1).rgb, f.x);
-    vec3 highRow = mix(texelFetch(image, ivec2(low.x, high.y), 1).rgb, texelFetch(image, high, 1).rgb, f.x);
-    return mix(lowRow, highRow, f.y);
-}
 
 void main()
 {
@@ -181,7 +166,9 @@ void main()
     if (uBloomFactor > 0.0)
     {
         vec3 bloom = texelFetch(sMetalnessTexture, ivec2(gl_FragCoord.xy), 0).rgb;
-        bloom += BilinearAtLevelOne(sMetalnessTexture, screenUV);
+        // One filtered fetch at level 1 (clamped to the edges, as the level's sampler clamps): on a software
+        // rasteriser it costs half as much as the four whole texels it blends fetched one by one.
+        bloom += textureLod(sRoughnessTexture, screenUV, 1.0).rgb;
         color.rgb += bloom * uBloomFactor;
     }
     color = clamp(color, 0.0, 1000.0);
@@ -594,6 +581,8 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
     case InternalShader::BloomTileBufferRows:
     case InternalShader::BloomTilePairMask:
         return MakeBloomTileMaskShaderTexts(which);
+    case InternalShader::BloomTileBlack:
+        return MakeBloomTileBlackShaderTexts();
     case InternalShader::BloomUp:
         return {ShaderTextHeader("Bloom Up Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Up Fragment Shader", kBloomUpMain)};

@@ -282,8 +282,8 @@ void main()
     vec4 A = surfaceColor * uMaterialColor * texture(sAlbedoTexture, surfaceUV, -1.0);
     vec3 V = normalize(toCamera);
     float ndv = max(0.05, dot(N, V));
-    float m = ToLinear(texture(sMetalnessTexture, surfaceUV, -1.0).g) * uMetalness;
-    float r = ToLinear(texture(sRoughnessTexture, surfaceUV, -1.0).r) * uRoughness * 0.95;
+    float m = ToLinear(ReadMetalnessMap(surfaceUV).g) * uMetalness;
+    float r = ToLinear(ReadRoughnessMap(surfaceUV).r) * uRoughness * 0.95;
     float F = schlick_ior_fresnel(1.45 + 2.0 * m, ndv);
 
     vec3 L = viewSun;
@@ -438,15 +438,15 @@ vec3 MappedNormal(mat3 frame, vec3 mapNormal)
 
 void ShadeSurface(Surface surface)
 {
-    vec3 mapNormal = normalize(texture(sNormalTexture, surface.uv, -1.0).rgb * 2.0 - 1.0);
+    vec3 mapNormal = normalize(ReadNormalMap(surface.uv).rgb * 2.0 - 1.0);
     vec3 N = MappedNormal(surface.viewFrame, mapNormal);
     vec3 worldNormal = MappedNormal(surface.worldFrame, mapNormal);
     float s = SampleShadowMapViewports(surface.shadowCoordinates);
     vec4 A = surface.color * uMaterialColor * texture(sAlbedoTexture, surface.uv, -1.0);
     vec3 V = normalize(surface.toCamera);
     float ndv = max(0.05, dot(N, V));
-    float m = ToLinear(texture(sMetalnessTexture, surface.uv, -1.0).g) * uMetalness;
-    float r = ToLinear(texture(sRoughnessTexture, surface.uv, -1.0).r) * uRoughness * 0.95;
+    float m = ToLinear(ReadMetalnessMap(surface.uv).g) * uMetalness;
+    float r = ToLinear(ReadRoughnessMap(surface.uv).r) * uRoughness * 0.95;
     float F = schlick_ior_fresnel(1.45 + 2.0 * m, ndv);
 
     vec3 radiance;

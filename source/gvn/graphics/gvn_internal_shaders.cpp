@@ -61,6 +61,7 @@ void SetDefaultUniforms()
     theShaderManager.SetShaderUniform("sDepthTexture", 0);
     theShaderManager.SetShaderUniform("sAmbientColorTexture", 1);
     theShaderManager.SetShaderUniform("uMipLevel", 0);
+    theShaderManager.SetShaderUniform("uSurfaceMaps", 1);
     theShaderManager.SetShaderUniform("uPremultiplyAlpha", 0);
     SetFloats("uBlurDirection", {0.0f, 0.0f});
     SetFloats("uViewportSize", {0.0f, 0.0f});
@@ -156,6 +157,7 @@ InternalShaderTexts MakeInternalShaderTexts(InternalShader which)
     case InternalShader::BloomTilePairMask:
     case InternalShader::BloomBrightBlurTiles:
     case InternalShader::BloomDownTiles:
+    case InternalShader::BloomTileBlack:
     case InternalShader::BloomUp:
     case InternalShader::BloomCombine:
     case InternalShader::SimpleCopy:

@@ -56,6 +56,8 @@ enum class InternalShader : int
     // Bloom's blurs of its two largest levels drawn over the tiles that need them.
     BloomBrightBlurTiles,
     BloomDownTiles,
+    // Black over the tiles of those levels that the second blur reads and the first does not draw.
+    BloomTileBlack,
     Count
 };
 
@@ -88,6 +90,7 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which);
 // renderer kind, the last shared), and the vertex stage of the blurs drawn over tiles.
 InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which);
 std::string BloomTileVertexText();
+InternalShaderTexts MakeBloomTileBlackShaderTexts();
 
 } // namespace gvnImplementation
 

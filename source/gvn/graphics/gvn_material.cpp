@@ -290,6 +290,9 @@ void ApplyMaterial(const Material& material, uint8 firstTextureUnit)
     theShaderManager.SetShaderUniform("sMetalnessTexture", units[1]);
     theShaderManager.SetShaderUniform("sRoughnessTexture", units[2]);
     theShaderManager.SetShaderUniform("sNormalTexture", units[3]);
+    // Without maps of its own the programs know the stand-ins' texels and read none of the three.
+    const bool ownMaps = metalnessMap.IsValid() || roughnessMap.IsValid() || normalMap.IsValid();
+    theShaderManager.SetShaderUniform("uSurfaceMaps", ownMaps ? 1 : 0);
 }
 
 } // namespace Graphics

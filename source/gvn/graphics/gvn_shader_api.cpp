@@ -122,6 +122,10 @@ uniform float uNormalStrength;
 uniform sampler2D sMetalnessTexture;
 uniform sampler2D sRoughnessTexture;
 uniform sampler2D sNormalTexture;
+// 0 while the bound material has no metalness, roughness or normal map of its own and the engine's stand-ins
+// (white, white and the flat normal) are bound for all three; 1 otherwise. A switch: a program built with it
+// fixed at 0 knows their texels and reads none of them (see the Read...Map functions).
+uniform int uSurfaceMaps;
 
 // The shadow atlas holds the four cascades, one in each quarter.
 uniform sampler2DShadow sShadowTexture;
@@ -134,6 +138,23 @@ uniform vec4 uShadowBias;
 const char* const kFragmentShaderApiRest = R"glsl(
 const float pi = 3.141592653589793238462643383279502884197169;
 const float kPI = 3.141592653589793238462643383279502884197169;
+
+// The material's maps at uv, with the level of detail biased by -1, as the lit programs read them. Without
+// maps of its own the stand-ins' texels: white, and the flat normal (127, 127, 255).
+vec4 ReadMetalnessMap(vec2 uv)
+{
+    return (uSurfaceMaps != 0) ? texture(sMetalnessTexture, uv, -1.0) : vec4(1.0);
+}
+
+vec4 ReadRoughnessMap(vec2 uv)
+{
+    return (uSurfaceMaps != 0) ? texture(sRoughnessTexture, uv, -1.0) : vec4(1.0);
+}
+
+vec4 ReadNormalMap(vec2 uv)
+{
+    return (uSurfaceMaps != 0) ? texture(sNormalTexture, uv, -1.0) : vec4(127.0 / 255.0, 127.0 / 255.0, 1.0, 1.0);
+}
 
 // The ACES filmic curve fit.
 vec3 ToneMapAces(vec3 x)

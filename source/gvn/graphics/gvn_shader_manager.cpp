@@ -92,7 +92,7 @@ ShaderManager::ShaderManager()
     : mInitialProgram(0), mInitialProgramRead(false), mContextCount(0), mDataShaderCounter(0),
       mShadowLookup(gvnImplementation::kShadowLookupFromUniform),
       mSwitchUniforms({"uIsHighDynamicRange", "uIsAmbientOcclusionEnabled",
-                       gvnImplementation::kShadowLookupSkippedSwitch})
+                       gvnImplementation::kShadowLookupSkippedSwitch, "uSurfaceMaps"})
 {
 }
 

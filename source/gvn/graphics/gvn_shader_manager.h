@@ -127,7 +127,7 @@ public:
     int GetShadowLookup() const { return mShadowLookup; }
 
     // Switch uniforms: ints or bools that choose what a program does ("uIsHighDynamicRange",
-    // "uIsAmbientOcclusionEnabled" and "uShadowLookupSkipped" from the start). A program whose uniform build
+    // "uIsAmbientOcclusionEnabled", "uShadowLookupSkipped" and "uSurfaceMaps" from the start). A program whose uniform build
     // uses one is built again, at its first draw after code sets the switch to a value its build in use
     // lacks, with the switches' values (all that code has set on it) fixed at compile time; every build is
     // kept for switching back. A switch never set keeps reading its uniform. Adding a name already added

@@ -4,6 +4,7 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_framebuffer.h"
+#include "moravel/graphics/implementation/mvi_framebuffer_attachments.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/implementation/mvi_texture_data.h"
 
@@ -20,8 +21,6 @@ using Moravel::Graphics::TextureHandle;
 
 const unsigned kAttachmentCount = 5;
 const unsigned kColorAttachmentCount = 4;
-// Every level a texture of 65535 texels a side can have.
-const unsigned kMostMipLevels = 17;
 
 struct RenderTargetData
 {
@@ -40,11 +39,12 @@ struct RenderTargetData
     std::unique_ptr<Moravel::Core::uint8[]> pixelCopies[kAttachmentCount];
     bool createMipmaps = false;
     bool manualMipmaps = false;
-    // The textures the last bind attached (GL names, 0 for none) and the framebuffer's completeness with
-    // them at each level bound since (0 not yet asked): GL is asked again only when a bind attaches other
-    // textures or another level.
-    unsigned checkedTextures[kAttachmentCount] = {};
-    unsigned checkedStatus[kMostMipLevels] = {};
+    // Whether the textures' filters were last set up for mipmaps: a bind's end then only regenerates the
+    // mipmaps (or does nothing without them) until the mipmap mode changes.
+    bool filtersForMipmaps = false;
+    // What the framebuffer holds and its completeness with it: a bind attaches only what changed and asks GL
+    // only about attachments not judged before.
+    FramebufferAttachments attachments;
 };
 
 } // namespace mvImplementation
@@ -59,7 +59,6 @@ namespace
 using Core::Error::ReportError;
 using mvImplementation::kAttachmentCount;
 using mvImplementation::kColorAttachmentCount;
-using mvImplementation::kMostMipLevels;
 using mvImplementation::RenderTargetData;
 namespace Framebuffer = mvImplementation::Framebuffer;
 
@@ -67,9 +66,19 @@ std::list<RenderTargetData*> sLiveTargets;
 
 bool IsPresent(const TextureFormat& format) { return Unknown != format; }
 
-unsigned SetupMipmaps(const RenderTargetData& data)
+unsigned SetupMipmaps(RenderTargetData& data)
 {
+    data.filtersForMipmaps = data.createMipmaps;
     return Framebuffer::SetupMipmaps(data.createMipmaps, data.width, data.height);
+}
+
+// Attaches texture at level on attachmentIndex of the bound framebuffer unless it is there already.
+void Attach(RenderTargetData& data, unsigned attachmentIndex, unsigned texture, unsigned level)
+{
+    if (data.attachments.Attach(attachmentIndex, texture, level))
+    {
+        Framebuffer::AttachTexture(attachmentIndex, texture, level);
+    }
 }
 
 bool HasColorTexture(const RenderTargetData& data)
@@ -87,7 +96,7 @@ void CreateGraphicsObjects(RenderTargetData& data)
         return;
     }
     data.framebuffer = Framebuffer::CreateAndBind();
-    std::fill(data.checkedStatus, data.checkedStatus + kMostMipLevels, 0u);
+    data.attachments.Reset();
     if (!IsPresent(data.formats[Framebuffer::kDepthAttachment]))
     {
         data.depthRenderbuffer = Framebuffer::CreateDepthRenderbuffer(data.width, data.height);
@@ -115,13 +124,13 @@ void CreateGraphicsObjects(RenderTargetData& data)
         Framebuffer::SetNoDrawOrReadBuffers();
         if (index < kColorAttachmentCount)
         {
-            Framebuffer::AttachTexture(index, theTextureManager.GetOpenGLTexture(texture), 0);
+            Attach(data, index, theTextureManager.GetOpenGLTexture(texture), 0);
         }
     }
     if (IsPresent(data.formats[Framebuffer::kDepthAttachment]))
     {
-        Framebuffer::AttachTexture(Framebuffer::kDepthAttachment,
-                                   theTextureManager.GetOpenGLTexture(data.textures[Framebuffer::kDepthAttachment]), 0);
+        Attach(data, Framebuffer::kDepthAttachment,
+               theTextureManager.GetOpenGLTexture(data.textures[Framebuffer::kDepthAttachment]), 0);
     }
     const unsigned status = Framebuffer::GetStatus();
     if (!Framebuffer::IsComplete(status))
@@ -161,28 +170,19 @@ void DestroyGraphicsObjects(RenderTargetData& data)
     }
     Framebuffer::DeleteRenderbuffer(data.depthRenderbuffer);
     Framebuffer::Delete(data.framebuffer);
-    std::fill(data.checkedStatus, data.checkedStatus + kMostMipLevels, 0u);
+    data.attachments.Reset();
 }
 
-// The framebuffer's completeness with these attachments: known from an earlier bind of the same textures at
-// the same level.
-unsigned AttachedStatus(RenderTargetData& data, const unsigned (&attached)[kAttachmentCount],
-                        Core::uint16 mipLevel)
+// The bound framebuffer's completeness: known from an earlier bind with the same attachments.
+unsigned AttachedStatus(RenderTargetData& data)
 {
-    if (!std::equal(attached, attached + kAttachmentCount, data.checkedTextures))
+    unsigned status = data.attachments.KnownStatus();
+    if (0 == status)
     {
-        std::copy(attached, attached + kAttachmentCount, data.checkedTextures);
-        std::fill(data.checkedStatus, data.checkedStatus + kMostMipLevels, 0u);
+        status = Framebuffer::GetStatus();
+        data.attachments.RememberStatus(status);
     }
-    if (mipLevel >= kMostMipLevels)
-    {
-        return Framebuffer::GetStatus();
-    }
-    if (0 == data.checkedStatus[mipLevel])
-    {
-        data.checkedStatus[mipLevel] = Framebuffer::GetStatus();
-    }
-    return data.checkedStatus[mipLevel];
+    return status;
 }
 
 void CheckMipLevel(const RenderTargetData& data, Core::uint16 mipLevel)
@@ -300,20 +300,41 @@ void CopyManagedPixelData(RenderTargetData& data)
     UploadManagedPixelData(data);
 }
 
+// After drawing: mipmaps generated again from what was drawn. The filters were set when the textures were
+// made; they are set again only after the mipmap mode changed.
+void UpdateMipmaps(RenderTargetData& data)
+{
+    if (data.manualMipmaps)
+    {
+        return;
+    }
+    const bool setUp = data.filtersForMipmaps != data.createMipmaps;
+    for (const TextureHandle& texture : data.textures)
+    {
+        if (!texture.IsValid())
+        {
+            continue;
+        }
+        if (setUp)
+        {
+            theTextureManager.BindTexture(texture);
+            data.mipLevelCount = SetupMipmaps(data);
+        }
+        else if (data.createMipmaps)
+        {
+            theTextureManager.BindTexture(texture);
+            Framebuffer::GenerateMipmaps();
+        }
+    }
+}
+
 void Unbind(RenderTargetData& data)
 {
     mvImplementation::Renderer::FlushQuadBatch();
     if (!data.managedPixelData)
     {
         FreePixelCopies(data);
-        for (const TextureHandle& texture : data.textures)
-        {
-            if (texture.IsValid() && !data.manualMipmaps)
-            {
-                theTextureManager.BindTexture(texture);
-                data.mipLevelCount = SetupMipmaps(data);
-            }
-        }
+        UpdateMipmaps(data);
         theTextureManager.BindTexture(TextureHandle::InvalidHandle());
     }
     else
@@ -335,7 +356,6 @@ void Bind(RenderTargetData& data, Core::uint16 mipLevel)
         colorPresent[index] = IsPresent(data.formats[index]);
     }
     Framebuffer::SetDrawBuffers(colorPresent);
-    unsigned attached[kAttachmentCount] = {};
     for (unsigned index = 0; index < kAttachmentCount; ++index)
     {
         if (!IsPresent(data.formats[index]))
@@ -347,10 +367,9 @@ void Bind(RenderTargetData& data, Core::uint16 mipLevel)
             ReportError(__FILE__, __LINE__, "mvInternalError: InvalidTexture found for a valid format in RenderTarget.");
             continue;
         }
-        attached[index] = theTextureManager.GetOpenGLTexture(data.textures[index]);
-        Framebuffer::AttachTexture(index, attached[index], mipLevel);
+        Attach(data, index, theTextureManager.GetOpenGLTexture(data.textures[index]), mipLevel);
     }
-    const unsigned status = AttachedStatus(data, attached, mipLevel);
+    const unsigned status = AttachedStatus(data);
     if (!Framebuffer::IsComplete(status))
     {
         ReportError(__FILE__, __LINE__, "mvError: RenderTarget FrameBuffer was not complete, won't work. Status: %d",
@@ -488,6 +507,7 @@ void RenderTarget::CopyMipLevel(Core::uint8 colorIndex, Core::uint16 destination
     const unsigned name = texture.IsValid() ? theTextureManager.GetOpenGLTexture(texture) : 0;
     Framebuffer::BlitMipLevel(mData->framebuffer, name, mData->width, mData->height, destinationMipLevel,
                               sourceMipLevel);
+    mData->attachments.Attach(0, name, destinationMipLevel);
 }
 
 void RenderTarget::SetMipmapMode(bool createMipmaps, bool manualMipmaps)

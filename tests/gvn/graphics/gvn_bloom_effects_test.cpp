@@ -67,8 +67,8 @@ protected:
     }
 
     // The scene tone-mapped by the resolve's program into 8-bit colour, as the scene's resolve draws it:
-    // with a chain, its levels 0 and 1 are added with the bloom factor, without one nothing is added.
-    static std::vector<std::uint8_t> Resolve(RenderTarget& scene, RenderTarget* chain)
+    // with a bloom, its levels 0 and 1 are added with the bloom factor, without one nothing is added.
+    static std::vector<std::uint8_t> Resolve(RenderTarget& scene, BloomEffects* bloom)
     {
         using gvnImplementation::InternalShader;
         const Galvanor::Graphics::ShaderHandle& program =
@@ -80,17 +80,19 @@ protected:
         glDisable(GL_DEPTH_TEST);
         Galvanor::Graphics::theShaderManager.BindShader(program);
         Galvanor::Graphics::theShaderManager.SetShaderUniformFloat(
-            program, "uBloomFactor", chain != nullptr ? BloomEffects::kBloomFactor : 0.0f);
+            program, "uBloomFactor", bloom != nullptr ? BloomEffects::kBloomFactor : 0.0f);
         Moravel::Graphics::TextureManager& textures = Moravel::Graphics::theTextureManager;
-        if (chain != nullptr)
+        if (bloom != nullptr)
         {
-            textures.BindTexture(chain->GetColorTexture(0), 1);
+            textures.BindTexture(bloom->GetLevelTarget(0)->GetColorTexture(0), 1);
+            textures.BindTexture(bloom->GetLevelTarget(1)->GetColorTexture(0), 2);
         }
         textures.BindTexture(scene.GetColorTexture(0), 0);
         Galvanor::Graphics::RenderMesh(Galvanor::Graphics::GetUnitQuadMesh());
         std::vector<std::uint8_t> pixels(static_cast<size_t>(scene.GetWidth()) * scene.GetHeight() * 4);
         glReadPixels(0, 0, scene.GetWidth(), scene.GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         picture.UnbindRenderTarget();
+        textures.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 2);
         textures.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 1);
         textures.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
         Galvanor::Graphics::theShaderManager.BindShader(Galvanor::Graphics::InvalidShaderHandle());
@@ -118,12 +120,13 @@ TEST_F(BloomEffectsTest, TheResolveAddsTheChainAsTheSeparatePassesWould)
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.RenderChain(folded);
         // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
-        // part) and four up draws.
-        EXPECT_EQ(3 + 12 + 4, feedback.DrawCount());
+        // part), black beside the tiles of the first two levels, five levels taken down from the one above and
+        // four up draws.
+        EXPECT_EQ(3 + 12 + 2 + 5 + 4, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     EXPECT_EQ(before, ReadRed(folded)) << "the chain pass does not touch the scene";
-    const std::vector<std::uint8_t> resolved = Resolve(folded, bloom.GetChainTarget());
+    const std::vector<std::uint8_t> resolved = Resolve(folded, &bloom);
 
     int largest = 0;
     int glowing = 0;
@@ -147,8 +150,9 @@ TEST_F(BloomEffectsTest, BrightensAroundTheOverBrightSquareAndNowhereElse)
         bloom.Render(scene);
         EXPECT_EQ(6u, bloom.GetLevelCount());
         // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
-        // part), five up draws and the combine.
-        EXPECT_EQ(3 + 12 + 5 + 1, feedback.DrawCount());
+        // part), black beside the tiles of the first two levels, five levels taken down, five up draws and the
+        // combine.
+        EXPECT_EQ(3 + 12 + 2 + 5 + 5 + 1, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     const std::vector<float> after = ReadRed(scene);
@@ -249,7 +253,7 @@ TEST_F(BloomEffectsTest, LevelZeroIsTheBrightPartBlurredBothWays)
     FillScene(small);
     VantorraTest::FeedbackLoopCheck feedback;
     bloom.RenderChain(small);
-    EXPECT_EQ(1 + 12 + 4, feedback.DrawCount());
+    EXPECT_EQ(1 + 12 + 5 + 4, feedback.DrawCount());
     EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
 }
 
@@ -304,7 +308,7 @@ TEST_F(BloomEffectsTest, TheTilesLeftOutLeaveTheChainAsTheWholeBlurLeavesIt)
         bloom.RenderChain(scene);
         for (unsigned level = 0; level < 2; ++level)
         {
-            chains[skipped ? 1 : 0].push_back(ReadChainLevel(*bloom.GetChainTarget(), level));
+            chains[skipped ? 1 : 0].push_back(ReadChainLevel(*bloom.GetLevelTarget(level), level));
         }
         if (skipped)
         {
@@ -337,6 +341,91 @@ TEST_F(BloomEffectsTest, TheTilesLeftOutLeaveTheChainAsTheWholeBlurLeavesIt)
         }
         EXPECT_GT(lit, 100u) << "level " << level << " has a bloom to compare";
         EXPECT_EQ(0u, differences) << "level " << level;
+    }
+}
+
+// Counts, while it lives, the framebuffers made, the blits and the attachments of two textures.
+class FramebufferCallCount
+{
+public:
+    FramebufferCallCount(unsigned first, unsigned second)
+    {
+        sWatched[0] = first;
+        sWatched[1] = second;
+        sMade = sBlits = sAttached = 0;
+        mGenerate = __glewGenFramebuffers;
+        mBlit = __glewBlitFramebuffer;
+        mAttach = __glewFramebufferTexture2D;
+        sGenerate = mGenerate;
+        sBlit = mBlit;
+        sAttach = mAttach;
+        __glewGenFramebuffers = CountedGenerate;
+        __glewBlitFramebuffer = CountedBlit;
+        __glewFramebufferTexture2D = CountedAttach;
+    }
+    ~FramebufferCallCount()
+    {
+        __glewGenFramebuffers = mGenerate;
+        __glewBlitFramebuffer = mBlit;
+        __glewFramebufferTexture2D = mAttach;
+    }
+    FramebufferCallCount(const FramebufferCallCount&) = delete;
+    FramebufferCallCount& operator=(const FramebufferCallCount&) = delete;
+
+    int Made() const { return sMade; }
+    int Blits() const { return sBlits; }
+    int Attached() const { return sAttached; }
+
+private:
+    static void GLAPIENTRY CountedGenerate(GLsizei count, GLuint* names)
+    {
+        sMade += count;
+        sGenerate(count, names);
+    }
+    static void GLAPIENTRY CountedBlit(GLint x0, GLint y0, GLint x1, GLint y1, GLint u0, GLint v0, GLint u1,
+                                       GLint v1, GLbitfield mask, GLenum filter)
+    {
+        ++sBlits;
+        sBlit(x0, y0, x1, y1, u0, v0, u1, v1, mask, filter);
+    }
+    static void GLAPIENTRY CountedAttach(GLenum target, GLenum attachment, GLenum type, GLuint texture, GLint level)
+    {
+        sAttached += (texture == sWatched[0] || texture == sWatched[1]) ? 1 : 0;
+        sAttach(target, attachment, type, texture, level);
+    }
+
+    PFNGLGENFRAMEBUFFERSPROC mGenerate;
+    PFNGLBLITFRAMEBUFFERPROC mBlit;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC mAttach;
+    static inline PFNGLGENFRAMEBUFFERSPROC sGenerate = nullptr;
+    static inline PFNGLBLITFRAMEBUFFERPROC sBlit = nullptr;
+    static inline PFNGLFRAMEBUFFERTEXTURE2DPROC sAttach = nullptr;
+    static inline unsigned sWatched[2] = {};
+    static inline int sMade = 0;
+    static inline int sBlits = 0;
+    static inline int sAttached = 0;
+};
+
+// Each smaller level is drawn from the one above it, and every level of the working targets keeps the
+// framebuffer made with the targets: once they are made, a frame's bloom makes no framebuffer, blits
+// nothing and attaches neither target's texture anywhere, with the tiles and without them.
+TEST_F(BloomEffectsTest, ASteadyChainMakesNoFramebufferAndBlitsNothing)
+{
+    RenderTarget scene(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+    FillScene(scene);
+    for (const bool skipped : {true, false})
+    {
+        BloomEffects bloom;
+        bloom.SetDarkTilesSkipped(skipped);
+        bloom.RenderChain(scene);
+        Moravel::Graphics::TextureManager& textures = Moravel::Graphics::theTextureManager;
+        FramebufferCallCount count(textures.GetOpenGLTexture(bloom.GetChainTarget()->GetColorTexture(0)),
+                                   textures.GetOpenGLTexture(bloom.GetScratchTarget()->GetColorTexture(0)));
+        bloom.RenderChain(scene);
+        bloom.Render(scene);
+        EXPECT_EQ(0, count.Blits()) << (skipped ? "tiled" : "whole");
+        EXPECT_EQ(0, count.Attached()) << (skipped ? "tiled" : "whole");
+        EXPECT_EQ(0, count.Made()) << (skipped ? "tiled" : "whole");
     }
 }
 

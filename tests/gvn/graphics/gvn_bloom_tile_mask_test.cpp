@@ -31,9 +31,7 @@ using Tiles = std::set<std::pair<int, int>>;
 const uint16 kHalfZero = 0x0000;
 const uint16 kHalfHalf = 0x3800;
 const uint16 kHalfOne = 0x3C00;
-const uint16 kHalfBelowNearlyOne = 0x3BFE;
-const uint16 kHalfNearlyOne = 0x3BFF;
-const uint16 kHalfTwo = 0x4000;
+const uint16 kHalfSixteen = 0x4C00;
 const uint16 kHalfMinusTwo = 0xC000;
 const uint16 kHalfInfinity = 0x7C00;
 const uint16 kHalfNoNumber = 0x7E00;
@@ -115,10 +113,12 @@ protected:
         return needed;
     }
 
-    // The tiles the tiled blur draws at the level: it blurs a picture of ones into a cleared level, so a
-    // drawn texel holds 1 and a texel left out 0. Each tile must be drawn whole or not at all.
-    Tiles Drawn(int level)
+    // The level's texels a tile program draws: the blur reads a picture of ones and draws into a level
+    // cleared to 0, so a drawn texel holds 1 and a texel left out 0; the black bands draw into a level
+    // cleared to 1, so a drawn texel holds 0 and one left out 1. Red, rows from the bottom.
+    std::vector<float> DrawnTexels(int level, gvnImplementation::InternalShader program)
     {
+        const bool black = program == gvnImplementation::InternalShader::BloomTileBlack;
         RenderTarget ones(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
         RenderTarget blurred(mWidth, mHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Unknown);
         ones.SetMipmapMode(true, true);
@@ -130,14 +130,14 @@ protected:
             ones.UnbindRenderTarget();
         }
         using Galvanor::Graphics::theShaderManager;
-        theShaderManager.BindShader(
-            gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::BloomDownTiles));
+        theShaderManager.BindShader(gvnImplementation::GetInternalShader(program));
         theShaderManager.SetShaderUniform("uMipLevel", level);
         const float direction[2] = {1.0f, 0.0f};
         theShaderManager.SetShaderUniform("uBlurDirection", direction, 2);
         // Bound at the level, whose viewport a clear of the target's would widen to the full size.
         blurred.BindRenderTarget(static_cast<uint16>(level));
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        const float cleared = black ? 1.0f : 0.0f;
+        glClearColor(cleared, cleared, cleared, cleared);
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         Moravel::Graphics::theTextureManager.BindTexture(ones.GetColorTexture(0), 0);
@@ -150,7 +150,24 @@ protected:
         blurred.UnbindRenderTarget();
         Moravel::Graphics::theTextureManager.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
         glEnable(GL_DEPTH_TEST);
+        if (black)
+        {
+            for (float& texel : red)
+            {
+                texel = 1.0f - texel;
+            }
+        }
+        return red;
+    }
 
+    // The tiles the tiled blur (or the black bands) draws at the level. Each tile must be drawn whole or not
+    // at all.
+    Tiles Drawn(int level,
+                gvnImplementation::InternalShader program = gvnImplementation::InternalShader::BloomDownTiles)
+    {
+        const std::vector<float> red = DrawnTexels(level, program);
+        const int width = mWidth >> level;
+        const int height = mHeight >> level;
         const int side = kTile >> level;
         Tiles drawn;
         for (int row = 0; row * side < height; ++row)
@@ -237,7 +254,7 @@ TEST_P(BloomTileMaskTest, ATileIsNeededWhereABrightTexelLiesWithinTheBlursReach)
     };
     for (const Case& test : cases)
     {
-        Paint(test.x, test.y, 1, kHalfTwo);
+        Paint(test.x, test.y, 1, kHalfSixteen);
         Find();
         EXPECT_EQ(4, mMask.GetColumns());
         EXPECT_EQ(3, mMask.GetRows());
@@ -291,7 +308,7 @@ TEST_P(BloomTileMaskTest, EachTexelOfAFetchAndRowOfAPairCountsWhereItLies)
     };
     for (const Case& test : cases)
     {
-        Paint(test.x, test.y, test.channel, kHalfTwo);
+        Paint(test.x, test.y, test.channel, kHalfSixteen);
         Find();
         EXPECT_EQ(test.needed, Needed())
             << "channel " << test.channel << " bright at " << test.x << ", " << test.y;
@@ -345,7 +362,7 @@ TEST_P(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
     };
     for (const Case& test : cases)
     {
-        Paint(test.x, test.y, 0, kHalfTwo);
+        Paint(test.x, test.y, 0, kHalfSixteen);
         Find();
         ASSERT_EQ(1u, Needed().size()) << test.x << ", " << test.y;
         EXPECT_EQ(test.drawn, Drawn(1)) << "bright texel at " << test.x << ", " << test.y;
@@ -358,9 +375,55 @@ TEST_P(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
     EXPECT_TRUE(Drawn(1).empty());
 }
 
-// A channel whose magnitude is a hair below 1 or more may make the brightness exceed 1; so may an infinity
-// and a value that is no number. The alpha channel does not count.
-TEST_P(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAsBright)
+// The second blur of a level (along y) reads the first's rows within its reach above and below the tiles
+// it draws: of those, the tiles the level does not need get black from a program of their own instead of a
+// clear of the whole level. Those are the tiles not needed with a needed tile above or below; at half size
+// the needed tiles are the block around a needed one, so its bands lie above and below the block.
+TEST_P(BloomTileMaskTest, TheTilesNextToANeededOneAlongYGetBlack)
+{
+    UsePicture(4 * kTile, 5 * kTile);
+    using gvnImplementation::InternalShader;
+    struct Case
+    {
+        int x;
+        int y;
+        int level;
+        Tiles black;
+    };
+    const Case cases[] = {
+        {40, 2 * kTile + 16, 0, {{1, 1}, {1, 3}}},
+        // Two needed tiles one above the other: their band tiles lie above and below the pair.
+        {40, 2 * kTile - 1, 0, {{1, 0}, {1, 3}}},
+        // At the picture's bottom edge only the tile above.
+        {40, 10, 0, {{1, 1}}},
+        {40, 2 * kTile + 16, 1, {{0, 0}, {1, 0}, {2, 0}, {0, 4}, {1, 4}, {2, 4}}},
+        // A block that reaches the top edge: only the row below it.
+        {4 * kTile - 1, 5 * kTile - 10, 1, {{2, 2}, {3, 2}}},
+    };
+    for (const Case& test : cases)
+    {
+        Paint(test.x, test.y, 0, kHalfSixteen);
+        Find();
+        EXPECT_EQ(test.black, Drawn(test.level, InternalShader::BloomTileBlack))
+            << "level " << test.level << ", bright texel at " << test.x << ", " << test.y;
+        // No tile gets both the blur and black.
+        const Tiles blurred = Drawn(test.level);
+        for (const auto& tile : test.black)
+        {
+            EXPECT_EQ(0u, blurred.count(tile)) << "tile " << tile.first << ", " << tile.second;
+        }
+    }
+    // Nothing bright: no band either.
+    Paint(0, 0, 0, kHalfHalf);
+    Find();
+    EXPECT_TRUE(Drawn(0, InternalShader::BloomTileBlack).empty());
+    EXPECT_TRUE(Drawn(1, InternalShader::BloomTileBlack).empty());
+}
+
+// A texel may be bright where its brightness (0.2126 red + 0.7152 green + 0.0722 blue, from the channels'
+// magnitudes) reaches a hair below 1: one channel above 1 is not enough. An infinity, a negative one and a
+// value that is no number count as bright; the alpha channel does not count. Every other channel holds 0.5.
+TEST_P(BloomTileMaskTest, TexelsFromAHairBelowBrightnessOneInfinitiesAndNoNumbersCountAsBright)
 {
     struct Case
     {
@@ -368,9 +431,15 @@ TEST_P(BloomTileMaskTest, ChannelsFromAHairBelowOneInfinitiesAndNoNumbersCountAs
         uint16 value;
         bool bright;
     };
-    const Case cases[] = {{0, kHalfBelowNearlyOne, false}, {0, kHalfNearlyOne, true}, {0, kHalfOne, true},
-                          {2, kHalfTwo, true},  {1, kHalfNoNumber, true},  {1, kHalfInfinity, true},
-                          {3, kHalfTwo, false}, {0, kHalfZero, false},     {0, kHalfMinusTwo, true}};
+    const Case cases[] = {
+        {1, 0x3D00, true},  // green 1.25: brightness 1.036
+        {1, 0x3C9A, false}, // green 1.1504: 0.965
+        {0, 0x4200, true},  // red 3: 1.032
+        {0, 0x4100, false}, // red 2.5: 0.926
+        {2, 0x4800, true},  // blue 8: 1.042
+        {2, 0x4700, false}, // blue 7: 0.969
+        {1, kHalfMinusTwo, true}, {1, kHalfNoNumber, true}, {1, kHalfInfinity, true}, {0, 0xFC00, true},
+        {3, kHalfSixteen, false}, {0, kHalfZero, false},    {1, 0x0001, false}};
     for (const Case& test : cases)
     {
         // Both texels of a fetch.

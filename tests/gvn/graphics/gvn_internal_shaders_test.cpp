@@ -11,6 +11,7 @@
 #include <GL/glew.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -100,7 +101,8 @@ TEST_F(InternalShaderTest, EverySourceNamesItselfOnItsSecondLine)
         {"Bloom Tile Buffer Rows Vertex Shader", "Bloom Tile Buffer Rows Fragment Shader"},
         {"Bloom Tile Pair Mask Vertex Shader", "Bloom Tile Pair Mask Fragment Shader"},
         {"Bloom Bright Blur Tiles Vertex Shader", "Bloom Bright Blur Tiles Fragment Shader"},
-        {"Bloom Down Tiles Vertex Shader", "Bloom Down Tiles Fragment Shader"}};
+        {"Bloom Down Tiles Vertex Shader", "Bloom Down Tiles Fragment Shader"},
+        {"Bloom Tile Black Vertex Shader", "Bloom Tile Black Fragment Shader"}};
     ASSERT_EQ(static_cast<size_t>(kInternalShaderCount), titles.size());
     for (int index = 0; index < kInternalShaderCount; ++index)
     {
@@ -143,6 +145,7 @@ const std::vector<DefaultUniform> kDefaults = {
     {"sDepthTexture", {}, 0},
     {"sAmbientColorTexture", {}, 1},
     {"uMipLevel", {}, 0},
+    {"uSurfaceMaps", {}, 1},
     {"uBlurDirection", {0.0f, 0.0f}, 0},
     {"uViewportSize", {0.0f, 0.0f}, 0},
     {"sEnvironmentCubeTexture", {}, 8},
@@ -449,6 +452,72 @@ TEST_F(InternalShaderTest, HighDetailCutsOutNearlyClearSurfaces)
     DrawSphere(GetInternalShader(InternalShader::HighDetail), faint);
     inputs.alpha = 0x4D / 255.0;
     EXPECT_TRUE(PixelMatches(128, 128, ExpectedSurface(inputs, 128, 128), 2));
+}
+
+// A material without maps of its own is lit with the stand-ins' texels (white and the flat normal) from a
+// build of the program that reads none of the three maps; the same texels in maps of its own give the same
+// picture from the build that reads them, and other texels another picture.
+TEST_F(InternalShaderTest, WithoutMapsOfItsOwnAMaterialIsLitWithoutReadingTheStandIns)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 102; });
+    LightingInputs inputs;
+    inputs.metalness = 0.3;
+    inputs.roughness = 0.6;
+    inputs.ambientOcclusion = false;
+    inputs.highDynamicRange = false;
+    SetLightingSwitches(inputs);
+    const ShaderHandle& shader = GetInternalShader(InternalShader::HighDetail);
+    Galvanor::Graphics::Material bare(Moravel::Graphics::Color(0xFFC08040u),
+                                      Moravel::Graphics::TextureHandle::InvalidHandle());
+    bare.SetMetalness(0.3f);
+    bare.SetRoughness(0.6f);
+    const std::vector<Moravel::Graphics::TextureHandle> textures = {
+        VantorraTest::MakeTexture(4, 4, [](int, int) { return 0xFFFFFFFFu; }),
+        VantorraTest::MakeTexture(4, 4, [](int, int) { return 0xFF7F7FFFu; }),
+        VantorraTest::MakeTexture(4, 4, [](int, int) { return 0xFFC07FA0u; })};
+
+    DrawSphere(shader, bare);
+    const std::vector<std::uint8_t> standIns = Context().ReadPixels();
+    const GLuint bareBuild = theShaderManager.GetShaderProgram(shader);
+    for (const char* map : {"sMetalnessTexture", "sRoughnessTexture", "sNormalTexture"})
+    {
+        EXPECT_EQ(-1, glGetUniformLocation(bareBuild, map)) << map << " is read";
+    }
+
+    Galvanor::Graphics::Material same = bare;
+    same.SetMetalnessTexture(textures[0]);
+    same.SetRoughnessTexture(textures[0]);
+    same.SetNormalTexture(textures[1]);
+    ClearDrawing();
+    DrawSphere(shader, same);
+    const std::vector<std::uint8_t> ownMaps = Context().ReadPixels();
+    EXPECT_NE(-1, glGetUniformLocation(theShaderManager.GetShaderProgram(shader), "sNormalTexture"));
+    ASSERT_EQ(standIns.size(), ownMaps.size());
+    int lit = 0;
+    int largest = 0;
+    for (size_t at = 0; at < standIns.size(); ++at)
+    {
+        lit += (at % 4 == 0 && standIns[at] > 0) ? 1 : 0;
+        largest = std::max(largest, std::abs(static_cast<int>(standIns[at]) - static_cast<int>(ownMaps[at])));
+    }
+    EXPECT_GT(lit, 10000) << "the sphere is drawn";
+    EXPECT_LE(largest, 1) << "the stand-ins' texels, known or read";
+
+    Galvanor::Graphics::Material tilted = same;
+    tilted.SetNormalTexture(textures[2]);
+    ClearDrawing();
+    DrawSphere(shader, tilted);
+    const std::vector<std::uint8_t> tiltedPixels = Context().ReadPixels();
+    int differing = 0;
+    for (size_t at = 0; at < standIns.size(); ++at)
+    {
+        differing += std::abs(static_cast<int>(standIns[at]) - static_cast<int>(tiltedPixels[at])) > 8 ? 1 : 0;
+    }
+    EXPECT_GT(differing, 1000) << "a normal map of its own tilts the light";
+    for (const Moravel::Graphics::TextureHandle& texture : textures)
+    {
+        Moravel::Graphics::theTextureManager.DestroyTexture(texture);
+    }
 }
 
 // The environment map's level of detail grows with roughness up to its last level, floor(log2(size)): a

@@ -337,9 +337,21 @@ TEST_F(MaterialFileTest, ApplyMaterialSetsUniformsAndBindsFourUnits)
     EXPECT_EQ(kBlankTexture, theTextureManager.GetBoundTexture(1));
     EXPECT_EQ(kBlankTexture, theTextureManager.GetBoundTexture(2));
     EXPECT_EQ(kFlatNormalTexture, theTextureManager.GetBoundTexture(3));
+    EXPECT_EQ(0, table->Find("uSurfaceMaps")->GetIntegerValue()) << "no map of its own";
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(GL_TEXTURE0, active);
+
+    // Any one map of its own makes the programs read all three.
+    for (int map = 0; map < 3; ++map)
+    {
+        Material mapped = material;
+        const TextureHandle texture = material.GetAlbedoTexture();
+        (map == 0 ? mapped.SetMetalnessTexture(texture)
+                  : (map == 1 ? mapped.SetRoughnessTexture(texture) : mapped.SetNormalTexture(texture)));
+        ApplyMaterial(mapped, 0);
+        EXPECT_EQ(1, table->Find("uSurfaceMaps")->GetIntegerValue()) << "map " << map;
+    }
 
     ApplyMaterial(GetMaterial(InvalidMaterialHandle()), 4);
     EXPECT_EQ(7, table->Find("sNormalTexture")->GetIntegerValue());

@@ -258,9 +258,12 @@ TEST_F(RenderTargetTest, MipLevelChecks)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// Counts glCheckFramebufferStatus through the entry point GLEW hands out, and forwards it.
+// Counts glCheckFramebufferStatus and glFramebufferTexture2D through the entry points GLEW hands out, and
+// forwards them.
 int sStatusChecks = 0;
+int sAttachments = 0;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC sRealCheckStatus = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DPROC sRealAttach = nullptr;
 
 GLenum GLAPIENTRY CountingCheckStatus(GLenum target)
 {
@@ -268,37 +271,68 @@ GLenum GLAPIENTRY CountingCheckStatus(GLenum target)
     return sRealCheckStatus(target);
 }
 
-// A bind asks GL whether the frame buffer is complete only when it attaches other textures or another level;
-// an incomplete one is reported at every bind all the same.
-TEST_F(RenderTargetTest, CompletenessIsAskedOnlyWhenTheAttachmentsChange)
+void GLAPIENTRY CountingAttach(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture, GLint level)
+{
+    ++sAttachments;
+    sRealAttach(target, attachment, textureTarget, texture, level);
+}
+
+// Counts while it lives.
+class FramebufferCallCount
+{
+public:
+    FramebufferCallCount()
+    {
+        sRealCheckStatus = __glewCheckFramebufferStatus;
+        __glewCheckFramebufferStatus = CountingCheckStatus;
+        sRealAttach = __glewFramebufferTexture2D;
+        __glewFramebufferTexture2D = CountingAttach;
+        sStatusChecks = 0;
+        sAttachments = 0;
+    }
+    ~FramebufferCallCount()
+    {
+        __glewCheckFramebufferStatus = sRealCheckStatus;
+        __glewFramebufferTexture2D = sRealAttach;
+    }
+};
+
+// A bind attaches only what the framebuffer does not hold yet, and asks GL whether it is complete only with
+// attachments not judged before; an incomplete one is reported at every bind all the same.
+TEST_F(RenderTargetTest, BindsAttachAndAskOnlyWhatChanged)
 {
     RenderTarget target(16, 16, std::vector<TextureFormat>{ColorARGB8, ColorARGB8}, Unknown);
     target.SetMipmapMode(true, true);
-    sRealCheckStatus = __glewCheckFramebufferStatus;
-    __glewCheckFramebufferStatus = CountingCheckStatus;
+    FramebufferCallCount count;
     const struct
     {
         const char* name;
         void (*bind)(RenderTarget&);
-        int checks;
+        int attachments; // so far
+        int checks;      // so far
     } cases[] = {
-        {"the first bind of level 0", [](RenderTarget& bound) { bound.BindRenderTarget(0); }, 1},
-        {"level 0 again", [](RenderTarget& bound) { bound.BindRenderTarget(0); }, 1},
-        {"level 2", [](RenderTarget& bound) { bound.BindRenderTarget(2); }, 2},
+        // Made with both textures at level 0.
+        {"the first bind of level 0", [](RenderTarget& bound) { bound.BindRenderTarget(0); }, 0, 1},
+        {"level 0 again", [](RenderTarget& bound) { bound.BindRenderTarget(0); }, 0, 1},
+        {"level 2", [](RenderTarget& bound) { bound.BindRenderTarget(2); }, 2, 2},
         {"level 0 and 2 again",
          [](RenderTarget& bound)
          {
              bound.BindRenderTarget(0);
              bound.BindRenderTarget(2);
          },
-         2},
-        {"texture 1 alone", [](RenderTarget& bound) { bound.BindRenderTargetTexture(1, 0); }, 3},
-        {"the whole target again", [](RenderTarget& bound) { bound.BindRenderTarget(2); }, 4},
+         6, 2},
+        // Texture 1 at level 0 on attachment 0, attachment 1 still holding it at level 2: asked, and not
+        // known the next time, as the attachments' levels differ.
+        {"texture 1 alone", [](RenderTarget& bound) { bound.BindRenderTargetTexture(1, 0); }, 7, 3},
+        {"texture 1 alone again", [](RenderTarget& bound) { bound.BindRenderTargetTexture(1, 0); }, 7, 4},
+        // Both at level 2 again, as judged before.
+        {"the whole target again", [](RenderTarget& bound) { bound.BindRenderTarget(2); }, 8, 4},
     };
-    sStatusChecks = 0;
     for (const auto& entry : cases)
     {
         entry.bind(target);
+        EXPECT_EQ(entry.attachments, sAttachments) << entry.name;
         EXPECT_EQ(entry.checks, sStatusChecks) << entry.name;
         EXPECT_EQ(GL_FRAMEBUFFER_COMPLETE, sRealCheckStatus(GL_FRAMEBUFFER)) << entry.name;
     }
@@ -313,11 +347,75 @@ TEST_F(RenderTargetTest, CompletenessIsAskedOnlyWhenTheAttachmentsChange)
         plain.BindRenderTarget(1);
     }
     plain.UnbindRenderTarget();
-    __glewCheckFramebufferStatus = sRealCheckStatus;
     EXPECT_EQ(1, sStatusChecks);
     const std::vector<std::string>& messages = reports.Messages();
     EXPECT_EQ(2, std::count(messages.begin(), messages.end(),
                             "mvError: RenderTarget FrameBuffer was not complete, won't work. Status: 36054"));
+}
+
+// The first texel of a level of a colour texture as RGBA bytes.
+std::vector<std::uint8_t> FirstTexelOfLevel(const TextureHandle& texture, int level)
+{
+    glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(texture));
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+    std::vector<std::uint8_t> texels(static_cast<size_t>(width) * height * 4);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    texels.resize(4);
+    return texels;
+}
+
+// A level copy leaves the framebuffer holding the level it drew: the next bind of level 0 draws into level 0.
+TEST_F(RenderTargetTest, ABindAfterALevelCopyDrawsIntoTheLevelItNames)
+{
+    RenderTarget target(16, 16, ColorARGB8, Unknown);
+    target.SetMipmapMode(true, true);
+    const TextureHandle texture = target.GetColorTexture(0);
+    target.BindRenderTarget(0);
+    target.ClearRenderTarget(Color(Red));
+    target.CopyMipLevel(0, 1, 0);
+    target.BindRenderTarget(0);
+    target.ClearRenderTarget(Color(Green));
+    target.UnbindRenderTarget();
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 255, 0, 255}), FirstTexelOfLevel(texture, 0));
+    EXPECT_EQ((std::vector<std::uint8_t>{255, 0, 0, 255}), FirstTexelOfLevel(texture, 1));
+}
+
+// The filters are set when the textures are made: an unbind regenerates the mipmaps of what was drawn, and
+// leaves a filter the game chose alone.
+TEST_F(RenderTargetTest, AnUnbindRegeneratesMipmapsAndKeepsTheFilters)
+{
+    RenderTarget mipmapped(16, 16, ColorARGB8, Unknown);
+    mipmapped.SetMipmapMode(true, false);
+    const struct
+    {
+        Color drawn;
+        std::vector<std::uint8_t> levelTwo;
+    } draws[] = {{Color(Red), {255, 0, 0, 255}}, {Color(Blue), {0, 0, 255, 255}}};
+    for (const auto& draw : draws)
+    {
+        mipmapped.BindRenderTarget(0);
+        mipmapped.ClearRenderTarget(draw.drawn);
+        mipmapped.UnbindRenderTarget();
+        EXPECT_EQ(draw.levelTwo, FirstTexelOfLevel(mipmapped.GetColorTexture(0), 2));
+    }
+
+    RenderTarget plain(16, 16, ColorARGB8, Depth24);
+    theTextureManager.SetTextureFilter(plain.GetColorTexture(0), Nearest);
+    plain.BindRenderTarget(0);
+    plain.UnbindRenderTarget();
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(plain.GetColorTexture(0)));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(GL_NEAREST, value);
+    glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(plain.GetDepthTexture()));
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(GL_LINEAR, value);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    theTextureManager.BindTexture(TextureHandle::InvalidHandle());
 }
 
 TEST_F(RenderTargetTest, MipCountComesFromTheSize)

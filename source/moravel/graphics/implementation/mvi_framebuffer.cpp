@@ -137,6 +137,8 @@ unsigned SetupMipmaps(bool createMipmaps, unsigned width, unsigned height)
     return levels;
 }
 
+void GenerateMipmaps() { glGenerateMipmap(GL_TEXTURE_2D); }
+
 void SetDepthTextureReadsDepth() { glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT); }
 
 void SetViewport(int x, int y, int width, int height) { Moravel::Graphics::GLViewport::Set(x, y, width, height); }

@@ -36,6 +36,8 @@ bool IsComplete(unsigned status);
 // with mipmaps, every level down to 1 x 1, counted from the texture's size.
 unsigned SetupMipmaps(bool createMipmaps, unsigned width, unsigned height);
 void SetDepthTextureReadsDepth();
+// Makes every level of the texture bound on GL_TEXTURE_2D again from its level 0.
+void GenerateMipmaps();
 
 void SetViewport(int x, int y, int width, int height);
 void Clear(float red, float green, float blue, float alpha);

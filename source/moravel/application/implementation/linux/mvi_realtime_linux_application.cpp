@@ -1,5 +1,6 @@
 #include "moravel/application/implementation/linux/mvi_linux_application_window.h"
 #include "moravel/application/implementation/linux/mvi_linux_ending_signals.h"
+#include "moravel/application/implementation/linux/mvi_linux_framebuffer_choice.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
 #include "moravel/application/implementation/linux/mvi_linux_window_identity.h"
 #include "moravel/application/implementation/mvi_platform.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using Moravel::Application::ApplicationHandlerInterface;
 using Moravel::Application::Key;
@@ -291,30 +293,22 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     {
         return false;
     }
-    int best = -1;
-    int bestSamples = -1;
+    std::vector<mvImplementation::FramebufferCandidate> candidates(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
     {
+        mvImplementation::FramebufferCandidate& candidate = candidates[static_cast<size_t>(i)];
         XVisualInfo* visual = glXGetVisualFromFBConfig(sApplicationState.display, configurations[i]);
+        candidate.hasVisual = visual != nullptr;
         if (visual == nullptr)
         {
             continue;
         }
-        int sampleBuffers = 0;
-        int samples = 0;
         glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLE_BUFFERS,
-                             &sampleBuffers);
-        glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLES, &samples);
-        if (best == -1 || (sampleBuffers != 0 && samples > bestSamples))
-        {
-            best = i;
-            if (sampleBuffers != 0 && samples > bestSamples)
-            {
-                bestSamples = samples;
-            }
-        }
+                             &candidate.sampleBuffers);
+        glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLES, &candidate.samples);
         XFree(visual);
     }
+    const int best = mvImplementation::ChooseFramebufferConfiguration(candidates.data(), count);
     // No configuration with a visual: nothing usable to hand out.
     if (best != -1)
     {
