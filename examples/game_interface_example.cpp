@@ -598,9 +598,12 @@ int main(int argc, char** argv)
     {
         if (std::strcmp(argv[i], "--joysticks") == 0)
         {
-            // Pipes cannot answer the count queries: they stand for a pad of 12 buttons and no axes.
+            // Pipes cannot answer the count queries: they stand for a pad of 12 buttons and no axes, read
+            // by the joystick node backend.
             mvImplementation::SetInputDevicePathPrefix(argv[i + 1]);
             mvImplementation::SetUnansweredInputDeviceCounts(12, 0);
+            Moravel::System::Unstable::InputDeviceManager::SetBackend(
+                Moravel::System::Unstable::InputDeviceBackend::JoystickNodes);
         }
     }
     Moravel::Game::GameApplication application(0, 1280, 720, 0, false, nullptr);

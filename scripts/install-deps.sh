@@ -10,11 +10,12 @@ set -euo pipefail
 
 game_packages=(
   libbullet3.24 libglew2.2 libopenal1 libcurl4 libx11-6 libopengl0 libgl1 libglx-mesa0 libgl1-mesa-dri libstb0
+  libsdl2-2.0-0
 )
 build_packages=(
   build-essential cmake pkg-config
   libbullet-dev libglew-dev libimgui-dev nlohmann-json3-dev libstb-dev libopenal-dev
-  libcurl4-openssl-dev libx11-dev libxtst-dev libgl-dev zlib1g-dev
+  libcurl4-openssl-dev libx11-dev libxtst-dev libgl-dev zlib1g-dev libsdl2-dev
 )
 # ccache, ninja and lld: CI's compiler cache, generator and linker; xvfb, xauth, imagemagick and python3:
 # the private X server, screenshots and the scripts that drive the checks; clang and its runtime:

@@ -174,7 +174,8 @@ hud)
   ;;
 icons)
   shoot_after "game_interface_example: ready" icons-keyboard
-  # The Escape cap at design (200, 300): white; the B button there: red.
+  # The Escape cap at design (200, 300): white; after the pipe pad (a pad the mapping database does not
+  # know) its back button there: "Button 11", dark.
   read -r esc <<< "$(pixels 133,200)"
   pad_tap 2
   shoot_after "device gamepad" icons-gamepad

@@ -83,7 +83,7 @@ def shot(player, folder, name):
 
 
 def name_prompt(player, shots, name):
-    """From the title with Race focused: Race, the prompt, the name typed, Done."""
+    """From the title with Race focused: Race, the prompt, the name typed, Done (below the letter picker)."""
     player.tap("Return")
     wait_for_scene_change(player, "the name prompt")
     wait_for_title_picture(player, "the name prompt")
@@ -95,6 +95,8 @@ def name_prompt(player, shots, name):
     player.type_text(name)
     player.tap("Return")
     shot(player, shots, "name-typed")
+    # Down past the letter picker (the pad's way to enter a name) to Done.
+    player.tap("Down")
     player.tap("Down")
     player.tap("Return")
 

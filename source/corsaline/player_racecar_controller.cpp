@@ -99,15 +99,15 @@ void PlayerRacecarController::SetBindings(const RacecarControllerBindings& bindi
     mBindings = bindings;
 
     using B = RacecarControllerBindings;
-    // The kind of input an action used last decides its range, so a set whose last input was a key gets the
-    // digital range even when it also holds an axis.
-    ConfigureConverterRange(mBindings.analog[B::SteerLeft].IsAnalogSignal(), mSteerLeftConverter,
+    // The range shapes only what an axis reads (keys and buttons ramp), so an action that holds an axis
+    // gets the analog range whichever of its inputs was used last: a key beside a stick keeps the dead zone.
+    ConfigureConverterRange(mBindings.analog[B::SteerLeft].HasAnalogBinding(), mSteerLeftConverter,
                             2.0f * steeringDeadzone, kSteeringAnalogUpper);
-    ConfigureConverterRange(mBindings.analog[B::SteerRight].IsAnalogSignal(), mSteerRightConverter,
+    ConfigureConverterRange(mBindings.analog[B::SteerRight].HasAnalogBinding(), mSteerRightConverter,
                             2.0f * steeringDeadzone, kSteeringAnalogUpper);
-    ConfigureConverterRange(mBindings.analog[B::Throttle].IsAnalogSignal(), mThrottleConverter,
+    ConfigureConverterRange(mBindings.analog[B::Throttle].HasAnalogBinding(), mThrottleConverter,
                             kPedalAnalogLower, kPedalAnalogUpper);
-    ConfigureConverterRange(mBindings.analog[B::Brake].IsAnalogSignal(), mBrakeConverter, kPedalAnalogLower,
+    ConfigureConverterRange(mBindings.analog[B::Brake].HasAnalogBinding(), mBrakeConverter, kPedalAnalogLower,
                             kPedalAnalogUpper);
     // Square-root response.
     mSteerLeftConverter.SetPower(0.5f);

@@ -1,11 +1,15 @@
 #pragma once
 
 // A hint of the control that triggers an action: a keyboard key cap while the keyboard was used
-// last, a gamepad button while the gamepad was. UpdateInputDevice, run once a frame by the
-// interface scenes, decides which device that is; every icon follows from its next update.
+// last, a gamepad button while a gamepad was, in the pictures of that pad's family: Xbox's letters
+// (also for any other pad with the standard layout), PlayStation's symbols, Nintendo's letters, and
+// "Button n" with the fixed number the action has on a pad the mapping database does not know.
+// UpdateInputDevice, run once a frame by the interface scenes, decides which device that is; every
+// icon follows from its next update.
 
 #include "moravel/graphics/mv_graphic.h"
 #include "moravel/graphics/mv_sprite.h"
+#include "moravel/system/unstable/mvu_gamepad_layout.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +26,13 @@ public:
     static void UpdateInputDevice();
     static void SetKeyboardInUse(bool keyboardInUse);
     static bool IsKeyboardInUse();
+    // The family of the pad used last (Unknown for a pad without the standard layout); before any pad was
+    // used, that of the first pad with the standard layout connected, else Xbox.
+    static Moravel::System::Unstable::PadFamily GetPadFamilyInUse();
+    // The picture of a controller name ("360_b") for a family: "360_b.png", "ps_b.png", "nx_b.png", or the
+    // numbered "raw_button_11.png" for pads without the standard layout.
+    static std::string GetGamepadImageName(const std::string& controllerName,
+                                           Moravel::System::Unstable::PadFamily family);
     // The remembered gamepad axis values, one per axis of device 0.
     static const std::vector<float>& GetRememberedAxes();
     // Back to the start of a run: keyboard, no remembered axes, countdown 0.
@@ -42,6 +53,7 @@ private:
     std::string mControllerName;
     Moravel::Graphics::AnchorLocation mAnchor;
     bool mShowsKeyboard;
+    Moravel::System::Unstable::PadFamily mShownFamily;
 };
 
 extern const char* const kControlsSheet;

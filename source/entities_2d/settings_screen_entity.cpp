@@ -40,6 +40,7 @@ const size_t kSteerLeft = 2;
 const size_t kSteerRight = 3;
 const uint16 kPageSpacing = 20;
 const Ui::PixelPoint kPageTop(960, 250);
+const Ui::PixelPoint kControlsPageTop(760, 240);
 const uint16 kSettingsPanelWidth = 1260;
 const uint16 kSettingsPanelHeight = 750;
 const float kSettingsPanelTop = 175.0f;
@@ -79,7 +80,7 @@ void Vantorra::SettingsScreenEntity::SetHooks(const SettingsScreenHooks& hooks)
 }
 
 Vantorra::SettingsScreenEntity::BindingRow::BindingRow(const std::string& caption)
-    : label(caption), button("---"), invert("Invert")
+    : label(caption), button("---"), padButton("---"), invert("Invert")
 {
 }
 
@@ -94,41 +95,55 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
       mPostTimesLabel("Post Times:"), mPostTimes(""), mMusicLabel("Music Volume:"),
       mEffectLabel("Effect Volume:"), mShakeLabel("Screen Shake:"), mResetDefaults("Reset Defaults"),
       mCancel("Cancel"), mOkay("Okay"), mCreditsLabel(""), mCredits("Credits"), mDeadzoneLabel("Deadzone"),
+      mKeyColumnCaption("Keyboard"), mPadColumnCaption("Gamepad"), mKeyPrompt(nullptr), mPadPrompt(nullptr),
       mWorkingCopy(GetUserSettings()), mDimmer(CreateScreenDimmer()), mCurrentTab(0),
       mCaptureIndex(kNoCapture), mLoadedResolution(0), mPaused(false), mWindowTouched(false),
-      mCaptureStarted(false), mCloseArmed(false)
+      mCaptureStarted(false), mCloseArmed(false), mCapturePad(false)
 {
     const char* const tabCaptions[] = {"Gameplay", "Graphics", "Audio", "Controls"};
     for (size_t tab = 0; tab < kTabCount; ++tab)
     {
-        mPages[tab] = std::make_unique<Interface::MultiColumnScreen>(kPageSpacing, kPageTop);
+        // The Controls page's rows are wider (a key and a gamepad column): its centre line stands further
+        // left.
+        const Ui::PixelPoint top = tab == 3 ? kControlsPageTop : kPageTop;
+        mPages[tab] = std::make_unique<Interface::MultiColumnScreen>(kPageSpacing, top);
         mTabs[tab] = std::make_unique<SettingsTabEntity>(tabCaptions[tab]);
     }
     for (size_t index = 0; index < kBindingCount; ++index)
     {
         mBindingRows[index] = std::make_unique<BindingRow>(kBindingCaptions[index]);
         mBindingButtons[index] = &mBindingRows[index]->button;
+        mPadBindingButtons[index] = &mBindingRows[index]->padButton;
         mInvertBoxes[index] = &mBindingRows[index]->invert;
     }
     mBindingTargets = {&mWorkingCopy.control_throttle, &mWorkingCopy.control_brake,
                        &mWorkingCopy.control_steer_left, &mWorkingCopy.control_steer_right,
                        &mWorkingCopy.control_reset};
+    mPadBindingTargets = {&mWorkingCopy.control_throttle_pad, &mWorkingCopy.control_brake_pad,
+                          &mWorkingCopy.control_steer_left_pad, &mWorkingCopy.control_steer_right_pad,
+                          &mWorkingCopy.control_reset_pad};
     mInvertTargets = {&mWorkingCopy.control_throttle_invert, &mWorkingCopy.control_brake_invert,
                       &mWorkingCopy.control_steering_invert, &mWorkingCopy.control_steering_invert,
                       &mWorkingCopy.control_reset_invert};
     mNextTabAction.AddKeyBinding(Moravel::Application::E);
-    mNextTabAction.AddButtonBinding(0, 9);
+    AddMenuPadButton(mNextTabAction, Moravel::System::Unstable::PadRightShoulder, 9);
     mPreviousTabAction.AddKeyBinding(Moravel::Application::Q);
-    mPreviousTabAction.AddButtonBinding(0, 8);
+    AddMenuPadButton(mPreviousTabAction, Moravel::System::Unstable::PadLeftShoulder, 8);
     mCloseAction.AddKeyBinding(Moravel::Application::Escape);
-    mCloseAction.AddButtonBinding(0, 11);
+    AddMenuPadButton(mCloseAction, Moravel::System::Unstable::PadB, 11);
 
     PlaceGraphics();
     BuildPages();
     SetupHandlers();
-    mPromptScreen.AddManagedElement(
-        std::make_unique<Interface::Label>("Press the button to bind to your control, escape to cancel."),
-        Ui::PixelPoint(450, 520));
+    // One prompt for a key, one for a gamepad input; the capture shows its own.
+    std::unique_ptr<Interface::Label> keyPrompt =
+        std::make_unique<Interface::Label>("Press the key to bind to your control, escape to cancel.");
+    std::unique_ptr<Interface::Label> padPrompt = std::make_unique<Interface::Label>(
+        "Press a pad button or push a stick or trigger; Back or Delete clears it, Start or escape cancels.");
+    mKeyPrompt = keyPrompt.get();
+    mPadPrompt = padPrompt.get();
+    mPromptScreen.AddManagedElement(std::move(keyPrompt), Ui::PixelPoint(450, 520));
+    mPromptScreen.AddManagedElement(std::move(padPrompt), Ui::PixelPoint(400, 520));
     mRoot.AddElement(*mPages[0], Ui::PixelPoint(0, 0));
     PlaceTabs();
     SelectTab(0);
@@ -179,6 +194,7 @@ void Vantorra::SettingsScreenEntity::BuildPages()
     mPages[2]->AddRow(mMusicLabel, mMusicVolume);
     mPages[2]->AddRow(mEffectLabel, mEffectVolume);
     Interface::MultiColumnScreen& controls = *mPages[3];
+    controls.AddCaptionRow(mKeyColumnCaption, mPadColumnCaption, mBindingButtons[0]->GetWidth());
     for (size_t index = 0; index < kBindingCount; ++index)
     {
         if (index == kBindingCount - 1)
@@ -186,7 +202,7 @@ void Vantorra::SettingsScreenEntity::BuildPages()
             controls.AddRow(mDeadzoneLabel, mDeadzone);
         }
         BindingRow& row = *mBindingRows[index];
-        controls.AddRow(row.label, row.button, row.invert);
+        controls.AddRow(row.label, row.button, row.padButton, row.invert);
     }
     // The invert boxes of the four driving controls form a ring of their own; Reset's stays out.
     for (size_t index = 0; index < kSteerRight; ++index)
@@ -202,7 +218,10 @@ void Vantorra::SettingsScreenEntity::SetupHandlers()
     {
         const auto handle = static_cast<Ui::ElementHandle>(index);
         mBindingButtons[index]->SetFunctionHandler(
-            [this, index](Ui::ElementHandle) { BeginBindingCapture(index); }, handle);
+            [this, index](Ui::ElementHandle) { BeginBindingCapture(index, false); }, handle);
+        mPadBindingButtons[index]->SetFunctionHandler([this, index](Ui::ElementHandle)
+                                                      { BeginBindingCapture(index, true); },
+                                                      static_cast<Ui::ElementHandle>(index + kBindingCount));
         mInvertBoxes[index]->SetFunctionHandler([this, index](Ui::ElementHandle) { SetInvert(index); },
                                                 handle);
     }
@@ -294,9 +313,9 @@ void Vantorra::SettingsScreenEntity::SelectTab(size_t index)
             mNameBox.SetState(Ui::Focused);
         }
     }
-    else if (index == 3)
+    else if (index == 3 && !Moravel::System::Unstable::InputDeviceManager::FindsNewDevices())
     {
-        // A pad plugged in since the game started is found here.
+        // The joystick nodes find a pad plugged in since the game started only when opened again.
         Moravel::System::Unstable::InputDeviceManager::CloseDevices();
         Moravel::System::Unstable::InputDeviceManager::OpenDevices();
     }
@@ -359,31 +378,36 @@ void Vantorra::SettingsScreenEntity::LoadFromSettings()
     }
     mResolution.SetSelectedIndex(selected);
     mLoadedResolution = selected;
-    for (size_t index = 0; index < kBindingCount; ++index)
-    {
-        ShowBinding(index, *mBindingTargets[index]);
-    }
+    ShowBindings();
     RefreshInvertBoxes();
 }
 
-void Vantorra::SettingsScreenEntity::ShowBinding(size_t index, const std::string& binding)
+// The names a player reads, those of the pad in use for the standard inputs.
+void Vantorra::SettingsScreenEntity::ShowBindings()
 {
-    mBindingButtons[index]->SetCaptionText(GetBindingDisplayName(binding));
+    const Moravel::System::Unstable::PadFamily family = ControlIcon::GetPadFamilyInUse();
+    for (size_t index = 0; index < kBindingCount; ++index)
+    {
+        mBindingButtons[index]->SetCaptionText(GetBindingDisplayName(*mBindingTargets[index], family));
+        mPadBindingButtons[index]->SetCaptionText(GetBindingDisplayName(*mPadBindingTargets[index], family));
+    }
 }
 
-// The invert box of a row shows only for a gamepad axis binding, where inverting means something.
+// The invert box of a row shows only for an axis bound whole, where inverting means something.
 void Vantorra::SettingsScreenEntity::RefreshInvertBoxes()
 {
     for (size_t index = 0; index < kBindingCount; ++index)
     {
-        mInvertBoxes[index]->SetState(IsAxisBinding(*mBindingTargets[index]) ? Ui::Normal : Ui::Hidden);
+        const bool axis =
+            IsWholeAxisBinding(*mBindingTargets[index]) || IsWholeAxisBinding(*mPadBindingTargets[index]);
+        mInvertBoxes[index]->SetState(axis ? Ui::Normal : Ui::Hidden);
         mInvertBoxes[index]->SetChecked(*mInvertTargets[index]);
     }
 }
 
-void Vantorra::SettingsScreenEntity::BeginBindingCapture(size_t index)
+void Vantorra::SettingsScreenEntity::BeginBindingCapture(size_t index, bool pad)
 {
-    if (mCaptureIndex == index)
+    if (mCaptureIndex == index && mCapturePad == pad)
     {
         return;
     }
@@ -393,6 +417,9 @@ void Vantorra::SettingsScreenEntity::BeginBindingCapture(size_t index)
         mRoot.AddElement(mPromptScreen, Ui::PixelPoint(0, 0));
     }
     mCaptureIndex = index;
+    mCapturePad = pad;
+    mKeyPrompt->SetState(pad ? Ui::Hidden : Ui::Normal);
+    mPadPrompt->SetState(pad ? Ui::Normal : Ui::Hidden);
     SnapshotControllerAxes(theCapture);
     mCaptureStarted = true;
     mCloseArmed = false;
@@ -400,6 +427,8 @@ void Vantorra::SettingsScreenEntity::BeginBindingCapture(size_t index)
 
 void Vantorra::SettingsScreenEntity::StepBindingCapture()
 {
+    using Moravel::System::Unstable::InputDeviceManager;
+    namespace Pads = Moravel::System::Unstable;
     const bool escapeReleased = Moravel::Application::Input::IsKeyReleased(Moravel::Application::Escape);
     if (mCaptureStarted)
     {
@@ -410,26 +439,40 @@ void Vantorra::SettingsScreenEntity::StepBindingCapture()
         }
         return;
     }
-    if (CaptureNextInput(theCapture))
-    {
-        const std::string name = GetBindingName(theCapture);
-        ShowBinding(mCaptureIndex, name);
-        *mBindingTargets[mCaptureIndex] = name;
-        // An axis steers both ways: Steer Left and Steer Right share it.
-        if (IsAxisBinding(name) && IsSteering(mCaptureIndex))
-        {
-            for (size_t steer : {kSteerLeft, kSteerRight})
-            {
-                *mBindingTargets[steer] = name;
-                ShowBinding(steer, name);
-            }
-        }
-        EndBindingCapture();
-    }
-    else if (escapeReleased)
+    // A pad's Start cancels and its Back clears: neither can be bound, so a pad alone can leave the prompt.
+    if (escapeReleased ||
+        InputDeviceManager::IsPadButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), Pads::PadStart))
     {
         EndBindingCapture();
+        return;
     }
+    if (mCapturePad &&
+        (InputDeviceManager::IsPadButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), Pads::PadBack) ||
+         Moravel::Application::Input::IsKeyPressed(Moravel::Application::Delete) ||
+         Moravel::Application::Input::IsKeyPressed(Moravel::Application::Backspace)))
+    {
+        SetCapturedBinding(std::string());
+        EndBindingCapture();
+        return;
+    }
+    if (mCapturePad ? CaptureNextGamepadInput(theCapture) : CaptureNextKey(theCapture))
+    {
+        SetCapturedBinding(GetBindingName(theCapture));
+        EndBindingCapture();
+    }
+}
+
+void Vantorra::SettingsScreenEntity::SetCapturedBinding(const std::string& binding)
+{
+    std::array<std::string*, kBindingCount>& targets = mCapturePad ? mPadBindingTargets : mBindingTargets;
+    *targets[mCaptureIndex] = binding;
+    // An axis bound whole steers both ways: Steer Left and Steer Right share it.
+    if (IsWholeAxisBinding(binding) && IsSteering(mCaptureIndex))
+    {
+        *targets[kSteerLeft] = binding;
+        *targets[kSteerRight] = binding;
+    }
+    ShowBindings();
 }
 
 void Vantorra::SettingsScreenEntity::EndBindingCapture()
@@ -442,7 +485,7 @@ void Vantorra::SettingsScreenEntity::EndBindingCapture()
     // capturing moved it.
     if (index < kBindingCount)
     {
-        mBindingButtons[index]->SetState(Ui::Focused);
+        (mCapturePad ? mPadBindingButtons : mBindingButtons)[index]->SetState(Ui::Focused);
     }
     RefreshInvertBoxes();
     mCloseArmed = false;

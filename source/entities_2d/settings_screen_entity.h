@@ -1,8 +1,9 @@
 #pragma once
 
 // The whole settings screen in one 2D entity: a panel with the Gameplay, Graphics, Audio and Controls
-// tabs (switched with Q and E or the pointer), the rebinding of the five driving controls with its
-// prompt, and the writing of the result into the game-wide user settings, which are then saved. The
+// tabs (switched with Q and E, the bumpers or the pointer), the rebinding of the five driving controls
+// (each a key and a gamepad binding; a gamepad binding can be cleared) with its prompt, and the writing
+// of the result into the game-wide user settings, which are then saved. The
 // screen edits a working copy and writes it back when the player leaves through the back button or
 // the close action; the two volumes act at once while their sliders move.
 
@@ -84,16 +85,21 @@ public:
     Interface::Slider& GetDeadzoneSlider() { return mDeadzone; }
     Interface::Button& GetCreditsButton() { return mCredits; }
     Interface::Button& GetBindingButton(size_t index) { return *mBindingButtons[index]; }
+    Interface::Button& GetPadBindingButton(size_t index) { return *mPadBindingButtons[index]; }
+    // Whether the running capture is of a gamepad binding.
+    bool IsCapturingPad() const { return mCapturePad; }
     Interface::Checkbox& GetInvertBox(size_t index) { return *mInvertBoxes[index]; }
     const Moravel::Graphics::BoxShape& GetDimmer() const { return *mDimmer; }
 
 private:
-    // A labelled row of the Controls page: the caption, the binding button and its invert box.
+    // A labelled row of the Controls page: the caption, the key's and the gamepad's binding buttons and
+    // the invert box.
     struct BindingRow
     {
         explicit BindingRow(const std::string& caption);
         Interface::Label label;
         Interface::Button button;
+        Interface::Button padButton;
         Interface::Checkbox invert;
     };
 
@@ -102,10 +108,12 @@ private:
     void PlaceGraphics();
     void PlaceTabs();
     void LoadFromSettings();
-    void ShowBinding(size_t index, const std::string& binding);
+    void ShowBindings();
     void RefreshInvertBoxes();
-    void BeginBindingCapture(size_t index);
+    void BeginBindingCapture(size_t index, bool pad);
     void StepBindingCapture();
+    // Stores a captured or cleared binding of the control being captured.
+    void SetCapturedBinding(const std::string& binding);
     void EndBindingCapture();
     void SetInvert(size_t index);
     void ApplySettings();
@@ -155,10 +163,16 @@ private:
     Interface::Label mDeadzoneLabel;
     Interface::Slider mDeadzone;
     std::array<Interface::Button*, kBindingCount> mBindingButtons;
+    std::array<Interface::Button*, kBindingCount> mPadBindingButtons;
+    Interface::Label mKeyColumnCaption;
+    Interface::Label mPadColumnCaption;
+    Interface::Label* mKeyPrompt;
+    Interface::Label* mPadPrompt;
     std::array<Interface::Checkbox*, kBindingCount> mInvertBoxes;
 
     UserSettings mWorkingCopy;
     std::array<std::string*, kBindingCount> mBindingTargets;
+    std::array<std::string*, kBindingCount> mPadBindingTargets;
     std::array<bool*, kBindingCount> mInvertTargets;
     std::unique_ptr<Moravel::Graphics::BoxShape> mDimmer;
     Moravel::Game::InputAction mNextTabAction;
@@ -172,6 +186,7 @@ private:
     bool mWindowTouched;
     bool mCaptureStarted;
     bool mCloseArmed;
+    bool mCapturePad;
 };
 
 } // namespace Vantorra

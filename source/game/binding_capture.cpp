@@ -33,6 +33,10 @@ const Key kCapturableKeys[] = {
 // clang-format on
 
 const float kAxisCaptureTravel = 0.1f;
+// A standard stick or trigger must go past half its travel: a stick pushed to one side is that half.
+const float kPadAxisCaptureTravel = 0.5f;
+const uint8 kNoInput = 255;
+namespace Pads = Moravel::System::Unstable;
 
 void SetCaptured(Vantorra::BindingCapture& capture, Moravel::Core::int32 key, uint8 device, uint8 button,
                  uint8 axis)
@@ -41,6 +45,56 @@ void SetCaptured(Vantorra::BindingCapture& capture, Moravel::Core::int32 key, ui
     capture.device = device;
     capture.button = button;
     capture.axis = axis;
+    capture.padButton = kNoInput;
+    capture.padAxis = kNoInput;
+    capture.half = 0;
+}
+
+void ClearCapture(Vantorra::BindingCapture& capture)
+{
+    SetCaptured(capture, Keys::InvalidKey, InputDeviceManager::InvalidDeviceIndex(),
+                InputDeviceManager::InvalidButtonIndex(), InputDeviceManager::InvalidAxisIndex());
+}
+
+bool CapturePadButton(Vantorra::BindingCapture& capture, uint8 device)
+{
+    for (int button = 0; button < Pads::PadButtonCount; ++button)
+    {
+        if (InputDeviceManager::IsPadButtonPressedThisUpdate(device, static_cast<Pads::PadButton>(button)))
+        {
+            Moravel::Core::ScopedLogEntry entry;
+            entry << "You pressed a controller button: Device " << static_cast<unsigned>(device) << ", "
+                  << Pads::GetPadButtonName(static_cast<Pads::PadButton>(button));
+            ClearCapture(capture);
+            capture.device = device;
+            capture.padButton = static_cast<uint8>(button);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A trigger pressed past half way, or a stick pushed past half way to one side from where it was.
+bool CapturePadAxis(Vantorra::BindingCapture& capture, uint8 device)
+{
+    for (int axis = 0; axis < Pads::PadAxisCount; ++axis)
+    {
+        const float reading = InputDeviceManager::GetPadAxis(device, static_cast<Pads::PadAxis>(axis));
+        const float travel = reading - capture.padAxisSnapshot[device][axis];
+        if (std::fabs(travel) <= kPadAxisCaptureTravel || std::fabs(reading) <= kPadAxisCaptureTravel)
+        {
+            continue;
+        }
+        Moravel::Core::ScopedLogEntry entry;
+        entry << "You moved a controller axis: Device " << static_cast<unsigned>(device) << ", "
+              << Pads::GetPadAxisName(static_cast<Pads::PadAxis>(axis)) << (reading < 0.0f ? "-" : "+");
+        ClearCapture(capture);
+        capture.device = device;
+        capture.padAxis = static_cast<uint8>(axis);
+        capture.half = Pads::IsPadTrigger(static_cast<Pads::PadAxis>(axis)) ? 0 : (reading < 0.0f ? -1 : 1);
+        return true;
+    }
+    return false;
 }
 
 bool CaptureKey(Vantorra::BindingCapture& capture)
@@ -85,13 +139,20 @@ bool CaptureAxis(Vantorra::BindingCapture& capture, uint8 device)
     for (unsigned axis = 0; axis < count && axis < Vantorra::BindingCapture::kAxesPerDevice; ++axis)
     {
         const float reading = InputDeviceManager::GetAxisPercentage(device, static_cast<uint8>(axis), 0);
-        if (std::fabs(reading - capture.axisSnapshot[device][axis]) > kAxisCaptureTravel)
+        const float snapshot = capture.axisSnapshot[device][axis];
+        if (std::fabs(reading - snapshot) > kAxisCaptureTravel)
         {
             Moravel::Core::ScopedLogEntry entry;
             entry << "You moved a controller axis: Device " << static_cast<unsigned>(device) << ", Axis "
                   << axis;
             SetCaptured(capture, Keys::InvalidKey, device, InputDeviceManager::InvalidButtonIndex(),
                         static_cast<uint8>(axis));
+            // An axis resting in its middle (a stick) is the half it moved to; one resting at an end (a
+            // trigger, a pedal) is bound whole.
+            if (snapshot > 0.25f && snapshot < 0.75f)
+            {
+                capture.half = reading < snapshot ? -1 : 1;
+            }
             return true;
         }
     }
@@ -108,13 +169,22 @@ std::string Vantorra::GetBindingName(const BindingCapture& capture)
     }
     if (InputDeviceManager::InvalidDeviceIndex() != capture.device)
     {
+        // Named inputs are bound for every pad with the standard layout, so the pad's number may change.
+        if (kNoInput != capture.padButton)
+        {
+            return GetPadButtonBindingName(static_cast<Pads::PadButton>(capture.padButton));
+        }
+        if (kNoInput != capture.padAxis)
+        {
+            return GetPadAxisBindingName(static_cast<Pads::PadAxis>(capture.padAxis), capture.half);
+        }
         if (InputDeviceManager::InvalidButtonIndex() != capture.button)
         {
             return GetButtonBindingName(capture.device, capture.button);
         }
         if (InputDeviceManager::InvalidAxisIndex() != capture.axis)
         {
-            return GetAxisBindingName(capture.device, capture.axis);
+            return GetAxisHalfBindingName(capture.device, capture.axis, capture.half);
         }
     }
     return "InvalidKey";
@@ -129,24 +199,44 @@ void Vantorra::SnapshotControllerAxes(BindingCapture& capture)
             capture.axisSnapshot[device][axis] = InputDeviceManager::GetAxisPercentage(
                 static_cast<uint8>(device), static_cast<uint8>(axis), 0);
         }
+        for (int axis = 0; axis < Pads::PadAxisCount; ++axis)
+        {
+            capture.padAxisSnapshot[device][axis] =
+                InputDeviceManager::GetPadAxis(static_cast<uint8>(device), static_cast<Pads::PadAxis>(axis));
+        }
     }
 }
 
-bool Vantorra::CaptureNextInput(BindingCapture& capture)
+bool Vantorra::CaptureNextKey(BindingCapture& capture)
 {
     if (CaptureKey(capture))
     {
         return true;
     }
+    ClearCapture(capture);
+    return false;
+}
+
+bool Vantorra::CaptureNextGamepadInput(BindingCapture& capture)
+{
     for (int device = 0; device < BindingCapture::kDeviceCount; ++device)
     {
-        if (CaptureButton(capture, static_cast<uint8>(device)) ||
-            CaptureAxis(capture, static_cast<uint8>(device)))
+        const uint8 pad = static_cast<uint8>(device);
+        // A pad with the standard layout is bound by its names alone: its raw numbers mean other
+        // buttons on other pads.
+        const bool captured = InputDeviceManager::IsMapped(pad)
+                                  ? (CapturePadButton(capture, pad) || CapturePadAxis(capture, pad))
+                                  : (CaptureButton(capture, pad) || CaptureAxis(capture, pad));
+        if (captured)
         {
             return true;
         }
     }
-    SetCaptured(capture, Keys::InvalidKey, InputDeviceManager::InvalidDeviceIndex(),
-                InputDeviceManager::InvalidButtonIndex(), InputDeviceManager::InvalidAxisIndex());
+    ClearCapture(capture);
     return false;
+}
+
+bool Vantorra::CaptureNextInput(BindingCapture& capture)
+{
+    return CaptureKey(capture) || CaptureNextGamepadInput(capture);
 }

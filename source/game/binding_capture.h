@@ -2,9 +2,13 @@
 
 // Rebinding a control: the settings screen snapshots the gamepad axes when the player picks a control, skips
 // one update, then polls once per update until the player presses a key or a gamepad button or moves an axis
-// by more than a tenth of its travel. The result is turned into a binding string.
+// far enough. The result is turned into a binding string. A pad with the standard layout gives its named
+// input: a button, a trigger, or the half of a stick it was pushed to ("pad_a", "pad_righttrigger",
+// "pad_leftx-"); any other pad its raw numbers ("j0_7"; an axis resting in its middle as the half it moved
+// to, "axis0_1-", one resting at an end as a whole, "axis0_5").
 
 #include "moravel/core/mv_types.h"
+#include "moravel/system/unstable/mvu_gamepad_layout.h"
 
 #include <string>
 
@@ -22,8 +26,15 @@ struct BindingCapture
     Moravel::Core::uint8 device = 255;
     Moravel::Core::uint8 button = 255;
     Moravel::Core::uint8 axis = 255;
+    // Of a pad with the standard layout: the PadButton or the PadAxis, 255 for none.
+    Moravel::Core::uint8 padButton = 255;
+    Moravel::Core::uint8 padAxis = 255;
+    // Axes: 0 whole, -1 or 1 the half moved to.
+    int half = 0;
     // Axis readings (0 to 1) taken when the capture began.
     float axisSnapshot[kDeviceCount][kAxesPerDevice] = {};
+    // The standard axes' readings (sticks -1 to 1, triggers 0 to 1) taken then.
+    float padAxisSnapshot[kDeviceCount][Moravel::System::Unstable::PadAxisCount] = {};
 };
 
 // The binding string of the captured input; "InvalidKey" when nothing was captured.
@@ -35,5 +46,8 @@ void SnapshotControllerAxes(BindingCapture& capture);
 // axes. A gamepad button counts only in the update in which it went down, so a button still held from
 // choosing the control is not taken. False, with the record cleared, when there was none.
 bool CaptureNextInput(BindingCapture& capture);
+// The same for keys alone and for gamepads alone.
+bool CaptureNextKey(BindingCapture& capture);
+bool CaptureNextGamepadInput(BindingCapture& capture);
 
 } // namespace Vantorra

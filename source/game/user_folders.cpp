@@ -14,6 +14,8 @@ std::string CreatedFolder(const std::string& path)
 
 } // namespace
 
+const char* const Vantorra::kGamepadMappingsFileName = "gamecontrollerdb.txt";
+
 std::string Vantorra::GetUserDataFolder()
 {
     // Without a configuration folder the path is relative: to the folder the player started from, not to

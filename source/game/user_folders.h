@@ -1,7 +1,8 @@
 #pragma once
 
 // The per-user data folder of the game and its fixed sub-folders, below the user's configuration folder:
-//   <config>/Quillmoss/VantorraDemo/              settings (when the start folder has none)
+//   <config>/Quillmoss/VantorraDemo/              settings (when the start folder has none) and extra
+//                                                gamepad mappings (kGamepadMappingsFileName)
 //   <config>/Quillmoss/VantorraDemo/saves/        the player profile
 //   <config>/Quillmoss/VantorraDemo/ghosts/       ghosts of best runs
 //   <config>/Quillmoss/VantorraDemo/diagnostics/  the log and the diagnostics settings
@@ -16,6 +17,8 @@ namespace Vantorra
 {
 
 std::string GetUserDataFolder();
+// Mapping lines for pads SDL's database does not know, in its text format (the community's file name).
+extern const char* const kGamepadMappingsFileName;
 std::string GetSavesFolder();
 std::string GetGhostsFolder();
 std::string GetDiagnosticsFolder();

@@ -30,10 +30,18 @@ uint32 sBestTotal = 0;
 const uint16 kNoClampMinimum = 0;
 const uint16 kNoClampMaximum = 65535;
 
+// A missing value keeps the field's default (the dead zone too: a file without it reads 0.125, not 0).
 enum class MissingValue
 {
     KeepsField,
-    GivesZero,
+};
+
+// Read after the key bindings: a file from before the gamepad bindings that bound a control to a gamepad
+// in its one binding keeps that alone.
+struct PadBindingField
+{
+    std::string& field;
+    const std::string& keyBinding;
 };
 
 // Every setting in the file's read and save order, with its key and load rule.
@@ -69,7 +77,12 @@ template <typename Visitor> void VisitSettings(Visitor& visit, Vantorra::UserSet
     visit.Binding("control_reset", s.control_reset);
     visit.Switch("control_reset_invert", s.control_reset_invert);
     visit.Float("control_steering_deadzone", s.control_steering_deadzone, 0.0f, 0.25f,
-                MissingValue::GivesZero);
+                MissingValue::KeepsField);
+    visit.PadBinding("control_throttle_pad", PadBindingField{s.control_throttle_pad, s.control_throttle});
+    visit.PadBinding("control_brake_pad", PadBindingField{s.control_brake_pad, s.control_brake});
+    visit.PadBinding("control_steer_left_pad", PadBindingField{s.control_steer_left_pad, s.control_steer_left});
+    visit.PadBinding("control_steer_right_pad", PadBindingField{s.control_steer_right_pad, s.control_steer_right});
+    visit.PadBinding("control_reset_pad", PadBindingField{s.control_reset_pad, s.control_reset});
     visit.Binding("camcontrol_x1", s.camcontrol_x1);
     visit.Switch("camcontrol_x1_invert", s.camcontrol_x1_invert);
     visit.Binding("camcontrol_y1", s.camcontrol_y1);
@@ -128,10 +141,9 @@ public:
         Integer(key, field, minimum, maximum);
     }
 
-    void Float(const char* key, float& field, float minimum, float maximum, MissingValue missing)
+    void Float(const char* key, float& field, float minimum, float maximum, MissingValue)
     {
-        const float fallback = (MissingValue::GivesZero == missing) ? 0.0f : field;
-        field = Clamped(mFile.GetMember(key).GetFloatWithDefault(fallback, true), minimum, maximum);
+        field = Clamped(mFile.GetMember(key).GetFloatWithDefault(field, true), minimum, maximum);
     }
 
     void Switch(const char* key, bool& field)
@@ -150,6 +162,29 @@ public:
         }
         LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " +
                     Vantorra::kUserSettingsFileName + "; kept \"" + field + "\".");
+        ++mIgnoredBindings;
+    }
+
+    // Missing: the default, or nothing beside a gamepad binding in the key's place. Empty: no binding.
+    void PadBinding(const char* key, const PadBindingField& binding)
+    {
+        const DynamicStructure& member = mFile.GetMember(key);
+        if (member.IsNil())
+        {
+            if (Vantorra::IsGamepadBinding(binding.keyBinding))
+            {
+                binding.field.clear();
+            }
+            return;
+        }
+        const std::string value = member.GetStringWithDefault(binding.field, true);
+        if (value.empty() || Vantorra::IsValidBinding(value))
+        {
+            binding.field = value;
+            return;
+        }
+        LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " + Vantorra::kUserSettingsFileName +
+                    "; kept \"" + binding.field + "\".");
         ++mIgnoredBindings;
     }
 
@@ -190,6 +225,10 @@ public:
     }
     void Switch(const char* key, const bool& field) { mFile.AddMember(key, DynamicStructure(field)); }
     void Binding(const char* key, const std::string& field) { mFile.AddMember(key, DynamicStructure(field)); }
+    void PadBinding(const char* key, const PadBindingField& binding)
+    {
+        mFile.AddMember(key, DynamicStructure(binding.field));
+    }
 
     const DynamicStructure& File() const { return mFile; }
 
@@ -224,6 +263,13 @@ void Vantorra::ResetUserSettingsToDefaults()
     s.control_throttle_invert = s.control_brake_invert = s.control_steering_invert = s.control_reset_invert =
         false;
     s.control_steering_deadzone = 0.125f;
+    // Right trigger throttle, left trigger brake and reverse, the left stick steers, Y resets (A and B
+    // choose and back out in the pause overlay, where the reset button also restarts).
+    s.control_throttle_pad = "pad_righttrigger";
+    s.control_brake_pad = "pad_lefttrigger";
+    s.control_steer_left_pad = "pad_leftx-";
+    s.control_steer_right_pad = "pad_leftx+";
+    s.control_reset_pad = "pad_y";
 
     s.camcontrol_x1 = "axis0_0";
     s.camcontrol_y1 = "axis0_1";

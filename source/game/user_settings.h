@@ -25,6 +25,13 @@ struct UserSettings
     std::string control_reset;
     bool control_reset_invert = false;
     float control_steering_deadzone = 0.0f;
+    // A gamepad binding of each driving control beside its key: standard names by default
+    // ("pad_righttrigger"), raw numbers for pads the mapping database does not know; empty for none.
+    std::string control_throttle_pad;
+    std::string control_brake_pad;
+    std::string control_steer_left_pad;
+    std::string control_steer_right_pad;
+    std::string control_reset_pad;
 
     // Camera-controller axes.
     std::string camcontrol_x1;
@@ -83,7 +90,9 @@ UserSettings& GetUserSettings();
 void ResetUserSettingsToDefaults();
 
 // Defaults overlaid by the file: values out of range are clamped, bindings that are not usable keep their
-// default (logged), a file that does not parse leaves the defaults (logged).
+// default (logged), a file that does not parse leaves the defaults (logged). A file from before the
+// gamepad bindings loads unchanged: a control whose binding there is a gamepad's keeps it alone (its new
+// gamepad binding is empty), every other control gets the default gamepad binding.
 void LoadUserSettings();
 
 // Replaces the file in one step (a new file renamed over the old one); false, with a log line, when the file

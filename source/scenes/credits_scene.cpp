@@ -1,5 +1,6 @@
 #include "scenes/credits_scene.h"
 
+#include "game/menu_navigation.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_sprite.h"
@@ -56,6 +57,8 @@ CreditsScene::CreditsScene()
       mCreditsTarget(1920, 1080, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown)
 {
     mExitAction.AddKeyBinding(Moravel::Application::Escape);
+    AddMenuPadButton(mExitAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuPadButton(mExitAction, Moravel::System::Unstable::PadStart, kNoRawButton);
     AddUnownedEntity(mCutscene);
 }
 

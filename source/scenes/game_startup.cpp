@@ -30,6 +30,7 @@
 #include "moravel/graphics/extensions/mv_texture_packer_loader.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/mv_file_utilities.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "physics/bullet_visualizer.h"
 #include "renderer/camera_shake.h"
 #include "scenes/scene_links.h"
@@ -98,6 +99,8 @@ void StartServices()
     // A game killed between a new best's profile save and its ghost's move leaves the ghost waiting.
     SettleStagedGhosts();
     LoadUserSettings();
+    // Read when the window opens the pads: mappings for pads the built-in database does not know.
+    Moravel::System::Unstable::InputDeviceManager::SetMappingsFile(GetUserDataFolder() + kGamepadMappingsFileName);
 }
 
 // The shared content, one step each, in start-up's order. Loaders report their own failures; start-up goes on

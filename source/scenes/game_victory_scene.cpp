@@ -1,5 +1,6 @@
 #include "scenes/game_victory_scene.h"
 
+#include "game/menu_navigation.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/mv_color.h"
 #include "moravel/graphics/mv_text.h"
@@ -15,9 +16,9 @@ GameVictoryScene::GameVictoryScene() : mFadeInTimer(kFadeLength), mFadeOutTimer(
     mContinueAction.AddKeyBinding(Moravel::Application::Escape);
     mContinueAction.AddKeyBinding(Moravel::Application::Space);
     mContinueAction.AddKeyBinding(Moravel::Application::LeftMouse);
-    mContinueAction.AddButtonBinding(0, 4);
-    mContinueAction.AddButtonBinding(0, 10);
-    mContinueAction.AddButtonBinding(0, 11);
+    AddMenuPadButton(mContinueAction, Moravel::System::Unstable::PadA, 10);
+    AddMenuPadButton(mContinueAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuPadButton(mContinueAction, Moravel::System::Unstable::PadStart, 4);
 
     Moravel::Graphics::Text* text = new Moravel::Graphics::Text("You Win!", "", 85.0f);
     text->SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});

@@ -4,15 +4,19 @@
 #include "corsaline/player_racecar_controller.h"
 #include "entities/racecar_entity.h"
 #include "entities_2d/interface_scene_links.h"
+#include "game/driving_bindings.h"
 #include "game/input_bindings.h"
+#include "game/menu_navigation.h"
 #include "game/player_profile.h"
 #include "game/race_result.h"
 #include "game/track_manager.h"
 #include "gvn/graphics/gvn_particle_manager.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_input.h"
 #include "moravel/graphics/mv_texture_manager.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "renderer/blur_post_process.h"
 #include "renderer/camera_shake.h"
 #include "scenes/game_startup.h"
@@ -87,6 +91,7 @@ GameplayScene::GameplayScene()
       mTimerIcon("game_icons_sheet", "icon_timer"), mCountdownText("", "", kRaceTextShadowColor, 60.0f),
       mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kRaceTextShadowColor, 35.0f),
       mPenaltyText("", "", kRaceTextShadowColor, 25.0f), mPauseAction(Moravel::Application::Key::Escape),
+      mPadDisconnections(Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount()),
       mCursorTimer(kCursorMilliseconds), mMusicTimer(0), mWreckTimer(kWreckMilliseconds), mTrackNumber(1),
       mPerfectRunSelected(false), mPaused(false), mRaceArmed(false), mLastFinishTime(0),
       mDomeCamera(-2.0f, 5.0f, 1.0f, 5.0f), mCameraMode(kChaseCameraMode)
@@ -97,7 +102,8 @@ GameplayScene::GameplayScene()
     mChaseCamera.SetDistances(10.0f, 15.0f);
     mChaseCamera.SetSpeedRange(0.0f, 8.9408f);
     mChaseCamera.SetNearAndFar(kNearPlane, kFarPlane);
-    mPauseAction.AddButtonBinding(0, 4);
+    AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, 4);
+    AddMenuPadButton(mBackAction, Moravel::System::Unstable::PadB, 11);
     mCountdownText.SetVisible(false);
 
     AddGraphic(mTimerIcon);
@@ -171,6 +177,8 @@ void GameplayScene::OnOpen()
     Galvanor::Game::GameScene::OnOpen();
     mCameraMode = kChaseCameraMode;
     mMusicTimer = 0;
+    // Only a pad pulled out during this race pauses it.
+    mPadDisconnections = Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount();
     RacecarAudio::PlayGameMusic();
 
     mEntityManager.RemoveAllEntities();
@@ -188,6 +196,8 @@ void GameplayScene::OnOpen()
     mEntityManager.AddUnownedEntity(&mRacetrack);
     ApplyGraphicsSettings(true);
     ResumeFromPause();
+    // Only leaving the window during this race pauses it.
+    mWindowLeaves = Moravel::Game::GameApplication::GetWindowLeaveCount();
 
     mRacetrack.LoadTrack(TrackManager::GetTrackFilepath(mTrackNumber), mPhysicalWorld);
     LoadPlaybackGhost();
@@ -289,6 +299,21 @@ void GameplayScene::PauseGame()
     mInterfaceScene->ShowPause();
     Galvanor::Graphics::SetParticlesPaused(true);
     mRacecarAudio.PauseSounds();
+}
+
+void GameplayScene::PauseWhenTheWindowIsLeft()
+{
+    const Moravel::Core::uint32 leaves = Moravel::Game::GameApplication::GetWindowLeaveCount();
+    if (leaves == mWindowLeaves)
+    {
+        return;
+    }
+    mWindowLeaves = leaves;
+    // Not over an overlay already shown (the pause itself, the finish).
+    if (!mPaused && !mInterfaceScene->IsVisible() && nullptr != mRacecar)
+    {
+        PauseGame();
+    }
 }
 
 void GameplayScene::GoToNextTrack()
@@ -485,12 +510,14 @@ void GameplayScene::OnUpdate(float deltaTime)
 
     mGhost.SetVisible(mSettings.show_ghost || !mRaceGhostFile.empty());
     mGhost.Update();
+    PauseWhenTheWindowIsLeft();
 
     if (mInterfaceScene->IsVisible() && !mInterfaceScene->IsFinishShown())
     {
         ApplyGraphicsSettings(false);
     }
     mWater.FollowCamera(mChaseCamera);
+    PauseOnPadPulledOut();
     UpdatePauseAction();
 
     theCameraShake.Update(deltaTime);
@@ -558,8 +585,29 @@ void GameplayScene::SetCameraMode(int mode)
     mCameraMode = mode;
 }
 
+void GameplayScene::PauseOnPadPulledOut()
+{
+    const Moravel::Core::uint32 disconnections = Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount();
+    if (disconnections == mPadDisconnections)
+    {
+        return;
+    }
+    mPadDisconnections = disconnections;
+    if (!mPaused && !mInterfaceScene->IsVisible() && nullptr != mRacecar)
+    {
+        PauseGame();
+    }
+}
+
 void GameplayScene::UpdatePauseAction()
 {
+    if (mBackAction.IsReleased() && mPaused && mInterfaceScene->IsVisible() && !mInterfaceScene->IsFinishShown() &&
+        !mInterfaceScene->IsSettingsScreenOpen())
+    {
+        ResumeFromPause();
+        mInterfaceScene->HideOverlays();
+        return;
+    }
     if (!mPauseAction.IsReleased() || mInterfaceScene->IsSettingsScreenOpen())
     {
         return;
@@ -753,19 +801,9 @@ void GameplayScene::ApplyControlBindings()
         return;
     }
     const UserSettings& settings = GetUserSettings();
-    using Bindings = Corsaline::RacecarControllerBindings;
-    Bindings bindings;
-    bindings.analog[Bindings::SteerLeft] =
-        CreateInputActionFromBinding(settings.control_steer_left, settings.control_steering_invert);
-    bindings.analog[Bindings::SteerRight] =
-        CreateInputActionFromBinding(settings.control_steer_right, settings.control_steering_invert);
-    bindings.analog[Bindings::Throttle] =
-        CreateInputActionFromBinding(settings.control_throttle, settings.control_throttle_invert);
-    bindings.analog[Bindings::Brake] =
-        CreateInputActionFromBinding(settings.control_brake, settings.control_brake_invert);
-    bindings.buttons[2] = CreateInputActionFromBinding(settings.control_reset, false);
-    player->SetBindings(bindings, settings.control_throttle == settings.control_brake,
-                        settings.control_steering_deadzone);
+    Corsaline::RacecarControllerBindings bindings;
+    MakeDrivingBindings(settings, bindings);
+    player->SetBindings(bindings, IsSingleAxisThrottleBrake(settings), settings.control_steering_deadzone);
 }
 
 void GameplayScene::ApplyCameraControllerBindings()

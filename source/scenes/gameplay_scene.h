@@ -111,6 +111,9 @@ public:
     void Resume();
     // The pause as the Escape key enters it.
     void PauseGame();
+    // A race under way pauses so when the player leaves the window: it loses the focus, or is minimised or
+    // hidden (the loop then runs one more frame, in which this pauses, and draws nothing more).
+    void PauseWhenTheWindowIsLeft();
     // The finish overlay's Next Level: the victory scene after the last track, else the next track.
     void GoToNextTrack();
 
@@ -170,6 +173,8 @@ private:
     void LoadPlaybackGhost();
     void ResumeFromPause();
     void UpdatePauseAction();
+    // A pad pulled out mid-race pauses it (the pad's inputs are let go by the input layer).
+    void PauseOnPadPulledOut();
     void UpdateSound();
     void UpdateHud();
     void UpdateCountdown();
@@ -200,6 +205,10 @@ private:
     MoravelExpress::Graphics::ShadowedText mRaceTimeText;
     MoravelExpress::Graphics::ShadowedText mPenaltyText;
     Moravel::Game::InputAction mPauseAction;
+    // B backs out of the pause overlay (Continue).
+    Moravel::Game::InputAction mBackAction;
+    // The input layer's count of pads pulled out, as this scene last saw it.
+    Moravel::Core::uint32 mPadDisconnections;
     Moravel::Game::GameTimer mCursorTimer;
     Moravel::Game::GameTimer mMusicTimer;
     Moravel::Game::GameTimer mWreckTimer;
@@ -207,6 +216,8 @@ private:
     bool mPerfectRunSelected;
     bool mPaused;
     bool mRaceArmed;
+    // The application's count of times the player left the window, as this scene last saw it.
+    Moravel::Core::uint32 mWindowLeaves = 0;
     Moravel::Core::uint32 mLastFinishTime;
     Galvanor::Express::GamepadController mCameraController;
     Galvanor::Express::FlyingCamera mFlyingCamera;

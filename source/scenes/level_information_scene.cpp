@@ -83,21 +83,16 @@ LevelInformationScene::~LevelInformationScene()
 
 void LevelInformationScene::BindInputs()
 {
+    // The rows move with the menus' up and down (HandleInterfaceEvents): the keys, the D-pad, the stick.
     mBackAction.AddKeyBinding(Key::Escape);
-    mRowUpAction.AddKeyBinding(Key::UpArrow);
-    mRowUpAction.AddKeyBinding(Key::W);
-    mRowUpAction.AddButtonBinding(0, 0);
-    mRowDownAction.AddKeyBinding(Key::DownArrow);
-    mRowDownAction.AddKeyBinding(Key::S);
-    mRowDownAction.AddButtonBinding(0, 1);
     mToggleGhostAction.AddKeyBinding(Key::Space);
-    mToggleGhostAction.AddButtonBinding(0, 13);
+    AddMenuPadButton(mToggleGhostAction, Moravel::System::Unstable::PadY, 13);
     mPerfectRunAction.AddKeyBinding(Key::LeftArrow);
     mPerfectRunAction.AddKeyBinding(Key::A);
-    mPerfectRunAction.AddButtonBinding(0, 8);
+    AddMenuPadButton(mPerfectRunAction, Moravel::System::Unstable::PadLeftShoulder, 8);
     mBestEverAction.AddKeyBinding(Key::RightArrow);
     mBestEverAction.AddKeyBinding(Key::D);
-    mBestEverAction.AddButtonBinding(0, 9);
+    AddMenuPadButton(mBestEverAction, Moravel::System::Unstable::PadRightShoulder, 9);
 }
 
 void LevelInformationScene::Layout()
@@ -391,7 +386,6 @@ void LevelInformationScene::OnUpdate(float deltaTime)
     {
         SelectPerfectRunTab();
     }
-    HandleRowKeys();
     if (mToggleGhostAction.IsPressed())
     {
         ToggleGhost();
@@ -418,18 +412,11 @@ void LevelInformationScene::UpdateSpinner(float deltaTime)
     }
 }
 
-void LevelInformationScene::HandleRowKeys()
+void LevelInformationScene::MoveRowSelection(bool down)
 {
-    if (mRowDownAction.IsPressed())
-    {
-        mSelectedRow = GetNextLeaderboardRow(mSelectedRow, CountVisibleRows());
-        UpdateRowHighlight();
-    }
-    if (mRowUpAction.IsPressed())
-    {
-        mSelectedRow = GetPreviousLeaderboardRow(mSelectedRow, CountVisibleRows());
-        UpdateRowHighlight();
-    }
+    mSelectedRow = down ? GetNextLeaderboardRow(mSelectedRow, CountVisibleRows())
+                        : GetPreviousLeaderboardRow(mSelectedRow, CountVisibleRows());
+    UpdateRowHighlight();
 }
 
 void LevelInformationScene::HandlePointer()
@@ -493,7 +480,11 @@ void LevelInformationScene::HandleInterfaceEvents()
         {
             continue;
         }
-        if (Ui::ActivatePressed == event.type)
+        if (Ui::NavigateDown == event.type || Ui::NavigateUp == event.type)
+        {
+            MoveRowSelection(Ui::NavigateDown == event.type);
+        }
+        else if (Ui::ActivatePressed == event.type)
         {
             GoRacing();
         }

@@ -76,7 +76,7 @@ private:
     void BindInputs();
     void RebuildForMode(bool perfect);
     void UpdateSpinner(float deltaTime);
-    void HandleRowKeys();
+    void MoveRowSelection(bool down);
     void HandlePointer();
     void HandleInterfaceEvents();
     void GoRacing();
@@ -103,8 +103,6 @@ private:
     float mTimeout;
     Moravel::Game::GameTimer mFadeInTimer;
     Moravel::Game::InputAction mBackAction;
-    Moravel::Game::InputAction mRowDownAction;
-    Moravel::Game::InputAction mRowUpAction;
     Moravel::Game::InputAction mToggleGhostAction;
     Moravel::Game::InputAction mBestEverAction;
     Moravel::Game::InputAction mPerfectRunAction;

@@ -39,6 +39,11 @@ LevelSelectScene::LevelSelectScene()
     mBackButton.SetPosition(486.0f, 1080.0f - static_cast<float>(mBackButton.GetPixelHeight()) - 50.0f);
     AddUnownedEntity(&mBackButton);
 
+    AddMenuPadAxis(mPreviousPageAction, Moravel::System::Unstable::PadLeftTrigger, 0, mPreviousPageTrigger);
+    AddMenuPadButton(mPreviousPageAction, Moravel::System::Unstable::PadLeftShoulder, 8);
+    AddMenuPadAxis(mNextPageAction, Moravel::System::Unstable::PadRightTrigger, 0, mNextPageTrigger);
+    AddMenuPadButton(mNextPageAction, Moravel::System::Unstable::PadRightShoulder, 9);
+
     mFirstTrack = 1;
     SelectTrack(1, true);
 }
@@ -176,6 +181,14 @@ void LevelSelectScene::OnUpdate(float deltaTime)
     {
         RebuildPage();
         mNeedsRebuild = false;
+    }
+    if (mPreviousPageAction.IsPressed())
+    {
+        PreviousPage();
+    }
+    if (mNextPageAction.IsPressed())
+    {
+        NextPage();
     }
     HandleInterfaceEvents();
 }

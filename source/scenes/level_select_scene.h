@@ -8,6 +8,7 @@
 #include "entities_2d/back_button_entity.h"
 #include "entities_2d/level_select_entity.h"
 #include "fennick/leaderboards.h"
+#include "game/menu_navigation.h"
 #include "moravel/game/mv_game_timer.h"
 #include "scenes/world_island_scene.h"
 
@@ -58,6 +59,12 @@ private:
     Moravel::Game::GameTimer mFadeInTimer;
     bool mNeedsRebuild;
     bool mIsOpen;
+    // The pages: the triggers (as the pager's pictures show) and the bumpers; buttons 8 and 9 of pads the
+    // mapping database does not know.
+    Moravel::Game::InputAction mPreviousPageAction;
+    Moravel::Game::InputAction mNextPageAction;
+    MenuAxisConverter mPreviousPageTrigger;
+    MenuAxisConverter mNextPageTrigger;
 };
 
 } // namespace Vantorra

@@ -1,5 +1,6 @@
 #include "scenes/player_name_scene.h"
 
+#include "entities_2d/control_icon.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "moravel/graphics/mv_color.h"
@@ -19,13 +20,40 @@ using Moravel::Graphics::Color;
 // A name needs at least this many characters before "Done" can be used.
 const size_t kShortestName = 3;
 
+namespace Pads = Moravel::System::Unstable;
+
+// The pad hint's two lines in the names of the pad used last.
+struct PadHintLines
+{
+    const char* first;
+    const char* second;
+};
+
+PadHintLines PadHintOf(Pads::PadFamily family)
+{
+    switch (family)
+    {
+    case Pads::PadFamily::PlayStation:
+        return {"Pad: left and right choose a letter,", "Cross adds it, Square deletes one, Triangle clears"};
+    case Pads::PadFamily::Unknown:
+        return {"Pad: buttons 2 and 3 choose a letter,", "button 10 adds it"};
+    default:
+        return {"Pad: left and right choose a letter,", "A adds it, X deletes one, Y clears"};
+    }
+}
+
 } // namespace
 
 PlayerNameScene::PlayerNameScene()
     : BaseInterfaceScene(1920, 1080, kAlignRight), mFadeInTimer(kFadeLength), mFadeOutTimer(0),
       mTitlePicture("data/textures/title/title_splash.png", 0, 0, 1920, 1080),
       mPromptPicture("data/player_name_prompt.png", 1, 1, 510, 628), mColumn(20, Ui::PixelPoint(1465, 600)),
-      mQuestion("What is your name?"), mDoneButton("Done"), mNextScene(kWorldIslandScene)
+      mQuestion("What is your name?"), mDoneButton("Done"),
+      mPadHint("Pad: left and right choose a letter,", Moravel::Graphics::BuiltInFontName, Color(0xFF202020u),
+               16.0f),
+      mPadHintSecondLine("A adds it, X deletes one, Y clears", Moravel::Graphics::BuiltInFontName,
+                         Color(0xFF202020u), 16.0f),
+      mPadHintFamily(Moravel::System::Unstable::PadFamily::Xbox), mNextScene(kWorldIslandScene)
 {
     mInterfaceRenderer.SetRoot(&mColumn);
     AddGraphic(mTitlePicture);
@@ -35,6 +63,9 @@ PlayerNameScene::PlayerNameScene()
     mPromptPicture.SetPosition(1720.0f, 350.0f);
 
     mBackAction.AddKeyBinding(Moravel::Application::Escape);
+    AddMenuPadButton(mBackAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuPadButton(mDeleteAction, Moravel::System::Unstable::PadX, kNoRawButton);
+    AddMenuPadButton(mClearAction, Moravel::System::Unstable::PadY, kNoRawButton);
     AddGraphic(mInterfaceRenderer);
     mInterfaceRenderer.SetVisible(true);
 
@@ -44,12 +75,24 @@ PlayerNameScene::PlayerNameScene()
 
     mColumn.AddElement(mQuestion);
     mColumn.AddElement(mNameBox);
+    mColumn.AddElement(mLetterPicker);
     mColumn.AddElement(mDoneButton);
     mDoneButton.SetFunctionCallback([this] { OnDone(); });
+    mLetterPicker.SetFunctionCallback([this] { AddPickedLetter(); });
+    const float hintTop = 922.0f;
+    for (MoravelExpress::Graphics::ShadowedText* hint : {&mPadHint, &mPadHintSecondLine})
+    {
+        hint->SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
+        hint->SetPosition(1465.0f, hint == &mPadHint ? hintTop : hintTop + 22.0f);
+        hint->SetColor(Color(Moravel::Graphics::White));
+        AddGraphic(*hint);
+    }
 }
 
 PlayerNameScene::~PlayerNameScene()
 {
+    RemoveGraphic(&mPadHintSecondLine);
+    RemoveGraphic(&mPadHint);
     RemoveGraphic(&mInterfaceRenderer);
     RemoveGraphic(&mPromptPicture);
     RemoveGraphic(&mTitlePicture);
@@ -76,6 +119,8 @@ void PlayerNameScene::OnSimulate()
 void PlayerNameScene::OnUpdate(float deltaTime)
 {
     UpdateInterface(GetInterfaceInput(), mColumn);
+    EditWithPad();
+    ShowPadHint(ControlIcon::GetPadFamilyInUse());
     const Moravel::Math::Vector2& size = GetInterfaceSize();
     mTitlePicture.SetOrigin(Moravel::Graphics::Center, kNoOffset);
     mTitlePicture.SetPosition(size.x * 0.5f, size.y * 0.5f);
@@ -99,6 +144,42 @@ void PlayerNameScene::OnOpen()
 void PlayerNameScene::OnClose()
 {
     BaseInterfaceScene::OnClose();
+}
+
+void PlayerNameScene::AddPickedLetter()
+{
+    PlayInterfaceSelectSound();
+    // The picker stays focused: activating it does not start editing the box.
+    mLetterPicker.SetState(Ui::Focused);
+    if (mNameBox.GetText().size() < TrackManager::kPlayerNameSize)
+    {
+        mNameBox.SetText(mNameBox.GetText() + mLetterPicker.GetLetter());
+    }
+}
+
+void PlayerNameScene::ShowPadHint(Pads::PadFamily family)
+{
+    if (family == mPadHintFamily)
+    {
+        return;
+    }
+    mPadHintFamily = family;
+    const PadHintLines lines = PadHintOf(family);
+    mPadHint.SetText(lines.first);
+    mPadHintSecondLine.SetText(lines.second);
+}
+
+void PlayerNameScene::EditWithPad()
+{
+    const std::string& name = mNameBox.GetText();
+    if (mClearAction.IsPressed() && !name.empty())
+    {
+        mNameBox.SetText(std::string());
+    }
+    else if (mDeleteAction.IsPressed() && !name.empty())
+    {
+        mNameBox.SetText(name.substr(0, name.size() - 1));
+    }
 }
 
 void PlayerNameScene::OnDone()

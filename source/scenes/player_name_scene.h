@@ -2,18 +2,23 @@
 
 // The screen on which a new player enters a name before the first race: "What is your name?" with a name box
 // (letters and digits, at most 32 characters, filled once with the stored name when the scene is built) and a
-// "Done" button that is usable from three characters on. "Done" stores the name and goes on as the title's
-// "Race" does; Escape returns to the title without storing anything. Right-aligned interface over the title
+// "Done" button that is usable from three characters on. A gamepad alone enters the name with the letter
+// picker between them (left and right choose a letter, A adds it, X deletes the last one, Y clears the
+// name). "Done" stores the name and goes on as the title's "Race" does; Escape (or B) returns to the title
+// without storing anything. Right-aligned interface over the title
 // picture, fading in and out over 500 ms. Main thread only.
 
+#include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/express/interface/mvx_interface_column_screen.h"
 #include "moravel/game/mv_game_timer.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_sprite.h"
+#include "moravel/system/unstable/mvu_gamepad_layout.h"
 #include "scenes/base_interface_scene.h"
 #include "scenes/scene_identifiers.h"
 #include "user_interface/interface_renderer_entity.h"
 #include "user_interface/interface_widgets.h"
+#include "user_interface/letter_picker.h"
 
 namespace Vantorra
 {
@@ -34,22 +39,36 @@ public:
 
     Interface::Textbox& GetNameBox() { return mNameBox; }
     Interface::Button& GetDoneButton() { return mDoneButton; }
+    Interface::LetterPicker& GetLetterPicker() { return mLetterPicker; }
+    const MoravelExpress::Graphics::ShadowedText& GetPadHintSecondLine() const { return mPadHintSecondLine; }
     MoravelExpress::Interface::Unstable::SingleColumnScreen& GetColumn() { return mColumn; }
     const Moravel::Game::GameTimer& GetFadeOutTimer() const { return mFadeOutTimer; }
     SceneIdentifier GetNextScene() const { return mNextScene; }
 
 private:
     void OnDone();
+    void AddPickedLetter();
+    // The gamepad's X and Y: delete the last character, clear the name.
+    void EditWithPad();
+    // The hint under the column in the button names of the family of the pad used last.
+    void ShowPadHint(Moravel::System::Unstable::PadFamily family);
 
     Moravel::Game::GameTimer mFadeInTimer;
     Moravel::Game::GameTimer mFadeOutTimer;
     Moravel::Game::InputAction mBackAction;
+    Moravel::Game::InputAction mDeleteAction;
+    Moravel::Game::InputAction mClearAction;
     Moravel::Graphics::Sprite mTitlePicture;
     Moravel::Graphics::Sprite mPromptPicture;
     MoravelExpress::Interface::Unstable::SingleColumnScreen mColumn;
     Interface::Label mQuestion;
     Interface::Textbox mNameBox;
+    Interface::LetterPicker mLetterPicker;
     Interface::Button mDoneButton;
+    // Two lines under the column, within the prompt picture.
+    MoravelExpress::Graphics::ShadowedText mPadHint;
+    MoravelExpress::Graphics::ShadowedText mPadHintSecondLine;
+    Moravel::System::Unstable::PadFamily mPadHintFamily;
     Interface::InterfaceRendererEntity mInterfaceRenderer;
     SceneIdentifier mNextScene;
 };

@@ -1,5 +1,6 @@
 #include "scenes/splash_scene.h"
 
+#include "game/menu_navigation.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/mv_color.h"
 #include "scenes/scene_manager.h"
@@ -14,6 +15,9 @@ SplashScene::SplashScene() : mLogo("data/thornwick_logo_512.png", 0, 0, 0, 0), m
     mSkipAction.AddKeyBinding(Moravel::Application::Escape);
     mSkipAction.AddKeyBinding(Moravel::Application::Space);
     mSkipAction.AddKeyBinding(Moravel::Application::LeftMouse);
+    AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadA, 10);
+    AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadStart, kNoRawButton);
     mLogo.SetScale(0.5f);
     mLogo.SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});
     mLogo.SetPosition(Moravel::Graphics::ScreenCenter());

@@ -88,6 +88,31 @@ void Vantorra::Interface::MultiColumnScreen::AddRow(Element& label, Element& con
     LinkRow(control, extra);
 }
 
+void Vantorra::Interface::MultiColumnScreen::AddRow(Element& label, Element& control, Element& second,
+                                                    Element& extra)
+{
+    const int secondX = mPosition.x + control.GetWidth() + 2 * mGaps.x;
+    AddElement(label, PixelPoint(Pixel(mPosition.x - label.GetWidth() - mGaps.x), mPosition.y));
+    AddElement(control, PixelPoint(Pixel(mPosition.x + mGaps.x), mPosition.y));
+    AddElement(second, PixelPoint(Pixel(secondX), mPosition.y));
+    AddElement(extra, PixelPoint(Pixel(secondX + second.GetWidth() + mGaps.x), mPosition.y));
+    const PixelSpace rowHeight =
+        std::max({label.GetHeight(), control.GetHeight(), second.GetHeight(), extra.GetHeight()});
+    mPosition.y = Pixel(mPosition.y + rowHeight + mGaps.y);
+    LinkRow(control, second);
+    second.LinkNeighbor(MoravelExpress::Interface::Unstable::Right, &extra);
+}
+
+void Vantorra::Interface::MultiColumnScreen::AddCaptionRow(Element& first, Element& second,
+                                                           PixelSpace columnWidth)
+{
+    const int firstX = mPosition.x + mGaps.x;
+    const int secondX = firstX + columnWidth + mGaps.x;
+    AddElement(first, PixelPoint(Pixel(firstX + (columnWidth - first.GetWidth()) / 2), mPosition.y));
+    AddElement(second, PixelPoint(Pixel(secondX + (columnWidth - second.GetWidth()) / 2), mPosition.y));
+    mPosition.y = Pixel(mPosition.y + std::max(first.GetHeight(), second.GetHeight()) + mGaps.y / 2);
+}
+
 void Vantorra::Interface::MultiColumnScreen::LinkRow(Element& control, Element& extra)
 {
     LinkToColumn(control);

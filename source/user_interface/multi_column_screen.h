@@ -31,6 +31,11 @@ public:
     void AddRow(std::unique_ptr<Element> left, std::unique_ptr<Element> right);
     void AddRow(Element& left, std::unique_ptr<Element> right);
     void AddRow(Element& label, Element& control, Element& extra);
+    // Four columns: the label, two controls side by side (the second one right of the first) and an extra.
+    void AddRow(Element& label, Element& control, Element& second, Element& extra);
+    // Captions over the two control columns of the rows below, each centred on a column columnWidth wide;
+    // they take no part in the navigation.
+    void AddCaptionRow(Element& first, Element& second, PixelSpace columnWidth);
 
     // Joins the ring and links control Right to extra, placing neither.
     void LinkRow(Element& control, Element& extra);

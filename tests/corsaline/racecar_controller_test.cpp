@@ -218,6 +218,18 @@ TEST_F(PlayerControllerTest, BindingsSetTheConverterRangesByTheKindOfInput)
     EXPECT_FLOAT_EQ(1.0f, controller.GetConverter(RacecarControllerBindings::SteerLeft).GetLower());
     EXPECT_FLOAT_EQ(0.5f, controller.GetSteeringDeadzone());
 
+    // A key beside an axis: the axis keeps the analog range (and so the steering its dead zone) whichever
+    // input was used last, since only an axis reads through the range.
+    RacecarControllerBindings mixed;
+    mixed.analog[RacecarControllerBindings::SteerLeft].AddKeyBinding(Key::LeftArrow);
+    mixed.analog[RacecarControllerBindings::SteerLeft].AddAxisBinding(0, 0, false);
+    mixed.analog[RacecarControllerBindings::Throttle].AddKeyBinding(Key::UpArrow);
+    mixed.analog[RacecarControllerBindings::Throttle].AddAxisBinding(0, 1, false);
+    controller.SetBindings(mixed, false, 0.1f);
+    EXPECT_FLOAT_EQ(0.2f, controller.GetConverter(RacecarControllerBindings::SteerLeft).GetLower());
+    EXPECT_FLOAT_EQ(0.125f, controller.GetConverter(RacecarControllerBindings::Throttle).GetLower());
+    EXPECT_FLOAT_EQ(0.02f, controller.GetConverter(RacecarControllerBindings::Brake).GetLower());
+
     Corsaline::Core::SignalConverter converter;
     PlayerRacecarController::ConfigureConverterRange(false, converter, 0.3f, 0.7f);
     EXPECT_FLOAT_EQ(0.02f, converter.GetLower());

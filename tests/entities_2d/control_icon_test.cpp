@@ -7,6 +7,7 @@
 #include "support/fake_joysticks.h"
 #include "support/game_interface_fixture.h"
 #include "support/recording_scene_links.h"
+#include "support/virtual_gamepads.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,11 @@ TEST_F(ControlIconTest, IconsFollowTheDeviceUsedLast)
     Frame(icon);
     EXPECT_TRUE(ShowsControlsFrame(icon, "light/keyboard_white_esc.png"));
 
+    // A pad the mapping database does not know backs out with its button 11: its picture says so.
     pads.Button(0, 3, true);
     Frame(icon);
     EXPECT_FALSE(ControlIcon::IsKeyboardInUse());
-    EXPECT_TRUE(ShowsControlsFrame(icon, "360_b.png"));
+    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_11.png"));
     pads.Button(0, 3, false);
     Frame(icon);
 
@@ -76,7 +78,7 @@ TEST_F(ControlIconTest, IconsFollowTheDeviceUsedLast)
     {
         TapKey(key, icon);
     }
-    EXPECT_TRUE(ShowsControlsFrame(icon, "360_b.png"));
+    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_11.png"));
 
     TapKey(Key::Q, icon);
     EXPECT_TRUE(ControlIcon::IsKeyboardInUse());
@@ -173,19 +175,66 @@ TEST_F(ControlIconTest, WithoutAGamepadTheListStaysEmpty)
     EXPECT_TRUE(ControlIcon::IsKeyboardInUse());
 }
 
+#if VANTORRA_SDL_GAMEPADS
 TEST_F(ControlIconTest, TheAnchorIsKeptWhenTheImageChanges)
 {
-    VantorraTest::FakeJoysticks pads({0}, 12, 0);
+    VantorraTest::VirtualGamepads pads;
+    const int pad = pads.AttachStandard("Xbox-like pad", 0x045e, 0x028e);
     ControlIcon icon("arrow_left", "360_left_trigger");
     icon.SetAnchor(Moravel::Graphics::CenterLeft);
     EXPECT_FLOAT_EQ(50.0f, icon.GetImage().GetOrigin().y);
-    pads.Button(0, 1, true);
+    pads.Update();
+    pads.Button(pad, Moravel::System::Unstable::PadA, true);
     Frame(icon);
     // The trigger is 100 x 124.
+    EXPECT_TRUE(ShowsControlsFrame(icon, "360_left_trigger.png"));
     EXPECT_EQ(124, icon.GetPixelHeight());
     EXPECT_FLOAT_EQ(62.0f, icon.GetImage().GetOrigin().y);
     EXPECT_FLOAT_EQ(0.0f, icon.GetImage().GetOrigin().x);
 }
+
+// Each picture is the button that does what it says, in the family of the pad used last.
+TEST_F(ControlIconTest, PicturesFollowTheFamilyOfThePadUsedLast)
+{
+    VantorraTest::VirtualGamepads pads;
+    const struct
+    {
+        const char* what;
+        Moravel::Core::uint16 vendor;
+        Moravel::Core::uint16 product;
+        const char* back;  // the picture of "360_b"
+        const char* ghost; // of "360_y"
+    } rows[] = {
+        {"Xbox 360", 0x045e, 0x028e, "360_b.png", "360_y.png"},
+        {"DualShock 4", 0x054c, 0x09cc, "ps_b.png", "ps_y.png"},
+        {"Switch Pro", 0x057e, 0x2009, "nx_b.png", "nx_y.png"},
+        {"another standard pad", 0x1209, 0x0002, "360_b.png", "360_y.png"},
+    };
+    ControlIcon back("esc", "360_b");
+    ControlIcon ghost("space", "360_y");
+    for (const auto& row : rows)
+    {
+        const int pad = pads.AttachStandard(row.what, row.vendor, row.product);
+        pads.Update();
+        pads.Axis(pad, Moravel::System::Unstable::PadLeftY, 32767);
+        Frame(back);
+        ghost.Update(0.016f);
+        EXPECT_TRUE(ShowsControlsFrame(back, row.back)) << row.what;
+        EXPECT_TRUE(ShowsControlsFrame(ghost, row.ghost)) << row.what;
+        pads.Detach(pad);
+        pads.Update();
+    }
+    // A pad the database does not know: the numbers its buttons have in the menus.
+    const int raw = pads.AttachRaw(VantorraTest::kXpadLayout);
+    pads.Update();
+    pads.Button(raw, 5, true);
+    Frame(back);
+    ghost.Update(0.016f);
+    EXPECT_TRUE(ShowsControlsFrame(back, "raw_button_11.png"));
+    EXPECT_TRUE(ShowsControlsFrame(ghost, "raw_button_13.png"));
+    EXPECT_EQ(Moravel::System::Unstable::PadFamily::Unknown, ControlIcon::GetPadFamilyInUse());
+}
+#endif
 
 class BackButtonTest : public ControlIconTest
 {

@@ -12,6 +12,7 @@
 #include "support/game_interface_fixture.h"
 #include "support/log_capture.h"
 #include "support/recording_scene_links.h"
+#include "support/virtual_gamepads.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -19,6 +20,7 @@
 using Moravel::Application::Key;
 using Vantorra::SettingsScreenEntity;
 namespace Ui = MoravelExpress::Interface::Unstable;
+namespace Pads = Moravel::System::Unstable;
 
 namespace
 {
@@ -330,6 +332,8 @@ TEST_F(SettingsScreenTest, TheSteeringInvertBoxesMoveTogether)
     EXPECT_EQ(Ui::Hidden, screen->GetInvertBox(0).GetState());
     Tap(Key::DownArrow);
     Tap(Key::DownArrow);
+    // Past the gamepad binding to the invert box.
+    Tap(Key::RightArrow);
     Tap(Key::RightArrow);
     ASSERT_EQ(Ui::Focused, screen->GetInvertBox(2).GetState());
     Tap(Key::Enter);
@@ -395,5 +399,139 @@ TEST_F(SettingsScreenTest, ATabWithoutOwnerNeverLights)
     EXPECT_TRUE(tab.GetClosedSprite().IsVisible());
     EXPECT_FALSE(tab.GetFocusedSprite().IsVisible());
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// Setup > Controls with a pad alone: the bumpers reach the tab, the D-pad and A start a capture of the
+// gamepad column, the pad gives its named input with its direction, Back clears, Start cancels, B leaves.
+class SettingsScreenPadTest : public SettingsScreenTest
+{
+protected:
+    void PadFrame()
+    {
+        mPads.Update();
+        Frame();
+    }
+    void TapPad(int button)
+    {
+        mPads.Button(mPad, button, true);
+        PadFrame();
+        mPads.Button(mPad, button, false);
+        PadFrame();
+    }
+    void PushPad(int axis, Moravel::Core::int16 value, Moravel::Core::int16 rest)
+    {
+        mPads.Axis(mPad, axis, value);
+        PadFrame();
+        mPads.Axis(mPad, axis, rest);
+        PadFrame();
+    }
+    // The Controls tab, the focus on the gamepad binding of the row.
+    void OpenOnGamepadColumn(int row)
+    {
+        Open();
+        for (int tab = 0; tab < 3; ++tab)
+        {
+            TapPad(Pads::PadRightShoulder);
+        }
+        ASSERT_EQ(3u, screen->GetCurrentTab());
+        for (int down = 0; down < row; ++down)
+        {
+            TapPad(Pads::PadDPadDown);
+        }
+        TapPad(Pads::PadDPadRight);
+        ASSERT_EQ(Ui::Focused,
+                  screen->GetPadBindingButton(static_cast<size_t>(row > 3 ? row - 1 : row)).GetState());
+    }
+
+    VantorraTest::VirtualGamepads mPads;
+    int mPad = mPads.AttachStandard("Settings pad");
+};
+
+TEST_F(SettingsScreenPadTest, APadCapturesNamedInputsWithTheirDirection)
+{
+    const struct
+    {
+        int row;  // on the page: 0 Throttle .. 3 Steer Right, 5 Reset (4 is the dead zone)
+        int axis; // -1: a button
+        int button;
+        Moravel::Core::int16 value;
+        const char* binding;
+        const char* shown;
+    } rows[] = {
+        {0, Pads::PadRightY, 0, -32768, "pad_righty-", "Right stick up"},
+        {1, Pads::PadRightTrigger, 0, 32767, "pad_righttrigger", "Right trigger"},
+        {2, Pads::PadLeftX, 0, -32768, "pad_leftx-", "Left stick left"},
+        {5, -1, Pads::PadX, 0, "pad_x", "X"},
+    };
+    for (const auto& row : rows)
+    {
+        OpenOnGamepadColumn(row.row);
+        const size_t control = static_cast<size_t>(row.row > 3 ? row.row - 1 : row.row);
+        TapPad(Pads::PadA);
+        ASSERT_EQ(control, screen->GetCaptureIndex()) << row.binding;
+        ASSERT_TRUE(screen->IsCapturingPad());
+        if (row.axis < 0)
+        {
+            TapPad(row.button);
+        }
+        else
+        {
+            PushPad(row.axis, row.value,
+                    Pads::IsPadTrigger(static_cast<Pads::PadAxis>(row.axis)) ? -32768 : 0);
+        }
+        EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex()) << row.binding;
+        EXPECT_EQ(row.shown, screen->GetPadBindingButton(control).GetCaption().GetText()) << row.binding;
+        const Vantorra::UserSettings& copy = screen->GetWorkingCopy();
+        const std::string* const targets[] = {&copy.control_throttle_pad, &copy.control_brake_pad,
+                                              &copy.control_steer_left_pad, &copy.control_steer_right_pad,
+                                              &copy.control_reset_pad};
+        EXPECT_EQ(row.binding, *targets[control]);
+        // The key beside it is untouched: each control keeps both.
+        EXPECT_NE("---", screen->GetBindingButton(control).GetCaption().GetText());
+        // B leaves the screen and saves.
+        TapPad(Pads::PadB);
+        ASSERT_FALSE(IsOpen()) << row.binding;
+        EXPECT_NE(std::string::npos, SavedSettings().find(row.binding)) << row.binding;
+    }
+}
+
+TEST_F(SettingsScreenPadTest, BackClearsAGamepadBindingAndStartCancels)
+{
+    OpenOnGamepadColumn(0);
+    TapPad(Pads::PadA);
+    ASSERT_TRUE(screen->IsCapturingPad());
+    TapPad(Pads::PadStart);
+    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
+    EXPECT_EQ("pad_righttrigger", screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_TRUE(IsOpen());
+
+    TapPad(Pads::PadA);
+    ASSERT_TRUE(screen->IsCapturingPad());
+    TapPad(Pads::PadBack);
+    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
+    EXPECT_EQ("", screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_EQ("---", screen->GetPadBindingButton(0).GetCaption().GetText());
+    EXPECT_EQ("Up", screen->GetBindingButton(0).GetCaption().GetText());
+    TapPad(Pads::PadB);
+    ASSERT_FALSE(IsOpen());
+    EXPECT_NE(std::string::npos, SavedSettings().find("\"control_throttle_pad\":\"\""));
+}
+
+// A pad the mapping database does not know is bound by number and shown so.
+TEST_F(SettingsScreenPadTest, AnUnknownPadIsBoundByItsNumbers)
+{
+    const int unknown = mPads.AttachRaw(VantorraTest::kXpadLayout);
+    mPads.Update();
+    OpenOnGamepadColumn(1);
+    TapPad(Pads::PadA);
+    ASSERT_TRUE(screen->IsCapturingPad());
+    mPads.Button(unknown, 7, true);
+    PadFrame();
+    mPads.Button(unknown, 7, false);
+    PadFrame();
+    EXPECT_EQ("j1_7", screen->GetWorkingCopy().control_brake_pad);
+    EXPECT_EQ("Pad 2 button 7", screen->GetPadBindingButton(1).GetCaption().GetText());
+}
+#endif
 
 } // namespace

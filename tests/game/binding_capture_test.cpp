@@ -170,7 +170,8 @@ TEST_F(BindingCaptureTest, AnAxisMustTravelMoreThanATenthFromItsSnapshot)
     EXPECT_FALSE(CaptureAfterDeviceUpdate(log));
     pads.Axis(0, 1, kRest - 6600);
     ASSERT_TRUE(CaptureAfterDeviceUpdate(log));
-    EXPECT_EQ("axis0_1", Vantorra::GetBindingName(mCapture));
+    // Resting in its middle, the axis is bound by the half it moved to.
+    EXPECT_EQ("axis0_1-", Vantorra::GetBindingName(mCapture));
 
     // A stick held still where the new snapshot found it triggers nothing.
     Vantorra::SnapshotControllerAxes(mCapture);

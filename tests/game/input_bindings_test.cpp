@@ -37,6 +37,19 @@ TEST(BindingStrings, InputActionsFollowTheGrammarWithWholeNumbers)
         {"j7_255", false, mvImplementation::ButtonBinding, 7, 255, false},
         {"axis7_15", true, mvImplementation::AxisBinding, 7, 15, true},
         {"j3_007", false, mvImplementation::ButtonBinding, 3, 7, false},
+        {"axis0_1-", true, mvImplementation::AxisBinding, 0, 1, false},
+        {"pad_a", false, mvImplementation::PadButtonBinding, 254, 0, false},
+        {"pad2_start", false, mvImplementation::PadButtonBinding, 2, 6, false},
+        {"pad_righttrigger", true, mvImplementation::PadAxisBinding, 254, 5, false},
+        {"pad_leftx-", true, mvImplementation::PadAxisBinding, 254, 0, false},
+        {"pad_lefty", true, mvImplementation::PadAxisBinding, 254, 1, true},
+        {"pad8_a", false, kNone, 0, 0, false},
+        {"pad_", false, kNone, 0, 0, false},
+        {"pad_A", false, kNone, 0, 0, false},
+        {"pad_a-", false, kNone, 0, 0, false},
+        {"pad_lefttrigger-", false, kNone, 0, 0, false},
+        {"pad_leftx--", false, kNone, 0, 0, false},
+        {"axis0_1+-", false, kNone, 0, 0, false},
         // Gamepads are devices 0 to 7: a longer device number is read whole and binds nothing.
         {"axis12_3", false, kNone, 0, 0, false},
         {"j10_5", false, kNone, 0, 0, false},
@@ -82,8 +95,9 @@ TEST(BindingStrings, InputActionsFollowTheGrammarWithWholeNumbers)
             continue;
         }
         EXPECT_EQ(row.device, made.device) << row.binding;
-        EXPECT_EQ(row.index, mvImplementation::AxisBinding == row.kind ? made.axis : made.button)
-            << row.binding;
+        const bool axis =
+            mvImplementation::AxisBinding == row.kind || mvImplementation::PadAxisBinding == row.kind;
+        EXPECT_EQ(row.index, axis ? made.axis : made.button) << row.binding;
         EXPECT_EQ(row.inverted, made.invert) << row.binding;
     }
 }
@@ -91,8 +105,10 @@ TEST(BindingStrings, InputActionsFollowTheGrammarWithWholeNumbers)
 TEST(BindingStrings, EveryValidBindingBindsAndEveryOtherBindsNothing)
 {
     // The settings screen's check and the reader agree on every text.
-    const char* texts[] = {"j0_5",     "j7_255", "axis0_3", "axis7_0", "UpArrow", "j8_1",  "j10_5",
-                           "axis12_3", "j0_256", "j0_1x",   "j-1_5",   "axis",    "jj0_1", "Up"};
+    const char* texts[] = {"j0_5",   "j7_255",   "axis0_3",  "axis7_0", "UpArrow", "j8_1",
+                           "j10_5",  "axis12_3", "j0_256",   "j0_1x",   "j-1_5",   "axis",
+                           "jj0_1",  "Up",       "pad_a",    "pad7_b",  "pad8_b",  "pad_lefty-",
+                           "pad_x+", "pad",      "axis0_0-", "axis0_0*"};
     for (const char* text : texts)
     {
         const Moravel::Game::InputAction action = Vantorra::CreateInputActionFromBinding(text, false);
@@ -115,15 +131,52 @@ TEST(BindingStrings, KeyBindingFollowsTheKeyboard)
     Moravel::Application::Input::ClearInputState();
 }
 
+// Names a player reads: raw numbers as "Button 5", the standard inputs by the names each pad family
+// prints on them.
 TEST(BindingStrings, DisplayNames)
 {
-    const std::pair<const char*, const char*> rows[] = {
-        {"UpArrow", "Up"},      {"LeftMouse", "LMB"}, {"Numpad0", "NP0"}, {"R", "R"},    {"j0_5", "j0_5"},
-        {"axis0_3", "axis0_3"}, {"jump", "jump"},     {"axle", "---"},    {"Up", "---"}, {"", "---"},
+    using Moravel::System::Unstable::PadFamily;
+    const struct
+    {
+        const char* binding;
+        PadFamily family;
+        const char* shown;
+    } rows[] = {
+        {"UpArrow", PadFamily::Xbox, "Up"},
+        {"LeftMouse", PadFamily::Xbox, "LMB"},
+        {"Numpad0", PadFamily::Xbox, "NP0"},
+        {"R", PadFamily::PlayStation, "R"},
+        {"j0_5", PadFamily::Xbox, "Button 5"},
+        {"j0_7", PadFamily::Unknown, "Button 7"},
+        {"j2_7", PadFamily::Xbox, "Pad 3 button 7"},
+        {"axis0_3", PadFamily::Xbox, "Axis 3"},
+        {"axis0_1-", PadFamily::Xbox, "Axis 1-"},
+        {"axis1_0+", PadFamily::Xbox, "Pad 2 axis 0+"},
+        {"pad_righttrigger", PadFamily::Xbox, "Right trigger"},
+        {"pad_righttrigger", PadFamily::PlayStation, "R2"},
+        {"pad_lefttrigger", PadFamily::Nintendo, "ZL"},
+        {"pad_leftx-", PadFamily::Xbox, "Left stick left"},
+        {"pad_lefty+", PadFamily::Nintendo, "Left stick down"},
+        {"pad_rightx", PadFamily::Xbox, "Right stick left/right"},
+        {"pad_a", PadFamily::Xbox, "A"},
+        {"pad_a", PadFamily::PlayStation, "Cross"},
+        {"pad_y", PadFamily::PlayStation, "Triangle"},
+        {"pad_b", PadFamily::Nintendo, "B"},
+        {"pad_leftshoulder", PadFamily::Xbox, "LB"},
+        {"pad_rightshoulder", PadFamily::PlayStation, "R1"},
+        {"pad_start", PadFamily::Nintendo, "Plus"},
+        {"pad_dpup", PadFamily::PlayStation, "D-pad up"},
+        {"pad1_x", PadFamily::Xbox, "Pad 2 X"},
+        {"jump", PadFamily::Xbox, "---"},
+        {"axle", PadFamily::Xbox, "---"},
+        {"Up", PadFamily::Xbox, "---"},
+        {"", PadFamily::Xbox, "---"},
+        {"pad_righttrigger+", PadFamily::Xbox, "---"},
+        {"pad_", PadFamily::Xbox, "---"},
     };
     for (const auto& row : rows)
     {
-        EXPECT_EQ(row.second, Vantorra::GetBindingDisplayName(row.first)) << row.first;
+        EXPECT_EQ(row.shown, Vantorra::GetBindingDisplayName(row.binding, row.family)) << row.binding;
     }
     EXPECT_TRUE(Vantorra::IsAxisBinding("axis0_3"));
     EXPECT_FALSE(Vantorra::IsAxisBinding("j0_3"));

@@ -46,14 +46,19 @@ const char* const kDefaultSettingsFile = R"({
 	"camcontrol_y2_invert":true,
 	"control_brake":"DownArrow",
 	"control_brake_invert":false,
+	"control_brake_pad":"pad_lefttrigger",
 	"control_reset":"R",
 	"control_reset_invert":false,
+	"control_reset_pad":"pad_y",
 	"control_steer_left":"LeftArrow",
+	"control_steer_left_pad":"pad_leftx-",
 	"control_steer_right":"RightArrow",
+	"control_steer_right_pad":"pad_leftx+",
 	"control_steering_deadzone":0.12500,
 	"control_steering_invert":false,
 	"control_throttle":"UpArrow",
 	"control_throttle_invert":false,
+	"control_throttle_pad":"pad_righttrigger",
 	"developer":false,
 	"effect_volume":0.50000,
 	"field_of_view":90.00000,
@@ -133,7 +138,7 @@ TEST_F(UserSettingsTest, FirstSaveWritesTheDefaultsIntoTheUserDataFolder)
 
     ASSERT_TRUE(Vantorra::SaveUserSettings());
     EXPECT_EQ(kDefaultSettingsFile, ReadTextFile(mUserDataFile));
-    EXPECT_EQ(51u, Moravel::Core::LoadJsonFile(mUserDataFile).GetStructure().size());
+    EXPECT_EQ(56u, Moravel::Core::LoadJsonFile(mUserDataFile).GetStructure().size());
     EXPECT_FALSE(std::filesystem::exists(mWorkingFile));
     // The file was renamed into place: no temporary file is left beside it.
     EXPECT_EQ(std::vector<std::string>{"user_settings.cfg"},
@@ -252,16 +257,58 @@ TEST_F(UserSettingsTest, ADamagedFileIsKeptAsItWasBeforeTheNextSave)
     EXPECT_FALSE(std::filesystem::exists(mUserDataFile + ".damaged"));
 }
 
-TEST_F(UserSettingsTest, MissingKeysKeepTheirDefaultsExceptTheDeadzone)
+// The dead zone too: a file without it reads the default 0.125, not 0 (which made a resting stick steer).
+TEST_F(UserSettingsTest, MissingKeysKeepTheirDefaults)
 {
     WriteUserDataFile("{ \"unknown_key\": 3 }");
     EXPECT_EQ("", Load());
-    EXPECT_EQ(0.0f, Vantorra::GetUserSettings().control_steering_deadzone);
-
-    // Every other field holds its default.
-    Vantorra::GetUserSettings().control_steering_deadzone = 0.125f;
+    EXPECT_EQ(0.125f, Vantorra::GetUserSettings().control_steering_deadzone);
     ASSERT_TRUE(Vantorra::SaveUserSettings());
     EXPECT_EQ(kDefaultSettingsFile, ReadTextFile(mUserDataFile));
+}
+
+// A file from before each control had a gamepad binding of its own loads as it was: a control bound to a
+// gamepad there keeps that binding alone, one bound to a key gets the default gamepad binding beside it.
+TEST_F(UserSettingsTest, FilesFromBeforeTheGamepadBindingsLoadUnchanged)
+{
+    WriteUserDataFile(R"({ "control_throttle": "axis0_5", "control_brake": "j0_6", "control_steer_left": "axis0_0",
+                           "control_steer_right": "axis0_0", "control_reset": "T" })");
+    EXPECT_EQ("", Load());
+    const UserSettings& settings = Vantorra::GetUserSettings();
+    EXPECT_EQ("axis0_5", settings.control_throttle);
+    EXPECT_EQ("", settings.control_throttle_pad);
+    EXPECT_EQ("j0_6", settings.control_brake);
+    EXPECT_EQ("", settings.control_brake_pad);
+    EXPECT_EQ("axis0_0", settings.control_steer_left);
+    EXPECT_EQ("", settings.control_steer_left_pad);
+    EXPECT_EQ("", settings.control_steer_right_pad);
+    EXPECT_EQ("T", settings.control_reset);
+    EXPECT_EQ("pad_y", settings.control_reset_pad);
+    EXPECT_FALSE(std::filesystem::exists(mUserDataFile + ".damaged"));
+
+    // Saved and read again, nothing changes: the empty gamepad bindings stay empty.
+    ASSERT_TRUE(Vantorra::SaveUserSettings());
+    const UserSettings saved = settings;
+    EXPECT_EQ("", Load());
+    EXPECT_EQ(saved.control_throttle_pad, settings.control_throttle_pad);
+    EXPECT_EQ(saved.control_reset_pad, settings.control_reset_pad);
+    EXPECT_EQ(saved.control_brake, settings.control_brake);
+}
+
+TEST_F(UserSettingsTest, GamepadBindingsReadBackAndUnreadableOnesKeepTheirDefault)
+{
+    WriteUserDataFile(R"({ "control_throttle_pad": "pad1_a", "control_brake_pad": "", "control_steer_left_pad": "j0_2",
+                           "control_steer_right_pad": "axis0_0+", "control_reset_pad": "pad_nonsense" })");
+    const std::string log = Load();
+    const UserSettings& settings = Vantorra::GetUserSettings();
+    EXPECT_EQ("pad1_a", settings.control_throttle_pad);
+    EXPECT_EQ("", settings.control_brake_pad);
+    EXPECT_EQ("j0_2", settings.control_steer_left_pad);
+    EXPECT_EQ("axis0_0+", settings.control_steer_right_pad);
+    EXPECT_EQ("pad_y", settings.control_reset_pad);
+    EXPECT_NE(std::string::npos, log.find("Ignored the binding \"pad_nonsense\" of control_reset_pad"));
+    // The file as it was is kept before a save writes over it.
+    EXPECT_TRUE(std::filesystem::exists(mUserDataFile + ".damaged"));
 }
 
 TEST_F(UserSettingsTest, ValuesAreClampedAndConverted)

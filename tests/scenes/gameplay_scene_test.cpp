@@ -16,6 +16,7 @@
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/express/graphics/mvx_shadowed_text.h"
+#include "moravel/game/implementation/mvi_game_application_handler.h"
 #include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
@@ -28,6 +29,7 @@
 #include "support/data_fixtures.h"
 #include "support/environment_variable_scope.h"
 #include "support/fake_joysticks.h"
+#include "support/virtual_gamepads.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 #include "support/test_paths.h"
@@ -519,6 +521,68 @@ TEST_F(GameplaySceneTest, EscapeTogglesThePauseOverlayAndThePauseStopsTheRace)
     mScene->Restart();
     EXPECT_FALSE(mScene->IsPaused());
     EXPECT_TRUE(IsFreshAttempt());
+}
+
+// Leaving the window (its focus lost, or the window minimised or hidden) pauses a race under way as Escape
+// does: the pause overlay shows and the race stands still, and the player goes on with Escape or Continue.
+// Leaving again while paused changes nothing; a window left before the race opened or during the finish
+// overlay pauses nothing.
+TEST_F(GameplaySceneTest, LeavingTheWindowPausesARaceUnderWayAsEscapeDoes)
+{
+    mvImplementation::GameApplicationHandler& application = mvImplementation::GetGameApplicationHandler();
+    const struct
+    {
+        const char* name;
+        void (mvImplementation::GameApplicationHandler::*leave)();
+        void (mvImplementation::GameApplicationHandler::*back)();
+    } ways[] = {{"the focus lost", &mvImplementation::GameApplicationHandler::OnFocusLost,
+                 &mvImplementation::GameApplicationHandler::OnFocusGained},
+                {"the window hidden", &mvImplementation::GameApplicationHandler::OnWindowHidden,
+                 &mvImplementation::GameApplicationHandler::OnWindowShown}};
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        (application.*way.leave)();
+        (application.*way.back)();
+        OpenRace(1);
+        Frame();
+        EXPECT_FALSE(mScene->IsPaused()) << "left before the race opened";
+        Corsaline::ProgramaticRacecarController& driver = DriveByHand();
+        driver.SetThrottle(1.0f);
+        Steps(*mScene, 20);
+        ASSERT_TRUE(Car().mIsStarted);
+
+        (application.*way.leave)();
+        Frame();
+        ASSERT_TRUE(mScene->IsPaused());
+        EXPECT_TRUE(mScene->GetInterfaceScene().IsVisible());
+        EXPECT_FALSE(mScene->GetInterfaceScene().IsFinishShown());
+        const uint32 clock = Car().mRaceTime.GetMilliseconds();
+        Steps(*mScene, 30);
+        EXPECT_EQ(clock, Car().mRaceTime.GetMilliseconds());
+        (application.*way.back)();
+        Frame();
+        EXPECT_TRUE(mScene->IsPaused()) << "coming back does not resume; the player does";
+        (application.*way.leave)();
+        Frame();
+        EXPECT_TRUE(mScene->IsPaused()) << "leaving again while paused";
+
+        TapKey(Moravel::Application::Key::Escape);
+        EXPECT_FALSE(mScene->IsPaused());
+        Steps(*mScene, 30);
+        EXPECT_EQ(clock + 300, Car().mRaceTime.GetMilliseconds());
+        (application.*way.back)();
+    }
+
+    // On the finish overlay leaving the window keeps the result shown.
+    OpenRace(1);
+    DriveReplay("demo_steady_state_driving");
+    ASSERT_TRUE(RaceToFinish());
+    application.OnFocusLost();
+    Frame();
+    EXPECT_FALSE(mScene->IsPaused());
+    EXPECT_TRUE(mScene->GetInterfaceScene().IsFinishShown());
+    application.OnFocusGained();
 }
 
 TEST_F(GameplaySceneTest, EscapeOnTheFinishOverlayLeavesForTheLevelSelect)
@@ -1105,5 +1169,71 @@ TEST_F(RacePictureTest, TheStartGateStandsAboveTheViewAndShowsItsBlueOnTheWay)
     }
     EXPECT_GT(bluePixels, kWidth * kHeight / 100) << "the crossbeam in its colour";
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// A pad pulled out mid-race pauses the race, lets go of everything it held (no phantom throttle) and logs
+// one line; plugged back in, it drives again once the player resumes (with the pad's Start).
+TEST_F(GameplaySceneTest, APadPulledOutMidRacePausesAndLetsGo)
+{
+    namespace Pads = Moravel::System::Unstable;
+    VantorraTest::VirtualGamepads pads;
+    int pad = pads.AttachStandard("Racing pad");
+    pads.Update();
+    OpenRace(1);
+    const auto padFrame = [this, &pads] {
+        pads.Update();
+        Frame();
+        Step(*mScene);
+    };
+    const Corsaline::RacecarControllerInterface& controller = PhysicalCar().GetRacecarController();
+    pads.Axis(pad, Pads::PadRightTrigger, 32767);
+    pads.Axis(pad, Pads::PadLeftX, 32767);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        padFrame();
+    }
+    ASSERT_EQ(255, controller.GetThrottleValue());
+    ASSERT_GT(controller.GetSteeringValue(), 60000);
+    ASSERT_TRUE(Car().mIsStarted);
+    const float before = Car().GetTransform().m[12];
+
+    VantorraTest::StandardOutputCapture capture;
+    pads.Detach(pad);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        padFrame();
+    }
+    const std::string log = capture.Finish();
+    EXPECT_TRUE(mScene->IsPaused());
+    EXPECT_TRUE(mScene->GetInterfaceScene().IsVisible());
+    size_t lines = 0;
+    for (size_t at = log.find("was pulled out"); at != std::string::npos; at = log.find("was pulled out", at + 1))
+    {
+        ++lines;
+    }
+    EXPECT_EQ(1u, lines) << log;
+    // The race stands still, and nothing the pad held is still held.
+    EXPECT_EQ(before, Car().GetTransform().m[12]);
+    EXPECT_EQ(0, controller.GetThrottleValue());
+    EXPECT_EQ(32767, controller.GetSteeringValue());
+
+    // Back in: the race stays paused until the player resumes, then the pad drives.
+    pad = pads.AttachStandard("Racing pad");
+    pads.Axis(pad, Pads::PadRightTrigger, -32768);
+    padFrame();
+    EXPECT_TRUE(mScene->IsPaused());
+    pads.Button(pad, Pads::PadStart, true);
+    padFrame();
+    pads.Button(pad, Pads::PadStart, false);
+    padFrame();
+    ASSERT_FALSE(mScene->IsPaused());
+    pads.Axis(pad, Pads::PadRightTrigger, 32767);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        padFrame();
+    }
+    EXPECT_EQ(255, PhysicalCar().GetRacecarController().GetThrottleValue());
+}
+#endif
 
 } // namespace

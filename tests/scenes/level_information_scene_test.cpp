@@ -5,6 +5,7 @@
 #include "moravel/audio/mv_audio_manager.h"
 #include "scenes/level_menus_fixture.h"
 #include "support/report_recorder.h"
+#include "support/virtual_gamepads.h"
 
 #include <cmath>
 
@@ -246,8 +247,8 @@ TEST_F(LevelInformationSceneTest, RowKeysWrapOverTheVisibleRows)
         Key key;
         int row;
     };
-    const Move moves[] = {{Key::DownArrow, 1}, {Key::S, 2},        {Key::DownArrow, 0},
-                          {Key::UpArrow, 2},   {Key::W, 1},        {Key::UpArrow, 0}};
+    const Move moves[] = {{Key::DownArrow, 1}, {Key::S, 2}, {Key::DownArrow, 0},
+                          {Key::UpArrow, 2},   {Key::W, 1}, {Key::UpArrow, 0}};
     for (const Move& move : moves)
     {
         Tap(move.key);
@@ -312,7 +313,8 @@ TEST_F(LevelInformationChoicesTest, ADownloadedGhostIsRacedOnlyFromTheGhostsFold
     EXPECT_TRUE(Screen().GetRankRow(3).GetGhostIcon().IsVisible()) << "arrived";
     EXPECT_TRUE(Gameplay().HasRaceGhost());
 
-    const char* const unsafe[] = {"../rival.rec", "/tmp/rival.rec", "ghosts/rival.rec", "..\\rival.rec", "..", ""};
+    const char* const unsafe[] = {
+        "../rival.rec", "/tmp/rival.rec", "ghosts/rival.rec", "..\\rival.rec", "..", ""};
     for (const char* name : unsafe)
     {
         SCOPED_TRACE(name);
@@ -371,5 +373,62 @@ TEST_F(LevelInformationChoicesTest, GoRaceStartsTheTrackWithTheChosenGhost)
     EXPECT_FALSE(Gameplay().IsPerfectRunSelected());
     EXPECT_TRUE(Gameplay().GetGhost().GetPlaybackSamples().empty());
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// A pad alone: its shoulder buttons switch the boards, the D-pad moves over the rows, Y picks the row's
+// ghost and A races. A pad the mapping database does not know does the same by the fixed numbers.
+TEST_F(LevelInformationChoicesTest, APadSwitchesTheBoardsPicksAGhostAndRaces)
+{
+    namespace Pads = Moravel::System::Unstable;
+    const struct
+    {
+        const char* name;
+        bool standard;
+        int next;
+        int previous;
+        int down;
+        int ghost;
+        int race;
+    } rows[] = {
+        {"standard layout", true, Pads::PadRightShoulder, Pads::PadLeftShoulder, Pads::PadDPadDown,
+         Pads::PadY, Pads::PadA},
+        {"unknown pad", false, 9, 8, 1, 13, 10},
+    };
+    for (const auto& row : rows)
+    {
+        VantorraTest::VirtualGamepads pads;
+        const int pad =
+            row.standard ? pads.AttachStandard("Menu pad") : pads.AttachRaw({"Unknown pad", 4, 14, 0});
+        pads.Update();
+        const auto tapPad = [&pads, pad](int button)
+        {
+            for (const bool down : {true, false})
+            {
+                pads.Button(pad, button, down);
+                pads.Update();
+                Frame(0.011f);
+            }
+        };
+        ShowTrack(1);
+        DeliverEntries(1, true, 3);
+        ASSERT_TRUE(Vantorra::LevelInformationScene::IsPerfectRunSelected()) << row.name;
+        tapPad(row.next);
+        EXPECT_FALSE(Vantorra::LevelInformationScene::IsPerfectRunSelected()) << row.name;
+        EXPECT_TRUE(Screen().GetBestEverTab().IsSelected()) << row.name;
+        tapPad(row.previous);
+        EXPECT_TRUE(Vantorra::LevelInformationScene::IsPerfectRunSelected()) << row.name;
+        DeliverEntries(1, true, 3);
+        tapPad(row.down);
+        EXPECT_EQ(1, Screen().GetSelectedRow()) << row.name;
+        tapPad(row.ghost);
+        EXPECT_TRUE(Screen().GetRankRow(1).IsGhostSelected()) << row.name;
+        EXPECT_EQ(Scene(Vantorra::kWorldIslandScene), Moravel::Game::GameScene::GetCurrentScene())
+            << row.name;
+        tapPad(row.race);
+        EXPECT_EQ(Scene(Vantorra::kGameplayScene), Moravel::Game::GameScene::GetCurrentScene()) << row.name;
+        EXPECT_TRUE(Gameplay().IsPerfectRunSelected()) << row.name;
+    }
+}
+#endif
 
 } // namespace

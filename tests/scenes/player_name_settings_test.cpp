@@ -1,3 +1,4 @@
+#include "entities_2d/control_icon.h"
 #include "entities_2d/settings_screen_entity.h"
 #include "game/menu_navigation.h"
 #include "game/player_profile.h"
@@ -8,6 +9,7 @@
 #include "scenes/scene_fixture.h"
 #include "scenes/settings_scene.h"
 #include "support/log_capture.h"
+#include "support/virtual_gamepads.h"
 
 #include <string>
 
@@ -89,7 +91,6 @@ protected:
         }
         return static_cast<Key>(Key::A + (key - 'a'));
     }
-
 };
 
 TEST_F(NameAndSettingsTest, AFirstStartOffersTheDefaultNameWithDoneEnabled)
@@ -131,6 +132,9 @@ TEST_F(NameAndSettingsTest, DoneStoresTheNameAndGoesOnByProgress)
         Frames(Name(), 50);
         Type("", 9);
         Type(finished ? "tessaly" : "quill", 0);
+        // Past the letter picker to Done.
+        Tap(Name(), Key::DownArrow);
+        EXPECT_EQ(Ui::Focused, Name().GetLetterPicker().GetState());
         Tap(Name(), Key::DownArrow);
         EXPECT_EQ(Ui::Focused, Name().GetDoneButton().GetState());
         Tap(Name(), Key::Enter);
@@ -140,8 +144,7 @@ TEST_F(NameAndSettingsTest, DoneStoresTheNameAndGoesOnByProgress)
     }
     // The profile written next carries the name.
     ASSERT_TRUE(Vantorra::TrackManager::SaveProfile());
-    const std::string profile =
-        VantorraTest::ReadTextFile(Vantorra::GetSavesFolder() + "user.dat");
+    const std::string profile = VantorraTest::ReadTextFile(Vantorra::GetSavesFolder() + "user.dat");
     ASSERT_LT(36u, profile.size());
     EXPECT_EQ(std::string("tessaly\0", 8), profile.substr(4, 8));
 }
@@ -198,5 +201,107 @@ TEST_F(NameAndSettingsTest, LeavingTheSettingsSceneTakesTheScreenOutWithoutDelet
     EXPECT_TRUE(Settings().GetEntitiesByType("").empty());
     EXPECT_EQ(nullptr, Settings().GetSettingsScreen().GetEntityManager());
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// A pad alone enters a name: Y clears the box, the picker chooses letters (left and right, repeating while
+// held) and A adds them, X deletes one, Down and A reach and choose Done; B goes back to the title.
+TEST_F(NameAndSettingsTest, APadAloneEntersAName)
+{
+    VantorraTest::VirtualGamepads pads;
+    const int pad = pads.AttachStandard("Name pad");
+    pads.Update();
+    const auto frame = [&pads, this]
+    {
+        pads.Update();
+        Frame(Name());
+    };
+    const auto tap = [&pads, pad, &frame](int button)
+    {
+        pads.Button(pad, button, true);
+        frame();
+        pads.Button(pad, button, false);
+        frame();
+    };
+    namespace Pads = Moravel::System::Unstable;
+    Open(Vantorra::kPlayerNameScene);
+    Frames(Name(), 50);
+    tap(Pads::PadY);
+    EXPECT_EQ("", Name().GetNameBox().GetText());
+    tap(Pads::PadDPadDown);
+    ASSERT_EQ(Ui::Focused, Name().GetLetterPicker().GetState());
+    // "Z" is one step left of "A" (the letters go round); "E" four right of "A".
+    tap(Pads::PadDPadLeft);
+    EXPECT_EQ('9', Name().GetLetterPicker().GetLetter());
+    tap(Pads::PadDPadRight);
+    tap(Pads::PadA);
+    for (int step = 0; step < 4; ++step)
+    {
+        tap(Pads::PadDPadRight);
+    }
+    tap(Pads::PadA);
+    tap(Pads::PadA);
+    tap(Pads::PadA);
+    EXPECT_EQ("AEEE", Name().GetNameBox().GetText());
+    tap(Pads::PadX);
+    EXPECT_EQ("AEE", Name().GetNameBox().GetText());
+    // Held right, the stick repeats like a held arrow key: after half a second, ten steps a second.
+    pads.Axis(pad, Pads::PadLeftX, 32767);
+    for (int held = 0; held < 65; ++held)
+    {
+        frame();
+    }
+    pads.Axis(pad, Pads::PadLeftX, 0);
+    frame();
+    // 0.65 s of 10 ms frames: the first press, the repeat at 0.5 s and one more at 0.6 s.
+    EXPECT_EQ('H', Name().GetLetterPicker().GetLetter());
+    tap(Pads::PadA);
+    tap(Pads::PadDPadDown);
+    ASSERT_EQ(Ui::Focused, Name().GetDoneButton().GetState());
+    tap(Pads::PadA);
+    EXPECT_EQ("AEEH", Vantorra::TrackManager::GetPlayerName());
+    EXPECT_EQ(Vantorra::kGameplayScene, Name().GetNextScene());
+
+    Open(Vantorra::kPlayerNameScene);
+    tap(Pads::PadB);
+    EXPECT_EQ(Vantorra::kTitleScene, Name().GetNextScene());
+}
+
+// The pad hint under the letter picker names the buttons of the pad used last.
+TEST_F(NameAndSettingsTest, ThePadHintNamesTheButtonsOfThePadUsedLast)
+{
+    namespace Pads = Moravel::System::Unstable;
+    const struct
+    {
+        const char* name;
+        Moravel::Core::uint16 vendor; // 0: a pad the mapping database does not know
+        const char* hint;
+    } rows[] = {
+        {"Xbox-type pad", 0x045e, "A adds it, X deletes one, Y clears"},
+        {"PlayStation pad", 0x054c, "Cross adds it, Square deletes one, Triangle clears"},
+        {"Switch pad", 0x057e, "A adds it, X deletes one, Y clears"},
+        {"unknown pad", 0, "button 10 adds it"},
+    };
+    for (const auto& row : rows)
+    {
+        Vantorra::ControlIcon::ResetInputDevice();
+        VantorraTest::VirtualGamepads pads;
+        const int pad = 0 != row.vendor ? pads.AttachStandard(row.name, row.vendor, 0x0001)
+                                        : pads.AttachRaw({row.name, 2, 12, 0});
+        pads.Update();
+        Open(Vantorra::kPlayerNameScene);
+        Frames(Name(), 5);
+        // A button that does nothing here tells which pad is in use.
+        const int idle = 0 != row.vendor ? Pads::PadLeftShoulder : 6;
+        for (const bool down : {true, false})
+        {
+            pads.Button(pad, idle, down);
+            pads.Update();
+            Frame(Name());
+        }
+        EXPECT_EQ(row.hint, Name().GetPadHintSecondLine().GetText()) << row.name;
+    }
+    Vantorra::ControlIcon::ResetInputDevice();
+}
+#endif
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "scenes/game_victory_scene.h"
 #include "scenes/scene_fixture.h"
 #include "scenes/splash_scene.h"
+#include "support/virtual_gamepads.h"
 
 using Moravel::Application::Key;
 using Vantorra::SceneManager;
@@ -14,7 +15,10 @@ namespace Input = Moravel::Application::Input;
 class ShortScenesTest : public VantorraTest::GameScenesTest
 {
 protected:
-    Vantorra::SplashScene& Splash() { return *SceneManager::GetScene<Vantorra::SplashScene>(Vantorra::kSplashScene); }
+    Vantorra::SplashScene& Splash()
+    {
+        return *SceneManager::GetScene<Vantorra::SplashScene>(Vantorra::kSplashScene);
+    }
     Vantorra::GameVictoryScene& Victory()
     {
         return *SceneManager::GetScene<Vantorra::GameVictoryScene>(Vantorra::kGameVictoryScene);
@@ -52,7 +56,8 @@ TEST_F(ShortScenesTest, SplashFadesInShowsFadesOutAndOpensTheTitle)
     EXPECT_NEAR(0.8f, Alpha(splash), 1e-5f);
 
     Steps(splash, 39);
-    EXPECT_EQ(Scene(Vantorra::kSplashScene), PerformSceneChange()) << "the title opens at 4000 ms, not before";
+    EXPECT_EQ(Scene(Vantorra::kSplashScene), PerformSceneChange())
+        << "the title opens at 4000 ms, not before";
     Step(splash);
     EXPECT_EQ(4000u, splash.GetElapsed().GetMilliseconds());
     EXPECT_FLOAT_EQ(0.0f, Alpha(splash));
@@ -142,6 +147,45 @@ TEST_F(ShortScenesTest, APressDuringTheVictoryFadeInStartsTheFadeOutAtOnce)
     EXPECT_EQ(Scene(Vantorra::kTitleScene), PerformSceneChange());
 }
 
+#if VANTORRA_SDL_GAMEPADS
+// The victory screen goes on with a pad's A, B or Start (an unknown pad's 10, 11 or 4); other buttons wait.
+TEST_F(ShortScenesTest, VictoryGoesOnWithAPadsChooseBackOrStart)
+{
+    namespace Pads = Moravel::System::Unstable;
+    const struct
+    {
+        bool standard;
+        int button;
+        bool goesOn;
+    } rows[] = {
+        {true, Pads::PadA, true},  {true, Pads::PadB, true}, {true, Pads::PadStart, true},
+        {true, Pads::PadX, false}, {false, 10, true},        {false, 11, true},
+        {false, 4, true},          {false, 0, false},
+    };
+    for (const auto& row : rows)
+    {
+        VantorraTest::VirtualGamepads pads;
+        const int pad =
+            row.standard ? pads.AttachStandard("Victory pad") : pads.AttachRaw({"Unknown pad", 4, 14, 0});
+        pads.Update();
+        Open(Vantorra::kGameVictoryScene);
+        Vantorra::GameVictoryScene& victory = Victory();
+        Steps(victory, 50);
+        pads.Button(pad, row.button, true);
+        pads.Update();
+        Step(victory);
+        pads.Button(pad, row.button, false);
+        pads.Update();
+        Step(victory);
+        EXPECT_EQ(row.goesOn ? 490u : 0u, victory.GetFadeOutTimer().GetMilliseconds())
+            << (row.standard ? "standard pad, button " : "unknown pad, button ") << row.button;
+        Steps(victory, 60);
+        EXPECT_EQ(Scene(row.goesOn ? Vantorra::kTitleScene : Vantorra::kGameVictoryScene),
+                  PerformSceneChange());
+    }
+}
+#endif
+
 TEST(CreditsPlacement, FitsTheCreditsIntoTheWindowWithBars)
 {
     struct Case
@@ -153,7 +197,7 @@ TEST(CreditsPlacement, FitsTheCreditsIntoTheWindowWithBars)
         float y;
     };
     const Case cases[] = {
-        {1920, 1200, 1.0f, 0, 60}, {2560, 1080, 1.0f, 320, 0}, {1280, 720, 0.6666667f, 0, 0},
+        {1920, 1200, 1.0f, 0, 60}, {2560, 1080, 1.0f, 320, 0},     {1280, 720, 0.6666667f, 0, 0},
         {1920, 1080, 1.0f, 0, 0},  {1024, 768, 0.5333333f, 0, 96},
     };
     for (const Case& c : cases)
@@ -168,7 +212,8 @@ TEST(CreditsPlacement, FitsTheCreditsIntoTheWindowWithBars)
 TEST_F(ShortScenesTest, CreditsPlayFromTheStartAtEveryOpeningAndEscapeLeavesAtOnce)
 {
     Open(Vantorra::kCreditsScene);
-    Vantorra::CreditsScene& credits = *SceneManager::GetScene<Vantorra::CreditsScene>(Vantorra::kCreditsScene);
+    Vantorra::CreditsScene& credits =
+        *SceneManager::GetScene<Vantorra::CreditsScene>(Vantorra::kCreditsScene);
     EXPECT_TRUE(credits.GetCutscene().IsPlaying());
     Steps(credits, 100);
     EXPECT_TRUE(credits.GetCutscene().IsPlaying());

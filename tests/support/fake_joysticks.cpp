@@ -47,6 +47,9 @@ FakeJoysticks::FakeJoysticks(const std::vector<int>& nodes, Moravel::Core::uint8
     }
     mvImplementation::SetInputDevicePathPrefix(mPrefix);
     mvImplementation::SetUnansweredInputDeviceCounts(buttonCount, axisCount);
+    mPreviousBackend = Moravel::System::Unstable::InputDeviceManager::GetBackend();
+    Moravel::System::Unstable::InputDeviceManager::SetBackend(
+        Moravel::System::Unstable::InputDeviceBackend::JoystickNodes);
     mOpenedCount = Moravel::System::Unstable::InputDeviceManager::OpenDevices();
     // The manager holds the read ends, so the write ends open at once.
     for (int node : mNodes)
@@ -58,6 +61,7 @@ FakeJoysticks::FakeJoysticks(const std::vector<int>& nodes, Moravel::Core::uint8
 FakeJoysticks::~FakeJoysticks()
 {
     Moravel::System::Unstable::InputDeviceManager::CloseDevices();
+    Moravel::System::Unstable::InputDeviceManager::SetBackend(mPreviousBackend);
     mvImplementation::SetInputDevicePathPrefix("/dev/input/js");
     mvImplementation::SetUnansweredInputDeviceCounts(0, 0);
     for (int writer : mWriters)

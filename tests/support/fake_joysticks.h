@@ -1,10 +1,12 @@
 #pragma once
 
 // Stand-in joystick nodes for tests: named pipes in a scratch folder that the
-// input device manager opens in place of "/dev/input/js0" .. "js7". The test
-// writes 8-byte joystick events into them.
+// input device manager opens in place of "/dev/input/js0" .. "js7" (its joystick
+// node backend, chosen for the fake's lifetime). The test writes 8-byte joystick
+// events into them.
 
 #include "moravel/core/mv_types.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +20,23 @@ std::string JoystickEvent(Moravel::Core::uint8 type, Moravel::Core::uint8 number
 const Moravel::Core::uint8 kJoystickButton = 0x01;
 const Moravel::Core::uint8 kJoystickAxis = 0x02;
 const Moravel::Core::uint8 kJoystickInitial = 0x80;
+
+// Chooses an input device backend for the scope's lifetime and puts back the one chosen before.
+class InputDeviceBackendScope
+{
+public:
+    explicit InputDeviceBackendScope(Moravel::System::Unstable::InputDeviceBackend backend)
+        : mPrevious(Moravel::System::Unstable::InputDeviceManager::GetBackend())
+    {
+        Moravel::System::Unstable::InputDeviceManager::SetBackend(backend);
+    }
+    ~InputDeviceBackendScope() { Moravel::System::Unstable::InputDeviceManager::SetBackend(mPrevious); }
+    InputDeviceBackendScope(const InputDeviceBackendScope&) = delete;
+    InputDeviceBackendScope& operator=(const InputDeviceBackendScope&) = delete;
+
+private:
+    Moravel::System::Unstable::InputDeviceBackend mPrevious;
+};
 
 class FakeJoysticks
 {
@@ -45,6 +64,7 @@ private:
     std::vector<int> mNodes;
     std::vector<int> mWriters;
     unsigned mOpenedCount;
+    Moravel::System::Unstable::InputDeviceBackend mPreviousBackend;
 };
 
 } // namespace VantorraTest

@@ -27,6 +27,8 @@ void AddInterfaceSprites(const Fonts& fonts, SheetBuilder& sheet);
 void AddLevelSelectSprites(const Fonts& fonts, SheetBuilder& sheet);
 void AddGameIconSprites(const Fonts& fonts, SheetBuilder& sheet);
 void AddControlSprites(const Fonts& fonts, SheetBuilder& sheet);
+// The pictures of the other pad families, added to the control sprites (picture_pad_buttons.cpp).
+void AddPadFamilySprites(const Fonts& fonts, SheetBuilder& sheet);
 
 // Icons shared by several sheets, drawn on a square of the given side.
 Canvas DrawStopwatch(int side);

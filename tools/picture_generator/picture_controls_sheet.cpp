@@ -128,6 +128,7 @@ void AddControlSprites(const Fonts& fonts, SheetBuilder& sheet)
     sheet.Add("360_right_button.png", Bumper(fonts, "RB", false));
     sheet.Add("360_left_trigger.png", Trigger(fonts, "LT"));
     sheet.Add("360_right_trigger.png", Trigger(fonts, "RT"));
+    AddPadFamilySprites(fonts, sheet);
 }
 
 } // namespace Pictures

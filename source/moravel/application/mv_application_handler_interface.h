@@ -36,6 +36,10 @@ public:
     virtual void OnCreateGraphicsContext() {}
     virtual void OnDestroyGraphicsContext() {}
     virtual void SetApplication(RealtimeApplication* application) { (void)application; }
+    // The player can no longer see the window (it was minimised, or is covered whole), and can again. While
+    // it is hidden the loop runs no update after the one that follows this hook.
+    virtual void OnWindowHidden() {}
+    virtual void OnWindowShown() {}
 };
 
 } // namespace Application

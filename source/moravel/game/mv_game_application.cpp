@@ -158,6 +158,16 @@ Core::uint32 GameApplication::GetFramesPerSecond() { return mvImplementation::Ge
 
 bool GameApplication::IsWindowFocused() { return mvImplementation::GetGameApplicationHandler().mWindowFocused; }
 
+bool GameApplication::IsWindowShown()
+{
+    return mvImplementation::GetGameApplicationHandler().mWindowShown;
+}
+
+Core::uint32 GameApplication::GetWindowLeaveCount()
+{
+    return mvImplementation::GetGameApplicationHandler().mWindowLeaves;
+}
+
 void GameApplication::SetResourceReloadInterval(float seconds) { mvImplementation::SetResourceReloadInterval(seconds); }
 
 void GameApplication::OnErrorFired(const std::string& message)

@@ -39,6 +39,11 @@ public:
     static void MarkForClose();
     static Core::uint32 GetFramesPerSecond();
     static bool IsWindowFocused();
+    // False while the player cannot see the window (minimised, or covered whole).
+    static bool IsWindowShown();
+    // How many times the player has left the window: it lost the focus, or was hidden. A scene that must
+    // react (a race pauses) compares it with the count it last saw.
+    static Core::uint32 GetWindowLeaveCount();
     static void SetResourceReloadInterval(float seconds);
 
     // Stops all saving, shows the error (on standard error, and in a message window where the program turned

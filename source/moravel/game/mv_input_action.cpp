@@ -14,6 +14,12 @@ namespace
 const Moravel::Core::uint8 kNoIndex = 255;
 
 mvImplementation::StoopidDefaultConverter sDefaultConverter;
+float sInputFrameTime = 0.0f;
+
+bool IsAxisKind(Moravel::Core::int32 kind)
+{
+    return kind == mvImplementation::AxisBinding || kind == mvImplementation::PadAxisBinding;
+}
 
 bool IsBindingDown(const mvImplementation::InputBinding& binding)
 {
@@ -21,7 +27,50 @@ bool IsBindingDown(const mvImplementation::InputBinding& binding)
     {
         return Moravel::Application::Input::IsKeyDown(static_cast<Moravel::Application::Key>(binding.key));
     }
+    if (binding.kind == mvImplementation::PadButtonBinding)
+    {
+        return InputDeviceManager::IsPadButtonDown(
+            binding.device, static_cast<Moravel::System::Unstable::PadButton>(binding.button));
+    }
     return InputDeviceManager::IsButtonDown(binding.device, binding.button);
+}
+
+Moravel::Core::int8 Side(int value)
+{
+    return static_cast<Moravel::Core::int8>(value < 0 ? -1 : (value > 0 ? 1 : 0));
+}
+
+// A half or a trigger (0 at rest, 1 at its end) as one side of a centred axis when the binding asks.
+float Centred(const mvImplementation::InputBinding& binding, float magnitude)
+{
+    return binding.centred == 0 ? magnitude : 0.5f + 0.5f * static_cast<float>(binding.centred) * magnitude;
+}
+
+// 0..1 like a raw axis: whole sticks 0.5 at rest, halves and triggers 0 at rest (unless centred).
+float ReadBindingAxis(const mvImplementation::InputBinding& binding)
+{
+    if (binding.kind == mvImplementation::AxisBinding)
+    {
+        const float reading = InputDeviceManager::GetAxisPercentage(binding.device, binding.axis, 0);
+        if (binding.half == 0)
+        {
+            return reading;
+        }
+        const float offset = (reading - 32767.0f / 65535.0f) * 2.0f * static_cast<float>(binding.half);
+        return Centred(binding, std::clamp(offset, 0.0f, 1.0f));
+    }
+    const Moravel::System::Unstable::PadAxis axis =
+        static_cast<Moravel::System::Unstable::PadAxis>(binding.axis);
+    const float value = InputDeviceManager::GetPadAxis(binding.device, axis);
+    if (Moravel::System::Unstable::IsPadTrigger(axis))
+    {
+        return Centred(binding, value);
+    }
+    if (binding.half == 0)
+    {
+        return (value + 1.0f) * 0.5f;
+    }
+    return Centred(binding, std::max(0.0f, binding.half < 0 ? -value : value));
 }
 
 void PollAll(Moravel::Core::uint64 mode, float deltaTime)
@@ -51,7 +100,7 @@ void InputActionData::Update(float deltaTime)
     for (size_t i = 0; i < bindings.size(); ++i)
     {
         InputBinding& binding = bindings[i];
-        if (binding.kind != AxisBinding)
+        if (!IsAxisKind(binding.kind))
         {
             if (IsBindingDown(binding))
             {
@@ -66,7 +115,7 @@ void InputActionData::Update(float deltaTime)
             continue;
         }
 
-        float value = InputDeviceManager::GetAxisPercentage(binding.device, binding.axis, 0);
+        float value = ReadBindingAxis(binding);
         if (binding.invert)
         {
             value = converter->InvertAnalog(value);
@@ -102,7 +151,13 @@ void SimulateInputActions(float stepLength)
 
 void UpdateInputActions(float frameDelta)
 {
+    sInputFrameTime = frameDelta;
     PollAll(1, frameDelta);
+}
+
+float GetInputFrameTime()
+{
+    return sInputFrameTime;
 }
 
 } // namespace mvImplementation
@@ -149,20 +204,64 @@ InputAction::~InputAction()
 
 void InputAction::AddKeyBinding(const Application::Key& key)
 {
-    mData->bindings.push_back({mvImplementation::KeyBinding, key, kNoIndex, kNoIndex, kNoIndex, 0.0f, false});
+    mData->bindings.push_back(
+        {mvImplementation::KeyBinding, key, kNoIndex, kNoIndex, kNoIndex, 0.0f, false, 0, 0});
 }
 
 void InputAction::AddButtonBinding(const Core::uint8& device, const Core::uint8& button)
 {
-    mData->bindings.push_back(
-        {mvImplementation::ButtonBinding, Application::InvalidKey, device, button, kNoIndex, 0.0f, false});
+    mData->bindings.push_back({mvImplementation::ButtonBinding, Application::InvalidKey, device, button,
+                               kNoIndex, 0.0f, false, 0, 0});
 }
 
 void InputAction::AddAxisBinding(const Core::uint8& device, const Core::uint8& axis, bool invert)
 {
     const float reading = InputDeviceManager::GetAxisPercentage(device, axis, 0);
-    mData->bindings.push_back(
-        {mvImplementation::AxisBinding, Application::InvalidKey, device, kNoIndex, axis, reading, invert});
+    mData->bindings.push_back({mvImplementation::AxisBinding, Application::InvalidKey, device, kNoIndex, axis,
+                               reading, invert, 0, 0});
+}
+
+void InputAction::AddPadButtonBinding(const Core::uint8& device, System::Unstable::PadButton button)
+{
+    mData->bindings.push_back({mvImplementation::PadButtonBinding, Application::InvalidKey, device, button,
+                               kNoIndex, 0.0f, false, 0, 0});
+}
+
+void InputAction::AddAxisHalfBinding(const Core::uint8& device, const Core::uint8& axis, int half,
+                                     int centred)
+{
+    mvImplementation::InputBinding binding = {mvImplementation::AxisBinding,
+                                              Application::InvalidKey,
+                                              device,
+                                              kNoIndex,
+                                              axis,
+                                              0.0f,
+                                              false,
+                                              Side(half),
+                                              Side(centred)};
+    // The reading as the next poll would see it, so a resting axis does not count as moved.
+    binding.lastAxisValue = ReadBindingAxis(binding);
+    mData->bindings.push_back(binding);
+}
+
+void InputAction::AddPadAxisBinding(const Core::uint8& device, System::Unstable::PadAxis axis, int half,
+                                    bool invert, int centred)
+{
+    mvImplementation::InputBinding binding = {mvImplementation::PadAxisBinding,
+                                              Application::InvalidKey,
+                                              device,
+                                              kNoIndex,
+                                              axis,
+                                              0.0f,
+                                              invert,
+                                              Side(half),
+                                              Side(centred)};
+    binding.lastAxisValue = ReadBindingAxis(binding);
+    if (invert)
+    {
+        binding.lastAxisValue = mData->converter->InvertAnalog(binding.lastAxisValue);
+    }
+    mData->bindings.push_back(binding);
 }
 
 template <typename Matches> void InputAction::RemoveBindings(Matches matches)
@@ -252,15 +351,30 @@ float InputAction::GetAnalogValue() const
 bool InputAction::IsAnalogSignal() const
 {
     const std::vector<mvImplementation::InputBinding>& bindings = mData->bindings;
-    return mData->lastChangedIndex < bindings.size() &&
-           bindings[mData->lastChangedIndex].kind == mvImplementation::AxisBinding;
+    return mData->lastChangedIndex < bindings.size() && IsAxisKind(bindings[mData->lastChangedIndex].kind);
 }
 
 bool InputAction::IsDigitalSignal() const
 {
     const std::vector<mvImplementation::InputBinding>& bindings = mData->bindings;
-    return mData->lastChangedIndex < bindings.size() &&
-           bindings[mData->lastChangedIndex].kind != mvImplementation::AxisBinding;
+    return mData->lastChangedIndex < bindings.size() && !IsAxisKind(bindings[mData->lastChangedIndex].kind);
+}
+
+bool InputAction::HasAnalogBinding() const
+{
+    for (const mvImplementation::InputBinding& binding : mData->bindings)
+    {
+        if (IsAxisKind(binding.kind))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t InputAction::GetBindingCount() const
+{
+    return mData->bindings.size();
 }
 
 } // namespace Game

@@ -8,6 +8,7 @@
 #include "moravel/application/mv_key.h"
 #include "moravel/core/mv_types.h"
 #include "moravel/game/mv_input_signal_converter.h"
+#include "moravel/system/unstable/mvu_gamepad_layout.h"
 
 #include <vector>
 
@@ -23,6 +24,12 @@ struct InputBinding
     Moravel::Core::uint8 axis;
     float lastAxisValue;
     bool invert;
+    // Axes: 0 the whole axis (0..1, 0.5 at rest for a stick, 0 for a trigger), -1 or 1 the half of a
+    // centred axis towards that end (0..1, 0 at rest).
+    Moravel::Core::int8 half;
+    // -1 or 1: a half or a trigger read as the same side of a centred axis, 0.5 at rest and 0 or 1 at
+    // its end, for an action whose converter reads one side of a centred axis (steering).
+    Moravel::Core::int8 centred;
 };
 
 enum InputBindingKind : Moravel::Core::int32
@@ -30,6 +37,9 @@ enum InputBindingKind : Moravel::Core::int32
     KeyBinding = 0,
     ButtonBinding = 1,
     AxisBinding = 2,
+    // The standard layout of pads the mapping database knows: button and axis hold a PadButton or PadAxis.
+    PadButtonBinding = 3,
+    PadAxisBinding = 4,
 };
 
 struct InputActionData
@@ -53,6 +63,9 @@ std::vector<InputActionData*>& GetInputActionRegistry();
 // after the steps (mode 1).
 void SimulateInputActions(float stepLength);
 void UpdateInputActions(float frameDelta);
+// The frame time the latest UpdateInputActions was given (0 before the first): how long the frame's
+// state was held, for inputs that repeat while held.
+float GetInputFrameTime();
 
 } // namespace mvImplementation
 
@@ -73,6 +86,13 @@ public:
     void AddKeyBinding(const Application::Key& key);
     void AddButtonBinding(const Core::uint8& device, const Core::uint8& button);
     void AddAxisBinding(const Core::uint8& device, const Core::uint8& axis, bool invert);
+    // One half of a raw axis (half -1 or 1), read 0 at rest and 1 at that end; centred as InputBinding says.
+    void AddAxisHalfBinding(const Core::uint8& device, const Core::uint8& axis, int half, int centred);
+    // A named button or axis of pads with the standard layout. A stick's half (-1 or 1) reads 0 at rest
+    // and 1 at that end; the whole stick (0) reads like a raw axis, 0.5 at rest; a trigger reads 0..1.
+    void AddPadButtonBinding(const Core::uint8& device, System::Unstable::PadButton button);
+    void AddPadAxisBinding(const Core::uint8& device, System::Unstable::PadAxis axis, int half, bool invert,
+                           int centred = 0);
 
     void RemoveKeyBinding(const Application::Key& key);
     void RemoveButtonBinding(const Core::uint8& device, const Core::uint8& button);
@@ -88,6 +108,9 @@ public:
     float GetAnalogValue() const;
     bool IsAnalogSignal() const;
     bool IsDigitalSignal() const;
+    // One of the bindings is an axis (raw or standard).
+    bool HasAnalogBinding() const;
+    size_t GetBindingCount() const;
 
 private:
     template <typename Matches> void RemoveBindings(Matches matches);

@@ -35,6 +35,8 @@ public:
     }
     void OnFocusGained() override { calls.push_back("focus gained"); }
     void OnFocusLost() override { calls.push_back("focus lost"); }
+    void OnWindowHidden() override { calls.push_back("hidden"); }
+    void OnWindowShown() override { calls.push_back("shown"); }
     void OnRealtimeUpdate() override { calls.push_back("update"); }
     void ReservedHook10() override { calls.push_back("hook 10"); }
     void ReservedHook11() override { calls.push_back("hook 11"); }
@@ -82,6 +84,8 @@ TEST(EngineApplicationHandlerTest, ForwardsEveryEventButTheWindowQueriesAndAnswe
     EXPECT_FALSE(handler.OnCloseRequested());
     handler.OnFocusGained();
     handler.OnFocusLost();
+    handler.OnWindowHidden();
+    handler.OnWindowShown();
     handler.OnRealtimeUpdate();
     handler.ReservedHook10();
     handler.ReservedHook11();
@@ -90,9 +94,9 @@ TEST(EngineApplicationHandlerTest, ForwardsEveryEventButTheWindowQueriesAndAnswe
     // Answered by the engine handler itself.
     EXPECT_TRUE(handler.IsResizable());
     handler.GetWindowProperties(properties);
-    const std::vector<std::string> expected = {"open",    "close",   "close requested", "focus gained",
-                                               "focus lost", "update", "hook 10",         "hook 11",
-                                               "hook 12", "no application"};
+    const std::vector<std::string> expected = {"open",       "close",   "close requested", "focus gained",
+                                               "focus lost", "hidden",  "shown",           "update",
+                                               "hook 10",    "hook 11", "hook 12",         "no application"};
     EXPECT_EQ(expected, journal.calls);
 }
 

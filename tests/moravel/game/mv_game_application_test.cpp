@@ -83,6 +83,8 @@ public:
     }
     void OnFocusGained() override { mJournal.push_back("OnFocusGained"); }
     void OnFocusLost() override { mJournal.push_back("OnFocusLost"); }
+    void OnWindowHidden() override { mJournal.push_back("OnWindowHidden"); }
+    void OnWindowShown() override { mJournal.push_back("OnWindowShown"); }
     void OnRealtimeUpdate() override { ++updates; }
     void OnCreateGraphicsContext() override { mJournal.push_back("OnCreateGraphicsContext"); }
     void OnDestroyGraphicsContext() override { mJournal.push_back("OnDestroyGraphicsContext"); }
@@ -264,8 +266,8 @@ TEST_F(GameApplicationTest, AStalledFrameIsClampedForTheSceneButCountsInFullForF
     EXPECT_EXIT(StalledFrameChild(), testing::ExitedWithCode(0), "");
 }
 
-// The platform never sends focus or close requests on Linux; the handler's hooks are called here
-// as another platform would call them.
+// The handler's hooks are called here as the platform calls them. Each loss of the focus and each hiding of
+// the window counts as the player leaving the window; coming back does not.
 void FocusAndCloseChild()
 {
     LimitChildTime();
@@ -275,10 +277,19 @@ void FocusAndCloseChild()
     mvImplementation::GameApplicationHandler& handler = mvImplementation::GetGameApplicationHandler();
     journal.clear();
 
+    const Moravel::Core::uint32 leaves = GameApplication::GetWindowLeaveCount();
     handler.OnFocusLost();
     Check(!GameApplication::IsWindowFocused(), "focus lost");
+    Check(leaves + 1 == GameApplication::GetWindowLeaveCount(), "a loss of focus leaves the window");
     handler.OnFocusGained();
     Check(GameApplication::IsWindowFocused(), "focus gained");
+    Check(GameApplication::IsWindowShown(), "shown from the start");
+    handler.OnWindowHidden();
+    Check(!GameApplication::IsWindowShown(), "hidden");
+    Check(leaves + 2 == GameApplication::GetWindowLeaveCount(), "a hiding leaves the window");
+    handler.OnWindowShown();
+    Check(GameApplication::IsWindowShown(), "shown again");
+    Check(leaves + 2 == GameApplication::GetWindowLeaveCount(), "coming back is no leaving");
 
     attached.allowClose = false;
     Check(!handler.OnCloseRequested(), "the platform is never told to close the window itself");
@@ -289,12 +300,13 @@ void FocusAndCloseChild()
     Check(mvImplementation::IsGameApplicationMarkedForClose(),
           "a close the attached handler allows is marked");
 
-    const Calls expected{"OnFocusLost", "OnFocusGained", "OnCloseRequested", "OnCloseRequested"};
+    const Calls expected{"OnFocusLost",   "OnFocusGained",    "OnWindowHidden",
+                         "OnWindowShown", "OnCloseRequested", "OnCloseRequested"};
     Check(journal == expected, "forwarded hooks: " + testing::PrintToString(journal));
     EndChild();
 }
 
-TEST_F(GameApplicationTest, FocusAndCloseRequestsAreForwardedToTheAttachedHandler)
+TEST_F(GameApplicationTest, FocusVisibilityAndCloseRequestsAreForwardedToTheAttachedHandler)
 {
     EXPECT_EXIT(FocusAndCloseChild(), testing::ExitedWithCode(0), "");
 }

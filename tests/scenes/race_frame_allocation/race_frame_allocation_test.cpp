@@ -16,6 +16,7 @@
 #include "scenes/world_shaders.h"
 #include "support/test_paths.h"
 #include "support/thread_allocation_counter.h"
+#include "support/virtual_gamepads.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -74,17 +75,30 @@ protected:
                                                    "demo_steady_state_driving"));
     }
 
-    static void Frames(int count)
+    // Whole frames: the pads read (as the realtime loop reads them first), the scene's frame, the keyboard
+    // rolled over. A pad's stick and trigger, when one is plugged in, move every frame.
+    void Frames(int count)
     {
         for (int frame = 0; frame < count; ++frame)
         {
+#if VANTORRA_SDL_GAMEPADS
+            if (mPads)
+            {
+                mPads->Axis(mPad, Moravel::System::Unstable::PadLeftX,
+                            static_cast<Moravel::Core::int16>((frame % 64) * 512));
+                mPads->Axis(mPad, Moravel::System::Unstable::PadRightTrigger,
+                            static_cast<Moravel::Core::int16>(frame % 2 == 0 ? 32767 : -32768));
+                mPads->Button(mPad, Moravel::System::Unstable::PadX, frame % 3 == 0);
+            }
+#endif
+            Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
             Moravel::Game::GameScene::RunFrame(kFrameTime);
             Moravel::Application::Input::UpdateInputState();
         }
     }
 
     // The allocations of the frames, on this thread.
-    static size_t CountAllocations(int frames)
+    size_t CountAllocations(int frames)
     {
         VantorraTest::ThreadAllocationCounter::Start();
         Frames(frames);
@@ -113,6 +127,10 @@ protected:
     }
 
     GameplayScene* mScene = nullptr;
+#if VANTORRA_SDL_GAMEPADS
+    std::unique_ptr<VantorraTest::VirtualGamepads> mPads;
+    int mPad = -1;
+#endif
 };
 
 TEST_F(RaceFrameAllocationTest, SteadyRaceFramesAllocateNothing)
@@ -130,5 +148,18 @@ TEST_F(RaceFrameAllocationTest, SteadyRaceFramesAtTheLowestGraphicsAllocateNothi
     settings.blur_effect = false;
     ExpectSteadyFramesAllocateNothing();
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// Reading a pad that moves every frame, through the game controllers and the input actions bound to it
+// (the menus' and the pause's), allocates nothing either.
+TEST_F(RaceFrameAllocationTest, SteadyRaceFramesWithAMovingPadAllocateNothing)
+{
+    mPads = std::make_unique<VantorraTest::VirtualGamepads>();
+    mPad = mPads->AttachStandard("Allocation pad");
+    mPads->Update();
+    ExpectSteadyFramesAllocateNothing();
+    mPads.reset();
+}
+#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 // The committed sheets and pictures as the game opens them: from the repository root, through the
 // real sprite manager, TexturePacker reader, nine-slice and texture manager.
 
+#include "entities_2d/control_icon.h"
 #include "moravel/core/mv_json_file.h"
 #include "moravel/express/graphics/mvx_nine_slice.h"
 #include "moravel/graphics/extensions/mv_texture_packer_loader.h"
@@ -89,6 +90,18 @@ std::vector<NamedSprites> SpritesTheGameUses()
                                          "360_right_button.png",
                                          "360_left_trigger.png",
                                          "360_right_trigger.png"};
+    // Every picture a control icon shows for the pads of each family: the other families' and the
+    // numbered ones of pads without the standard layout.
+    const std::vector<std::string> xbox = controls;
+    using Moravel::System::Unstable::PadFamily;
+    for (const PadFamily family : {PadFamily::PlayStation, PadFamily::Nintendo, PadFamily::Unknown})
+    {
+        for (const std::string& picture : xbox)
+        {
+            const std::string name = picture.substr(0, picture.size() - 4);
+            controls.push_back(Vantorra::ControlIcon::GetGamepadImageName(name, family));
+        }
+    }
     for (const char* key : {"esc", "space", "enter", "q", "e", "arrow_left", "arrow_right"})
     {
         controls.push_back(std::string("light/keyboard_white_") + key + ".png");

@@ -55,6 +55,22 @@ void GameApplicationHandler::OnFocusLost()
     }
 }
 
+void GameApplicationHandler::OnWindowHidden()
+{
+    if (nullptr != mAttachedHandler)
+    {
+        mAttachedHandler->OnWindowHidden();
+    }
+}
+
+void GameApplicationHandler::OnWindowShown()
+{
+    if (nullptr != mAttachedHandler)
+    {
+        mAttachedHandler->OnWindowShown();
+    }
+}
+
 void GameApplicationHandler::OnRealtimeUpdate()
 {
     if (nullptr != mAttachedHandler)

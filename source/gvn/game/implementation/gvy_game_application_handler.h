@@ -29,6 +29,8 @@ public:
     void OnCreateGraphicsContext() override;
     void OnDestroyGraphicsContext() override;
     void SetApplication(Moravel::Application::RealtimeApplication* application) override;
+    void OnWindowHidden() override;
+    void OnWindowShown() override;
 
     void AttachHandler(Moravel::Application::ApplicationHandlerInterface* handler) { mAttachedHandler = handler; }
     Moravel::Application::ApplicationHandlerInterface* GetAttachedHandler() const { return mAttachedHandler; }

@@ -78,16 +78,42 @@ void InterfaceInput::Update()
         QueueTextEvents(point);
     }
 
-    const std::pair<const Moravel::Game::InputAction*, InterfaceEventType> presses[] = {
-        {&mUp, NavigateUp},       {&mDown, NavigateDown},        {&mLeft, NavigateLeft},
-        {&mRight, NavigateRight}, {&mActivate, ActivatePressed},
+    const std::pair<const Moravel::Game::InputAction*, InterfaceEventType> directions[] = {
+        {&mUp, NavigateUp},
+        {&mDown, NavigateDown},
+        {&mLeft, NavigateLeft},
+        {&mRight, NavigateRight},
     };
-    for (const auto& press : presses)
+    const float frameTime = mvImplementation::GetInputFrameTime();
+    for (size_t index = 0; index < 4; ++index)
     {
-        if (press.first->IsPressed())
+        const Moravel::Game::InputAction& action = *directions[index].first;
+        if (action.IsPressed())
         {
-            PushEvent(press.second, point, std::string());
+            PushEvent(directions[index].second, point, std::string());
+            mHeldTime[index] = 0.0f;
+            mNextRepeat[index] = kRepeatDelay;
+            continue;
         }
+        if (!action.IsDown())
+        {
+            mHeldTime[index] = 0.0f;
+            continue;
+        }
+        mHeldTime[index] += frameTime;
+        if (mHeldTime[index] >= mNextRepeat[index])
+        {
+            PushEvent(directions[index].second, point, std::string());
+            // One repeat a frame at most, however long the frame was.
+            while (mNextRepeat[index] <= mHeldTime[index])
+            {
+                mNextRepeat[index] += kRepeatInterval;
+            }
+        }
+    }
+    if (mActivate.IsPressed())
+    {
+        PushEvent(ActivatePressed, point, std::string());
     }
     // Cancel acts when it is let go, the others when they go down.
     if (mCancel.IsReleased())

@@ -33,8 +33,11 @@ public:
     // The six actions laid out one after another in the order up, down, left, right, activate, cancel.
     void SetNavigationActions(const Moravel::Game::InputAction* actions);
 
-    // Samples the input once and queues this frame's events.
+    // Samples the input once and queues this frame's events. A direction held down repeats its event,
+    // first after kRepeatDelay seconds and then every kRepeatInterval, as a held arrow key does.
     void Update();
+    static constexpr float kRepeatDelay = 0.5f;
+    static constexpr float kRepeatInterval = 0.1f;
     void PushEvent(const InterfaceEventType& type, const PixelPoint& point, const std::string& text);
     // False, with out unchanged, when the queue is empty.
     bool PopEvent(InterfaceEvent& out);
@@ -58,6 +61,9 @@ private:
     Moravel::Game::InputAction mCancel;
     std::deque<InterfaceEvent> mEvents;
     PixelPoint mLastPointerPosition;
+    // Per direction (up, down, left, right): how long it has been held, and when it repeats next.
+    float mHeldTime[4] = {};
+    float mNextRepeat[4] = {};
 };
 
 // On exactly while a textbox is being edited; Update queues text events only then.

@@ -26,8 +26,9 @@ const float kMaximumFrameSeconds = 0.1f;
 } // namespace
 
 GameApplicationHandler::GameApplicationHandler()
-    : mApplication(nullptr), mAttachedHandler(nullptr), mResizable(false), mFramesPerSecond(0), mFrameCount(0),
-      mSecondAccumulator(0.0f), mWindowFocused(false), mMarkedForClose(false)
+    : mApplication(nullptr), mAttachedHandler(nullptr), mResizable(false), mFramesPerSecond(0),
+      mFrameCount(0), mSecondAccumulator(0.0f), mWindowFocused(false), mWindowShown(true), mWindowLeaves(0),
+      mMarkedForClose(false)
 {
 }
 
@@ -83,6 +84,7 @@ void GameApplicationHandler::OnFocusGained()
 void GameApplicationHandler::OnFocusLost()
 {
     mWindowFocused = false;
+    ++mWindowLeaves;
     if (nullptr != mAttachedHandler)
     {
         mAttachedHandler->OnFocusLost();
@@ -189,6 +191,25 @@ void GameApplicationHandler::SetApplication(Moravel::Application::RealtimeApplic
     if (nullptr == application)
     {
         mAttachedHandler = nullptr;
+    }
+}
+
+void GameApplicationHandler::OnWindowHidden()
+{
+    mWindowShown = false;
+    ++mWindowLeaves;
+    if (nullptr != mAttachedHandler)
+    {
+        mAttachedHandler->OnWindowHidden();
+    }
+}
+
+void GameApplicationHandler::OnWindowShown()
+{
+    mWindowShown = true;
+    if (nullptr != mAttachedHandler)
+    {
+        mAttachedHandler->OnWindowShown();
     }
 }
 

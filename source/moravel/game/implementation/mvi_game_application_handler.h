@@ -40,6 +40,8 @@ public:
     void OnCreateGraphicsContext() override;
     void OnDestroyGraphicsContext() override;
     void SetApplication(Moravel::Application::RealtimeApplication* application) override;
+    void OnWindowHidden() override;
+    void OnWindowShown() override;
 
     Moravel::Game::GameApplication* mApplication;
     Moravel::Application::ApplicationHandlerInterface* mAttachedHandler;
@@ -52,6 +54,9 @@ public:
     Moravel::Core::uint32 mFrameCount;
     float mSecondAccumulator;
     bool mWindowFocused;
+    bool mWindowShown;
+    // Each loss of the focus and each hiding of the window.
+    Moravel::Core::uint32 mWindowLeaves;
     // Never reset once set.
     bool mMarkedForClose;
 };

@@ -1,10 +1,19 @@
 #pragma once
 
-// Gamepads as numbered devices with buttons and axes. A device index is the
-// position among the nodes that opened, not the number in the node's name.
-// Opened when the window opens, polled once per frame, closed with the window.
+// Gamepads as numbered devices 0 to 7 with buttons and axes. Opened when the window opens, polled once
+// per frame, closed with the window. Two backends fill them:
+//   game controllers  SDL2's game controller part (the default when the game is built with it): pads
+//                     are plugged in and pulled out at any time; a pad takes the lowest free number and
+//                     keeps it until it is pulled out; a pad the mapping database knows is also read in
+//                     the standard layout (mvu_gamepad_layout.h)
+//   joystick nodes    the kernel's "/dev/input/js" nodes, read when the devices are opened; a device
+//                     number is the position among the nodes that opened
+// Either way every pad is read by its raw numbers, counted as the kernel's joystick nodes count them.
+// Where a query takes a device, AnyDevice() reads every connected pad and AnyUnmappedDevice() every
+// connected pad without the standard layout.
 
 #include "moravel/core/mv_types.h"
+#include "moravel/system/unstable/mvu_gamepad_layout.h"
 
 namespace Moravel
 {
@@ -13,20 +22,35 @@ namespace System
 namespace Unstable
 {
 
+enum class InputDeviceBackend
+{
+    GameControllers,
+    JoystickNodes,
+};
+
 class InputDeviceManager
 {
 public:
-    // Close before opening again; returns the number of devices.
+    // Close before opening again; returns the number of pads connected. When the game controllers
+    // cannot start, the joystick nodes are opened instead (logged).
     static unsigned OpenDevices();
     static void CloseDevices();
     static void UpdateDevices();
+
+    // The backend the next OpenDevices uses (the game controllers when the game is built with them).
+    static void SetBackend(InputDeviceBackend backend);
+    static InputDeviceBackend GetBackend();
+    // Pads plugged in after opening are found by themselves (only the game controllers do).
+    static bool FindsNewDevices();
+    // A file of extra mapping lines read when the devices are opened (game controllers only).
+    static void SetMappingsFile(const String& path);
 
     static unsigned GetAxisCount(const Core::uint8& device);
     static unsigned GetButtonCount(const Core::uint8& device);
 
     static bool IsButtonDown(const Core::uint8& device, const Core::uint8& button);
-    // Pressed and released compare with the state before the button's latest
-    // event, so they hold until the next event of that button.
+    // Pressed and released compare with the state before the button's latest event, so they hold until
+    // the next event of that button.
     static bool IsButtonPressed(const Core::uint8& device, const Core::uint8& button);
     static bool IsButtonReleased(const Core::uint8& device, const Core::uint8& button);
     // Edge-triggered: true only in the update in which the button went down, so a button still held from
@@ -38,9 +62,30 @@ public:
     // Range 0: 0..1 (about 0.5 at rest); range 1: about -1..1.
     static float GetAxisPercentage(const Core::uint8& device, const Core::uint8& axis, const int& range);
 
+    // The pad in a slot is plugged in (a slot keeps its number while empty).
+    static bool IsConnected(const Core::uint8& device);
+    // The pad has the standard layout.
+    static bool IsMapped(const Core::uint8& device);
+    static PadFamily GetFamily(const Core::uint8& device);
+    // Empty for no pad.
+    static const char* GetDeviceName(const Core::uint8& device);
+    static unsigned GetConnectedCount();
+    // Counts every pad pulled out since the program started.
+    static Core::uint32 GetDisconnectionCount();
+
+    // The standard layout; false and 0 for pads without it.
+    static bool IsPadButtonDown(const Core::uint8& device, PadButton button);
+    static bool IsPadButtonPressedThisUpdate(const Core::uint8& device, PadButton button);
+    // Sticks -1..1, triggers 0..1; an axis not yet seen at rest reads 0. Of several pads the reading
+    // farthest from rest.
+    static float GetPadAxis(const Core::uint8& device, PadAxis axis);
+
     static Core::uint8 InvalidDeviceIndex();
     static Core::uint8 InvalidButtonIndex();
     static Core::uint8 InvalidAxisIndex();
+    static Core::uint8 AnyDevice();
+    static Core::uint8 AnyUnmappedDevice();
+    static const int kMaximumDevices = 8;
 };
 
 extern InputDeviceManager theInputDeviceManager;

@@ -129,6 +129,7 @@ TEST(JoystickEvents, ErrorNumberNames)
 
 TEST(InputDeviceManager, WithoutDevicesEveryNodeIsLoggedAndNothingFails)
 {
+    VantorraTest::InputDeviceBackendScope nodes(Moravel::System::Unstable::InputDeviceBackend::JoystickNodes);
     VantorraTest::StandardOutputCapture capture;
     EXPECT_EQ(0u, InputDeviceManager::OpenDevices());
     InputDeviceManager::UpdateDevices();

@@ -3,6 +3,7 @@
 #include "moravel/application/implementation/linux/mvi_linux_framebuffer_choice.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
 #include "moravel/application/implementation/linux/mvi_linux_window_identity.h"
+#include "moravel/application/implementation/linux/mvi_linux_window_visibility.h"
 #include "moravel/application/implementation/mvi_platform.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,11 @@ struct PlatformState
     mvImplementation::LinuxKeyMap keyMap;
     // Given again to every window that replaces the first one.
     std::string title = kWindowName;
+    mvImplementation::WindowVisibility visibility;
+    // Frames run since the window was hidden: the first still runs (the program reacts to the hiding in it).
+    int framesWhileHidden = 0;
+    // Whether the window has the keyboard focus, as far as the focus events have told.
+    bool focused = true;
 };
 
 PlatformState sApplicationState;
@@ -196,6 +203,23 @@ void ShowFrameOfTheWindowsSize()
     }
 }
 
+// While the window is hidden the loop draws nothing and sleeps until the X server has something for it (the
+// window shown again, a close request) or a short while has passed, for a close asked by a signal or an error
+// handed over by another thread. The audio thread plays on.
+void WaitWhileHidden()
+{
+    XFlush(sApplicationState.display);
+    if (XQLength(sApplicationState.display) != 0)
+    {
+        return;
+    }
+    pollfd connection = {};
+    connection.fd = ConnectionNumber(sApplicationState.display);
+    connection.events = POLLIN;
+    const int kWakeMilliseconds = 100;
+    poll(&connection, 1, kWakeMilliseconds);
+}
+
 // Set when another program destroyed the game's window: the close that follows must not touch it.
 bool sWindowLost = false;
 int sGlxErrorBase = -1;
@@ -265,6 +289,8 @@ Window CreateApplicationWindow(XVisualInfo* visual, const WindowProperties& prop
     attributes.border_pixel = BlackPixel(sApplicationState.display, visual->screen);
     attributes.colormap = XCreateColormap(sApplicationState.display, root, visual->visual, AllocNone);
     attributes.event_mask = eventMask;
+    sApplicationState.visibility.Reset();
+    sApplicationState.framesWhileHidden = 0;
     return XCreateWindow(sApplicationState.display, root, properties.positionX, properties.positionY,
                          properties.width, properties.height, 0, visual->depth, InputOutput, visual->visual,
                          kWindowAttributeMask, &attributes);
@@ -708,6 +734,47 @@ void ProcessClientMessage(const XEvent& event)
     }
 }
 
+void ProcessVisibilityEvent(const XEvent& event)
+{
+    if (!sApplicationState.visibility.OnEvent(sApplicationState.display, sApplicationState.window, event))
+    {
+        return;
+    }
+    if (sApplicationState.visibility.IsHidden())
+    {
+        sApplicationState.handler->OnWindowHidden();
+        return;
+    }
+    sApplicationState.framesWhileHidden = 0;
+    sApplicationState.handler->OnWindowShown();
+}
+
+// A window manager's keyboard grab (a global shortcut, the start of an alt-tab) takes the focus only while it
+// lasts, and the focus moving between the window and a child of it stays in the window: neither counts. Keys
+// held when the focus goes are let go, as their releases will go to another window.
+void ProcessFocusEvent(const XEvent& event)
+{
+    const XFocusChangeEvent& focus = event.xfocus;
+    if (focus.window != sApplicationState.window || focus.mode == NotifyGrab || focus.mode == NotifyUngrab ||
+        focus.detail == NotifyInferior)
+    {
+        return;
+    }
+    const bool focused = focus.type == FocusIn;
+    if (focused == sApplicationState.focused)
+    {
+        return;
+    }
+    sApplicationState.focused = focused;
+    if (focused)
+    {
+        sApplicationState.handler->OnFocusGained();
+        return;
+    }
+    Input::ClearInputState();
+    sApplicationState.handler->OnFocusLost();
+}
+
 void ProcessXEvent(const XEvent& event)
 {
     if (sApplicationState.handler == nullptr)
@@ -746,6 +813,16 @@ void ProcessXEvent(const XEvent& event)
         break;
     case DestroyNotify:
         OnWindowDestroyed(event.xdestroywindow);
+        break;
+    case MapNotify:
+    case UnmapNotify:
+    case VisibilityNotify:
+    case PropertyNotify:
+        ProcessVisibilityEvent(event);
+        break;
+    case FocusIn:
+    case FocusOut:
+        ProcessFocusEvent(event);
         break;
     default:
         break;
@@ -982,12 +1059,22 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
         {
             break;
         }
+        const bool hidden = sApplicationState.visibility.IsHidden();
+        if (hidden && sApplicationState.framesWhileHidden > 0)
+        {
+            WaitWhileHidden();
+            continue;
+        }
         sApplicationState.handler->OnRealtimeUpdate();
         if (!sApplicationState.isRunning)
         {
             break;
         }
-        if (!sWindowLost)
+        if (hidden)
+        {
+            ++sApplicationState.framesWhileHidden;
+        }
+        else if (!sWindowLost)
         {
             ShowFrameOfTheWindowsSize();
         }

@@ -2,9 +2,11 @@
 
 #include "moravel/core/mv_debug_log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <linux/joystick.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -35,12 +37,7 @@ void ApplyEvent(mvImplementation::InputDevice& device, const unsigned char* byte
 
     if ((type & 0x01) != 0 && number < mvImplementation::InputDevice::kMaximumButtons)
     {
-        device.buttons[number][1] = device.buttons[number][0];
-        device.buttons[number][0] = (value != 0) ? 1 : 0;
-        if (device.buttons[number][0] != 0 && device.buttons[number][1] == 0)
-        {
-            device.wentDownInUpdate[number] = 1;
-        }
+        mvImplementation::SetRawButton(device, number, value != 0);
     }
     else if ((type & 0x02) != 0 && number < mvImplementation::InputDevice::kMaximumAxes)
     {
@@ -99,6 +96,7 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
 
         InputDevice device;
         device.slot = sOpenedCount;
+        SetInputDeviceName(device, name.c_str());
         device.axisCount = QueryCount(fd, JSIOCGAXES, sUnansweredAxisCount);
         LogInternal(3, "\tAxes: %d\n", device.axisCount);
         device.buttonCount = QueryCount(fd, JSIOCGBUTTONS, sUnansweredButtonCount);
@@ -106,6 +104,8 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
 
         sDescriptors[device.slot] = fd;
         UpdateInputDeviceState(device, fd);
+        // The initial-state events tell where the axes rest.
+        std::copy(std::begin(device.axes), std::end(device.axes), std::begin(device.restingAxes));
         devices.push_back(device);
         ++sOpenedCount;
     }
@@ -124,8 +124,12 @@ void CloseInputDevices()
     sDescriptorsReset = false;
 }
 
-void UpdateInputDeviceState(InputDevice& device, int fd)
+bool UpdateInputDeviceState(InputDevice& device, int fd)
 {
+    if (!device.connected)
+    {
+        return false;
+    }
     for (Moravel::Core::uint8& wentDown : device.wentDownInUpdate)
     {
         wentDown = 0;
@@ -137,11 +141,21 @@ void UpdateInputDeviceState(InputDevice& device, int fd)
     {
         ApplyEvent(device, bytes);
     }
+    if (result < 0 && errno == ENODEV)
+    {
+        // Pulled out: every read from now on would fail the same way.
+        LogInternal(1, "mvInfo: Gamepad %d (\"%s\") was pulled out; it is no longer read.\n",
+                    static_cast<int>(device.slot), device.name);
+        device.connected = false;
+        ReleaseInputDevice(device);
+        return true;
+    }
     if (result < 0 && errno != EAGAIN)
     {
         LogInternal(1, "Error in UpdateInputDeviceState() while reading joypad: %s\n",
                     ErrorNumberName(errno).c_str());
     }
+    return false;
 }
 
 Moravel::String GetInputDeviceName(int fd)

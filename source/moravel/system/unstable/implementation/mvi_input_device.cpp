@@ -1,0 +1,90 @@
+#include "moravel/system/unstable/implementation/mvi_input_device.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace mvImplementation
+{
+
+namespace
+{
+
+// Near rest: a stick within a quarter of its travel from the centre, a trigger within a quarter of its
+// travel from released.
+const int kRestBand = 8192;
+
+bool IsNearRest(int axis, Moravel::Core::int16 value)
+{
+    if (Moravel::System::Unstable::IsPadTrigger(static_cast<Moravel::System::Unstable::PadAxis>(axis)))
+    {
+        return value < kRestBand;
+    }
+    return std::abs(static_cast<int>(value)) < kRestBand;
+}
+
+} // namespace
+
+void ReleaseInputDevice(InputDevice& device)
+{
+    for (int button = 0; button < InputDevice::kMaximumButtons; ++button)
+    {
+        SetRawButton(device, button, false);
+        device.wentDownInUpdate[button] = 0;
+    }
+    for (int axis = 0; axis < InputDevice::kMaximumAxes; ++axis)
+    {
+        device.axes[axis] = device.restingAxes[axis];
+    }
+    for (int button = 0; button < Moravel::System::Unstable::PadButtonCount; ++button)
+    {
+        SetPadButton(device, button, false);
+        device.padWentDownInUpdate[button] = 0;
+    }
+    for (int axis = 0; axis < Moravel::System::Unstable::PadAxisCount; ++axis)
+    {
+        device.padAxes[axis] = 0;
+    }
+}
+
+void SetPadAxis(InputDevice& device, int axis, Moravel::Core::int16 value)
+{
+    device.padAxes[axis] = value;
+    if (IsNearRest(axis, value))
+    {
+        device.padAxisSeenAtRest[axis] = true;
+    }
+}
+
+void SetPadButton(InputDevice& device, int button, bool down)
+{
+    Moravel::Core::uint8* state = device.padButtons[button];
+    if ((state[0] != 0) == down)
+    {
+        return;
+    }
+    state[1] = state[0];
+    state[0] = down ? 1 : 0;
+    if (down)
+    {
+        device.padWentDownInUpdate[button] = 1;
+    }
+}
+
+void SetRawButton(InputDevice& device, int button, bool down)
+{
+    Moravel::Core::uint8* state = device.buttons[button];
+    state[1] = state[0];
+    state[0] = down ? 1 : 0;
+    if (state[0] != 0 && state[1] == 0)
+    {
+        device.wentDownInUpdate[button] = 1;
+    }
+}
+
+void SetInputDeviceName(InputDevice& device, const char* name)
+{
+    std::strncpy(device.name, name != nullptr ? name : "", InputDevice::kNameLength - 1);
+    device.name[InputDevice::kNameLength - 1] = '\0';
+}
+
+} // namespace mvImplementation

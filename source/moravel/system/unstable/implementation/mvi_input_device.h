@@ -1,0 +1,57 @@
+#pragma once
+
+// One gamepad as the input device manager keeps it, whichever backend fills it: its raw buttons and
+// axes numbered as the kernel's joystick nodes number them, and, for a pad the mapping database knows,
+// the same pad in the standard layout. Fixed size: a frame that reads pads allocates nothing.
+
+#include "moravel/core/mv_types.h"
+#include "moravel/system/unstable/mvu_gamepad_layout.h"
+
+namespace mvImplementation
+{
+
+struct InputDevice
+{
+    static constexpr int kMaximumButtons = 32;
+    static constexpr int kMaximumAxes = 16;
+    static constexpr int kNameLength = 64;
+
+    Moravel::Core::uint8 slot = 0;
+    Moravel::Core::uint8 buttonCount = 0;
+    Moravel::Core::uint8 axisCount = 0;
+    // [button][0] current, [button][1] the state before the button's latest event.
+    Moravel::Core::uint8 buttons[kMaximumButtons][2] = {};
+    // 1 when an event of the latest update took the button from up to down.
+    Moravel::Core::uint8 wentDownInUpdate[kMaximumButtons] = {};
+    // Kernel value plus 32767: 0..65534, 32767 at rest, 0 before any event.
+    Moravel::Core::int32 axes[kMaximumAxes] = {};
+    // The raw axes as the pad was found when it connected: what they go back to when it is pulled out.
+    Moravel::Core::int32 restingAxes[kMaximumAxes] = {};
+
+    // A slot whose pad was pulled out stays with everything let go until another pad takes it.
+    bool connected = true;
+    // The pad has the standard layout (the mapping database knows it).
+    bool mapped = false;
+    Moravel::System::Unstable::PadFamily family = Moravel::System::Unstable::PadFamily::Unknown;
+    Moravel::Core::uint8 padButtons[Moravel::System::Unstable::PadButtonCount][2] = {};
+    Moravel::Core::uint8 padWentDownInUpdate[Moravel::System::Unstable::PadButtonCount] = {};
+    // Sticks -32768..32767, triggers 0..32767.
+    Moravel::Core::int16 padAxes[Moravel::System::Unstable::PadAxisCount] = {};
+    // A standard axis counts only once it has been seen near its rest: one stuck at an end from the
+    // start (a broken stick, a pedal read as a trigger) moves nothing.
+    bool padAxisSeenAtRest[Moravel::System::Unstable::PadAxisCount] = {};
+    char name[kNameLength] = {};
+};
+
+// Lets go of every button and sets the axes back to how the pad was found; the pad's slot stays.
+void ReleaseInputDevice(InputDevice& device);
+// A standard axis reading updated with its rest check.
+void SetPadAxis(InputDevice& device, int axis, Moravel::Core::int16 value);
+// A standard button updated as a raw one is by an event.
+void SetPadButton(InputDevice& device, int button, bool down);
+// A raw button updated by an event.
+void SetRawButton(InputDevice& device, int button, bool down);
+// Keeps a copy of the name, cut to fit.
+void SetInputDeviceName(InputDevice& device, const char* name);
+
+} // namespace mvImplementation

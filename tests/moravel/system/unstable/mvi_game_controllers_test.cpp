@@ -1,0 +1,444 @@
+// The game controller backend with SDL's virtual pads: the standard layout for pads with a mapping, the
+// kernel's raw numbering for every pad, pads plugged in and pulled out, and pads that misbehave.
+#if VANTORRA_SDL_GAMEPADS
+
+#include "moravel/system/unstable/implementation/sdl/mvi_game_controllers.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
+#include "support/environment_variable_scope.h"
+#include "support/log_capture.h"
+#include "support/virtual_gamepads.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+using Moravel::System::Unstable::InputDeviceManager;
+using Moravel::System::Unstable::PadFamily;
+namespace Pads = Moravel::System::Unstable;
+using VantorraTest::VirtualGamepads;
+
+const Moravel::Core::int16 kTriggerRest = -32768;
+
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        ++count;
+    }
+    return count;
+}
+
+TEST(GameControllers, AStandardPadGetsTheLayoutAndItsRawNumbers)
+{
+    VirtualGamepads pads;
+    const int pad = pads.AttachStandard("Standard test pad");
+    pads.Update();
+    ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+    EXPECT_TRUE(InputDeviceManager::IsMapped(0));
+    EXPECT_EQ(PadFamily::Xbox, InputDeviceManager::GetFamily(0));
+    EXPECT_STREQ("Standard test pad", InputDeviceManager::GetDeviceName(0));
+    EXPECT_EQ(1u, InputDeviceManager::GetConnectedCount());
+
+    pads.Button(pad, Pads::PadA, true);
+    pads.Axis(pad, Pads::PadRightTrigger, 32767);
+    pads.Axis(pad, Pads::PadLeftX, -32768);
+    pads.Update();
+    EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+    EXPECT_TRUE(InputDeviceManager::IsPadButtonPressedThisUpdate(0, Pads::PadA));
+    EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadB));
+    EXPECT_FLOAT_EQ(1.0f, InputDeviceManager::GetPadAxis(0, Pads::PadRightTrigger));
+    EXPECT_FLOAT_EQ(0.0f, InputDeviceManager::GetPadAxis(0, Pads::PadLeftTrigger));
+    EXPECT_FLOAT_EQ(-1.0f, InputDeviceManager::GetPadAxis(0, Pads::PadLeftX));
+    // Its raw numbers are the layout's order.
+    EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, 0));
+    EXPECT_EQ(0, InputDeviceManager::GetAxisValue(0, 0));
+
+    pads.Update();
+    EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+    EXPECT_FALSE(InputDeviceManager::IsPadButtonPressedThisUpdate(0, Pads::PadA));
+}
+
+// Which family's pictures and names a pad gets, from what SDL knows of its maker.
+TEST(GameControllers, FamiliesFollowThePadsMaker)
+{
+    const struct
+    {
+        Moravel::Core::uint16 vendor;
+        Moravel::Core::uint16 product;
+        PadFamily family;
+    } rows[] = {
+        {0x045e, 0x028e, PadFamily::Xbox},        // Xbox 360 pad
+        {0x054c, 0x09cc, PadFamily::PlayStation}, // DualShock 4
+        {0x054c, 0x0ce6, PadFamily::PlayStation}, // DualSense
+        {0x057e, 0x2009, PadFamily::Nintendo},    // Switch Pro pad
+        {0x1209, 0x0001, PadFamily::Xbox},        // any other pad with the standard layout
+    };
+    VirtualGamepads pads;
+    for (const auto& row : rows)
+    {
+        const int pad = pads.AttachStandard("Family test pad", row.vendor, row.product);
+        pads.Update();
+        EXPECT_EQ(row.family, InputDeviceManager::GetFamily(0))
+            << std::hex << row.vendor << ":" << row.product;
+        pads.Detach(pad);
+        pads.Update();
+    }
+}
+
+// Raw numbering as the kernel's joystick nodes number the three common pads; without a mapping only the
+// numbers, with one the standard layout too (and the numbers still).
+TEST(GameControllers, RawPadsKeepTheKernelsNumbersAndAMappingAddsTheLayout)
+{
+    const struct
+    {
+        const VantorraTest::RawPadLayout& layout;
+        std::string (*mapping)(const std::string&);
+        Moravel::Core::uint16 vendor;
+        int southButton;      // the raw number of the button the layout calls A
+        int rightTriggerAxis; // -1: a digital trigger
+        int dpadAxis;         // the hat's x axis in the kernel's numbering
+        PadFamily family;
+    } rows[] = {
+        {VantorraTest::kXpadLayout, VantorraTest::XpadMapping, 0x1209, 0, 5, 6, PadFamily::Xbox},
+        {VantorraTest::kPlayStationLayout, VantorraTest::PlayStationMapping, 0x054c, 0, 5, 6,
+         PadFamily::PlayStation},
+        {VantorraTest::kSwitchProLayout, VantorraTest::SwitchProMapping, 0x057e, 1, -1, 4,
+         PadFamily::Nintendo},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.layout.name);
+        VirtualGamepads pads;
+        // An unknown product of the maker: the database has no entry for it.
+        const int unknown = pads.AttachRaw(row.layout, row.vendor, 0x7fff);
+        pads.Update();
+        ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+        EXPECT_FALSE(InputDeviceManager::IsMapped(0));
+        EXPECT_EQ(PadFamily::Unknown, InputDeviceManager::GetFamily(0));
+        EXPECT_EQ(static_cast<unsigned>(row.layout.buttons), InputDeviceManager::GetButtonCount(0));
+        EXPECT_EQ(static_cast<unsigned>(row.layout.axes + 2), InputDeviceManager::GetAxisCount(0));
+        pads.Button(unknown, row.southButton, true);
+        pads.Hat(unknown, 0, 8); // left: the hat's x axis at its low end, its y axis at rest
+        pads.Update();
+        const auto dpadX = static_cast<Moravel::Core::uint8>(row.dpadAxis);
+        const auto dpadY = static_cast<Moravel::Core::uint8>(row.dpadAxis + 1);
+        EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, static_cast<Moravel::Core::uint8>(row.southButton)));
+        EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+        EXPECT_EQ(0, InputDeviceManager::GetAxisValue(0, dpadX));
+        EXPECT_EQ(32767, InputDeviceManager::GetAxisValue(0, dpadY));
+        pads.Hat(unknown, 0, 4); // down
+        pads.Update();
+        EXPECT_EQ(32767, InputDeviceManager::GetAxisValue(0, dpadX));
+        EXPECT_EQ(65534, InputDeviceManager::GetAxisValue(0, dpadY));
+
+        ASSERT_EQ(1, pads.AddMappings(row.mapping(pads.Guid(unknown))));
+        // The mapping applies to the pad from its next connection.
+        pads.Detach(unknown);
+        const int mapped = pads.AttachRaw(row.layout, row.vendor, 0x7fff);
+        pads.Update();
+        ASSERT_TRUE(InputDeviceManager::IsMapped(0));
+        EXPECT_EQ(row.family, InputDeviceManager::GetFamily(0));
+        pads.Button(mapped, row.southButton, true);
+        if (row.rightTriggerAxis >= 0)
+        {
+            pads.Axis(mapped, row.rightTriggerAxis, 32767);
+        }
+        pads.Hat(mapped, 0, 4); // down
+        pads.Update();
+        EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+        EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadDPadDown));
+        EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, static_cast<Moravel::Core::uint8>(row.southButton)));
+        if (row.rightTriggerAxis >= 0)
+        {
+            EXPECT_FLOAT_EQ(1.0f, InputDeviceManager::GetPadAxis(0, Pads::PadRightTrigger));
+        }
+    }
+}
+
+TEST(GameControllers, PadsPluggedInTakeTheLowestFreeNumberAndPulledOutLetGo)
+{
+    VirtualGamepads pads;
+    const int first = pads.AttachStandard("First pad");
+    const int second = pads.AttachStandard("Second pad");
+    pads.Update();
+    ASSERT_STREQ("First pad", InputDeviceManager::GetDeviceName(0));
+    ASSERT_STREQ("Second pad", InputDeviceManager::GetDeviceName(1));
+    pads.Axis(first, Pads::PadRightTrigger, 32767);
+    pads.Axis(first, Pads::PadLeftX, 20000);
+    pads.Button(first, Pads::PadStart, true);
+    pads.Update();
+    ASSERT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadStart));
+
+    const Moravel::Core::uint32 before = InputDeviceManager::GetDisconnectionCount();
+    VantorraTest::StandardOutputCapture capture;
+    pads.Detach(first);
+    pads.Update();
+    pads.Update();
+    const std::string log = capture.Finish();
+    EXPECT_EQ(before + 1, InputDeviceManager::GetDisconnectionCount());
+    EXPECT_EQ(1u, CountOf(log, "was pulled out"));
+    EXPECT_NE(std::string::npos, log.find("Gamepad 0 (\"First pad\") was pulled out"));
+    // Everything it held is let go: no phantom throttle, steering or button.
+    EXPECT_FALSE(InputDeviceManager::IsConnected(0));
+    EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadStart));
+    EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(InputDeviceManager::AnyDevice(), Pads::PadStart));
+    EXPECT_FLOAT_EQ(0.0f,
+                    InputDeviceManager::GetPadAxis(InputDeviceManager::AnyDevice(), Pads::PadRightTrigger));
+    EXPECT_FLOAT_EQ(0.0f, InputDeviceManager::GetPadAxis(InputDeviceManager::AnyDevice(), Pads::PadLeftX));
+    EXPECT_TRUE(InputDeviceManager::IsConnected(1));
+
+    // Plugged in again, a pad takes the free number 0; the second pad keeps its own.
+    pads.AttachStandard("Third pad");
+    pads.Update();
+    EXPECT_STREQ("Third pad", InputDeviceManager::GetDeviceName(0));
+    EXPECT_STREQ("Second pad", InputDeviceManager::GetDeviceName(1));
+    pads.Detach(second);
+    pads.Update();
+    EXPECT_EQ(1u, InputDeviceManager::GetConnectedCount());
+}
+
+TEST(GameControllers, ANinthPadIsLeftOutWithOneLogLineAndTheOthersWork)
+{
+    VirtualGamepads pads;
+    int handles[9] = {};
+    VantorraTest::StandardOutputCapture capture;
+    for (int& handle : handles)
+    {
+        handle = pads.AttachStandard("One of nine");
+    }
+    pads.Update();
+    pads.Update();
+    const std::string log = capture.Finish();
+    EXPECT_EQ(8u, InputDeviceManager::GetConnectedCount());
+    EXPECT_EQ(1u, CountOf(log, "is not used: 8 pads are connected already"));
+    pads.Button(handles[7], Pads::PadB, true);
+    pads.Update();
+    EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(7, Pads::PadB));
+}
+
+TEST(GameControllers, APadWithoutButtonsOrAxesIsHarmless)
+{
+    VirtualGamepads pads;
+    pads.AttachRaw({"Nothing at all", 0, 0, 0});
+    pads.Update();
+    ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+    EXPECT_EQ(0u, InputDeviceManager::GetButtonCount(0));
+    EXPECT_EQ(0u, InputDeviceManager::GetAxisCount(0));
+    EXPECT_FALSE(InputDeviceManager::IsButtonDown(0, 0));
+    EXPECT_FALSE(InputDeviceManager::IsButtonDown(InputDeviceManager::AnyUnmappedDevice(), 0));
+}
+
+// Thousands of events in one frame: the state afterwards is the pad's, one line says so once, and the
+// pad and the others keep working.
+TEST(GameControllers, AFloodOfEventsEndsInThePadsStateWithOneLogLine)
+{
+    VirtualGamepads pads;
+    const int flooding = pads.AttachRaw(VantorraTest::kXpadLayout);
+    const int other = pads.AttachStandard("Quiet pad");
+    pads.Update();
+    VantorraTest::StandardOutputCapture capture;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        pads.Flood(flooding, 5001);
+        pads.Button(other, Pads::PadA, frame % 2 == 0);
+        pads.Update();
+        // The flood ended on a press, but the pad itself holds nothing.
+        EXPECT_FALSE(InputDeviceManager::IsButtonDown(0, 0)) << frame;
+        EXPECT_EQ(frame % 2 == 0, InputDeviceManager::IsPadButtonDown(1, Pads::PadA)) << frame;
+    }
+    pads.Button(flooding, 4, true);
+    pads.Update();
+    pads.Update();
+    const std::string log = capture.Finish();
+    EXPECT_EQ(1u, CountOf(log, "events in one frame"));
+    EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, 4));
+}
+
+// An axis reads nothing until it has been seen near its rest: a stick stuck at an end from the start (a
+// broken stick, a pedal read as a stick) does not hold a direction in every menu.
+TEST(GameControllers, AnAxisStuckAtItsEndFromTheStartMovesNothingUntilItRests)
+{
+    VirtualGamepads pads;
+    const int pad = pads.AttachStandard("Stuck stick");
+    pads.Axis(pad, Pads::PadLeftX, -32768);
+    pads.Update();
+    pads.Update();
+    EXPECT_FLOAT_EQ(0.0f, InputDeviceManager::GetPadAxis(0, Pads::PadLeftX));
+    EXPECT_FLOAT_EQ(0.0f, InputDeviceManager::GetPadAxis(InputDeviceManager::AnyDevice(), Pads::PadLeftX));
+    pads.Axis(pad, Pads::PadLeftX, 0);
+    pads.Update();
+    pads.Axis(pad, Pads::PadLeftX, -32768);
+    pads.Update();
+    EXPECT_FLOAT_EQ(-1.0f, InputDeviceManager::GetPadAxis(0, Pads::PadLeftX));
+}
+
+// The rest each kind of axis must be seen near: a stick's middle, a trigger's released end.
+TEST(GameControllers, RestIsTheMiddleForSticksAndReleasedForTriggers)
+{
+    const struct
+    {
+        int axis;
+        Moravel::Core::int16 value;
+        bool atRest;
+    } rows[] = {
+        {Pads::PadLeftX, 0, true},           {Pads::PadLeftX, 8000, true},
+        {Pads::PadLeftX, -8191, true},       {Pads::PadLeftX, 8192, false},
+        {Pads::PadRightY, -32768, false},    {Pads::PadRightY, 32767, false},
+        {Pads::PadLeftTrigger, 0, true},     {Pads::PadLeftTrigger, 8191, true},
+        {Pads::PadLeftTrigger, 8192, false}, {Pads::PadRightTrigger, 32767, false},
+    };
+    for (const auto& row : rows)
+    {
+        mvImplementation::InputDevice device;
+        mvImplementation::SetPadAxis(device, row.axis, row.value);
+        EXPECT_EQ(row.atRest, device.padAxisSeenAtRest[row.axis]) << row.axis << " " << row.value;
+        EXPECT_EQ(row.value, device.padAxes[row.axis]);
+        // Once seen, it stays seen.
+        mvImplementation::SetPadAxis(device, row.axis, 32767);
+        EXPECT_EQ(row.atRest, device.padAxisSeenAtRest[row.axis]);
+    }
+}
+
+TEST(GameControllers, MappingLinesThatAreNoMappingsAreLoggedAndSkipped)
+{
+    VirtualGamepads pads;
+    const int pad = pads.AttachRaw(VantorraTest::kXpadLayout);
+    const std::string text = "# mappings for this machine\n\n" + VantorraTest::XpadMapping(pads.Guid(pad)) +
+                             "\nthis is no mapping\n0300000000000000,name only\n";
+    VantorraTest::StandardOutputCapture capture;
+    EXPECT_EQ(1, pads.AddMappings(text));
+    const std::string log = capture.Finish();
+    EXPECT_NE(std::string::npos, log.find("line 4 is not a mapping"));
+    EXPECT_NE(std::string::npos, log.find("line 5 is not a mapping"));
+    EXPECT_EQ(2u, CountOf(log, "is not a mapping"));
+}
+
+// The player's own mappings file and SDL's environment variable are read when the pads are opened.
+TEST(GameControllers, TheMappingsFileAndTheEnvironmentAddMappings)
+{
+    std::string guid;
+    {
+        VirtualGamepads probe;
+        guid = probe.Guid(probe.AttachRaw(VantorraTest::kXpadLayout));
+    }
+    char folder[] = "/tmp/vantorra-mappings-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string file = std::string(folder) + "/gamecontrollerdb.txt";
+    std::ofstream(file) << "broken line\n" << VantorraTest::XpadMapping(guid) << "\n";
+    InputDeviceManager::SetMappingsFile(file);
+    {
+        VantorraTest::StandardOutputCapture capture;
+        VirtualGamepads pads;
+        pads.AttachRaw(VantorraTest::kXpadLayout);
+        pads.Update();
+        const std::string log = capture.Finish();
+        EXPECT_TRUE(InputDeviceManager::IsMapped(0));
+        EXPECT_NE(std::string::npos, log.find(file + " line 1 is not a mapping"));
+    }
+    InputDeviceManager::SetMappingsFile("");
+    std::remove(file.c_str());
+    rmdir(folder);
+
+    VantorraTest::EnvironmentVariableScope environment("SDL_GAMECONTROLLERCONFIG",
+                                                       VantorraTest::PlayStationMapping(guid));
+    VirtualGamepads pads;
+    const int pad = pads.AttachRaw(VantorraTest::kXpadLayout);
+    pads.Button(pad, 2, true); // Triangle in the PlayStation numbering: the standard Y
+    pads.Update();
+    pads.Update();
+    ASSERT_TRUE(InputDeviceManager::IsMapped(0));
+    EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadY));
+}
+
+// Reading the pads is a small part of a frame: under a tenth of a millisecond of this thread's processor
+// time an update, with a pad whose sticks, trigger and buttons change in every update (the thread's own
+// time: other processes on the machine do not count).
+TEST(GameControllers, ReadingPadsCostsUnderATenthOfAMillisecondAnUpdate)
+{
+    VirtualGamepads pads;
+    const int pad = pads.AttachStandard("Timed pad");
+    pads.Update();
+    const int updates = 2000;
+    timespec start = {};
+    timespec end = {};
+    double seconds = 0.0;
+    for (int update = 0; update < updates; ++update)
+    {
+        pads.Axis(pad, Pads::PadLeftX, static_cast<Moravel::Core::int16>((update % 128) * 256 - 16384));
+        pads.Axis(pad, Pads::PadRightTrigger,
+                  static_cast<Moravel::Core::int16>(update % 2 == 0 ? 32767 : -32768));
+        pads.Button(pad, update % Pads::PadButtonCount, update % 2 == 0);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        InputDeviceManager::UpdateDevices();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        seconds += static_cast<double>(end.tv_sec - start.tv_sec) +
+                   1e-9 * static_cast<double>(end.tv_nsec - start.tv_nsec);
+    }
+    const double perUpdate = seconds / updates;
+    std::printf("reading one moving pad: %.1f microseconds of processor time an update\n", perUpdate * 1e6);
+    EXPECT_LT(perUpdate, 100e-6);
+    EXPECT_TRUE(InputDeviceManager::IsConnected(0));
+}
+
+// The end-to-end checks' pad: with VANTORRA_TEST_GAMEPAD naming a pipe the game plays the commands written to
+// it on a virtual pad; without the variable nothing is opened.
+TEST(GameControllers, TheTestFeedPlaysItsCommandsOnlyWhenSet)
+{
+    {
+        VantorraTest::EnvironmentVariableScope unset("VANTORRA_TEST_GAMEPAD", nullptr);
+        VantorraTest::StandardOutputCapture capture;
+        VirtualGamepads pads;
+        pads.Update();
+        EXPECT_EQ(std::string::npos, capture.Finish().find("Test gamepad feed"));
+        EXPECT_EQ(0u, InputDeviceManager::GetConnectedCount());
+    }
+    char folder[] = "/tmp/vantorra-feed-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string feed = std::string(folder) + "/pad";
+    ASSERT_EQ(0, mkfifo(feed.c_str(), 0600));
+    VantorraTest::EnvironmentVariableScope set("VANTORRA_TEST_GAMEPAD", feed);
+    {
+        VantorraTest::StandardOutputCapture capture;
+        VirtualGamepads pads;
+        std::ofstream writer(feed);
+        const auto send = [&writer, &pads](const std::string& lines)
+        {
+            writer << lines << std::flush;
+            pads.Update();
+            pads.Update();
+        };
+        send("# a comment\nattach standard-of 054c 09cc Feed pad\nbutton a 1\naxis righttrigger 32767\n");
+        ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+        EXPECT_STREQ("Feed pad", InputDeviceManager::GetDeviceName(0));
+        EXPECT_EQ(PadFamily::PlayStation, InputDeviceManager::GetFamily(0));
+        EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+        EXPECT_FLOAT_EQ(1.0f, InputDeviceManager::GetPadAxis(0, Pads::PadRightTrigger));
+        // A line split over two writes is one command.
+        writer << "butt" << std::flush;
+        pads.Update();
+        send("on a 0\nnot a command\n");
+        EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+        send("detach\nattach raw 6 13 1 1209 7001 Raw feed pad\nbutton 11 1\nhat 0 8\n");
+        ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+        EXPECT_FALSE(InputDeviceManager::IsMapped(0));
+        EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, 11));
+        EXPECT_EQ(0, InputDeviceManager::GetAxisValue(0, 6));
+        const std::string log = capture.Finish();
+        EXPECT_NE(std::string::npos, log.find("Test gamepad feed \"" + feed + "\"."));
+        EXPECT_NE(std::string::npos, log.find("\"not a command\" is no command"));
+        EXPECT_EQ(1u, CountOf(log, "is no command"));
+    }
+    std::remove(feed.c_str());
+    rmdir(folder);
+}
+
+} // namespace
+
+#endif
