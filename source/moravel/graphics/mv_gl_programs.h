@@ -32,6 +32,11 @@ bool BindProgram(unsigned program);
 unsigned GetCurrentProgram();
 // The next GetCurrentProgram asks GL again.
 void ForgetCurrentProgram();
+// Counts every change to what is known of a current program, in any context (a bind, a forgetting, a
+// mismatch found by the checks): an answer of GetCurrentProgram kept by a caller holds while the count
+// stays and the current context does not change. Finding the current context costs a glX call, which
+// libglvnd pays with a system call: a caller asking once per sprite keeps the answer instead.
+unsigned long GetCurrentProgramChanges();
 
 // glGetUniformLocation and glGetUniformBlockIndex, asked once per name and link; program 0 has none (-1
 // and GL_INVALID_INDEX, without asking).

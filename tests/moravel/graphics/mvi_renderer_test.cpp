@@ -4,6 +4,7 @@
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_gl_viewport.h"
 #include "moravel/graphics/mv_graphic_list.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "support/graphics_context_scope.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -561,6 +563,172 @@ TEST(RendererTest, AListDrawsItsGraphicsInBatchesWithTheSamePixelsAsOneByOne)
     list.ClearGraphics();
     Graphics::theTextureManager.DestroyTexture(first);
     Graphics::theTextureManager.DestroyTexture(second);
+}
+
+// A box a list draws in one colour and texture, as a sprite would.
+class ColouredBox : public Graphics::Graphic
+{
+public:
+    ColouredBox(Graphics::TextureHandle texture, float side, Core::uint32 colour)
+        : mTexture(texture), mSide(side), mColour(colour)
+    {
+    }
+    Graphics::PixelSpace GetPixelWidth() const override { return static_cast<Graphics::PixelSpace>(mSide); }
+    Graphics::PixelSpace GetPixelHeight() const override { return static_cast<Graphics::PixelSpace>(mSide); }
+    void OnRender() override
+    {
+        Graphics::theTextureManager.BindTexture(mTexture);
+        Renderer::RenderQuad(Math::Vector2{0.0f, 0.0f}, Math::Vector2{mSide, mSide}, mColour, 0, 0, 1, 1);
+    }
+
+private:
+    Graphics::TextureHandle mTexture;
+    float mSide;
+    Core::uint32 mColour;
+};
+
+// The batches go through vertex and index rings: a batch larger than the rings grows them, a batch that no
+// longer fits starts again at their front (fresh storage on a graphics processor, the same storage on a
+// software rasteriser), in the middle of a frame too. Every frame draws the pixels of drawing its graphics
+// one by one, with colours and places of its own, so a batch read from the wrong place or an earlier frame's
+// vertices shows.
+class RendererRingTest : public ::testing::TestWithParam<const char*>
+{
+protected:
+    RendererRingTest() { Graphics::SetRendererKindOverride(GetParam()); }
+    ~RendererRingTest() override { Graphics::SetRendererKindOverride(nullptr); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, RendererRingTest, ::testing::Values("software", "hardware"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(RendererRingTest, BatchesLargerThanTheRingsAndWrappingThemDrawRight)
+{
+    GraphicsContextScope scope;
+    ASSERT_TRUE(scope.Context().IsValid()) << scope.Context().Error();
+    ASSERT_EQ(std::string(GetParam()) == "software" ? Graphics::RendererKind::Software
+                                                    : Graphics::RendererKind::Hardware,
+              Graphics::GetRendererKind());
+    const Graphics::TextureHandle textures[] = {Graphics::kBlankTexture, PatternTexture(3)};
+    // In quads: the first batch alone passes the rings' 16,384 vertices and grows them to four of its
+    // size; a frame writes 9,500 quads, so the grown rings wrap at the second frame's third batch.
+    const int groups[] = {4200, 300, 3000, 2000};
+    const int size = scope.Context().Width();
+    for (Core::uint32 frame = 0; frame < 3; ++frame)
+    {
+        std::vector<std::unique_ptr<Graphics::Graphic>> graphics;
+        Graphics::GraphicList list;
+        Core::uint32 n = frame * 7919;
+        for (size_t group = 0; group < 4; ++group)
+        {
+            for (int i = 0; i < groups[group]; ++i, ++n)
+            {
+                const Core::uint32 colour = 0xFF000000u | ((n * 2654435761u) & 0x00FFFFFFu);
+                auto box = std::make_unique<ColouredBox>(textures[group % 2], 3.0f, colour);
+                box->SetPosition(static_cast<float>((n * 37) % (size - 3)), static_cast<float>((n * 91) % (size - 3)));
+                list.AddGraphic(*box);
+                graphics.push_back(std::move(box));
+            }
+        }
+        scope.ClearScreen();
+        Renderer::Begin2D();
+        for (const auto& graphic : graphics)
+        {
+            graphic->Render();
+        }
+        Renderer::End2D();
+        const std::vector<std::uint8_t> expected = scope.Context().ReadPixels();
+
+        scope.ClearScreen();
+        Renderer::Begin2D();
+        const unsigned long start = Renderer::GetDrawCallCount();
+        list.Render();
+        const unsigned long batched = Renderer::GetDrawCallCount() - start;
+        Renderer::End2D();
+        const std::vector<std::uint8_t> seen = scope.Context().ReadPixels();
+
+        EXPECT_EQ(4u, batched) << "frame " << frame;
+        ASSERT_EQ(expected.size(), seen.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            differing += expected[i] != seen[i] ? 1 : 0;
+        }
+        EXPECT_EQ(0u, differing) << "bytes that differ between one by one and batched, frame " << frame;
+        list.ClearGraphics();
+    }
+    Graphics::theTextureManager.DestroyTexture(textures[1]);
+}
+
+// A graphic in a list that draws with a program of its own, bound through the program cache: the renderer
+// keeps the cache's answer within a list, and must see the change, so the graphic's box gets its program and
+// transform and the boxes around it get the batch's.
+class ForeignProgramBox : public Graphics::Graphic
+{
+public:
+    ForeignProgramBox(GLuint program, GLuint ours) : mProgram(program), mOurs(ours) {}
+    Graphics::PixelSpace GetPixelWidth() const override { return 10; }
+    Graphics::PixelSpace GetPixelHeight() const override { return 10; }
+    void OnRender() override
+    {
+        Graphics::GLPrograms::BindProgram(mProgram);
+        Renderer::PushMatrix();
+        Renderer::Translate(60, 40, 0);
+        DrawBox(0, 0, 10, 10, kRed);
+        Renderer::PopMatrix();
+        Graphics::GLPrograms::BindProgram(mOurs);
+    }
+
+private:
+    GLuint mProgram;
+    GLuint mOurs;
+};
+
+TEST(RendererTest, AGraphicBindingItsOwnProgramInAListDrawsWithIt)
+{
+    GraphicsContextScope scope;
+    const char* vertexSource = "#version 150\nin vec2 vertexPosition;\nuniform mat4 uObjectToProjection;\n"
+                               "void main() { gl_Position = vec4(vertexPosition, 0.0, 1.0) * uObjectToProjection; }\n";
+    const char* fragmentSource = "#version 150\nout vec4 color;\nvoid main() { color = vec4(0.0, 0.0, 1.0, 1.0); }\n";
+    const GLuint program = glCreateProgram();
+    for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, vertexSource),
+                              std::make_pair(GL_FRAGMENT_SHADER, fragmentSource)})
+    {
+        const GLuint shader = glCreateShader(stage.first);
+        glShaderSource(shader, 1, &stage.second, nullptr);
+        glCompileShader(shader);
+        ASSERT_TRUE(Renderer::CheckShaderCompile(shader));
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "vertexPosition");
+    glLinkProgram(program);
+    ASSERT_TRUE(Renderer::CheckProgramLink(program));
+    // Where the cache is compared with GL, the renderer asks it every time: the answer it keeps is tested
+    // without the comparisons.
+    const bool checks = Graphics::GLPrograms::AreChecksEnabled();
+    Graphics::GLPrograms::SetChecksEnabled(false);
+
+    scope.ClearScreen();
+    Renderer::Begin2D();
+    const GLuint ours = Graphics::GLPrograms::GetCurrentProgram();
+    ColouredBox before(Graphics::kBlankTexture, 10.0f, kRed);
+    ForeignProgramBox foreign(program, ours);
+    ColouredBox after(Graphics::kBlankTexture, 10.0f, kGreen);
+    after.SetPosition(100.0f, 0.0f);
+    Graphics::GraphicList list;
+    for (Graphics::Graphic* graphic : std::initializer_list<Graphics::Graphic*>{&before, &foreign, &after})
+    {
+        list.AddGraphic(*graphic);
+    }
+    list.Render();
+    Renderer::End2D();
+    Graphics::GLPrograms::SetChecksEnabled(checks);
+    list.ClearGraphics();
+    glDeleteProgram(program);
+    EXPECT_TRUE(PixelIs(scope.Context(), 5, 5, 255, 0, 0));
+    EXPECT_TRUE(PixelIs(scope.Context(), 65, 45, 0, 0, 255));
+    EXPECT_TRUE(PixelIs(scope.Context(), 105, 5, 0, 255, 0));
 }
 
 } // namespace

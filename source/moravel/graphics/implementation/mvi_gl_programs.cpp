@@ -49,6 +49,7 @@ struct State
     // One entry per context seen; a process has one or two, so a search is a compare or two.
     std::vector<ContextState> contexts;
     size_t last = 0;
+    unsigned long currentProgramChanges = 0;
 #if defined(MORAVEL_GL_STATE_CHECKS)
     bool checked = true;
 #else
@@ -150,6 +151,7 @@ void CheckCurrentProgram(ContextState& context)
     {
         const unsigned believed = context.currentProgram;
         context.currentProgram = static_cast<unsigned>(program);
+        ++TheState().currentProgramChanges;
         ReportError(__FILE__, __LINE__,
                     "mvInternalError: GL state cache holds program %u as current, but GL has program %d "
                     "(a program bound behind the cache's back).",
@@ -200,6 +202,7 @@ void UseProgram(unsigned program)
     ContextState& context = Current();
     context.currentProgram = program;
     context.currentKnown = true;
+    ++TheState().currentProgramChanges;
 }
 
 bool BindProgram(unsigned program)
@@ -235,6 +238,12 @@ unsigned GetCurrentProgram()
 void ForgetCurrentProgram()
 {
     Current().currentKnown = false;
+    ++TheState().currentProgramChanges;
+}
+
+unsigned long GetCurrentProgramChanges()
+{
+    return TheState().currentProgramChanges;
 }
 
 int GetUniformLocation(unsigned program, std::string_view name)
@@ -318,6 +327,7 @@ void SetUniformBlockBinding(unsigned program, unsigned blockIndex, unsigned bind
 void ForgetProgram(unsigned program)
 {
     Current().programs.erase(program);
+    ++TheState().currentProgramChanges;
 }
 
 void ForgetAll()
@@ -326,6 +336,7 @@ void ForgetAll()
     context.programs.clear();
     context.currentKnown = false;
     context.viewportKnown = false;
+    ++TheState().currentProgramChanges;
 }
 
 bool ChecksBuiltIn()

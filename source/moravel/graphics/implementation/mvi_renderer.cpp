@@ -63,6 +63,11 @@ struct QuadBatch
     std::vector<BatchVertex> vertices;
     std::vector<GLushort> indices;
     unsigned scopes = 0;
+    // The current program as last asked while a scope lives, and the program cache's change count then:
+    // a list of sprites asks three times a sprite, and the context does not change within a scope.
+    GLint knownProgram = 0;
+    unsigned long knownProgramChanges = 0;
+    bool programKnown = false;
 };
 
 // One of the two built-in programs: the same vertex stage, with or without the colour matrix.
@@ -121,6 +126,8 @@ const size_t kStreamBufferBytes = 256 * 1024;
 // A 2D frame writes some ten kilobytes of batches: the rings are given anew every hundred frames or so.
 const size_t kBatchRingVertices = 16384;
 const size_t kBatchRingIndices = 3 * kBatchRingVertices;
+// Rings grown for a batch larger than them hold this many of it.
+const size_t kRingBatches = 4;
 // 16-bit indices: a batch is drawn when it would pass this many vertices.
 const size_t kBatchVertexLimit = 65536;
 
@@ -198,7 +205,18 @@ void Compose(const Matrix4& transform)
 
 GLint CurrentProgram()
 {
-    return static_cast<GLint>(GLPrograms::GetCurrentProgram());
+    QuadBatch& batch = sRendererState.batch;
+    const unsigned long changes = GLPrograms::GetCurrentProgramChanges();
+    // Where the cache is compared with GL, every answer goes through it.
+    if (batch.scopes > 0 && batch.programKnown && batch.knownProgramChanges == changes &&
+        !GLPrograms::AreChecksEnabled())
+    {
+        return batch.knownProgram;
+    }
+    batch.knownProgram = static_cast<GLint>(GLPrograms::GetCurrentProgram());
+    batch.knownProgramChanges = GLPrograms::GetCurrentProgramChanges();
+    batch.programKnown = batch.scopes > 0;
+    return batch.knownProgram;
 }
 
 // The built-in program with this name, or null for any other (0 included).
@@ -415,6 +433,15 @@ void UploadColorMatrix(const Matrix4& colorMatrix, const float tint[4])
     glUniform4fv(tintLocation, 1, tint);
 }
 
+// Gives the rings storage of their present capacity, the contents undefined.
+void SpecifyRings(const QuadBatch& batch)
+{
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCapacity * sizeof(BatchVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexCapacity * sizeof(GLushort)),
+                 nullptr, GL_STREAM_DRAW);
+}
+
 void CreateBatch(QuadBatch& batch)
 {
     glGenVertexArrays(1, &batch.vertexArray);
@@ -426,10 +453,7 @@ void CreateBatch(QuadBatch& batch)
     batch.vertexCapacity = kBatchRingVertices;
     batch.indexCapacity = kBatchRingIndices;
     batch.vertexOffset = batch.indexOffset = 0;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCapacity * sizeof(BatchVertex)), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexCapacity * sizeof(GLushort)),
-                 nullptr, GL_STREAM_DRAW);
+    SpecifyRings(batch);
     const GLsizei stride = sizeof(BatchVertex);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(BatchVertex, x)));
@@ -519,25 +543,33 @@ void AddToBatch(const PrimitiveType& type, const Vertex2D* vertices, unsigned co
     }
 }
 
-// Copies the batch after the last one in the rings (the vertex array and its buffers bound); a batch that no
-// longer fits starts fresh storage, which draws still reading the old keep.
+// Copies the batch after the last one in the rings (the vertex array and its buffers bound). A batch that no
+// longer fits starts again at the front. A batch larger than the rings makes them hold several of its size,
+// so a frame drawing it wraps once every few frames. On a graphics processor the wrap orphans the storage,
+// which draws still queued keep reading; a software rasteriser has read a draw's vertices by the time the
+// draw returns, and fresh storage would only cost it an allocation and a clear of the whole ring.
 void WriteBatchToRings(QuadBatch& batch)
 {
-    if (batch.vertexOffset + batch.vertices.size() > batch.vertexCapacity ||
-        batch.indexOffset + batch.indices.size() > batch.indexCapacity)
+    const size_t vertices = batch.vertices.size();
+    const size_t indices = batch.indices.size();
+    if (batch.vertexOffset + vertices > batch.vertexCapacity || batch.indexOffset + indices > batch.indexCapacity)
     {
-        batch.vertexCapacity = std::max(batch.vertexCapacity, batch.vertices.size());
-        batch.indexCapacity = std::max(batch.indexCapacity, batch.indices.size());
         batch.vertexOffset = batch.indexOffset = 0;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCapacity * sizeof(BatchVertex)),
-                     nullptr, GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexCapacity * sizeof(GLushort)),
-                     nullptr, GL_STREAM_DRAW);
+        if (vertices > batch.vertexCapacity || indices > batch.indexCapacity)
+        {
+            batch.vertexCapacity = std::max(batch.vertexCapacity, kRingBatches * vertices);
+            batch.indexCapacity = std::max(batch.indexCapacity, kRingBatches * indices);
+            SpecifyRings(batch);
+        }
+        else if (Moravel::Graphics::RendererKind::Hardware == Moravel::Graphics::GetRendererKind())
+        {
+            SpecifyRings(batch);
+        }
     }
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(batch.vertexOffset * sizeof(BatchVertex)),
-                    static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(BatchVertex)), batch.vertices.data());
+                    static_cast<GLsizeiptr>(vertices * sizeof(BatchVertex)), batch.vertices.data());
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(batch.indexOffset * sizeof(GLushort)),
-                    static_cast<GLsizeiptr>(batch.indices.size() * sizeof(GLushort)), batch.indices.data());
+                    static_cast<GLsizeiptr>(indices * sizeof(GLushort)), batch.indices.data());
 }
 
 } // namespace
@@ -590,7 +622,11 @@ unsigned long GetDrawCallCount()
 
 QuadBatchScope::QuadBatchScope()
 {
-    ++sRendererState.batch.scopes;
+    // Whatever context is current now, the scope's first question goes to the program cache.
+    if (0 == sRendererState.batch.scopes++)
+    {
+        sRendererState.batch.programKnown = false;
+    }
 }
 
 QuadBatchScope::~QuadBatchScope()
