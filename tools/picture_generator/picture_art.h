@@ -29,6 +29,10 @@ void AddGameIconSprites(const Fonts& fonts, SheetBuilder& sheet);
 void AddControlSprites(const Fonts& fonts, SheetBuilder& sheet);
 // The pictures of the other pad families, added to the control sprites (picture_pad_buttons.cpp).
 void AddPadFamilySprites(const Fonts& fonts, SheetBuilder& sheet);
+// The gamepad shoulder and trigger pictures every family shares, with its own short name
+// (picture_controls_sheet.cpp).
+Canvas ShoulderButton(const Fonts& fonts, const std::string& caption, bool left);
+Canvas TriggerButton(const Fonts& fonts, const std::string& caption);
 
 // Icons shared by several sheets, drawn on a square of the given side.
 Canvas DrawStopwatch(int side);

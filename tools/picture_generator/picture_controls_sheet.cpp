@@ -80,8 +80,10 @@ Canvas FaceButton(const Fonts& fonts, const std::string& letter, const Colour& c
     return canvas;
 }
 
+} // namespace
+
 // A shoulder button: a slanted pad, its higher end towards the outside of the pad.
-Canvas Bumper(const Fonts& fonts, const std::string& caption, bool left)
+Canvas ShoulderButton(const Fonts& fonts, const std::string& caption, bool left)
 {
     Canvas canvas(150, 84);
     std::vector<Point> corners = {{14, 30}, {50, 10}, {136, 10}, {136, 74}, {14, 74}};
@@ -99,17 +101,16 @@ Canvas Bumper(const Fonts& fonts, const std::string& caption, bool left)
     return canvas;
 }
 
-Canvas Trigger(const Fonts& fonts, const std::string& caption)
+// A trigger: a rounded body under a round top; a longer name in a smaller size.
+Canvas TriggerButton(const Fonts& fonts, const std::string& caption)
 {
     Canvas canvas(100, 124);
     const Shape body = Union(Circle(50, 40, 34), RoundedRectangle(22, 40, 78, 116, 14));
     canvas.Fill(Grown(body, 3), kMist);
     canvas.Fill(body, Vertical(Lighter(kNavy, 0.3f), 6, kNavy, 116));
-    canvas.Fill(fonts.display.CentredText(caption, 34, 50, 62), kLabel);
+    canvas.Fill(fonts.display.CentredText(caption, caption.size() > 2 ? 30 : 34, 50, 62), kLabel);
     return canvas;
 }
-
-} // namespace
 
 void AddControlSprites(const Fonts& fonts, SheetBuilder& sheet)
 {
@@ -124,10 +125,10 @@ void AddControlSprites(const Fonts& fonts, SheetBuilder& sheet)
     sheet.Add("360_a.png", FaceButton(fonts, "A", kMint));
     sheet.Add("360_b.png", FaceButton(fonts, "B", kRed));
     sheet.Add("360_y.png", FaceButton(fonts, "Y", kOrange));
-    sheet.Add("360_left_button.png", Bumper(fonts, "LB", true));
-    sheet.Add("360_right_button.png", Bumper(fonts, "RB", false));
-    sheet.Add("360_left_trigger.png", Trigger(fonts, "LT"));
-    sheet.Add("360_right_trigger.png", Trigger(fonts, "RT"));
+    sheet.Add("360_left_button.png", ShoulderButton(fonts, "LB", true));
+    sheet.Add("360_right_button.png", ShoulderButton(fonts, "RB", false));
+    sheet.Add("360_left_trigger.png", TriggerButton(fonts, "LT"));
+    sheet.Add("360_right_trigger.png", TriggerButton(fonts, "RT"));
     AddPadFamilySprites(fonts, sheet);
 }
 

@@ -66,35 +66,6 @@ Canvas LetterButton(const Fonts& fonts, const std::string& letter)
     return canvas;
 }
 
-// The shoulder and trigger shapes of the Xbox pictures, with another caption.
-Canvas ShoulderButton(const Fonts& fonts, const std::string& caption, bool left)
-{
-    Canvas canvas(150, 84);
-    std::vector<Point> corners = {{14, 30}, {50, 10}, {136, 10}, {136, 74}, {14, 74}};
-    if (!left)
-    {
-        for (Point& corner : corners)
-        {
-            corner.x = 150 - corner.x;
-        }
-    }
-    const Shape pad = Grown(Polygon(corners), 6);
-    canvas.Fill(Grown(pad, 3), kMist);
-    canvas.Fill(pad, Vertical(Lighter(kNavy, 0.3f), 4, kNavy, 80));
-    canvas.Fill(fonts.display.CentredText(caption, 36, 75, 45), kLabel);
-    return canvas;
-}
-
-Canvas TriggerButton(const Fonts& fonts, const std::string& caption)
-{
-    Canvas canvas(100, 124);
-    const Shape body = Union(Circle(50, 40, 34), RoundedRectangle(22, 40, 78, 116, 14));
-    canvas.Fill(Grown(body, 3), kMist);
-    canvas.Fill(body, Vertical(Lighter(kNavy, 0.3f), 6, kNavy, 116));
-    canvas.Fill(fonts.display.CentredText(caption, caption.size() > 2 ? 30 : 34, 50, 62), kLabel);
-    return canvas;
-}
-
 // A button known only by its number: the word over the number, on a square key.
 Canvas NumberedButton(const Fonts& fonts, int number)
 {
