@@ -303,13 +303,13 @@ TEST(RendererTest, SingleChannelColourMatrixSpreadsRedAsCoverage)
     Graphics::theTextureManager.DestroyTexture(texture);
 }
 
-TEST(RendererTest, TransformsGoToWhicheverProgramIsCurrent)
+// A program of our own, not the renderer's: blue wherever the renderer's transform puts its vertices.
+void MakeBlueProgram(GLuint& program)
 {
-    GraphicsContextScope scope;
     const char* vertexSource = "#version 150\nin vec2 vertexPosition;\nuniform mat4 uObjectToProjection;\n"
                                "void main() { gl_Position = vec4(vertexPosition, 0.0, 1.0) * uObjectToProjection; }\n";
     const char* fragmentSource = "#version 150\nout vec4 color;\nvoid main() { color = vec4(0.0, 0.0, 1.0, 1.0); }\n";
-    const GLuint program = glCreateProgram();
+    program = glCreateProgram();
     for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, vertexSource),
                               std::make_pair(GL_FRAGMENT_SHADER, fragmentSource)})
     {
@@ -323,6 +323,13 @@ TEST(RendererTest, TransformsGoToWhicheverProgramIsCurrent)
     glBindAttribLocation(program, 0, "vertexPosition");
     glLinkProgram(program);
     ASSERT_TRUE(Renderer::CheckProgramLink(program));
+}
+
+TEST(RendererTest, TransformsGoToWhicheverProgramIsCurrent)
+{
+    GraphicsContextScope scope;
+    GLuint program = 0;
+    ASSERT_NO_FATAL_FAILURE(MakeBlueProgram(program));
 
     GLint ours = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &ours);
@@ -687,23 +694,8 @@ private:
 TEST(RendererTest, AGraphicBindingItsOwnProgramInAListDrawsWithIt)
 {
     GraphicsContextScope scope;
-    const char* vertexSource = "#version 150\nin vec2 vertexPosition;\nuniform mat4 uObjectToProjection;\n"
-                               "void main() { gl_Position = vec4(vertexPosition, 0.0, 1.0) * uObjectToProjection; }\n";
-    const char* fragmentSource = "#version 150\nout vec4 color;\nvoid main() { color = vec4(0.0, 0.0, 1.0, 1.0); }\n";
-    const GLuint program = glCreateProgram();
-    for (const auto& stage : {std::make_pair(GL_VERTEX_SHADER, vertexSource),
-                              std::make_pair(GL_FRAGMENT_SHADER, fragmentSource)})
-    {
-        const GLuint shader = glCreateShader(stage.first);
-        glShaderSource(shader, 1, &stage.second, nullptr);
-        glCompileShader(shader);
-        ASSERT_TRUE(Renderer::CheckShaderCompile(shader));
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glBindAttribLocation(program, 0, "vertexPosition");
-    glLinkProgram(program);
-    ASSERT_TRUE(Renderer::CheckProgramLink(program));
+    GLuint program = 0;
+    ASSERT_NO_FATAL_FAILURE(MakeBlueProgram(program));
     // Where the cache is compared with GL, the renderer asks it every time: the answer it keeps is tested
     // without the comparisons.
     const bool checks = Graphics::GLPrograms::AreChecksEnabled();
