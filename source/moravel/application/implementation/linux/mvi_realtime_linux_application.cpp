@@ -1,6 +1,7 @@
 #include "moravel/application/implementation/linux/mvi_linux_application_window.h"
 #include "moravel/application/implementation/linux/mvi_linux_ending_signals.h"
 #include "moravel/application/implementation/linux/mvi_linux_framebuffer_choice.h"
+#include "moravel/application/implementation/linux/mvi_linux_glx_extensions.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
 #include "moravel/application/implementation/linux/mvi_linux_window_identity.h"
 #include "moravel/application/implementation/linux/mvi_linux_window_visibility.h"
@@ -296,6 +297,31 @@ Window CreateApplicationWindow(XVisualInfo* visual, const WindowProperties& prop
                          kWindowAttributeMask, &attributes);
 }
 
+// The GLX 1.3 entry points for configurations. GLEW loads its own only once a context is current; these are
+// looked up from GLX itself, so the configuration can be chosen before any context exists.
+struct ConfigurationEntries
+{
+    GLXFBConfig* (*choose)(Display*, int, const int*, int*) = nullptr;
+    int (*attribute)(Display*, GLXFBConfig, int, int*) = nullptr;
+    XVisualInfo* (*visual)(Display*, GLXFBConfig) = nullptr;
+};
+
+ConfigurationEntries sConfigurationEntries;
+
+template <typename Function> void LookUpGlxEntry(Function& function, const char* name)
+{
+    function = reinterpret_cast<Function>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+bool LookUpConfigurationEntries()
+{
+    LookUpGlxEntry(sConfigurationEntries.choose, "glXChooseFBConfig");
+    LookUpGlxEntry(sConfigurationEntries.attribute, "glXGetFBConfigAttrib");
+    LookUpGlxEntry(sConfigurationEntries.visual, "glXGetVisualFromFBConfig");
+    return sConfigurationEntries.choose != nullptr && sConfigurationEntries.attribute != nullptr &&
+           sConfigurationEntries.visual != nullptr;
+}
+
 bool FindBestFBC(GLXFBConfig& out, const int* attributes)
 {
     LogInternal(3, "mvi_linux FindBestFBC Start.\n");
@@ -312,8 +338,12 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
         return false;
     }
 
+    if (!LookUpConfigurationEntries())
+    {
+        return false;
+    }
     int count = 0;
-    GLXFBConfig* configurations = glXChooseFBConfig(
+    GLXFBConfig* configurations = sConfigurationEntries.choose(
         sApplicationState.display, DefaultScreen(sApplicationState.display), attributes, &count);
     if (configurations == nullptr)
     {
@@ -323,15 +353,16 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     for (int i = 0; i < count; ++i)
     {
         mvImplementation::FramebufferCandidate& candidate = candidates[static_cast<size_t>(i)];
-        XVisualInfo* visual = glXGetVisualFromFBConfig(sApplicationState.display, configurations[i]);
+        XVisualInfo* visual = sConfigurationEntries.visual(sApplicationState.display, configurations[i]);
         candidate.hasVisual = visual != nullptr;
         if (visual == nullptr)
         {
             continue;
         }
-        glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLE_BUFFERS,
-                             &candidate.sampleBuffers);
-        glXGetFBConfigAttrib(sApplicationState.display, configurations[i], GLX_SAMPLES, &candidate.samples);
+        sConfigurationEntries.attribute(sApplicationState.display, configurations[i], GLX_SAMPLE_BUFFERS,
+                                        &candidate.sampleBuffers);
+        sConfigurationEntries.attribute(sApplicationState.display, configurations[i], GLX_SAMPLES,
+                                        &candidate.samples);
         XFree(visual);
     }
     const int best = mvImplementation::ChooseFramebufferConfiguration(candidates.data(), count);
@@ -343,6 +374,10 @@ bool FindBestFBC(GLXFBConfig& out, const int* attributes)
     XFree(configurations);
     return best != -1;
 }
+
+// How 3.2 contexts are asked for: looked up from GLX directly when the display offers it before any context
+// exists, otherwise what GLEW found on the legacy context.
+PFNGLXCREATECONTEXTATTRIBSARBPROC sCreateContextAttribs = nullptr;
 
 // A refused context request arrives as an X error, which by default ends
 // the process; it is caught here so the caller can fall back instead.
@@ -360,7 +395,7 @@ GLXContext CreateContextCatchingErrors(GLXFBConfig configuration, const int* att
     XSync(sApplicationState.display, False);
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(OnContextRequestError);
     GLXContext context =
-        glXCreateContextAttribsARB(sApplicationState.display, configuration, nullptr, True, attributes);
+        sCreateContextAttribs(sApplicationState.display, configuration, nullptr, True, attributes);
     XSync(sApplicationState.display, False);
     XSetErrorHandler(previous);
     if (sContextRequestFailed && context != nullptr)
@@ -391,7 +426,7 @@ bool TryGLContext(const GLContextRequest& request, GLXFBConfig configuration)
                               request.minor,
                               0};
 
-    if (glXCreateContextAttribsARB == nullptr)
+    if (sCreateContextAttribs == nullptr)
     {
         LogInternal(2, "mvInternalError: Was unable to find/use glXCreateContextAttribsARB function.");
         return false;
@@ -436,7 +471,100 @@ void DescribeWindowToManager(const WindowProperties& properties)
     SetSizeHints(properties);
 }
 
-bool CreateGLContext(const WindowProperties& properties)
+// What came of asking for the 3.2 context before any other context exists.
+enum class FirstContextResult
+{
+    Made,        // newContext holds it, made for the configuration
+    Refused,     // no configuration fits, or both requests were refused: only a legacy context is left
+    Unavailable, // the display cannot be asked this way: the legacy context comes first, to ask through it
+};
+
+// With configurations (GLX 1.3) and the context-attributes extension the 3.2 context is asked for at once,
+// without a legacy context and a window of its own first: on a software renderer that detour costs tens of
+// milliseconds before the window opens.
+PFNGLXCREATECONTEXTATTRIBSARBPROC FindContextAttribsWithoutContext()
+{
+    Display* display = sApplicationState.display;
+    int major = 0;
+    int minor = 0;
+    if (!glXQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor <= 2))
+    {
+        return nullptr;
+    }
+    if (!mvImplementation::HasGlxExtension(glXQueryExtensionsString(display, DefaultScreen(display)),
+                                           "GLX_ARB_create_context"))
+    {
+        return nullptr;
+    }
+    return reinterpret_cast<PFNGLXCREATECONTEXTATTRIBSARBPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")));
+}
+
+FirstContextResult CreateCoreContextFirst(GLXFBConfig& configuration)
+{
+    sCreateContextAttribs = FindContextAttribsWithoutContext();
+    if (sCreateContextAttribs == nullptr)
+    {
+        return FirstContextResult::Unavailable;
+    }
+    if (FindBestFBC(configuration, kFrameBufferAttributes) &&
+        (TryGLContext({0, 3, 2}, configuration) || TryGLContext({1, 3, 2}, configuration)))
+    {
+        return FirstContextResult::Made;
+    }
+    return FirstContextResult::Refused;
+}
+
+// The window of the new 3.2 context, from its configuration's visual, replaces the window there is.
+bool MakeWindowForNewContext(GLXFBConfig configuration, const WindowProperties& properties, long eventMask)
+{
+    if (sApplicationState.window != 0)
+    {
+        XDestroyWindow(sApplicationState.display, sApplicationState.window);
+    }
+    if (sApplicationState.visualInfo != nullptr)
+    {
+        XFree(sApplicationState.visualInfo);
+    }
+    sApplicationState.visualInfo = sConfigurationEntries.visual(sApplicationState.display, configuration);
+    sApplicationState.window = CreateApplicationWindow(sApplicationState.visualInfo, properties, eventMask);
+    sApplicationState.context = sApplicationState.newContext;
+    if (sApplicationState.window == 0)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
+        return false;
+    }
+    return true;
+}
+
+// The new window says who it is before it is mapped; then the 3.2 context becomes current and GLEW loads its
+// entry points (again, when an earlier context had them loaded).
+bool ShowWindowOfNewContext(const WindowProperties& properties, bool glewLoadedBefore)
+{
+    DescribeWindowToManager(properties);
+    XMapWindow(sApplicationState.display, sApplicationState.window);
+    glXMakeCurrent(sApplicationState.display, sApplicationState.window, sApplicationState.context);
+    const GLenum glewResult = InitializeGlew();
+    if (glewResult == GLEW_OK)
+    {
+        return true;
+    }
+    if (glewLoadedBefore)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Could not reinitialize glew. Error code: %s",
+                    std::to_string(glewResult).c_str());
+    }
+    else
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Could not initialize glew. Error code: %s",
+                    std::to_string(glewResult).c_str());
+    }
+    return false;
+}
+
+// The legacy context on the window there is. Where the display could not be asked for a 3.2 context without
+// one, it is asked now through GLEW's entry point, and its window replaces this one.
+bool CreateGLContext(const WindowProperties& properties, bool askFor32)
 {
     sApplicationState.context =
         glXCreateContext(sApplicationState.display, sApplicationState.visualInfo, nullptr, True);
@@ -454,6 +582,11 @@ bool CreateGLContext(const WindowProperties& properties)
                     std::to_string(glewResult).c_str());
         return false;
     }
+    if (!askFor32)
+    {
+        return false;
+    }
+    sCreateContextAttribs = glXCreateContextAttribsARB;
 
     XWindowAttributes oldAttributes = {};
     XGetWindowAttributes(sApplicationState.display, sApplicationState.window, &oldAttributes);
@@ -471,29 +604,8 @@ bool CreateGLContext(const WindowProperties& properties)
     glXMakeCurrent(sApplicationState.display, None, nullptr);
     glXDestroyContext(sApplicationState.display, sApplicationState.context);
     sApplicationState.context = nullptr;
-    XDestroyWindow(sApplicationState.display, sApplicationState.window);
-    XFree(sApplicationState.visualInfo);
-    sApplicationState.visualInfo = glXGetVisualFromFBConfig(sApplicationState.display, configuration);
-    sApplicationState.window =
-        CreateApplicationWindow(sApplicationState.visualInfo, properties, oldAttributes.all_event_masks);
-    sApplicationState.context = sApplicationState.newContext;
-    if (sApplicationState.window == 0)
-    {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
-        return false;
-    }
-
-    DescribeWindowToManager(properties);
-    XMapWindow(sApplicationState.display, sApplicationState.window);
-    glXMakeCurrent(sApplicationState.display, sApplicationState.window, sApplicationState.context);
-    glewResult = InitializeGlew();
-    if (glewResult != GLEW_OK)
-    {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Could not reinitialize glew. Error code: %s",
-                    std::to_string(glewResult).c_str());
-        return false;
-    }
-    return true;
+    return MakeWindowForNewContext(configuration, properties, oldAttributes.all_event_masks) &&
+           ShowWindowOfNewContext(properties, true);
 }
 
 // The vertical-sync wish becomes the swap interval where the driver offers swap control (1 with
@@ -564,9 +676,9 @@ void ApplyFullScreen(const WindowProperties& properties)
 }
 
 // Without a 3.2 context the first window's own context stays: the renderer takes the fixed-function path.
-void CreateContextAndDecideLegacy(const WindowProperties& properties)
+void DecideLegacy(bool madeContext32)
 {
-    if (CreateGLContext(properties))
+    if (madeContext32)
     {
         Renderer::SetLegacyOpenGL(false);
         return;
@@ -581,6 +693,59 @@ void CreateContextAndDecideLegacy(const WindowProperties& properties)
                 "mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy OpenGL which may not be "
                 "fully supported.\n");
     Renderer::SetLegacyOpenGL(true);
+}
+
+// The application's one window with its context. False (reported) when no window could be made.
+bool OpenWindowWithContext(const WindowProperties& properties)
+{
+    GLXFBConfig configuration = nullptr;
+    const FirstContextResult first = CreateCoreContextFirst(configuration);
+    if (first == FirstContextResult::Made)
+    {
+        if (!MakeWindowForNewContext(configuration, properties, kFirstWindowEventMask))
+        {
+            return false;
+        }
+        ApplyFullScreen(properties);
+        DecideLegacy(ShowWindowOfNewContext(properties, false));
+        return true;
+    }
+
+    int visualRequest[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, None};
+    sApplicationState.visualInfo = glXChooseVisual(sApplicationState.display, 0, visualRequest);
+    if (sApplicationState.visualInfo == nullptr)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: No appropriate visual information found.");
+        return false;
+    }
+    sApplicationState.window =
+        CreateApplicationWindow(sApplicationState.visualInfo, properties, kFirstWindowEventMask);
+    if (sApplicationState.window == 0)
+    {
+        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
+        return false;
+    }
+    ApplyFullScreen(properties);
+    DescribeWindowToManager(properties);
+    DecideLegacy(CreateGLContext(properties, first == FirstContextResult::Unavailable));
+    return true;
+}
+
+// New window properties: the context is made again, on a window that replaces the one there is and keeps its
+// event mask.
+void RecreateContext(const WindowProperties& properties)
+{
+    GLXFBConfig configuration = nullptr;
+    const FirstContextResult first = CreateCoreContextFirst(configuration);
+    if (first != FirstContextResult::Made)
+    {
+        DecideLegacy(CreateGLContext(properties, first == FirstContextResult::Unavailable));
+        return;
+    }
+    XWindowAttributes oldAttributes = {};
+    XGetWindowAttributes(sApplicationState.display, sApplicationState.window, &oldAttributes);
+    DecideLegacy(MakeWindowForNewContext(configuration, properties, oldAttributes.all_event_masks) &&
+                 ShowWindowOfNewContext(properties, true));
 }
 
 void SetSizeHints(const WindowProperties& properties)
@@ -989,25 +1154,11 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
                 properties.width, properties.height);
     SetScreenSize(properties.width, properties.height);
 
-    int visualRequest[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, None};
     sApplicationState.defaultScreen = DefaultScreen(sApplicationState.display);
-    sApplicationState.visualInfo = glXChooseVisual(sApplicationState.display, 0, visualRequest);
-    if (sApplicationState.visualInfo == nullptr)
+    if (!OpenWindowWithContext(properties))
     {
-        ReportError(__FILE__, __LINE__, "mvInternalError: No appropriate visual information found.");
         return;
     }
-    sApplicationState.window =
-        CreateApplicationWindow(sApplicationState.visualInfo, properties, kFirstWindowEventMask);
-    if (sApplicationState.window == 0)
-    {
-        ReportError(__FILE__, __LINE__, "mvInternalError: Failed to create window with XCreateWindow()");
-        return;
-    }
-
-    ApplyFullScreen(properties);
-    DescribeWindowToManager(properties);
-    CreateContextAndDecideLegacy(properties);
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     if (sApplicationState.context == nullptr ||
@@ -1165,7 +1316,7 @@ void SetWindowProperties(const WindowProperties& requested)
                      &changes);
     SetScreenSize(properties.width, properties.height);
 
-    CreateContextAndDecideLegacy(properties);
+    RecreateContext(properties);
     ApplySwapInterval(properties);
     ApplyFullScreen(properties);
     Renderer::InitializeBasicRenderer();

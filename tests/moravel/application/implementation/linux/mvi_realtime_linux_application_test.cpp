@@ -1,4 +1,6 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include "moravel/application/implementation/linux/mvi_linux_application_window.h"
+#include "moravel/application/implementation/linux/mvi_linux_glx_call_counts.h"
 #include "moravel/application/mv_application_handler_interface.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_realtime_application.h"
@@ -251,6 +253,11 @@ TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
             ScriptedHandler handler;
             handler.mWanted = SmallWindow();
             RealtimeApplication application(handler);
+            X11TestDisplay watcher;
+            ASSERT_TRUE(watcher.IsOpen());
+            XSelectInput(watcher.Get(), DefaultRootWindow(watcher.Get()), SubstructureNotifyMask);
+            watcher.Sync();
+            VantorraTest::ResetGlxCallCounts();
 
             VantorraTest::StandardOutputCapture capture;
             application.Open();
@@ -258,7 +265,15 @@ TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
             const std::string attempt = "mvi_linux TryGLContext Start.\n";
             const size_t first = log.find(attempt);
             ASSERT_NE(std::string::npos, first);
-            EXPECT_NE(std::string::npos, log.find(attempt, first + 1));
+            const size_t second = log.find(attempt, first + 1);
+            EXPECT_NE(std::string::npos, second);
+            // Refused once, the requests are not made again on the legacy context; it is made on the one
+            // window the program creates.
+            EXPECT_EQ(std::string::npos, log.find(attempt, second + 1));
+            EXPECT_EQ(2, VantorraTest::CountedGlxCalls().contextAttribsRequests);
+            EXPECT_EQ(1, VantorraTest::CountedGlxCalls().legacyContexts);
+            EXPECT_EQ(1, VantorraTest::CountedGlxCalls().glewInits);
+            EXPECT_EQ(mvImplementation::GetOpenApplicationWindow(), glXGetCurrentDrawable());
             EXPECT_NE(std::string::npos, log.find("mvWarning: Unable to setup an OpenGL 3.2 Context, using Legacy "
                                                   "OpenGL which may not be fully supported.\n"));
             EXPECT_LT(handler.mMajor * 10 + handler.mMinor, 32);
@@ -267,6 +282,9 @@ TEST(LinuxWindow, RefusedCoreContextFallsBackToTheLegacyContext)
 
             EXPECT_FALSE(TimesOut(handler, application, {ThreeFrames(handler)}));
             EXPECT_EQ(3, handler.mUpdates);
+            // Closed: everything the program asked of the server has reached it.
+            Window last = 0;
+            EXPECT_EQ(1, VantorraTest::CountCreatedWindows(watcher, last));
         });
 }
 
