@@ -1216,7 +1216,9 @@ TEST(LinuxWindow, FullScreenTakesTheScreenAndAsksTheWindowManagerTwice)
                          }
                      }
                      window = watcher.FindWindow("Moravel Project");
-                     return window != 0 && requests >= 2;
+                     // Three passes in, every request of the opening has reached the server (each frame's
+                     // swap asks the server for the window's size): a missing one is counted below.
+                     return window != 0 && (requests >= 2 || handler.mUpdates >= 3);
                  }},
                 {"look at the window", [] {},
                  [&]
