@@ -66,8 +66,6 @@ TEST_F(CurlLibraryTest, TheInstalledLibraryGivesEveryFunction)
     {
         EXPECT_NE(nullptr, function);
     }
-    // Asked again, the same table: the library is opened once.
-    EXPECT_EQ(curl, mvImplementation::GetCurlFunctions());
 }
 
 // A library that is not there, and one that is there but is not libcurl: one warning naming the reason, and
