@@ -32,6 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.quillmoss.example/vantorra/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The OpenGL driver is loaded when the window opens, not linked, so the computed dependencies lack it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libglx-mesa0")
+# Nor is libcurl: it is opened at the first online request, and the game plays offline without it. The
+# version brings CURLOPT_PROTOCOLS_STR, which keeps the requests to web addresses.
+string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only what cmake --install writes: CPack's default would also package every other build of the project.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")

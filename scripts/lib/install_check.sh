@@ -61,7 +61,8 @@ installed_files_problems() {
 }
 
 # package_problems DEB: the package's files are those of an install with Debian's layout for games under
-# /usr; its dependencies are computed (the libraries the program links) and it is filed under games.
+# /usr; its dependencies are computed (the libraries the program links), it recommends libcurl (which the
+# program opens itself) and it is filed under games.
 package_problems() {
   local deb="$1" list status=0 depends
   list="$(mktemp -d)"
@@ -73,6 +74,10 @@ package_problems() {
   case "$depends" in
     *libbullet*libopenal*) ;;
     *) echo "the package: its dependencies do not name the program's libraries: \"$depends\""; status=1 ;;
+  esac
+  case "$(dpkg-deb -f "$deb" Recommends)" in
+    *libcurl4*) ;;
+    *) echo "the package: it does not recommend libcurl4, which the game opens for its online requests"; status=1 ;;
   esac
   [ "$(dpkg-deb -f "$deb" Section)" = games ] || { echo "the package: not in the section games"; status=1; }
   return "$status"

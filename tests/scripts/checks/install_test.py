@@ -67,13 +67,15 @@ class InstalledFilesTest(ScratchTest):
 
 
 class PackageTest(ScratchTest):
-    def build_package(self, name, files, section="games", depends="libbullet3.24, libc6, libopenal1 (>= 1.14)"):
+    def build_package(self, name, files, section="games", depends="libbullet3.24, libc6, libopenal1 (>= 1.14)",
+                      recommends="libgl1-mesa-dri, libcurl4 (>= 7.85.0)"):
         root = self.scratch / name
         make_tree(root, ["usr/" + file for file in files])
         (root / "DEBIAN").mkdir()
         (root / "DEBIAN" / "control").write_text(
             f"Package: vantorra\nVersion: 0.4.8\nArchitecture: amd64\nMaintainer: Q <q@example.org>\n"
-            f"Section: {section}\nDepends: {depends}\nDescription: a stand-in\n stand-in\n")
+            f"Section: {section}\nDepends: {depends}\nRecommends: {recommends}\n"
+            f"Description: a stand-in\n stand-in\n")
         deb = self.scratch / (name + ".deb")
         built = subprocess.run(["dpkg-deb", "-Znone", "--root-owner-group", "--build", str(root), str(deb)],
                                capture_output=True, text=True, timeout=HANG_LIMIT)
@@ -92,6 +94,8 @@ class PackageTest(ScratchTest):
              "files missing: share/games/vantorra/data/"),
             ("dependencies not computed", self.build_package("depends", files, depends="libc6"),
              "its dependencies do not name the program's libraries"),
+            ("libcurl not recommended", self.build_package("recommends", files, recommends="libgl1-mesa-dri"),
+             "it does not recommend libcurl4"),
             ("another section", self.build_package("section", files, section="misc"), "not in the section games"),
         ]
         for what, deb, problem in cases:
