@@ -31,10 +31,13 @@ void InstanceRing::CreateGraphicsContext()
     GLint alignment = 0;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
     mAlignment = static_cast<uint32>(std::max(alignment, 1));
+    // The storage is taken at the first draw: a software renderer touches every byte of it, which would
+    // delay the window's opening by milliseconds for rings a menu never uses.
     glGenBuffers(1, &mBuffer);
+    // Bound once, so the name is a buffer from now on (glIsBuffer), with no storage yet.
     glBindBuffer(GL_UNIFORM_BUFFER, mBuffer);
-    glBufferData(GL_UNIFORM_BUFFER, mRingBytes, nullptr, GL_STREAM_DRAW);
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    mHasStorage = false;
     mOffset = 0;
 }
 
@@ -45,6 +48,7 @@ void InstanceRing::DestroyGraphicsContext()
         glDeleteBuffers(1, &mBuffer);
     }
     mBuffer = 0;
+    mHasStorage = false;
     mOffset = 0;
 }
 
@@ -53,11 +57,12 @@ void InstanceRing::Submit(uint32 bytes, unsigned bindingPoint)
     bytes = std::min(bytes, mBlockBytes);
     glBindBuffer(GL_UNIFORM_BUFFER, mBuffer);
     // The whole block is bound, so the whole block must lie inside the ring.
-    if (mOffset + mBlockBytes > mRingBytes)
+    if (!mHasStorage || mOffset + mBlockBytes > mRingBytes)
     {
         glBufferData(GL_UNIFORM_BUFFER, mRingBytes, nullptr, GL_STREAM_DRAW);
         mOffset = 0;
-        ++mOrphans;
+        mOrphans += mHasStorage ? 1 : 0;
+        mHasStorage = true;
     }
     glBufferSubData(GL_UNIFORM_BUFFER, mOffset, bytes, mRecords.data());
     glBindBufferRange(GL_UNIFORM_BUFFER, bindingPoint, mBuffer, mOffset, mBlockBytes);

@@ -5,7 +5,7 @@
 // right after the data of the draw before it, and the block is bound at that place: no buffer is mapped
 // (a map waits for a threaded driver to catch up) and none re-specified per draw. Only when the ring is
 // full does it take fresh storage (orphaning), which the draws still reading the old keep. The owner makes
-// and drops the buffer with its graphics context. Main thread only.
+// and drops the buffer with its graphics context; its storage is taken at the first draw. Main thread only.
 
 #include "moravel/core/mv_types.h"
 
@@ -28,6 +28,8 @@ public:
     // Without a context the buffer died with it and is only forgotten.
     void DestroyGraphicsContext();
     bool HasBuffer() const { return 0 != mBuffer; }
+    // Whether the buffer has its storage yet (taken by the first Submit in a context).
+    bool HasStorage() const { return mHasStorage; }
     unsigned GetBuffer() const { return mBuffer; }
 
     // Room for one block's records, kept from draw to draw (the steady frame allocates nothing).
@@ -49,6 +51,7 @@ private:
     Moravel::Core::uint32 mAlignment = 256;
     Moravel::Core::uint32 mOffset = 0;
     unsigned mBuffer = 0;
+    bool mHasStorage = false;
     unsigned long mOrphans = 0;
     std::vector<float> mRecords;
 };
