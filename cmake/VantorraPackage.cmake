@@ -32,9 +32,12 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.quillmoss.example/vantorra/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The OpenGL driver is loaded when the window opens, not linked, so the computed dependencies lack it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libglx-mesa0")
-# So is SDL2, when the gamepads open. Without it pads are read from the joystick nodes alone (no mapping
-# database, no pads plugged in later), so it is a dependency; 2.24 brings SDL_JoystickAttachVirtualEx, the
-# newest function the gamepads take from it.
+# Nor is libcurl: it is opened at the first online request, and the game plays offline without it. The
+# version brings CURLOPT_PROTOCOLS_STR, which keeps the requests to web addresses.
+string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", libcurl4 (>= 7.85.0)")
+# SDL2 is not linked either: it is loaded when the gamepads open. Without it pads are read from the joystick
+# nodes alone (no mapping database, no pads plugged in later), so it is a dependency; 2.24 brings
+# SDL_JoystickAttachVirtualEx, the newest function the gamepads take from it.
 if(VANTORRA_SDL_GAMEPADS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.24.0)")
 endif()

@@ -16,7 +16,8 @@
 #  uninstall  the uninstall target leaves nothing of the prefix;
 #  package    scripts/build-deb.sh, with the compiler flags of the build folder (which reuses its compiled
 #             objects through the compiler cache), makes a package with the files of an install in Debian's
-#             layout for games and computed dependencies, on which lintian finds no error and no warning.
+#             layout for games, computed dependencies and libcurl4 recommended (the game opens it itself), on
+#             which lintian finds no error and no warning.
 set -euo pipefail
 check_name=install
 here="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -61,9 +61,10 @@ installed_files_problems() {
 }
 
 # package_problems DEB [SDL_GAMEPADS]: the package's files are those of an install with Debian's layout for
-# games under /usr; its dependencies are computed (the libraries the program links) and it is filed under
-# games. Unless SDL_GAMEPADS (the build's VANTORRA_SDL_GAMEPADS) is OFF its dependencies also name SDL2: the
-# game loads it when the gamepads open, so no computed dependency names it.
+# games under /usr; its dependencies are computed (the libraries the program links), it recommends libcurl
+# (which the program opens itself) and it is filed under games. Unless SDL_GAMEPADS (the build's
+# VANTORRA_SDL_GAMEPADS) is OFF its dependencies also name SDL2: the game loads it when the gamepads open,
+# so no computed dependency names it.
 package_problems() {
   local deb="$1" sdl="${2:-ON}" list status=0 depends
   list="$(mktemp -d)"
@@ -79,6 +80,10 @@ package_problems() {
   case "${sdl^^}:$depends" in
     OFF:* | 0:* | FALSE:* | NO:* | *libsdl2-2.0-0*) ;;
     *) echo "the package: its dependencies do not name SDL2 (libsdl2-2.0-0): \"$depends\""; status=1 ;;
+  esac
+  case "$(dpkg-deb -f "$deb" Recommends)" in
+    *libcurl4*) ;;
+    *) echo "the package: it does not recommend libcurl4, which the game opens for its online requests"; status=1 ;;
   esac
   [ "$(dpkg-deb -f "$deb" Section)" = games ] || { echo "the package: not in the section games"; status=1; }
   return "$status"

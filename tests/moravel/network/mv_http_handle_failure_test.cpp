@@ -1,32 +1,10 @@
 #include "moravel/core/mv_error_report.h"
+#include "moravel/network/implementation/mvi_curl_library.h"
 #include "moravel/network/implementation/mvi_request_updater.h"
 #include "moravel/network/mv_http_request.h"
 #include "support/log_capture.h"
 
-#include <atomic>
-#include <curl/curl.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-
-namespace
-{
-
-std::atomic<bool> theHandleCreationFails(false);
-
-} // namespace
-
-// Stands in front of libcurl's own function in this test binary only, so a test can make handle creation fail
-// the way it does when memory runs out; otherwise it passes straight through.
-extern "C" CURL* curl_easy_init(void)
-{
-    using Function = CURL* (*)(void);
-    static const Function real = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "curl_easy_init"));
-    if (theHandleCreationFails)
-    {
-        return nullptr;
-    }
-    return real();
-}
 
 namespace
 {
@@ -35,13 +13,26 @@ using Moravel::Network::HTTP::Request;
 using Moravel::Network::HTTP::Response;
 using ErroredException = mvImplementation::ExceptionalErrorHandler::ErroredException;
 
+// Handle creation fails the way it does when memory runs out; every other function is libcurl's own.
+CURL* FailHandleCreation()
+{
+    return nullptr;
+}
+
 class HandleFailureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { theHandleCreationFails = true; }
+    void SetUp() override
+    {
+        const mvImplementation::CurlFunctions* curl = mvImplementation::GetCurlFunctions();
+        ASSERT_NE(nullptr, curl);
+        mvImplementation::CurlFunctions failing = *curl;
+        failing.easyInit = &FailHandleCreation;
+        mvImplementation::UseCurlFunctionsForTesting(failing);
+    }
     void TearDown() override
     {
-        theHandleCreationFails = false;
+        mvImplementation::UseCurlLibraryForTesting(nullptr);
         Moravel::Core::Error::DisableThrowOnError();
     }
 };

@@ -69,13 +69,15 @@ class InstalledFilesTest(ScratchTest):
 
 class PackageTest(ScratchTest):
     def build_package(self, name, files, section="games",
-                      depends="libsdl2-2.0-0 (>= 2.24.0), libbullet3.24, libc6, libopenal1 (>= 1.14)"):
+                      depends="libsdl2-2.0-0 (>= 2.24.0), libbullet3.24, libc6, libopenal1 (>= 1.14)",
+                      recommends="libgl1-mesa-dri, libcurl4 (>= 7.85.0)"):
         root = self.scratch / name
         make_tree(root, ["usr/" + file for file in files])
         (root / "DEBIAN").mkdir()
         (root / "DEBIAN" / "control").write_text(
             f"Package: vantorra\nVersion: 0.4.8\nArchitecture: amd64\nMaintainer: Q <q@example.org>\n"
-            f"Section: {section}\nDepends: {depends}\nDescription: a stand-in\n stand-in\n")
+            f"Section: {section}\nDepends: {depends}\nRecommends: {recommends}\n"
+            f"Description: a stand-in\n stand-in\n")
         deb = self.scratch / (name + ".deb")
         built = subprocess.run(["dpkg-deb", "-Znone", "--root-owner-group", "--build", str(root), str(deb)],
                                capture_output=True, text=True, timeout=HANG_LIMIT)
@@ -97,6 +99,8 @@ class PackageTest(ScratchTest):
              "ON", "its dependencies do not name the program's libraries"),
             ("SDL2 not named", without_sdl, "ON", "its dependencies do not name SDL2 (libsdl2-2.0-0)"),
             ("SDL2 not named, the gamepads built without it", without_sdl, "OFF", ""),
+            ("libcurl not recommended", self.build_package("recommends", files, recommends="libgl1-mesa-dri"),
+             "ON", "it does not recommend libcurl4"),
             ("another section", self.build_package("section", files, section="misc"), "ON",
              "not in the section games"),
         ]

@@ -2,6 +2,7 @@
 
 #include "moravel/core/mv_error_report.h"
 #include "moravel/network/implementation/mvi_curl_callbacks.h"
+#include "moravel/network/implementation/mvi_curl_library.h"
 #include "moravel/network/mv_http_request.h"
 
 #include <cerrno>
@@ -21,11 +22,13 @@ const char* const kAllowedProtocols = "http,https";
 
 mvImplementation::RequestRecord::RequestRecord(const std::string& requestUrl,
                                                Moravel::Core::int32 requestType)
-    : easy(curl_easy_init()), headers(nullptr), url(requestUrl), uploadPosition(0), verbose(0),
-      type(requestType), needsQuestionMark(std::string::npos == requestUrl.find('?')), active(false)
+    : curl(GetCurlFunctions()), easy(nullptr == curl ? nullptr : curl->easyInit()), headers(nullptr),
+      url(requestUrl), uploadPosition(0), verbose(0), type(requestType),
+      needsQuestionMark(std::string::npos == requestUrl.find('?')), active(false)
 {
     std::memset(errorBuffer, 0, sizeof(errorBuffer));
-    if (nullptr == easy)
+    // A missing library was reported once when it was looked for.
+    if (nullptr != curl && nullptr == easy)
     {
         Moravel::Core::Error::ReportError(__FILE__, __LINE__,
                                           "mvInternalError: Expected to have valid curl object after "
@@ -44,17 +47,21 @@ mvImplementation::RequestRecord::~RequestRecord()
     }
     if (nullptr != headers)
     {
-        curl_slist_free_all(headers);
+        curl->slistFreeAll(headers);
     }
     if (nullptr != easy)
     {
-        curl_easy_cleanup(easy);
+        curl->easyCleanup(easy);
     }
 }
 
 void mvImplementation::RequestRecord::AddHeader(const std::string& header)
 {
-    curl_slist* appended = curl_slist_append(headers, header.c_str());
+    if (nullptr == curl)
+    {
+        return;
+    }
+    curl_slist* appended = curl->slistAppend(headers, header.c_str());
     if (nullptr != appended)
     {
         headers = appended;
@@ -67,13 +74,13 @@ std::string mvImplementation::RequestRecord::EscapeForUrl(const std::string& tex
     {
         return std::string();
     }
-    char* escaped = curl_easy_escape(easy, text.c_str(), static_cast<int>(text.size()));
+    char* escaped = curl->easyEscape(easy, text.c_str(), static_cast<int>(text.size()));
     if (nullptr == escaped)
     {
         return std::string();
     }
     std::string result(escaped);
-    curl_free(escaped);
+    curl->free(escaped);
     return result;
 }
 
@@ -166,56 +173,56 @@ void mvImplementation::RequestRecord::ApplyTransferOptions()
         return;
     }
 
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl->easySetopt(easy, CURLOPT_URL, url.c_str());
     if (Moravel::Network::HTTP::Post == type || !uploadContents.empty())
     {
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, static_cast<curl_mime*>(nullptr));
+        curl->easySetopt(easy, CURLOPT_MIMEPOST, static_cast<curl_mime*>(nullptr));
         if (!postBody.empty())
         {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "POST");
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, postBody.data());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody.size()));
+            curl->easySetopt(easy, CURLOPT_CUSTOMREQUEST, "POST");
+            curl->easySetopt(easy, CURLOPT_POSTFIELDS, postBody.data());
+            curl->easySetopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody.size()));
         }
     }
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &headerLines);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &ReceiveHeaderLine);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ReceiveBody);
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, verbose);
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &LogTransferDebug);
+    curl->easySetopt(easy, CURLOPT_HEADERDATA, &headerLines);
+    curl->easySetopt(easy, CURLOPT_HEADERFUNCTION, &ReceiveHeaderLine);
+    curl->easySetopt(easy, CURLOPT_WRITEDATA, &body);
+    curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, &ReceiveBody);
+    curl->easySetopt(easy, CURLOPT_VERBOSE, verbose);
+    curl->easySetopt(easy, CURLOPT_DEBUGFUNCTION, &LogTransferDebug);
     if (nullptr != headers)
     {
-        curl_easy_setopt(easy, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        curl->easySetopt(easy, CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_SEPARATE));
+        curl->easySetopt(easy, CURLOPT_HTTPHEADER, headers);
     }
     if (!uploadContents.empty())
     {
-        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadUploadContents);
-        curl_easy_setopt(easy, CURLOPT_READDATA, this);
+        curl->easySetopt(easy, CURLOPT_UPLOAD, 1L);
+        curl->easySetopt(easy, CURLOPT_READFUNCTION, &ReadUploadContents);
+        curl->easySetopt(easy, CURLOPT_READDATA, this);
     }
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_SSL_ENABLE_ALPN, 0L);
+    curl->easySetopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    curl->easySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl->easySetopt(easy, CURLOPT_SSL_ENABLE_ALPN, 0L);
 
     // Bounded waits, verified peers, web addresses only, and no signals (other threads are running).
     const Moravel::Network::HTTP::TransferSettings& settings = Moravel::Network::HTTP::GetTransferSettings();
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, settings.totalTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    curl->easySetopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+    curl->easySetopt(easy, CURLOPT_TIMEOUT, settings.totalTimeoutSeconds);
+    curl->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     if (!settings.noProxyHosts.empty())
     {
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, settings.noProxyHosts.c_str());
+        curl->easySetopt(easy, CURLOPT_NOPROXY, settings.noProxyHosts.c_str());
     }
 }
 
 Moravel::Network::HTTP::Response mvImplementation::RequestRecord::MakeResponse() const
 {
     long statusCode = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &statusCode);
+    curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &statusCode);
     return Moravel::Network::HTTP::Response(static_cast<int>(statusCode), body, headerLines);
 }
 
@@ -227,7 +234,7 @@ Moravel::Network::HTTP::Response mvImplementation::RequestRecord::Perform()
     }
 
     ApplyTransferOptions();
-    if (CURLE_OK != curl_easy_perform(easy))
+    if (CURLE_OK != curl->easyPerform(easy))
     {
         return Moravel::Network::HTTP::Response::Failure();
     }

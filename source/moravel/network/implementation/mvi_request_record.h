@@ -1,7 +1,8 @@
 #pragma once
 
 // Everything of one HTTP transfer on its libcurl easy handle. Owned by a Request until PerformAsync, then by
-// the global request updater until the transfer completes or is cancelled.
+// the global request updater until the transfer completes or is cancelled. Without libcurl (see
+// mvi_curl_library.h) the record has no handle and its transfer fails.
 
 #include "moravel/core/mv_types.h"
 #include "moravel/network/mv_http_response.h"
@@ -16,6 +17,8 @@ struct curl_slist;
 
 namespace mvImplementation
 {
+
+struct CurlFunctions;
 
 struct RequestRecord
 {
@@ -37,6 +40,7 @@ struct RequestRecord
     // The response of a transfer that finished at the transport level.
     Moravel::Network::HTTP::Response MakeResponse() const;
 
+    const CurlFunctions* curl;
     CURL* easy;
     curl_slist* headers;
     std::string url;

@@ -1,9 +1,9 @@
 #include "moravel/network/implementation/mvi_request_updater.h"
 
 #include "moravel/core/mv_error_report.h"
+#include "moravel/network/implementation/mvi_curl_library.h"
 #include "moravel/network/implementation/mvi_request_record.h"
 
-#include <curl/curl.h>
 #include <utility>
 
 namespace
@@ -48,7 +48,8 @@ void FailAtOnce(std::unique_ptr<mvImplementation::RequestRecord> record)
 } // namespace
 
 mvImplementation::GlobalRequestUpdater::GlobalRequestUpdater()
-    : mMulti(curl_multi_init()), mRunningCount(0), mIsUpdating(false)
+    : mCurl(GetCurlFunctions()), mMulti(nullptr == mCurl ? nullptr : mCurl->multiInit()), mRunningCount(0),
+      mIsUpdating(false)
 {
     if (nullptr == mMulti)
     {
@@ -63,12 +64,12 @@ mvImplementation::GlobalRequestUpdater::~GlobalRequestUpdater()
     {
         if (nullptr != mMulti)
         {
-            curl_multi_remove_handle(mMulti, record->easy);
+            mCurl->multiRemoveHandle(mMulti, record->easy);
         }
     }
     if (nullptr != mMulti)
     {
-        curl_multi_cleanup(mMulti);
+        mCurl->multiCleanup(mMulti);
     }
     mRequests.clear();
 }
@@ -76,7 +77,7 @@ mvImplementation::GlobalRequestUpdater::~GlobalRequestUpdater()
 bool mvImplementation::GlobalRequestUpdater::AddRequest(std::unique_ptr<RequestRecord>& record)
 {
     if (nullptr == mMulti || nullptr == record->easy ||
-        CURLM_OK != curl_multi_add_handle(mMulti, record->easy))
+        CURLM_OK != mCurl->multiAddHandle(mMulti, record->easy))
     {
         return false;
     }
@@ -91,7 +92,7 @@ void mvImplementation::GlobalRequestUpdater::CancelAll()
         record->active = false;
         if (nullptr != mMulti)
         {
-            curl_multi_remove_handle(mMulti, record->easy);
+            mCurl->multiRemoveHandle(mMulti, record->easy);
         }
     }
     mRequests.clear();
@@ -109,7 +110,7 @@ void mvImplementation::GlobalRequestUpdater::CompleteTransfer(void* easy, int re
     {
         Moravel::Core::Error::ReportError(__FILE__, __LINE__,
                                           "mvInternalError: Expected to find a valid request object.");
-        curl_multi_remove_handle(mMulti, easy);
+        mCurl->multiRemoveHandle(mMulti, easy);
         return;
     }
 
@@ -120,7 +121,7 @@ void mvImplementation::GlobalRequestUpdater::CompleteTransfer(void* easy, int re
     const Moravel::Network::HTTP::Response response =
         (CURLE_OK == result) ? record->MakeResponse() : Moravel::Network::HTTP::Response::Failure();
     std::function<void(Moravel::Network::HTTP::Response)> callback = std::move(record->callback);
-    curl_multi_remove_handle(mMulti, record->easy);
+    mCurl->multiRemoveHandle(mMulti, record->easy);
     record.reset();
 
     callback(response);
@@ -143,12 +144,12 @@ void mvImplementation::GlobalRequestUpdater::Update(float deltaTime)
     else
     {
         UpdatingScope updating(mIsUpdating);
-        curl_multi_perform(mMulti, &mRunningCount);
+        mCurl->multiPerform(mMulti, &mRunningCount);
 
         int messagesLeft = 0;
         while (!mRequests.empty())
         {
-            CURLMsg* message = curl_multi_info_read(mMulti, &messagesLeft);
+            CURLMsg* message = mCurl->multiInfoRead(mMulti, &messagesLeft);
             if (nullptr == message)
             {
                 break;

@@ -16,6 +16,7 @@ typedef void CURLM;
 namespace mvImplementation
 {
 
+struct CurlFunctions;
 struct RequestRecord;
 
 class GlobalRequestUpdater : public NetworkUpdatable
@@ -41,6 +42,7 @@ private:
     void CompleteTransfer(void* easy, int result);
 
     std::list<std::unique_ptr<RequestRecord>> mRequests;
+    const CurlFunctions* mCurl;
     CURLM* mMulti;
     int mRunningCount;
     bool mIsUpdating;

@@ -1,0 +1,20 @@
+# cmake -DPROGRAM=FILE -DLIBRARY=NAME -P libraries_at_start.cmake
+# Fails when the dynamic loader maps a library whose file name starts with NAME as PROGRAM starts: one of the
+# program's own NEEDED entries or one of theirs, as ldd lists them.
+execute_process(COMMAND ldd ${PROGRAM} OUTPUT_VARIABLE listing ERROR_VARIABLE problem RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ldd could not list the libraries of ${PROGRAM}: ${problem}")
+endif()
+string(REGEX MATCHALL "[^\n\t ]+ =>" mapped "${listing}")
+if(NOT mapped MATCHES "libc\\.so\\.6")
+  message(FATAL_ERROR "ldd listed no C library for ${PROGRAM}:\n${listing}")
+endif()
+get_filename_component(program_name ${PROGRAM} NAME)
+foreach(entry IN LISTS mapped)
+  string(REGEX REPLACE " =>$" "" library "${entry}")
+  string(FIND "${library}" "${LIBRARY}" at)
+  if(at EQUAL 0)
+    message(FATAL_ERROR "${program_name} maps ${library} at start")
+  endif()
+endforeach()
+message(STATUS "${program_name} maps no ${LIBRARY} at start")
