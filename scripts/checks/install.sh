@@ -164,6 +164,6 @@ done
 VANTORRA_SKIP_DEPS=1 bash "$here/scripts/build-deb.sh" "$build-install-deb" "${options[@]}" > "$work/deb.log" 2>&1 ||
   { tail -n 40 "$work/deb.log"; fail "scripts/build-deb.sh failed"; }
 deb="$(tail -n 1 "$work/deb.log")"
-package_problems "$deb" || fail "the package is not as expected"
+package_problems "$deb" "$(cached VANTORRA_SDL_GAMEPADS)" || fail "the package is not as expected"
 lintian_problems "$deb" || fail "lintian found errors or warnings in $(basename "$deb")"
 echo "$check_name: $(basename "$deb"): the files of an install in Debian's layout, computed dependencies, lintian clean"

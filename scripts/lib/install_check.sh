@@ -60,11 +60,13 @@ installed_files_problems() {
   return "$status"
 }
 
-# package_problems DEB: the package's files are those of an install with Debian's layout for games under
-# /usr; its dependencies are computed (the libraries the program links), it recommends libcurl (which the
-# program opens itself) and it is filed under games.
+# package_problems DEB [SDL_GAMEPADS]: the package's files are those of an install with Debian's layout for
+# games under /usr; its dependencies are computed (the libraries the program links), it recommends libcurl
+# (which the program opens itself) and it is filed under games. Unless SDL_GAMEPADS (the build's
+# VANTORRA_SDL_GAMEPADS) is OFF its dependencies also name SDL2: the game loads it when the gamepads open,
+# so no computed dependency names it.
 package_problems() {
-  local deb="$1" list status=0 depends
+  local deb="$1" sdl="${2:-ON}" list status=0 depends
   list="$(mktemp -d)"
   expected_install_files games share/games/vantorra > "$list/expected"
   dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./usr/||' | sort > "$list/actual"
@@ -74,6 +76,10 @@ package_problems() {
   case "$depends" in
     *libbullet*libopenal*) ;;
     *) echo "the package: its dependencies do not name the program's libraries: \"$depends\""; status=1 ;;
+  esac
+  case "${sdl^^}:$depends" in
+    OFF:* | 0:* | FALSE:* | NO:* | *libsdl2-2.0-0*) ;;
+    *) echo "the package: its dependencies do not name SDL2 (libsdl2-2.0-0): \"$depends\""; status=1 ;;
   esac
   case "$(dpkg-deb -f "$deb" Recommends)" in
     *libcurl4*) ;;

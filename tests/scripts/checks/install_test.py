@@ -1,8 +1,9 @@
 """scripts/checks/install.sh, through its parts (scripts/lib/install_check.sh and
 scripts/checks/window_identity.py): an install or package with exactly the expected files, computed
-dependencies, a clean lintian report and a window carrying an installed icon passes; a file too many or
-missing, a package without the program's libraries, a lintian warning or error, and a window without an icon
-or with another picture each fail, naming what is wrong."""
+dependencies (SDL2's named, unless the gamepads are built without it), a clean lintian report and a window
+carrying an installed icon passes; a file too many or missing, a package without the program's libraries or
+without SDL2, a lintian warning or error, and a window without an icon or with another picture each fail,
+naming what is wrong."""
 
 import os
 import subprocess
@@ -67,7 +68,8 @@ class InstalledFilesTest(ScratchTest):
 
 
 class PackageTest(ScratchTest):
-    def build_package(self, name, files, section="games", depends="libbullet3.24, libc6, libopenal1 (>= 1.14)",
+    def build_package(self, name, files, section="games",
+                      depends="libsdl2-2.0-0 (>= 2.24.0), libbullet3.24, libc6, libopenal1 (>= 1.14)",
                       recommends="libgl1-mesa-dri, libcurl4 (>= 7.85.0)"):
         root = self.scratch / name
         make_tree(root, ["usr/" + file for file in files])
@@ -84,23 +86,27 @@ class PackageTest(ScratchTest):
 
     def test_a_package_in_debians_layout_with_computed_dependencies_passes_and_each_fault_fails(self):
         files = expected_files("games", "share/games/vantorra")
-        cases = [  # what, package, the problem named ("" when it passes)
-            ("as built", self.build_package("good", files), ""),
+        without_sdl = self.build_package("without-sdl", files, depends="libbullet3.24, libc6, libopenal1 (>= 1.14)")
+        cases = [  # what, package, the build's VANTORRA_SDL_GAMEPADS, the problem named ("" when it passes)
+            ("as built", self.build_package("good", files), "ON", ""),
             ("the program in bin", self.build_package(
                 "bin", ["bin/vantorra" if name == "games/vantorra" else name for name in files]),
-             "files that should not be there: bin/vantorra"),
+             "ON", "files that should not be there: bin/vantorra"),
             ("the content outside games", self.build_package(
                 "content", [name.replace("share/games/vantorra/", "share/vantorra/") for name in files]),
-             "files missing: share/games/vantorra/data/"),
+             "ON", "files missing: share/games/vantorra/data/"),
             ("dependencies not computed", self.build_package("depends", files, depends="libc6"),
-             "its dependencies do not name the program's libraries"),
+             "ON", "its dependencies do not name the program's libraries"),
+            ("SDL2 not named", without_sdl, "ON", "its dependencies do not name SDL2 (libsdl2-2.0-0)"),
+            ("SDL2 not named, the gamepads built without it", without_sdl, "OFF", ""),
             ("libcurl not recommended", self.build_package("recommends", files, recommends="libgl1-mesa-dri"),
-             "it does not recommend libcurl4"),
-            ("another section", self.build_package("section", files, section="misc"), "not in the section games"),
+             "ON", "it does not recommend libcurl4"),
+            ("another section", self.build_package("section", files, section="misc"), "ON",
+             "not in the section games"),
         ]
-        for what, deb, problem in cases:
+        for what, deb, sdl_gamepads, problem in cases:
             with self.subTest(what):
-                run = run_library('package_problems "$1"', deb)
+                run = run_library('package_problems "$1" "$2"', deb, sdl_gamepads)
                 self.assertEqual(0 if not problem else 1, run.returncode, run.stdout + run.stderr)
                 self.assertIn(problem, run.stdout)
 

@@ -2,15 +2,16 @@
 
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_gamepad_test_feed.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_sdl_library.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
 
-#include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 using Moravel::Core::LogInternal;
+using mvImplementation::Sdl;
 namespace Pads = Moravel::System::Unstable;
 
 namespace
@@ -53,7 +54,7 @@ const Uint32 kIgnoredEventTypes[] = {
 
 Pads::PadFamily FamilyOf(SDL_GameController* controller)
 {
-    switch (SDL_GameControllerGetType(controller))
+    switch (Sdl().GameControllerGetType(controller))
     {
     case SDL_CONTROLLER_TYPE_PS3:
     case SDL_CONTROLLER_TYPE_PS4:
@@ -68,7 +69,7 @@ Pads::PadFamily FamilyOf(SDL_GameController* controller)
         break;
     }
     // A pad SDL cannot name by its product (a new model, a mapping of the player's) by its maker.
-    switch (SDL_GameControllerGetVendor(controller))
+    switch (Sdl().GameControllerGetVendor(controller))
     {
     case kSonyVendor:
         return Pads::PadFamily::PlayStation;
@@ -114,17 +115,17 @@ void ReadHatAxes(Moravel::Core::int32* axes, Uint8 hat)
 
 void ReadRawAxes(mvImplementation::InputDevice& device, SDL_Joystick* joystick)
 {
-    const int axisCount = std::max(0, SDL_JoystickNumAxes(joystick));
-    const int hatCount = std::max(0, SDL_JoystickNumHats(joystick));
+    const int axisCount = std::max(0, Sdl().JoystickNumAxes(joystick));
+    const int hatCount = std::max(0, Sdl().JoystickNumHats(joystick));
     int next = 0;
     for (int axis = 0; axis < axisCount && next < mvImplementation::InputDevice::kMaximumAxes; ++axis)
     {
-        const int value = static_cast<int>(SDL_JoystickGetAxis(joystick, axis)) + 32767;
+        const int value = static_cast<int>(Sdl().JoystickGetAxis(joystick, axis)) + 32767;
         device.axes[next++] = std::clamp(value, 0, 65534);
     }
     for (int hat = 0; hat < hatCount && next + 1 < mvImplementation::InputDevice::kMaximumAxes; ++hat)
     {
-        ReadHatAxes(&device.axes[next], SDL_JoystickGetHat(joystick, hat));
+        ReadHatAxes(&device.axes[next], Sdl().JoystickGetHat(joystick, hat));
         next += 2;
     }
 }
@@ -135,7 +136,7 @@ void ReadControllerState(mvImplementation::InputDevice& device, const OpenContro
     ReadRawAxes(device, open.joystick);
     for (int button = 0; button < device.buttonCount; ++button)
     {
-        const bool down = SDL_JoystickGetButton(open.joystick, button) != 0;
+        const bool down = Sdl().JoystickGetButton(open.joystick, button) != 0;
         if (down != (device.buttons[button][0] != 0))
         {
             mvImplementation::SetRawButton(device, button, down);
@@ -149,24 +150,25 @@ void ReadControllerState(mvImplementation::InputDevice& device, const OpenContro
     {
         mvImplementation::SetPadAxis(
             device, axis,
-            SDL_GameControllerGetAxis(open.controller, static_cast<SDL_GameControllerAxis>(axis)));
+            Sdl().GameControllerGetAxis(open.controller, static_cast<SDL_GameControllerAxis>(axis)));
     }
     for (int button = 0; button < Pads::PadButtonCount; ++button)
     {
         mvImplementation::SetPadButton(
             device, button,
-            SDL_GameControllerGetButton(open.controller, static_cast<SDL_GameControllerButton>(button)) != 0);
+            Sdl().GameControllerGetButton(open.controller, static_cast<SDL_GameControllerButton>(button)) !=
+                0);
     }
 }
 
 void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int deviceIndex)
 {
-    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    const SDL_JoystickID instance = Sdl().JoystickGetDeviceInstanceID(deviceIndex);
     if (instance < 0 || SlotOfInstance(instance) >= 0)
     {
         return;
     }
-    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    const char* name = Sdl().JoystickNameForIndex(deviceIndex);
     const int slot = FreeControllerSlot();
     if (slot < 0)
     {
@@ -176,20 +178,20 @@ void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int 
     }
     OpenController& open = sControllers[slot];
     open = OpenController();
-    if (SDL_IsGameController(deviceIndex))
+    if (Sdl().IsGameController(deviceIndex))
     {
-        open.controller = SDL_GameControllerOpen(deviceIndex);
+        open.controller = Sdl().GameControllerOpen(deviceIndex);
         open.joystick =
-            (nullptr != open.controller) ? SDL_GameControllerGetJoystick(open.controller) : nullptr;
+            (nullptr != open.controller) ? Sdl().GameControllerGetJoystick(open.controller) : nullptr;
     }
     else
     {
-        open.joystick = SDL_JoystickOpen(deviceIndex);
+        open.joystick = Sdl().JoystickOpen(deviceIndex);
     }
     if (nullptr == open.joystick)
     {
         LogInternal(1, "mvInfo: Gamepad \"%s\" could not be opened: %s\n", name != nullptr ? name : "",
-                    SDL_GetError());
+                    Sdl().GetError());
         open = OpenController();
         return;
     }
@@ -202,11 +204,12 @@ void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int 
     device.mapped = nullptr != open.controller;
     device.family = device.mapped ? FamilyOf(open.controller) : Pads::PadFamily::Unknown;
     mvImplementation::SetInputDeviceName(device, name);
-    device.buttonCount = static_cast<Moravel::Core::uint8>(
-        std::clamp(SDL_JoystickNumButtons(open.joystick), 0, mvImplementation::InputDevice::kMaximumButtons));
-    device.axisCount = static_cast<Moravel::Core::uint8>(std::clamp(
-        std::max(0, SDL_JoystickNumAxes(open.joystick)) + 2 * std::max(0, SDL_JoystickNumHats(open.joystick)),
-        0, mvImplementation::InputDevice::kMaximumAxes));
+    device.buttonCount = static_cast<Moravel::Core::uint8>(std::clamp(
+        Sdl().JoystickNumButtons(open.joystick), 0, mvImplementation::InputDevice::kMaximumButtons));
+    device.axisCount = static_cast<Moravel::Core::uint8>(
+        std::clamp(std::max(0, Sdl().JoystickNumAxes(open.joystick)) +
+                       2 * std::max(0, Sdl().JoystickNumHats(open.joystick)),
+                   0, mvImplementation::InputDevice::kMaximumAxes));
     ReadControllerState(device, open);
     std::copy(std::begin(device.axes), std::end(device.axes), std::begin(device.restingAxes));
     // Presses held while the pad connects are no presses.
@@ -230,11 +233,11 @@ void DisconnectController(mvImplementation::InputDevice& device, OpenController&
 {
     if (nullptr != open.controller)
     {
-        SDL_GameControllerClose(open.controller);
+        Sdl().GameControllerClose(open.controller);
     }
     else if (nullptr != open.joystick)
     {
-        SDL_JoystickClose(open.joystick);
+        Sdl().JoystickClose(open.joystick);
     }
     open = OpenController();
     device.connected = false;
@@ -352,21 +355,25 @@ namespace mvImplementation
 bool OpenGameControllers(std::vector<InputDevice>& devices)
 {
     CloseGameControllers(devices);
-    // The game keeps its own signal handling; SDL sees only the pads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // Pads go through the kernel's event devices, so their raw numbers are the kernel's.
-    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    if (!LoadSdl())
     {
-        LogInternal(1, "mvInfo: SDL's game controllers could not start: %s\n", SDL_GetError());
-        SDL_Quit();
+        return false;
+    }
+    // The game keeps its own signal handling; SDL sees only the pads.
+    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Sdl().SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Pads go through the kernel's event devices, so their raw numbers are the kernel's.
+    Sdl().SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+    if (Sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    {
+        LogInternal(1, "mvInfo: SDL's game controllers could not start: %s\n", Sdl().GetError());
+        Sdl().Quit();
         return false;
     }
     sControllersStarted = true;
     for (const Uint32 type : kIgnoredEventTypes)
     {
-        SDL_EventState(type, SDL_IGNORE);
+        Sdl().EventState(type, SDL_IGNORE);
     }
     if (const char* environment = std::getenv("SDL_GAMECONTROLLERCONFIG"))
     {
@@ -382,13 +389,13 @@ bool OpenGameControllers(std::vector<InputDevice>& devices)
         devices[static_cast<size_t>(slot)].connected = false;
     }
     StartGamepadTestFeed();
-    const int present = SDL_NumJoysticks();
+    const int present = Sdl().NumJoysticks();
     for (int index = 0; index < present; ++index)
     {
         ConnectController(devices, index);
     }
     // The pads there are were opened above; their "added" events would only repeat that.
-    SDL_FlushEvents(SDL_JOYDEVICEADDED, SDL_JOYDEVICEADDED);
+    Sdl().FlushEvents(SDL_JOYDEVICEADDED, SDL_JOYDEVICEADDED);
     return true;
 }
 
@@ -409,8 +416,8 @@ void CloseGameControllers(std::vector<InputDevice>& devices)
         sControllers[slot] = OpenController();
     }
     devices.clear();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
+    Sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    Sdl().Quit();
     sControllersStarted = false;
 }
 
@@ -426,7 +433,7 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
         std::fill(std::begin(device.wentDownInUpdate), std::end(device.wentDownInUpdate), 0);
         std::fill(std::begin(device.padWentDownInUpdate), std::end(device.padWentDownInUpdate), 0);
     }
-    SDL_PumpEvents();
+    Sdl().PumpEvents();
 
     unsigned pulledOut = 0;
     int taken = 0;
@@ -434,7 +441,7 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
     SDL_Event events[64];
     int count = 0;
     while (taken < 4 * kMostEventsPerUpdate &&
-           (count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+           (count = Sdl().PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
     {
         taken += count;
         for (int index = 0; index < count; ++index)
@@ -447,8 +454,8 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
                 if (perSlot[slot] == kMostEventsPerUpdate + 1)
                 {
                     LogFlood(devices[static_cast<size_t>(slot)], sControllers[slot]);
-                    SDL_FlushEvents(SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP);
-                    SDL_FlushEvents(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP);
+                    Sdl().FlushEvents(SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP);
+                    Sdl().FlushEvents(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP);
                 }
                 continue;
             }
@@ -472,6 +479,11 @@ void SetGamepadMappingsFile(const Moravel::String& path)
 
 int AddGamepadMappings(const Moravel::String& text, const Moravel::String& source)
 {
+    if (!IsSdlLoaded())
+    {
+        LogInternal(1, "mvInfo: Gamepad mappings %s are not read: SDL2 is not loaded.\n", source.c_str());
+        return 0;
+    }
     std::istringstream lines(text);
     Moravel::String line;
     int number = 0;
@@ -484,10 +496,10 @@ int AddGamepadMappings(const Moravel::String& text, const Moravel::String& sourc
         {
             continue;
         }
-        if (SDL_GameControllerAddMapping(mapping.c_str()) < 0)
+        if (Sdl().GameControllerAddMapping(mapping.c_str()) < 0)
         {
             LogInternal(1, "mvInfo: Gamepad mapping %s line %d is not a mapping (%s); skipped.\n",
-                        source.c_str(), number, SDL_GetError());
+                        source.c_str(), number, Sdl().GetError());
             continue;
         }
         ++added;

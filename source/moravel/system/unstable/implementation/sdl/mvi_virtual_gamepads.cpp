@@ -1,8 +1,11 @@
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
 
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_sdl_library.h"
 
-#include <SDL2/SDL.h>
+#include <cstring>
+
+using mvImplementation::Sdl;
 
 namespace
 {
@@ -31,10 +34,10 @@ int FreeVirtualHandle()
 
 int DeviceIndexOfInstance(SDL_JoystickID instance)
 {
-    const int count = SDL_NumJoysticks();
+    const int count = Sdl().NumJoysticks();
     for (int index = 0; index < count; ++index)
     {
-        if (SDL_JoystickGetDeviceInstanceID(index) == instance)
+        if (Sdl().JoystickGetDeviceInstanceID(index) == instance)
         {
             return index;
         }
@@ -54,8 +57,15 @@ int AttachVirtualGamepad(const VirtualGamepadDescription& description)
     {
         return kNoVirtualGamepad;
     }
+    if (!IsSdlLoaded())
+    {
+        Moravel::Core::LogInternal(
+            1, "mvInfo: The virtual gamepad \"%s\" could not be attached: SDL2 is not loaded.\n",
+            description.name);
+        return kNoVirtualGamepad;
+    }
     SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
+    std::memset(&desc, 0, sizeof(desc));
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.name = description.name;
     desc.vendor_id = description.vendor;
@@ -73,12 +83,12 @@ int AttachVirtualGamepad(const VirtualGamepadDescription& description)
         desc.nbuttons = static_cast<Uint16>(description.buttons);
         desc.nhats = static_cast<Uint16>(description.hats);
     }
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    SDL_Joystick* joystick = (index >= 0) ? SDL_JoystickOpen(index) : nullptr;
+    const int index = Sdl().JoystickAttachVirtualEx(&desc);
+    SDL_Joystick* joystick = (index >= 0) ? Sdl().JoystickOpen(index) : nullptr;
     if (nullptr == joystick)
     {
         Moravel::Core::LogInternal(1, "mvInfo: The virtual gamepad \"%s\" could not be attached: %s\n",
-                                   description.name, SDL_GetError());
+                                   description.name, Sdl().GetError());
         return kNoVirtualGamepad;
     }
     sVirtualGamepads[handle] = joystick;
@@ -92,13 +102,13 @@ void DetachVirtualGamepad(int handle)
     {
         return;
     }
-    const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick);
-    SDL_JoystickClose(joystick);
+    const SDL_JoystickID instance = Sdl().JoystickInstanceID(joystick);
+    Sdl().JoystickClose(joystick);
     sVirtualGamepads[handle] = nullptr;
     const int index = DeviceIndexOfInstance(instance);
     if (index >= 0)
     {
-        SDL_JoystickDetachVirtual(index);
+        Sdl().JoystickDetachVirtual(index);
     }
 }
 
@@ -106,7 +116,7 @@ void SetVirtualGamepadButton(int handle, int button, bool down)
 {
     if (SDL_Joystick* joystick = VirtualGamepad(handle))
     {
-        SDL_JoystickSetVirtualButton(joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
+        Sdl().JoystickSetVirtualButton(joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
     }
 }
 
@@ -114,7 +124,7 @@ void SetVirtualGamepadAxis(int handle, int axis, Moravel::Core::int16 value)
 {
     if (SDL_Joystick* joystick = VirtualGamepad(handle))
     {
-        SDL_JoystickSetVirtualAxis(joystick, axis, value);
+        Sdl().JoystickSetVirtualAxis(joystick, axis, value);
     }
 }
 
@@ -122,7 +132,7 @@ void SetVirtualGamepadHat(int handle, int hat, Moravel::Core::uint8 value)
 {
     if (SDL_Joystick* joystick = VirtualGamepad(handle))
     {
-        SDL_JoystickSetVirtualHat(joystick, hat, value);
+        Sdl().JoystickSetVirtualHat(joystick, hat, value);
     }
 }
 
@@ -134,7 +144,7 @@ Moravel::String GetVirtualGamepadGuid(int handle)
         return Moravel::String();
     }
     char text[64] = {};
-    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), text, sizeof(text));
+    Sdl().JoystickGetGUIDString(Sdl().JoystickGetGUID(joystick), text, sizeof(text));
     return text;
 }
 
@@ -148,13 +158,13 @@ void FloodVirtualGamepad(int handle, int events)
     for (int index = 0; index < events; ++index)
     {
         SDL_Event event;
-        SDL_zero(event);
+        std::memset(&event, 0, sizeof(event));
         const bool down = index % 2 == 0;
         event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-        event.jbutton.which = SDL_JoystickInstanceID(joystick);
+        event.jbutton.which = Sdl().JoystickInstanceID(joystick);
         event.jbutton.button = 0;
         event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&event);
+        Sdl().PushEvent(&event);
     }
 }
 
