@@ -191,6 +191,19 @@ public:
     GLint mMinor = 0;
 };
 
+// From here on the watcher hears of every top-level window made, and the GLX counts start at zero.
+bool WatchNewWindows(X11TestDisplay& watcher)
+{
+    if (!watcher.IsOpen())
+    {
+        return false;
+    }
+    XSelectInput(watcher.Get(), DefaultRootWindow(watcher.Get()), SubstructureNotifyMask);
+    watcher.Sync();
+    VantorraTest::ResetGlxCallCounts();
+    return true;
+}
+
 const long kWindowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                            EnterWindowMask | LeaveWindowMask | PointerMotionMask | ExposureMask |
                            StructureNotifyMask | FocusChangeMask | VisibilityChangeMask | PropertyChangeMask;
@@ -203,10 +216,7 @@ TEST(LinuxGlContext, TheCoreContextComesFirstOnTheOnlyWindow)
         []
         {
             X11TestDisplay watcher;
-            ASSERT_TRUE(watcher.IsOpen());
-            XSelectInput(watcher.Get(), DefaultRootWindow(watcher.Get()), SubstructureNotifyMask);
-            watcher.Sync();
-            VantorraTest::ResetGlxCallCounts();
+            ASSERT_TRUE(WatchNewWindows(watcher));
             ContextCountingHandler handler;
             RealtimeApplication application(handler);
             application.Open();
@@ -280,10 +290,7 @@ TEST(LinuxGlContext, WithoutTheContextExtensionTheLegacyContextComesFirst)
         {
             VantorraTest::HideContextAttribsExtension(true);
             X11TestDisplay watcher;
-            ASSERT_TRUE(watcher.IsOpen());
-            XSelectInput(watcher.Get(), DefaultRootWindow(watcher.Get()), SubstructureNotifyMask);
-            watcher.Sync();
-            VantorraTest::ResetGlxCallCounts();
+            ASSERT_TRUE(WatchNewWindows(watcher));
             ContextCountingHandler handler;
             RealtimeApplication application(handler);
             application.Open();
