@@ -69,6 +69,18 @@ finish_check() {
   ci_check_status="$status"
 }
 
+# ended_check FOLDER prints the process id of a running check that has ended, if there is one. "wait -n"
+# would lose a check that ended before the wait began (bash then knows it as no job), so the runner looks.
+ended_check() {
+  local pid
+  for pid in "${!ci_running_checks[@]}"; do
+    if [ -e "$1/${ci_running_checks[$pid]}.result" ] || ! kill -0 "$pid" 2>/dev/null; then
+      echo "$pid"
+      return
+    fi
+  done
+}
+
 run_checks() {
   local build="$1" jobs folder start cpu status=0 pid script name code
   shift
@@ -90,14 +102,13 @@ run_checks() {
       ci_running_checks[$!]="$name"
       echo "== check $name started"
     done
-    code=0
-    pid=""
-    wait -n -p pid "${!ci_running_checks[@]}" || code=$?
+    pid="$(ended_check "$folder")"
     if [ -z "$pid" ]; then
-      # Only a signal ends the wait without a check: the summary names those still running.
-      echo "== checks: the wait for the running checks was interrupted (status $code)"
-      return 1
+      sleep 0.2
+      continue
     fi
+    code=0
+    wait "$pid" || code=$?
     finish_check "$folder" "$pid" "$code"
     [ "$ci_check_status" = 0 ] || status="$ci_check_status"
   done
