@@ -25,9 +25,17 @@ target_compile_definitions(vantorra PRIVATE
   "VANTORRA_CONTENT_INSTALLED=\"${vantorra_content_folder}\"")
 
 # The content marker: the game takes a folder for its content only when data/ holds it and it names this
-# version. Written into the repository's data/ too, which the game finds from the repository root.
+# version. Written into the repository's data/ too, which the game finds from the repository root. Only
+# when it is missing or names another version: file(CONFIGURE) would put a temporary file beside it at every
+# configure, which an install running meanwhile (CI's checks run side by side) copies with data/.
 set(VANTORRA_CONTENT_MARKER ${PROJECT_SOURCE_DIR}/data/vantorra.version)
-file(CONFIGURE OUTPUT ${VANTORRA_CONTENT_MARKER} CONTENT "${PROJECT_VERSION}\n")
+set(vantorra_marker_text "")
+if(EXISTS ${VANTORRA_CONTENT_MARKER})
+  file(READ ${VANTORRA_CONTENT_MARKER} vantorra_marker_text)
+endif()
+if(NOT vantorra_marker_text STREQUAL "${PROJECT_VERSION}\n")
+  file(WRITE ${VANTORRA_CONTENT_MARKER} "${PROJECT_VERSION}\n")
+endif()
 
 # The program in the build folder finds the repository's content beside it, whatever folder it is run from.
 file(CREATE_LINK ${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/source/data SYMBOLIC)

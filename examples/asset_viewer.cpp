@@ -658,8 +658,9 @@ int main(int argc, char** argv)
     {
         screenshot = Moravel::System::GetWorkingDirectory() + screenshot;
     }
+    // A file name of its own: the contact sheet's check writes into the same folder, at the same time in CI.
     const std::string settings = screenshot.empty() ? std::string("/tmp/") : screenshot.substr(0, screenshot.rfind('/') + 1);
-    Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(settings + "diagnostic_settings.txt");
+    Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(settings + "asset_viewer_diagnostics.txt");
     Moravel::System::SetWorkingDirectory(argv[1]);
     EngineContexts contexts;
     const bool sheet = !screenshot.empty();

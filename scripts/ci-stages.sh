@@ -1,7 +1,9 @@
 # Helpers for scripts/run-tests.sh (sourced): timed stages with a summary at the end, the test stage,
-# and the compiler cache the builds share across runs on the same machine.
+# the checks side by side (lib/ci_checks.sh) and the compiler cache the builds share across runs on the
+# same machine.
 
 ci_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$ci_scripts/lib/ci_checks.sh"
 
 # Stage records: name, elapsed seconds, CPU seconds (user + system of its processes), status.
 ci_stage_names=()
@@ -12,14 +14,25 @@ ci_started=$(date +%s.%N)
 
 # Sets ci_cpu to the user + system seconds of all finished child processes of this shell. "times"
 # must run in this shell, not in a command substitution (a subshell has no finished children of
-# its own), so its output goes through a file.
+# its own), so its output goes through a file: ci_times_file, or the one given.
 ci_times_file=$(mktemp)
 ci_children_cpu() {
-  times >"$ci_times_file"
+  local file="${1:-$ci_times_file}"
+  times >"$file"
   ci_cpu=$(awk 'NR == 2 {
     total = 0
     for (i = 1; i <= 2; i++) { split($i, p, "m"); total += p[1] * 60 + p[2] }
-    printf "%.1f", total }' "$ci_times_file")
+    printf "%.1f", total }' "$file")
+}
+
+ci_seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }'; }
+
+# Adds a row to the summary: ci_record_stage NAME ELAPSED_SECONDS CPU_SECONDS STATUS.
+ci_record_stage() {
+  ci_stage_names+=("$1")
+  ci_stage_elapsed+=("$2")
+  ci_stage_cpu+=("$3")
+  ci_stage_status+=("$4")
 }
 
 # Runs one stage: stage NAME COMMAND [ARGUMENT...]. Its status is passed on.
@@ -32,11 +45,10 @@ stage() {
   cpu=$ci_cpu
   echo "== $name"
   "$@" || status=$?
-  ci_stage_names+=("$name")
-  ci_stage_elapsed+=("$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }')")
+  local elapsed
+  elapsed=$(ci_seconds_since "$start")
   ci_children_cpu
-  ci_stage_cpu+=("$(awk -v a="$cpu" -v b="$ci_cpu" 'BEGIN { printf "%.0f", b - a }')")
-  ci_stage_status+=("$status")
+  ci_record_stage "$name" "$elapsed" "$(awk -v a="$cpu" -v b="$ci_cpu" 'BEGIN { printf "%.0f", b - a }')" "$status"
   return "$status"
 }
 
@@ -75,6 +87,10 @@ print_stage_summary() {
     [ "${ci_stage_status[$i]}" = 0 ] || mark="  FAILED (status ${ci_stage_status[$i]})"
     printf "  %-28s %9s %9s%s\n" "${ci_stage_names[$i]}" "$(ci_clock "${ci_stage_elapsed[$i]}")" \
       "$(ci_clock "${ci_stage_cpu[$i]}")" "$mark"
+  done
+  local pid
+  for pid in "${!ci_running_checks[@]}"; do
+    printf "  %-28s %9s %9s  UNFINISHED (still running)\n" "check ${ci_running_checks[$pid]}" - -
   done
   ci_children_cpu
   printf "  %-28s %9s %9s\n" "total" "$(ci_clock "$total")" "$(ci_clock "${ci_cpu%.*}")"

@@ -30,7 +30,5 @@ export LP_NUM_THREADS="${LP_NUM_THREADS:-$(nproc)}"
 
 stage "tests" run_test_suites "$build"
 
-for check in scripts/checks/*.sh; do
-  [ -e "$check" ] || continue
-  stage "check $(basename "$check" .sh)" bash "$check" "$build"
-done
+# Two or more at a time, each in its own X server and scratch folder (scripts/lib/ci_checks.sh).
+run_checks "$build" scripts/checks/*.sh

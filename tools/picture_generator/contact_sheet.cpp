@@ -429,9 +429,10 @@ int main(int argc, char** argv)
     const std::string screenshot =
         argv[2][0] == '/' ? argv[2] : Moravel::System::GetWorkingDirectory() + argv[2];
     // The sheets name their textures from the repository root; the diagnostics keep their settings
-    // beside the screenshot, out of the repository.
+    // beside the screenshot, out of the repository, in a file of this program's own (the asset viewer's
+    // check writes into the same folder, at the same time in CI).
     Moravel::Game::Diagnostics::SetDiagnosticSettingsPath(screenshot.substr(0, screenshot.rfind('/') + 1) +
-                                                          "diagnostic_settings.txt");
+                                                          "contact_sheet_diagnostics.txt");
     Moravel::System::SetWorkingDirectory(argv[1]);
     Moravel::Game::GameApplication application(0, kWindowWidth, kWindowHeight, 0, false, nullptr);
     ContactSheetScene scene(screenshot);
