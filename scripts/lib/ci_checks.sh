@@ -22,6 +22,15 @@ check_jobs() {
   echo "${VANTORRA_CHECK_JOBS:-$jobs}"
 }
 
+# The software renderer's threads for each check: the run's share (LP_NUM_THREADS, else one per core)
+# divided among the checks that run at once, at least one. More threads than cores would only add the
+# threads' own work; the pictures do not depend on it.
+check_renderer_threads() {
+  local threads=$((${LP_NUM_THREADS:-$(nproc)} / $1))
+  [ "$threads" -ge 1 ] || threads=1
+  echo "$threads"
+}
+
 # check_order CHECK_SCRIPT... prints the scripts in the order they start, one a line.
 check_order() {
   local name script
@@ -91,14 +100,16 @@ run_checks() {
   cpu=$ci_cpu
   local order=()
   mapfile -t order < <(check_order "$@")
-  echo "== checks: ${#order[@]}, $jobs at a time"
+  local threads
+  threads=$(check_renderer_threads "$jobs")
+  echo "== checks: ${#order[@]}, $jobs at a time, LP_NUM_THREADS=$threads each"
   local next=0
   while [ "$next" -lt "${#order[@]}" ] || [ "${#ci_running_checks[@]}" -gt 0 ]; do
     while [ "${#ci_running_checks[@]}" -lt "$jobs" ] && [ "$next" -lt "${#order[@]}" ]; do
       script="${order[$next]}"
       name="$(basename "$script" .sh)"
       next=$((next + 1))
-      run_one_check "$folder/$name.result" "$folder/$name.log" bash "$script" "$build" &
+      LP_NUM_THREADS="$threads" run_one_check "$folder/$name.result" "$folder/$name.log" bash "$script" "$build" &
       ci_running_checks[$!]="$name"
       echo "== check $name started"
     done

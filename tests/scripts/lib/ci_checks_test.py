@@ -107,6 +107,15 @@ class RunChecksTest(ScratchTest):
                 run = run_bash(f'unset VANTORRA_CHECK_JOBS\nsource "{STAGES}"\ncheck_jobs', env=env)
                 self.assertEqual(f"{jobs}\n", run.stdout, run.stderr)
 
+    def test_the_renderers_threads_are_shared_among_the_checks_at_once(self):
+        for threads, jobs, each in [("2", 2, "1"), ("8", 4, "2"), ("1", 2, "1"), ("6", 4, "1")]:
+            with self.subTest(threads=threads, jobs=jobs):
+                run = run_bash(RUN_CHECKS, self.scratch / "build", *self.checks(shows='echo "threads $LP_NUM_THREADS"'),
+                               env={"TMPDIR": str(self.scratch), "VANTORRA_CHECK_JOBS": str(jobs),
+                                    "LP_NUM_THREADS": threads})
+                self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+                self.assertIn(f"threads {each}\n", self.check_output(run.stdout, "shows")[1])
+
     def test_a_checks_row_holds_the_cpu_time_of_its_processes(self):
         busy = "python3 -c 'import time\nend = time.process_time() + 2.2\nwhile time.process_time() < end: pass'"
         run = self.run_checks(self.checks(busy=busy, idle="sleep 2.2"))
