@@ -74,6 +74,14 @@ run_test_suites() {
 
 ci_clock() { printf "%d:%02d" $(($1 / 60)) $(($1 % 60)); }
 
+ci_stage_recorded() {
+  local name
+  for name in "${ci_stage_names[@]}"; do
+    [ "$name" != "$1" ] || return 0
+  done
+  return 1
+}
+
 # Printed on exit, whether the run passed or a stage failed.
 print_stage_summary() {
   local total
@@ -90,6 +98,8 @@ print_stage_summary() {
   done
   local pid
   for pid in "${!ci_running_checks[@]}"; do
+    # A check whose row was recorded just as the run was stopped is not running any more.
+    ! ci_stage_recorded "check ${ci_running_checks[$pid]}" || continue
     printf "  %-28s %9s %9s  UNFINISHED (still running)\n" "check ${ci_running_checks[$pid]}" - -
   done
   ci_children_cpu

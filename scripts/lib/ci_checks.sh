@@ -64,17 +64,19 @@ run_one_check() {
 # ci_check_status to its status.
 finish_check() {
   local folder="$1" pid="$2" name="${ci_running_checks[$2]}" status elapsed cpu
-  unset "ci_running_checks[$pid]"
   if ! read -r status elapsed cpu 2>/dev/null <"$folder/$name.result"; then
     # The check's shell itself was killed: its status is all there is.
     status="$3" elapsed=0 cpu=0
   fi
+  # The row first: a run stopped while the log is printed still reports the check as ended. The check is
+  # listed as running until its row is recorded, so that no check is lost in between.
+  ci_record_stage "check $name" "$elapsed" "$cpu" "$status"
+  unset "ci_running_checks[$pid]"
   local verdict="passed"
   [ "$status" = 0 ] || verdict="FAILED (status $status)"
   echo "== check $name: $verdict after $(ci_clock "$elapsed"); its output:"
   cat "$folder/$name.log"
   echo "== end of check $name"
-  ci_record_stage "check $name" "$elapsed" "$cpu" "$status"
   ci_check_status="$status"
 }
 

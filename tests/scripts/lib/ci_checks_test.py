@@ -6,6 +6,7 @@ import os
 import re
 import signal
 import subprocess
+import threading
 import time
 import unittest
 
@@ -129,16 +130,28 @@ class RunChecksTest(ScratchTest):
                                 self.scratch / "build", *scripts], stdout=subprocess.PIPE, text=True,
                                env=dict(os.environ, TMPDIR=str(self.scratch), VANTORRA_CHECK_JOBS="2"),
                                start_new_session=True)
+        # Stopped once the quick check has ended and been reported, while the other still runs.
+        lines, quick_reported = [], threading.Event()
+
+        def read_output():
+            for line in run.stdout:
+                lines.append(line)
+                if line == "== end of check quick\n":
+                    quick_reported.set()
+
+        reader = threading.Thread(target=read_output)
+        reader.start()
         deadline = time.monotonic() + 30
         while not (self.scratch / "lingering").exists() and time.monotonic() < deadline:
             time.sleep(0.05)
-        time.sleep(0.5)
+        quick_reported.wait(max(0.0, deadline - time.monotonic()))
         run.send_signal(signal.SIGTERM)
         status = finish_in_time(self, run, "the run's end after SIGTERM")
         # The lingering check still holds the output open.
         os.killpg(run.pid, signal.SIGKILL)
-        with run.stdout:
-            output = run.stdout.read()
+        reader.join()
+        run.stdout.close()
+        output = "".join(lines)
         self.assertNotEqual(0, status, output)
         self.assertTrue(self.summary_line(output, "check lingers").endswith("UNFINISHED (still running)"),
                         output)
