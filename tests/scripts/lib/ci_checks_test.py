@@ -26,8 +26,9 @@ class RunChecksTest(ScratchTest):
                         env={"TMPDIR": str(self.scratch), "VANTORRA_CHECK_JOBS": str(jobs)})
 
     def summary_line(self, output, stage):
+        # Searched, not matched at the start: a stopped check's log may still be printed beside the summary.
         pattern = rf"  {re.escape(stage)}\s+(\d+:\d\d|-)"
-        lines = [line for line in output.splitlines() if re.match(pattern, line)]
+        lines = [line for line in output.splitlines() if re.search(pattern, line)]
         self.assertEqual(1, len(lines), f"one summary row for {stage}:\n{output}")
         return lines[0]
 
@@ -125,18 +126,19 @@ class RunChecksTest(ScratchTest):
         self.assertEqual({"busy": "0:02", "idle": "0:00"}, cpu)
 
     def test_checks_still_running_when_the_run_is_stopped_are_reported_unfinished(self):
-        scripts = self.checks(quick="true", lingers=f'touch "{self.scratch}/lingering"; sleep 60')
+        # The quick check's long log is still being printed when the run is stopped: its row must be there.
+        scripts = self.checks(quick="seq 1 2000000", lingers=f'touch "{self.scratch}/lingering"; sleep 60')
         run = subprocess.Popen(["bash", "-c", "set -euo pipefail\n" + RUN_CHECKS, "bash",
                                 self.scratch / "build", *scripts], stdout=subprocess.PIPE, text=True,
                                env=dict(os.environ, TMPDIR=str(self.scratch), VANTORRA_CHECK_JOBS="2"),
                                start_new_session=True)
-        # Stopped once the quick check has ended and been reported, while the other still runs.
+        # Stopped once the quick check has ended, while its log is printed and the other check still runs.
         lines, quick_reported = [], threading.Event()
 
         def read_output():
             for line in run.stdout:
                 lines.append(line)
-                if line == "== end of check quick\n":
+                if line.startswith("== check quick: passed"):
                     quick_reported.set()
 
         reader = threading.Thread(target=read_output)
