@@ -159,6 +159,15 @@ class RunChecksTest(ScratchTest):
                         output)
         self.assertNotIn("UNFINISHED", self.summary_line(output, "check quick"))
 
+    def test_a_check_recorded_as_the_run_stops_is_not_also_unfinished(self):
+        # The moment between a check's row being recorded and its leaving the running list.
+        run = run_bash(f'source "{STAGES}"\ntrap print_stage_summary EXIT\n'
+                       'ci_running_checks[101]=quick\nci_running_checks[102]=lingers\n'
+                       'ci_record_stage "check quick" 0 0 0\nexit 1', env={"TMPDIR": str(self.scratch)})
+        self.assertNotIn("UNFINISHED", self.summary_line(run.stdout, "check quick"))
+        self.assertTrue(self.summary_line(run.stdout, "check lingers").endswith("UNFINISHED (still running)"),
+                        run.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()
