@@ -7,7 +7,10 @@ import unittest
 
 from script_support import REPOSITORY, SCRIPTS, ScratchTest, run_bash
 
-LEAK = "#include <stdlib.h>\nvoid* kept;\nint main(void) { kept = malloc(7); kept = 0; return 0; }\n"
+# A hundred blocks lost: the checker scans stacks and registers conservatively, so a stale copy of the last
+# pointers may keep them "reachable"; it cannot keep them all.
+LEAK = ("#include <stdlib.h>\nvoid* kept;\n"
+        "int main(void) { for (int i = 0; i < 100; ++i) kept = malloc(7); kept = 0; return 0; }\n")
 
 
 class SanitizerEnvTest(ScratchTest):
@@ -24,7 +27,7 @@ class SanitizerEnvTest(ScratchTest):
         leaking = self.sanitized_program("leaking", LEAK)
         options = dict(os.environ, LSAN_OPTIONS=leak_options, ASAN_OPTIONS=address_options)
         checked = subprocess.run([leaking], capture_output=True, text=True, cwd=self.scratch, env=options)
-        self.assertIn("detected memory leaks", checked.stderr)
+        self.assertIn("detected memory leaks", checked.stderr, f"status {checked.returncode}")
         self.assertNotIn("failed to read suppressions file", checked.stderr)
 
 
