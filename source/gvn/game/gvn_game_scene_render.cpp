@@ -150,7 +150,7 @@ void GameScene::BeginPerspectiveRender()
     GameScenePipeline& pipeline = *mPipeline;
     glDisable(GL_BLEND);
     pipeline.perspectiveTarget->BindRenderTarget(0);
-    pipeline.perspectiveTarget->ClearRenderTarget(Moravel::Graphics::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    pipeline.perspectiveTarget->ClearAttachments(Moravel::Graphics::Color(1.0f, 1.0f, 1.0f, 1.0f));
     if (pipeline.perspectiveActive)
     {
         ReportError(__FILE__, __LINE__, "Attempting to BeginPerspectiveRender, already setup!");

@@ -8,6 +8,8 @@
 #include "moravel/core/mv_error_report.h"
 #include "moravel/graphics/implementation/mvi_framebuffer.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
+#include "moravel/graphics/mv_color.h"
+#include "moravel/graphics/mv_texture_clear.h"
 #include "moravel/graphics/mv_texture_manager.h"
 
 #include <GL/glew.h>
@@ -143,9 +145,15 @@ void SetUpSampling(BloomEffectsData& data)
     }
 }
 
-// Black, as the blur of nothing draws it.
-void ClearToBlur()
+// Level 0 of the bound target black, as the blur of nothing draws it.
+void ClearToBlur(const RenderTarget& target)
 {
+    if (Moravel::Graphics::ClearsTexturesByThemselves())
+    {
+        Moravel::Graphics::ClearTextureLevel(theTextureManager.GetOpenGLTexture(target.GetColorTexture(0)), 0, false,
+                                             Moravel::Graphics::Color(1.0f, 0.0f, 0.0f, 0.0f));
+        return;
+    }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -243,7 +251,7 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandl
         BindLevel(data, result, level);
         if (tiles && level == 0)
         {
-            ClearToBlur();
+            ClearToBlur(result);
         }
         theTextureManager.BindTexture(work.GetColorTexture(0), 0);
         SetBlurDirection(0.0f, 1.0f);

@@ -335,7 +335,7 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     const Matrix4 savedViewToProjection = GetViewToProjection();
 
     mData->shadowAtlas->BindRenderTarget(0);
-    mData->shadowAtlas->ClearRenderTarget(Moravel::Graphics::Color());
+    mData->shadowAtlas->ClearAttachments(Moravel::Graphics::Color());
     for (int cascade = 0; cascade < kCascadeCount; ++cascade)
     {
         Matrix4 matrix;

@@ -7,6 +7,7 @@
 #include "moravel/graphics/implementation/mvi_framebuffer_attachments.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/implementation/mvi_texture_data.h"
+#include "moravel/graphics/mv_texture_clear.h"
 
 #include <algorithm>
 #include <list>
@@ -486,6 +487,25 @@ void RenderTarget::ClearRenderTarget(const Color& color)
     mvImplementation::Renderer::FlushQuadBatch();
     Framebuffer::SetViewport(0, 0, mData->width, mData->height);
     Framebuffer::Clear(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha());
+}
+
+void RenderTarget::ClearAttachments(const Color& color)
+{
+    if (!ClearsTexturesByThemselves() || 0 != mData->depthRenderbuffer)
+    {
+        ClearRenderTarget(color);
+        return;
+    }
+    mvImplementation::Renderer::FlushQuadBatch();
+    Framebuffer::SetViewport(0, 0, mData->width, mData->height);
+    for (unsigned index = 0; index < kAttachmentCount; ++index)
+    {
+        if (mData->textures[index].IsValid())
+        {
+            ClearTextureLevel(theTextureManager.GetOpenGLTexture(mData->textures[index]), 0,
+                              Framebuffer::kDepthAttachment == index, color);
+        }
+    }
 }
 
 void RenderTarget::CopyMipLevel(Core::uint8 colorIndex, Core::uint16 destinationMipLevel, Core::uint16 sourceMipLevel)

@@ -42,6 +42,10 @@ public:
     void UnbindRenderTargetTexture(Core::uint8 colorIndex);
     // Clears the bound target: bind first.
     void ClearRenderTarget(const Color& color);
+    // Fills level 0 of every attachment whole, colours with color and depth with 1, and sets the viewport to
+    // the target as ClearRenderTarget does. Bind first, with the scissor test off and every write mask on:
+    // where textures are best cleared by themselves (mv_texture_clear.h) neither would play a part.
+    void ClearAttachments(const Color& color);
     void CopyMipLevel(Core::uint8 colorIndex, Core::uint16 destinationMipLevel, Core::uint16 sourceMipLevel);
 
     void SetMipmapMode(bool createMipmaps, bool manualMipmaps);

@@ -2,6 +2,7 @@
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_render_target.h"
+#include "moravel/graphics/mv_renderer_kind.h"
 #include "support/graphics_context_scope.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
@@ -143,6 +144,50 @@ std::vector<std::uint8_t> FirstTexel(const TextureHandle& texture)
     glBindTexture(GL_TEXTURE_2D, 0);
     texels.resize(4);
     return texels;
+}
+
+// Both ways of clearing (a texture clear on a software rasteriser, the bound framebuffer elsewhere) leave
+// every texel of both attachments cleared and the viewport over the target.
+TEST(RenderTargetClearTest, ClearingTheAttachmentsFillsThemWhole)
+{
+    for (const char* kind : {"software", "hardware"})
+    {
+        SCOPED_TRACE(kind);
+        Moravel::Graphics::SetRendererKindOverride(kind);
+        {
+            GraphicsContextScope graphics;
+            ASSERT_TRUE(graphics.Context().IsValid()) << graphics.Context().Error();
+            RenderTarget target(24, 12, ColorRGBA16F, Depth24);
+            target.BindRenderTarget(0);
+            glViewport(0, 0, 4, 4);
+            glClearColor(0.5f, 0.5f, 0.5f, 0.5f);
+            glClearDepth(0.25);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClearDepth(1.0);
+
+            target.ClearAttachments(Color(1.0f, 0.25f, 0.0f, 0.75f));
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            target.UnbindRenderTarget();
+
+            EXPECT_EQ((std::vector<GLint>{0, 0, 24, 12}), std::vector<GLint>(viewport, viewport + 4));
+            std::vector<float> colors(24 * 12 * 4, -1.0f);
+            glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(target.GetColorTexture(0)));
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, colors.data());
+            for (size_t texel = 0; texel < 24 * 12; ++texel)
+            {
+                ASSERT_EQ((std::vector<float>{0.25f, 0.0f, 0.75f, 1.0f}),
+                          std::vector<float>(colors.begin() + 4 * texel, colors.begin() + 4 * texel + 4))
+                    << "texel " << texel;
+            }
+            std::vector<float> depths(24 * 12, -1.0f);
+            glBindTexture(GL_TEXTURE_2D, theTextureManager.GetOpenGLTexture(target.GetDepthTexture()));
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            EXPECT_EQ(std::vector<float>(24 * 12, 1.0f), depths);
+        }
+        Moravel::Graphics::SetRendererKindOverride(nullptr);
+    }
 }
 
 TEST_F(RenderTargetTest, BindingOneColourTextureDrawsIntoThatTextureAlone)
