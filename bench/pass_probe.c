@@ -56,10 +56,18 @@ static double lastReturned;
 static double pending[kMaxPasses];
 static long pendingCalls[kMaxPasses];
 
+// The calling thread's processor time; with PASS_PROBE_CLOCK=process the whole process's, for a renderer
+// drawing on threads of its own (each pass waits for its work, so its threads' time falls within it).
 static double ThreadMilliseconds(void)
 {
+    static clockid_t clock = (clockid_t)-1;
+    if ((clockid_t)-1 == clock)
+    {
+        const char* name = getenv("PASS_PROBE_CLOCK");
+        clock = (NULL != name && 0 == strcmp(name, "process")) ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID;
+    }
     struct timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6;
 }
 
@@ -244,6 +252,7 @@ static void (*realMultiDrawElements)(GLenum, const GLsizei*, GLenum, const void*
 static void (*realBlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
 static void (*realClearBufferfv)(GLenum, GLint, const GLfloat*);
 static void (*realClearBufferfi)(GLenum, GLint, GLfloat, GLint);
+static void (*realClearTexImage)(GLuint, GLint, GLenum, GLenum, const void*);
 static void (*realGenerateMipmap)(GLenum);
 
 static void WrapDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei n)
@@ -305,6 +314,13 @@ static void WrapClearBufferfi(GLenum buffer, GLint index, GLfloat depth, GLint s
     AfterCall();
 }
 
+static void WrapClearTexImage(GLuint texture, GLint level, GLenum format, GLenum type, const void* data)
+{
+    BeforeCall("texclear", 0, 0);
+    realClearTexImage(texture, level, format, type, data);
+    AfterCall();
+}
+
 static void WrapGenerateMipmap(GLenum target)
 {
     BeforeCall("mipmap", 0, 0);
@@ -334,6 +350,7 @@ static const Wrapped wrapped[] = {
     WRAP("glBlitFramebuffer", WrapBlitFramebuffer, realBlitFramebuffer),
     WRAP("glClearBufferfv", WrapClearBufferfv, realClearBufferfv),
     WRAP("glClearBufferfi", WrapClearBufferfi, realClearBufferfi),
+    WRAP("glClearTexImage", WrapClearTexImage, realClearTexImage),
     WRAP("glGenerateMipmap", WrapGenerateMipmap, realGenerateMipmap),
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the pass probe's reports (bench/pass_probe.c) of the race frame as one table: each part of the
-frame in milliseconds of the main thread's processor time per frame, one column per report. Run by
-bench/race_frame_passes.sh.
+frame in milliseconds of processor time per frame (the main thread's, or the whole process's where the
+renderer draws on threads of its own), one column per report. Run by bench/race_frame_passes.sh.
 
   pass_table.py [--detail] TITLE=REPORT [TITLE=REPORT...]
 
@@ -35,7 +35,7 @@ PARTS = [
     ("GVN Internal Billboard", False, "particles and billboards"),
 ]
 KINDS = {"swap": "swap (the copy to the X server)", "between": "game update, physics and GL state between passes",
-         "clear": "clears", "blit": "blits (bloom's copies between levels) and mipmaps",
+         "clear": "clears", "texclear": "clears", "blit": "blits (bloom's copies between levels) and mipmaps",
          "mipmap": "blits (bloom's copies between levels) and mipmaps",
          "read": "bloom: the scene copied into the tile search's buffer"}
 OTHER = "interface and other programs"
