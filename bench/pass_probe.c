@@ -316,7 +316,7 @@ static void WrapClearBufferfi(GLenum buffer, GLint index, GLfloat depth, GLint s
 
 static void WrapClearTexImage(GLuint texture, GLint level, GLenum format, GLenum type, const void* data)
 {
-    BeforeCall("texclear", 0, 0);
+    BeforeCall("tclear", 0, 0);
     realClearTexImage(texture, level, format, type, data);
     AfterCall();
 }

@@ -35,7 +35,7 @@ PARTS = [
     ("GVN Internal Billboard", False, "particles and billboards"),
 ]
 KINDS = {"swap": "swap (the copy to the X server)", "between": "game update, physics and GL state between passes",
-         "clear": "clears", "texclear": "clears", "blit": "blits (bloom's copies between levels) and mipmaps",
+         "clear": "clears", "tclear": "clears", "blit": "blits (bloom's copies between levels) and mipmaps",
          "mipmap": "blits (bloom's copies between levels) and mipmaps",
          "read": "bloom: the scene copied into the tile search's buffer"}
 OTHER = "interface and other programs"
