@@ -133,9 +133,9 @@ class FrameLock:
                 raise Fail("the game stopped reporting frames")
             report += part
 
-    def grant(self):
-        """The game runs one frame of 50 ms and shows it."""
-        self.connection.sendall(struct.pack("<I", FRAME_MICROSECONDS))
+    def grant(self, microseconds=FRAME_MICROSECONDS):
+        """The game runs one frame of that much game time (50 ms unless told) and shows it."""
+        self.connection.sendall(struct.pack("<I", microseconds))
         self.read_report()
 
     def release(self):

@@ -90,15 +90,35 @@ def name_prompt(player, shots, name):
     shot(player, shots, "name-prompt")
     # The box has the focus: Enter edits it, the default name goes, the new one is typed, Enter ends editing.
     player.tap("Return")
-    for _ in range(12):
-        player.tap("BackSpace", hold=2, after=1)
-    player.type_text(name)
+    if "FRAME_LOCK_SOCKET" in os.environ:
+        type_at_five_frames_a_second(player, ["BackSpace"] * 12 + list(name))
+    else:
+        for _ in range(12):
+            player.tap("BackSpace", hold=2, after=1)
+        player.type_text(name)
     player.tap("Return")
     shot(player, shots, "name-typed")
     # Down past the letter picker (the pad's way to enter a name) to Done.
     player.tap("Down")
     player.tap("Down")
     player.tap("Return")
+
+
+def type_at_five_frames_a_second(player, keys):
+    """Keys typed fast (30 ms down, 30 ms up) while the game draws five frames a second, held to it by the
+    frame lock: three whole presses fall between two frames, and each must still arrive, in order."""
+    lock = key_race.FrameLock(os.environ["FRAME_LOCK_SOCKET"])
+    lock.take()
+    for start in range(0, len(keys), 3):
+        for name in keys[start:start + 3]:
+            player.key(name, True)
+            time.sleep(0.03)
+            player.key(name, False)
+            time.sleep(0.03)
+        lock.grant(200000)
+    for _ in range(3):
+        lock.grant(200000)
+    lock.release()
 
 
 def leave_title(player, shots):

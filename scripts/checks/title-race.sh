@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the game as a new player, with real key events in a private X server: the title, the settings and
-# back, Race on a fresh profile (the name prompt offers the default name; a new one is typed), Done: track 1
+# back, Race on a fresh profile (the name prompt offers the default name; it is cleared and a new one typed
+# with 30 ms presses while the frame lock holds the game to five frames a second), Done: track 1
 # opens; the pause overlay and back (Escape both ways); track 1 raced with the keys of its keyboard recording
 # (tests/fixtures/replays/demo_steady_state_driving_keys.rec) until the finish overlay shows; its Restart, and
 # the pause overlay's Exit to the title; Race again, now to the island with the level select, the level

@@ -74,6 +74,25 @@ TEST_F(TitleSceneTest, TheColumnStandsUnderTheLogoAndWrapsAround)
     EXPECT_EQ(Ui::Focused, title.GetSetupButton().GetState());
 }
 
+// Frames slower than the press: Down goes down and up between two frames (0.3 s on a machine that draws a
+// few frames a second) and moves the focus once, and the frames after it move nothing more.
+TEST_F(TitleSceneTest, ADownPressedAndLetGoBetweenTwoSlowFramesMovesTheFocusOnce)
+{
+    Vantorra::TitleScene& title = Title();
+    Input::UpdateInputState();
+    Input::SetKeyDown(Key::DownArrow);
+    Input::SetKeyUp(Key::DownArrow);
+    Frame();
+    EXPECT_EQ(Ui::Focused, title.GetSetupButton().GetState());
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        Input::UpdateInputState();
+        Frame();
+    }
+    EXPECT_EQ(Ui::Focused, title.GetSetupButton().GetState());
+    EXPECT_EQ(Ui::Normal, title.GetExitButton().GetState());
+}
+
 TEST_F(TitleSceneTest, FadesInAndBobsTheLogo)
 {
     Vantorra::TitleScene& title = Title();

@@ -22,12 +22,36 @@ void OnMouseWheel(int delta);
 // Rolls the state over; called at the start of every loop pass, before the
 // events of that pass are applied.
 void UpdateInputState();
+// Every key up (the window lost the focus), the keys typed in this pass forgotten.
 void ClearInputState();
 
-// Queries. Codes outside 0..109 read as up.
+// Queries of the frame. Codes outside 0..109 read as up. A key that went down
+// and up again within one pass reads down and pressed in that frame and
+// released in the next, so a short press is never lost to a slow frame.
 bool IsKeyDown(const Key& key);
 bool IsKeyPressed(const Key& key);
 bool IsKeyReleased(const Key& key);
+
+// The key as its latest event left it, for the platform's modifier keys.
+bool IsKeyHeld(const Key& key);
+// How many times the key has gone down since the program started (wrapping):
+// a poller that looks less often than once a pass still sees every press.
+Core::uint32 GetKeyPressCount(const Key& key);
+
+// The keys that went down in this pass, in the order they went down, with the
+// Shift and Caps Lock state at that moment: text entry reads these so that
+// every character typed arrives, in order, however long the frame.
+struct TypedKey
+{
+    Key key;
+    bool shift;
+    bool capsLock;
+};
+int GetTypedKeyCount();
+// index below GetTypedKeyCount().
+TypedKey GetTypedKey(int index);
+// More keys than this in one pass are not kept as typed (they still count as pressed).
+const int kMostTypedKeysPerPass = 64;
 
 void GetMousePosition(int& x, int& y);
 bool GetMouseMovement(int& dx, int& dy);

@@ -35,6 +35,35 @@ bool IsBindingDown(const mvImplementation::InputBinding& binding)
     return InputDeviceManager::IsButtonDown(binding.device, binding.button);
 }
 
+// A press since the mode's previous poll that the binding's state alone no longer shows; taken, so that it
+// counts in one poll of the mode.
+bool TakeUnseenPress(mvImplementation::InputBinding& binding, size_t mode)
+{
+    if (binding.kind == mvImplementation::KeyBinding)
+    {
+        const Moravel::Core::uint32 count =
+            Moravel::Application::Input::GetKeyPressCount(static_cast<Moravel::Application::Key>(binding.key));
+        const bool unseen = count != binding.pressesSeen[mode];
+        binding.pressesSeen[mode] = count;
+        return unseen;
+    }
+    const Moravel::Core::uint8 bit = static_cast<Moravel::Core::uint8>(1u << mode);
+    const bool unseen = (binding.pressesPending & bit) != 0;
+    binding.pressesPending = static_cast<Moravel::Core::uint8>(binding.pressesPending & ~bit);
+    return unseen;
+}
+
+bool WentDownInDeviceUpdate(const mvImplementation::InputBinding& binding)
+{
+    if (binding.kind == mvImplementation::PadButtonBinding)
+    {
+        return InputDeviceManager::IsPadButtonPressedThisUpdate(
+            binding.device, static_cast<Moravel::System::Unstable::PadButton>(binding.button));
+    }
+    return binding.kind == mvImplementation::ButtonBinding &&
+           InputDeviceManager::IsButtonPressedThisUpdate(binding.device, binding.button);
+}
+
 Moravel::Core::int8 Side(int value)
 {
     return static_cast<Moravel::Core::int8>(value < 0 ? -1 : (value > 0 ? 1 : 0));
@@ -102,7 +131,8 @@ void InputActionData::Update(float deltaTime)
         InputBinding& binding = bindings[i];
         if (!IsAxisKind(binding.kind))
         {
-            if (IsBindingDown(binding))
+            const bool unseenPress = TakeUnseenPress(binding, m);
+            if (IsBindingDown(binding) || unseenPress)
             {
                 lastChangedIndex = i;
                 history[m] |= 1;
@@ -142,6 +172,20 @@ std::vector<InputActionData*>& GetInputActionRegistry()
 {
     static std::vector<InputActionData*> registry;
     return registry;
+}
+
+void NoteInputDeviceUpdate()
+{
+    for (InputActionData* data : GetInputActionRegistry())
+    {
+        for (InputBinding& binding : data->bindings)
+        {
+            if (WentDownInDeviceUpdate(binding))
+            {
+                binding.pressesPending = 3;
+            }
+        }
+    }
 }
 
 void SimulateInputActions(float stepLength)
@@ -204,8 +248,13 @@ InputAction::~InputAction()
 
 void InputAction::AddKeyBinding(const Application::Key& key)
 {
-    mData->bindings.push_back(
-        {mvImplementation::KeyBinding, key, kNoIndex, kNoIndex, kNoIndex, 0.0f, false, 0, 0});
+    mvImplementation::InputBinding binding = {
+        mvImplementation::KeyBinding, key, kNoIndex, kNoIndex, kNoIndex, 0.0f, false, 0, 0};
+    // Presses from before the binding existed are not its own.
+    const Core::uint32 count = Application::Input::GetKeyPressCount(key);
+    binding.pressesSeen[0] = count;
+    binding.pressesSeen[1] = count;
+    mData->bindings.push_back(binding);
 }
 
 void InputAction::AddButtonBinding(const Core::uint8& device, const Core::uint8& button)

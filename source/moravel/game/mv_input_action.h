@@ -30,6 +30,11 @@ struct InputBinding
     // -1 or 1: a half or a trigger read as the same side of a centred axis, 0.5 at rest and 0 or 1 at
     // its end, for an action whose converter reads one side of a centred axis (steering).
     Moravel::Core::int8 centred;
+    // Keys: the key's press count as each mode's latest poll saw it. Buttons: per mode (bit 0 fixed step, bit
+    // 1 frame), a press a device update found that the mode has not polled yet. Either way a press that came
+    // and went between two polls of a mode still reaches that mode's next poll.
+    Moravel::Core::uint32 pressesSeen[2] = {0, 0};
+    Moravel::Core::uint8 pressesPending = 0;
 };
 
 enum InputBindingKind : Moravel::Core::int32
@@ -63,6 +68,9 @@ std::vector<InputActionData*>& GetInputActionRegistry();
 // after the steps (mode 1).
 void SimulateInputActions(float stepLength);
 void UpdateInputActions(float frameDelta);
+// After each update of the input devices: the presses it found are kept for the next poll of each mode, so
+// a button tapped in a frame without a fixed step still reaches the next step.
+void NoteInputDeviceUpdate();
 // The frame time the latest UpdateInputActions was given (0 before the first): how long the frame's
 // state was held, for inputs that repeat while held.
 float GetInputFrameTime();

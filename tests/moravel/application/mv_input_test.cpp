@@ -43,13 +43,107 @@ TEST_F(InputStateTest, HeldKeyIsPressedInFirstFrameOnlyAndReleasedAfter)
     EXPECT_FALSE(Input::IsKeyReleased(Key::A));
 }
 
-TEST_F(InputStateTest, PressAndReleaseWithinOnePassLeavesNoTrace)
+// A slow frame can hold a whole key press: the frame sees it pressed, the next one released; a key held
+// from the frame before, let go and pressed again is pressed again.
+TEST_F(InputStateTest, PressesWithinOnePassAreNotLost)
 {
-    Input::SetKeyDown(Key::Space);
-    Input::SetKeyUp(Key::Space);
-    EXPECT_FALSE(Input::IsKeyDown(Key::Space));
-    EXPECT_FALSE(Input::IsKeyPressed(Key::Space));
-    EXPECT_FALSE(Input::IsKeyReleased(Key::Space));
+    const struct
+    {
+        const char* what;
+        bool heldBefore;
+        bool releasedAtEnd;
+    } cases[] = {
+        {"press and release", false, true},
+        {"release and press of a held key", true, false},
+        {"release, press and release of a held key", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Input::ClearInputState();
+        if (c.heldBefore)
+        {
+            Input::SetKeyDown(Key::Space);
+            Input::UpdateInputState();
+            Input::SetKeyUp(Key::Space);
+        }
+        const Moravel::Core::uint32 before = Input::GetKeyPressCount(Key::Space);
+        Input::SetKeyDown(Key::Space);
+        if (c.releasedAtEnd)
+        {
+            Input::SetKeyUp(Key::Space);
+        }
+        EXPECT_TRUE(Input::IsKeyDown(Key::Space));
+        EXPECT_TRUE(Input::IsKeyPressed(Key::Space));
+        EXPECT_FALSE(Input::IsKeyReleased(Key::Space));
+        EXPECT_EQ(!c.releasedAtEnd, Input::IsKeyHeld(Key::Space));
+        EXPECT_EQ(before + 1, Input::GetKeyPressCount(Key::Space));
+
+        Input::UpdateInputState();
+        EXPECT_EQ(!c.releasedAtEnd, Input::IsKeyDown(Key::Space));
+        EXPECT_EQ(c.releasedAtEnd, Input::IsKeyReleased(Key::Space));
+        EXPECT_FALSE(Input::IsKeyPressed(Key::Space));
+        Input::UpdateInputState();
+        EXPECT_FALSE(Input::IsKeyReleased(Key::Space));
+    }
+}
+
+TEST_F(InputStateTest, ARepeatOfAHeldKeyIsNoNewPress)
+{
+    Input::SetKeyDown(Key::A);
+    Input::UpdateInputState();
+    const Moravel::Core::uint32 before = Input::GetKeyPressCount(Key::A);
+    Input::SetKeyDown(Key::A);
+    EXPECT_FALSE(Input::IsKeyPressed(Key::A));
+    EXPECT_EQ(before, Input::GetKeyPressCount(Key::A));
+    EXPECT_EQ(0, Input::GetTypedKeyCount());
+}
+
+// Typed keys come in the order they went down, with the Shift and Caps Lock state of that moment, and last
+// one pass.
+TEST_F(InputStateTest, TypedKeysKeepTheirOrderAndModifiers)
+{
+    const Key order[] = {Key::K, Key::E, Key::E, Key::Y, Key::S, Key::Key0, Key::Key1};
+    for (const Key& key : order)
+    {
+        Input::SetKeyDown(key);
+        Input::SetKeyUp(key);
+    }
+    Input::SetKeyDown(Key::LeftShift);
+    Input::SetKeyDown(Key::B);
+    Input::SetKeyUp(Key::LeftShift);
+    Input::SetKeyUp(Key::B);
+    Input::SetKeyDown(Key::CapsLockModifier);
+    Input::SetKeyDown(Key::C);
+
+    ASSERT_EQ(11, Input::GetTypedKeyCount());
+    for (int index = 0; index < 7; ++index)
+    {
+        EXPECT_EQ(order[index], Input::GetTypedKey(index).key) << index;
+        EXPECT_FALSE(Input::GetTypedKey(index).shift) << index;
+    }
+    EXPECT_EQ(Key::LeftShift, Input::GetTypedKey(7).key);
+    EXPECT_EQ(Key::B, Input::GetTypedKey(8).key);
+    EXPECT_TRUE(Input::GetTypedKey(8).shift);
+    EXPECT_FALSE(Input::GetTypedKey(8).capsLock);
+    EXPECT_EQ(Key::C, Input::GetTypedKey(10).key);
+    EXPECT_FALSE(Input::GetTypedKey(10).shift);
+    EXPECT_TRUE(Input::GetTypedKey(10).capsLock);
+    EXPECT_EQ(Key::InvalidKey, Input::GetTypedKey(11).key);
+
+    Input::UpdateInputState();
+    EXPECT_EQ(0, Input::GetTypedKeyCount());
+}
+
+TEST_F(InputStateTest, TypedKeysBeyondTheLimitOfAPassAreDroppedNotWritten)
+{
+    for (int index = 0; index < Input::kMostTypedKeysPerPass + 5; ++index)
+    {
+        Input::SetKeyDown(Key::A);
+        Input::SetKeyUp(Key::A);
+    }
+    EXPECT_EQ(Input::kMostTypedKeysPerPass, Input::GetTypedKeyCount());
+    EXPECT_TRUE(Input::IsKeyPressed(Key::A));
 }
 
 TEST_F(InputStateTest, KeyCodesOutsideTheTableAreIgnored)
@@ -73,9 +167,16 @@ TEST_F(InputStateTest, ClearInputStateReleasesEveryKeyInBothTables)
 {
     Input::SetKeyDown(Key::LeftMouse);
     Input::UpdateInputState();
+    Input::SetKeyDown(Key::RightMouse);
     Input::ClearInputState();
     EXPECT_FALSE(Input::IsKeyDown(Key::LeftMouse));
     EXPECT_FALSE(Input::IsKeyReleased(Key::LeftMouse));
+    EXPECT_FALSE(Input::IsKeyHeld(Key::RightMouse));
+    EXPECT_EQ(0, Input::GetTypedKeyCount());
+    // The keys stay up after the next roll-over.
+    Input::UpdateInputState();
+    EXPECT_FALSE(Input::IsKeyDown(Key::LeftMouse));
+    EXPECT_FALSE(Input::IsKeyDown(Key::RightMouse));
 }
 
 TEST_F(InputStateTest, TwoNotchesInOneFrameGiveTwoStepsAndTheLastDelta)

@@ -3,6 +3,7 @@
 #include "moravel/game/mv_input_action.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "support/fake_joysticks.h"
+#include "support/virtual_gamepads.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,12 @@ protected:
     void TearDown() override { Input::ClearInputState(); }
 
     static void NextFrame() { Input::UpdateInputState(); }
+    // The device update at the start of the game's frame, as the application handler runs it.
+    static void UpdateDevices()
+    {
+        Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+        mvImplementation::NoteInputDeviceUpdate();
+    }
     static void Step() { mvImplementation::SimulateInputActions(kStep); }
     static void Frame() { mvImplementation::UpdateInputActions(kFrame); }
 };
@@ -41,6 +48,7 @@ TEST_F(InputActionTest, KeyHeldAcrossThreePollsOfEitherMode)
         InputAction action(Key::W);
         void (*poll)() = (mode == 0) ? &InputActionTest::Step : &InputActionTest::Frame;
 
+        NextFrame();
         Input::SetKeyDown(Key::W);
         poll();
         EXPECT_TRUE(action.IsPressed()) << mode;
@@ -52,6 +60,8 @@ TEST_F(InputActionTest, KeyHeldAcrossThreePollsOfEitherMode)
         poll();
         EXPECT_TRUE(action.IsDown());
 
+        // Events come at the start of a loop pass, after the roll-over.
+        NextFrame();
         Input::SetKeyUp(Key::W);
         poll();
         EXPECT_TRUE(action.IsReleased()) << mode;
@@ -89,6 +99,90 @@ TEST_F(InputActionTest, StepsAndFrameKeepSeparateHistories)
     Frame();
     EXPECT_TRUE(action.IsReleased());
 }
+
+// A press that comes and goes between two polls of a mode reaches that mode's next poll, once: the frame's
+// poll in the frame it came in, and the first fixed step after it, also when that frame ran no step.
+TEST_F(InputActionTest, AKeyTappedBetweenPollsReachesTheNextPollOfEachMode)
+{
+    InputAction action(Key::S);
+    for (int stepsInTheTapsFrame = 0; stepsInTheTapsFrame < 3; ++stepsInTheTapsFrame)
+    {
+        SCOPED_TRACE(stepsInTheTapsFrame);
+        NextFrame();
+        Input::SetKeyDown(Key::S);
+        Input::SetKeyUp(Key::S);
+        for (int step = 0; step < stepsInTheTapsFrame; ++step)
+        {
+            Step();
+            EXPECT_EQ(step == 0, action.IsPressed()) << step;
+            EXPECT_TRUE(action.IsDown()) << step;
+        }
+        Frame();
+        EXPECT_TRUE(action.IsPressed());
+
+        NextFrame();
+        Step();
+        EXPECT_EQ(stepsInTheTapsFrame == 0, action.IsPressed());
+        EXPECT_EQ(stepsInTheTapsFrame != 0, action.IsReleased());
+        Step();
+        Frame();
+        EXPECT_TRUE(action.IsReleased());
+        Step();
+        EXPECT_FALSE(action.IsDown());
+    }
+
+    // A binding made after a press does not take it for its own.
+    InputAction late(Key::S);
+    Step();
+    Frame();
+    EXPECT_FALSE(late.IsDown());
+}
+
+// The same for gamepad buttons: a press one device update found reaches the next poll of each mode, whether
+// the button was still down at that update (a frame without a step came between) or already up again.
+TEST_F(InputActionTest, APadButtonTappedBetweenPollsReachesTheNextPollOfEachMode)
+{
+    VantorraTest::FakeJoysticks nodes({0});
+    InputAction action;
+    action.AddButtonBinding(0, 2);
+    // Down and up again before the device update: only the update's own edge tells of it.
+    nodes.Button(0, 2, true);
+    nodes.Button(0, 2, false);
+    UpdateDevices();
+    Frame();
+    EXPECT_TRUE(action.IsPressed());
+    UpdateDevices();
+    Step();
+    EXPECT_TRUE(action.IsPressed());
+    Step();
+    EXPECT_TRUE(action.IsReleased());
+    Frame();
+    EXPECT_TRUE(action.IsReleased());
+}
+
+#if VANTORRA_SDL_GAMEPADS
+TEST_F(InputActionTest, AVirtualPadsButtonHeldOnlyThroughAFrameWithoutAStepReachesTheNextStep)
+{
+    VantorraTest::VirtualGamepads pads;
+    const int pad = pads.AttachStandard();
+    pads.Update();
+    InputAction action;
+    action.AddPadButtonBinding(0, Moravel::System::Unstable::PadA);
+
+    pads.Button(pad, Moravel::System::Unstable::PadA, true);
+    UpdateDevices();
+    Frame();
+    EXPECT_TRUE(action.IsPressed());
+    pads.Button(pad, Moravel::System::Unstable::PadA, false);
+    UpdateDevices();
+    Step();
+    EXPECT_TRUE(action.IsPressed());
+    Step();
+    EXPECT_TRUE(action.IsReleased());
+    Frame();
+    EXPECT_TRUE(action.IsReleased());
+}
+#endif
 
 // Reports a distinct analog value per call, and records the step lengths.
 class RecordingConverter : public Moravel::Game::InputSignalConverterInterface
@@ -226,6 +320,7 @@ TEST_F(InputActionTest, CopiesAreSeparatelyRegisteredRecords)
         EXPECT_TRUE(copy.IsDown());
     }
     EXPECT_EQ(before + 1, mvImplementation::GetInputActionRegistry().size());
+    NextFrame();
     Input::SetKeyUp(Key::Q);
     Frame();
     EXPECT_TRUE(source.IsReleased());
@@ -274,6 +369,7 @@ TEST_F(InputActionTest, AxisTakesOverOnlyWhenItMoves)
     EXPECT_FLOAT_EQ(1.0f, action.GetAnalogValue());
     EXPECT_TRUE(action.IsDigitalSignal());
 
+    NextFrame();
     Input::SetKeyUp(Key::UpArrow);
     pads.Axis(0, 0, 52428 - 32767 + 1000);
     Moravel::System::Unstable::InputDeviceManager::UpdateDevices();

@@ -1,5 +1,6 @@
 #include "moravel/express/interface/mvx_interface_input.h"
 
+#include "moravel/application/mv_input.h"
 #include "moravel/game/mv_game_input.h"
 
 #include <algorithm>
@@ -31,6 +32,36 @@ PixelSpace ToPixel(float value)
 bool IsPointerEvent(const InterfaceEventType& type)
 {
     return type >= PointerMoved && type <= PointerReleased;
+}
+
+// The character a textbox takes from a typed key; '\0' for keys that type none.
+char TypedCharacter(const Moravel::Application::Input::TypedKey& typed)
+{
+    const Key key = typed.key;
+    if (key >= Key::A && key <= Key::Z)
+    {
+        return static_cast<char>((typed.shift != typed.capsLock ? 'A' : 'a') + (key - Key::A));
+    }
+    if (key >= Key::Key0 && key <= Key::Key9)
+    {
+        return static_cast<char>('0' + (key - Key::Key0));
+    }
+    if (key >= Key::Numpad0 && key <= Key::Numpad9)
+    {
+        return static_cast<char>('0' + (key - Key::Numpad0));
+    }
+    switch (key)
+    {
+    case Key::Period:
+    case Key::NumpadPeriod:
+        return '.';
+    case Key::Space:
+        return ' ';
+    case Key::Backspace:
+        return '\b';
+    default:
+        return '\0';
+    }
 }
 
 } // namespace
@@ -138,34 +169,15 @@ void InterfaceInput::Update()
 
 void InterfaceInput::QueueTextEvents(const PixelPoint& point)
 {
-    const bool shift = IsKeyDown(Key::Shift) || IsKeyDown(Key::LeftShift);
-    const bool upperCase = shift != IsKeyDown(Key::CapsLockModifier);
-    for (int letter = 0; letter < 26; ++letter)
+    // In the order typed: a slow frame may hold several keys, each pressed and let go within it.
+    const int count = Moravel::Application::Input::GetTypedKeyCount();
+    for (int index = 0; index < count; ++index)
     {
-        if (IsKeyPressed(static_cast<Key>(Key::A + letter)))
+        const char character = TypedCharacter(Moravel::Application::Input::GetTypedKey(index));
+        if (character != '\0')
         {
-            QueueText(static_cast<char>((upperCase ? 'A' : 'a') + letter), point);
+            QueueText(character, point);
         }
-    }
-    for (int digit = 0; digit < 10; ++digit)
-    {
-        if (IsKeyPressed(static_cast<Key>(Key::Key0 + digit)) ||
-            IsKeyPressed(static_cast<Key>(Key::Numpad0 + digit)))
-        {
-            QueueText(static_cast<char>('0' + digit), point);
-        }
-    }
-    if (IsKeyPressed(Key::Period) || IsKeyPressed(Key::NumpadPeriod))
-    {
-        QueueText('.', point);
-    }
-    if (IsKeyPressed(Key::Space))
-    {
-        QueueText(' ', point);
-    }
-    if (IsKeyPressed(Key::Backspace))
-    {
-        QueueText('\b', point);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
 #include "moravel/game/mv_game_application.h"
 #include "moravel/game/mv_game_scene.h"
+#include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/mv_render_target.h"
 #include "moravel/graphics/mv_text.h"
 #include "moravel/graphics/mv_texture_manager.h"
@@ -116,6 +117,7 @@ void GameApplicationHandler::OnRealtimeUpdate()
     }
 
     InputDeviceManager::UpdateDevices();
+    mvImplementation::NoteInputDeviceUpdate();
     Moravel::Game::GameScene::RunFrame(std::min(deltaTime, kMaximumFrameSeconds));
 
     if (mMarkedForClose)

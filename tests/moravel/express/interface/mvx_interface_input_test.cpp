@@ -195,16 +195,16 @@ TEST_F(InterfaceInputTest, TypedTextOnlyWhileTextInputIsOn)
     {
         mDriver.Down(key);
     }
-    // Letters, digits, the period, the space and the backspace, in that order; nothing else types.
+    // Letters, digits, the period, the space and the backspace, in the order typed; nothing else types.
     const std::vector<InterfaceEvent> events = Poll();
     ASSERT_EQ(8u, events.size());
     EXPECT_EQ(ActivatePressed, events.back().type);
-    EXPECT_EQ(std::string("bz27. \b"), Text(std::vector<InterfaceEvent>(events.begin(), events.end() - 1)));
+    EXPECT_EQ(std::string("\b .72zb"), Text(std::vector<InterfaceEvent>(events.begin(), events.end() - 1)));
     // Held keys type once, in the frame they went down.
     EXPECT_TRUE(Poll().empty());
 }
 
-TEST_F(InterfaceInputTest, LetterCaseFollowsShiftAgainstCapsLockAndDigitsTypeOnce)
+TEST_F(InterfaceInputTest, LetterCaseFollowsShiftAgainstCapsLockAndEachKeyTypes)
 {
     SetTextInputEnabled(true);
     struct Case
@@ -239,7 +239,34 @@ TEST_F(InterfaceInputTest, LetterCaseFollowsShiftAgainstCapsLockAndDigitsTypeOnc
     mDriver.Down(Key::Numpad5);
     mDriver.Down(Key::Period);
     mDriver.Down(Key::NumpadPeriod);
-    EXPECT_EQ("5.", Text(Poll()));
+    EXPECT_EQ("55..", Text(Poll()));
+}
+
+// At a few frames a second one frame holds several whole key presses: each types, in the order typed, with
+// the Shift of its own moment, and the same key typed twice types twice.
+TEST_F(InterfaceInputTest, KeysPressedAndLetGoWithinOneFrameAllTypeInTheOrderTyped)
+{
+    SetTextInputEnabled(true);
+    for (const Key key : {Key::K, Key::E, Key::Y, Key::S, Key::Key0, Key::Key1})
+    {
+        mDriver.Down(key);
+        mDriver.Up(key);
+    }
+    mDriver.Down(Key::LeftShift);
+    mDriver.Down(Key::Shift);
+    mDriver.Down(Key::T);
+    mDriver.Up(Key::T);
+    mDriver.Up(Key::LeftShift);
+    mDriver.Up(Key::Shift);
+    mDriver.Down(Key::T);
+    mDriver.Up(Key::T);
+    for (int count = 0; count < 3; ++count)
+    {
+        mDriver.Down(Key::Backspace);
+        mDriver.Up(Key::Backspace);
+    }
+    EXPECT_EQ("keys01Tt\b\b\b", Text(Poll()));
+    EXPECT_TRUE(Poll().empty());
 }
 
 TEST_F(InterfaceInputTest, PoppingAnEmptyQueueLeavesTheEventAlone)

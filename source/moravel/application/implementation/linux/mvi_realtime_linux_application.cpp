@@ -3,6 +3,7 @@
 #include "moravel/application/implementation/linux/mvi_linux_framebuffer_choice.h"
 #include "moravel/application/implementation/linux/mvi_linux_glx_extensions.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
+#include "moravel/application/implementation/linux/mvi_linux_key_repeat.h"
 #include "moravel/application/implementation/linux/mvi_linux_window_identity.h"
 #include "moravel/application/implementation/linux/mvi_linux_window_visibility.h"
 #include "moravel/application/implementation/mvi_platform.h"
@@ -110,6 +111,7 @@ struct PlatformState
     bool isRunning = false;
     Atom atoms[AtomCount] = {};
     mvImplementation::LinuxKeyMap keyMap;
+    mvImplementation::LinuxKeyRepeat keyRepeat;
     // Given again to every window that replaces the first one.
     std::string title = kWindowName;
     mvImplementation::WindowVisibility visibility;
@@ -766,13 +768,11 @@ void SetSizeHints(const WindowProperties& properties)
     XSetWMNormalHints(sApplicationState.display, sApplicationState.window, &hints);
 }
 
-void ToggleLockModifier(const Key& lockKey, const Key& modifierKey)
+// A lock key flips its lock state when it goes down, once per press: a press and a release within one frame
+// flip it once, and later keys of the same frame leave it alone.
+void ToggleLockModifier(const Key& modifierKey)
 {
-    if (!Input::IsKeyPressed(lockKey))
-    {
-        return;
-    }
-    if (Input::IsKeyDown(modifierKey))
+    if (Input::IsKeyHeld(modifierKey))
     {
         Input::SetKeyUp(modifierKey);
     }
@@ -782,9 +782,28 @@ void ToggleLockModifier(const Key& lockKey, const Key& modifierKey)
     }
 }
 
+void ToggleLockOfKey(const Key& key)
+{
+    switch (key)
+    {
+    case Key::CapsLock:
+        ToggleLockModifier(Key::CapsLockModifier);
+        break;
+    case Key::ScrollLock:
+        ToggleLockModifier(Key::ScrollLockModifier);
+        break;
+    case Key::NumberLock:
+        ToggleLockModifier(Key::NumberLockModifier);
+        break;
+    default:
+        break;
+    }
+}
+
+// From the keys as their events left them: a Shift let go within the frame is no longer held.
 void SetDerivedKey(const Key& derived, const Key& right, const Key& left)
 {
-    if (Input::IsKeyDown(right) || Input::IsKeyDown(left))
+    if (Input::IsKeyHeld(right) || Input::IsKeyHeld(left))
     {
         Input::SetKeyDown(derived);
     }
@@ -796,9 +815,6 @@ void SetDerivedKey(const Key& derived, const Key& right, const Key& left)
 
 void UpdateModifierKeys()
 {
-    ToggleLockModifier(Key::CapsLock, Key::CapsLockModifier);
-    ToggleLockModifier(Key::ScrollLock, Key::ScrollLockModifier);
-    ToggleLockModifier(Key::NumberLock, Key::NumberLockModifier);
     SetDerivedKey(Key::Control, Key::RightControl, Key::LeftControl);
     SetDerivedKey(Key::Shift, Key::RightShift, Key::LeftShift);
     SetDerivedKey(Key::Alt, Key::RightAlt, Key::LeftAlt);
@@ -827,7 +843,12 @@ void ProcessKeyEvent(const XEvent& event, bool isPress)
     }
     else if (isPress)
     {
+        const bool wasHeld = Input::IsKeyHeld(found->second);
         Input::SetKeyDown(found->second);
+        if (!wasHeld)
+        {
+            ToggleLockOfKey(found->second);
+        }
     }
     else
     {
@@ -1141,6 +1162,7 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     }
     sApplicationState.handler = &handler;
     InternWindowAtoms(sApplicationState.display);
+    sApplicationState.keyRepeat.Configure(sApplicationState.display);
     InstallXErrorHandlers();
     NoteGlxErrorBase(sApplicationState.display);
 
@@ -1200,6 +1222,11 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
         {
             XEvent event;
             XNextEvent(sApplicationState.display, &event);
+            if (sApplicationState.keyRepeat.IsRepeatRelease(sApplicationState.display, event))
+            {
+                XNextEvent(sApplicationState.display, &event);
+                continue;
+            }
             ProcessXEvent(event);
         }
         if (sCloseRequested || IsEndingRequested())

@@ -7,6 +7,7 @@
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/core/mv_error_report.h"
 #include "moravel/game/mv_game_input.h"
+#include "moravel/game/mv_input_action.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
@@ -81,6 +82,10 @@ public:
     {
         ++mUpdates;
         mCalls.push_back("update");
+        if (mFrame)
+        {
+            mFrame();
+        }
         if (mScript != nullptr && !mScript->Advance())
         {
             mApplication->Close();
@@ -91,6 +96,8 @@ public:
     bool mResizable = true;
     RealtimeApplication* mApplication = nullptr;
     WindowScript* mScript = nullptr;
+    // Runs in each pass before the script, as a game's frame would.
+    std::function<void()> mFrame;
     std::vector<std::string> mCalls;
     int mUpdates = 0;
     GLint mMajor = 0;
@@ -349,6 +356,174 @@ TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
             };
             EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
             EXPECT_TRUE(shiftedOnePressed);
+        });
+}
+
+// A frame of the game as the realtime loop runs it on a slow machine: a few fixed steps (or none), then the
+// frame's own poll. What each mode saw of one action is kept.
+struct PolledModes
+{
+    int stepsPerFrame = 0;
+    int framesPressed = 0;
+    int framesReleased = 0;
+    // Per step: pressed, released.
+    std::vector<std::pair<bool, bool>> steps;
+
+    void RunFrame(const Moravel::Game::InputAction& action)
+    {
+        for (int step = 0; step < stepsPerFrame; ++step)
+        {
+            mvImplementation::SimulateInputActions(0.01f);
+            steps.emplace_back(action.IsPressed(), action.IsReleased());
+        }
+        mvImplementation::UpdateInputActions(0.2f);
+        framesPressed += action.IsPressed() ? 1 : 0;
+        framesReleased += action.IsReleased() ? 1 : 0;
+    }
+};
+
+// Keys and buttons pressed and let go between two passes of the loop, as at a few frames a second: each press
+// reaches the frame's poll and the next fixed step, also when the frame it came in ran no step; every key
+// typed arrives, in order, with the Shift of its moment.
+TEST(LinuxWindow, PressesBetweenTwoPassesReachBothPollingModesAndTextInOrder)
+{
+    RunInSmallWindow(
+        [](ScriptedHandler& handler, RealtimeApplication& application)
+        {
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            Moravel::Game::InputAction down(Key::DownArrow);
+            Moravel::Game::InputAction click(Key::LeftMouse);
+            PolledModes downModes;
+            PolledModes clickModes;
+            std::vector<Input::TypedKey> typed;
+            std::vector<Input::TypedKey> letters;
+            std::vector<Input::TypedKey> backspaces;
+            int backspacesPressed = 0;
+            handler.mFrame = [&]
+            {
+                downModes.RunFrame(down);
+                clickModes.framesPressed += click.IsPressed() ? 1 : 0;
+                clickModes.framesReleased += click.IsReleased() ? 1 : 0;
+                for (int index = 0; index < Input::GetTypedKeyCount(); ++index)
+                {
+                    typed.push_back(Input::GetTypedKey(index));
+                }
+                backspacesPressed += Input::IsKeyPressed(Key::Backspace) ? 1 : 0;
+            };
+            const auto tap = [&user](KeySym symbol)
+            {
+                user.Key(symbol, true);
+                user.Key(symbol, false);
+            };
+            const auto typedCount = [&typed] { return typed.size(); };
+            std::vector<ScriptStep> steps = {
+                {"pointer into the window", [&] { user.MovePointer(kWindowX + 30, kWindowY + 40); user.Sync(); },
+                 []
+                 {
+                     int x = 0;
+                     int y = 0;
+                     Input::GetMousePosition(x, y);
+                     return x == 30 && y == 40;
+                 }},
+                {"Down tapped while frames run no step",
+                 [&]
+                 {
+                     downModes.stepsPerFrame = 0;
+                     tap(XK_Down);
+                     user.Sync();
+                 },
+                 [&] { return downModes.framesPressed == 1; }},
+                {"then frames of two steps", [&] { downModes.stepsPerFrame = 2; },
+                 [&] { return downModes.framesReleased == 1; }},
+                {"Down tapped in a frame of two steps", [&] { tap(XK_Down); user.Sync(); },
+                 [&] { return downModes.framesReleased == 2; }},
+                {"keys01 and a capital typed within one frame",
+                 [&]
+                 {
+                     // Overlapping, as fast typing goes: the next key is down before the last is up.
+                     user.Key(XK_k, true);
+                     user.Key(XK_e, true);
+                     user.Key(XK_k, false);
+                     user.Key(XK_y, true);
+                     user.Key(XK_e, false);
+                     user.Key(XK_y, false);
+                     tap(XK_s);
+                     tap(XK_0);
+                     tap(XK_1);
+                     tap(XK_l);
+                     tap(XK_l);
+                     user.Key(XK_Shift_L, true);
+                     tap(XK_t);
+                     user.Key(XK_Shift_L, false);
+                     tap(XK_t);
+                     user.Sync();
+                 },
+                 [&] { return typedCount() >= 12; }},
+                {"twelve BackSpaces within one frame",
+                 [&]
+                 {
+                     letters.swap(typed);
+                     typed.clear();
+                     for (int count = 0; count < 12; ++count)
+                     {
+                         tap(XK_BackSpace);
+                     }
+                     user.Sync();
+                 },
+                 [&] { return typedCount() >= 12; }},
+                {"a click within one frame",
+                 [&]
+                 {
+                     backspaces = typed;
+                     user.Button(1, true);
+                     user.Button(1, false);
+                     user.Sync();
+                 },
+                 [&] { return clickModes.framesReleased == 1; }},
+            };
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
+            handler.mFrame = nullptr;
+
+            // The first tap: pressed in the frame it came in (no step ran), then in the first step after; the
+            // second: pressed in the first of its frame's steps only, and each released once in either mode.
+            EXPECT_EQ(2, downModes.framesPressed);
+            EXPECT_EQ(2, downModes.framesReleased);
+            int stepsPressed = 0;
+            int stepsReleased = 0;
+            for (const std::pair<bool, bool>& step : downModes.steps)
+            {
+                stepsPressed += step.first ? 1 : 0;
+                stepsReleased += step.second ? 1 : 0;
+            }
+            ASSERT_GE(downModes.steps.size(), 2u);
+            EXPECT_TRUE(downModes.steps[0].first) << "the first step after a frame without steps";
+            EXPECT_TRUE(downModes.steps[1].second);
+            EXPECT_EQ(2, stepsPressed);
+            EXPECT_EQ(2, stepsReleased);
+
+            EXPECT_EQ(1, clickModes.framesPressed);
+
+            // The text keys in the order typed; Shift itself is typed too, but types no character.
+            std::string text;
+            for (const Input::TypedKey& key : letters)
+            {
+                if (key.key >= Key::A && key.key <= Key::Z)
+                {
+                    text += static_cast<char>((key.shift ? 'A' : 'a') + (key.key - Key::A));
+                }
+                else if (key.key >= Key::Key0 && key.key <= Key::Key9)
+                {
+                    text += static_cast<char>('0' + (key.key - Key::Key0));
+                }
+            }
+            EXPECT_EQ("keys01llTt", text);
+            EXPECT_EQ(12u, backspaces.size());
+            for (const Input::TypedKey& key : backspaces)
+            {
+                EXPECT_EQ(Key::Backspace, key.key);
+            }
+            EXPECT_EQ(1, backspacesPressed) << "the frame of the BackSpaces sees one press of the key";
         });
 }
 
