@@ -124,6 +124,8 @@ TEST(BindingStrings, KeyBindingFollowsTheKeyboard)
     mvImplementation::UpdateInputActions(0.01f);
     EXPECT_TRUE(action.IsDown());
     EXPECT_TRUE(action.IsPressed());
+    // The release comes in a later loop pass, after the key state rolled over.
+    Moravel::Application::Input::UpdateInputState();
     Moravel::Application::Input::SetKeyUp(Key::Slash);
     mvImplementation::UpdateInputActions(0.01f);
     EXPECT_FALSE(action.IsDown());
