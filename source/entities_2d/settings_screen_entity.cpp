@@ -96,6 +96,9 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
       mEffectLabel("Effect Volume:"), mShakeLabel("Screen Shake:"), mResetDefaults("Reset Defaults"),
       mCancel("Cancel"), mOkay("Okay"), mCreditsLabel(""), mCredits("Credits"), mDeadzoneLabel("Deadzone"),
       mKeyColumnCaption("Keyboard"), mPadColumnCaption("Gamepad"), mKeyPrompt(nullptr), mPadPrompt(nullptr),
+      mRawPadPrompt(nullptr),
+      mBindingNotice("", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u), 18.0f),
+      mShownFamily(Moravel::System::Unstable::PadFamily::Xbox),
       mWorkingCopy(GetUserSettings()), mDimmer(CreateScreenDimmer()), mCurrentTab(0),
       mCaptureIndex(kNoCapture), mLoadedResolution(0), mPaused(false), mWindowTouched(false),
       mCaptureStarted(false), mCloseArmed(false), mCapturePad(false)
@@ -130,7 +133,7 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
     mPreviousTabAction.AddKeyBinding(Moravel::Application::Q);
     AddMenuPadButton(mPreviousTabAction, Moravel::System::Unstable::PadLeftShoulder, 8);
     mCloseAction.AddKeyBinding(Moravel::Application::Escape);
-    AddMenuPadButton(mCloseAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuBackButtons(mCloseAction);
 
     PlaceGraphics();
     BuildPages();
@@ -140,10 +143,16 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
         std::make_unique<Interface::Label>("Press the key to bind to your control, escape to cancel.");
     std::unique_ptr<Interface::Label> padPrompt = std::make_unique<Interface::Label>(
         "Press a pad button or push a stick or trigger; Back or Delete clears it, Start or escape cancels.");
+    // A pad the mapping database does not know has no Start or Back: its buttons 4 and 5 (the pause button
+    // and the one after it) cancel and clear.
+    std::unique_ptr<Interface::Label> rawPadPrompt = std::make_unique<Interface::Label>(
+        "Press a pad button or move an axis; button 5 clears it, button 4 or escape cancels.");
     mKeyPrompt = keyPrompt.get();
     mPadPrompt = padPrompt.get();
+    mRawPadPrompt = rawPadPrompt.get();
     mPromptScreen.AddManagedElement(std::move(keyPrompt), Ui::PixelPoint(450, 520));
     mPromptScreen.AddManagedElement(std::move(padPrompt), Ui::PixelPoint(400, 520));
+    mPromptScreen.AddManagedElement(std::move(rawPadPrompt), Ui::PixelPoint(400, 520));
     mRoot.AddElement(*mPages[0], Ui::PixelPoint(0, 0));
     PlaceTabs();
     SelectTab(0);
@@ -174,6 +183,10 @@ void Vantorra::SettingsScreenEntity::PlaceGraphics()
     mNextTabIcon.SetPosition(960.0f + halfPanel - mNextTabIcon.GetPixelWidth() * 0.5f * 0.5f, 80.0f);
     AddGraphic(mPreviousTabIcon);
     AddGraphic(mNextTabIcon);
+    mBindingNotice.SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
+    mBindingNotice.SetPosition(960.0f, 880.0f);
+    mBindingNotice.SetColor(Moravel::Graphics::Color(Moravel::Graphics::White));
+    AddGraphic(mBindingNotice);
 }
 
 void Vantorra::SettingsScreenEntity::BuildPages()
@@ -295,6 +308,7 @@ void Vantorra::SettingsScreenEntity::SelectTab(size_t index)
     {
         EndBindingCapture();
     }
+    mBindingNotice.SetText(std::string());
     for (size_t tab = 0; tab < kTabCount; ++tab)
     {
         mTabs[tab]->SetOpen(tab == index);
@@ -382,10 +396,36 @@ void Vantorra::SettingsScreenEntity::LoadFromSettings()
     RefreshInvertBoxes();
 }
 
-// The names a player reads, those of the pad in use for the standard inputs.
+Moravel::System::Unstable::PadFamily Vantorra::SettingsScreenEntity::GetBindingFamily()
+{
+    using Moravel::System::Unstable::InputDeviceManager;
+    namespace Pads = Moravel::System::Unstable;
+    const Pads::PadFamily family = ControlIcon::GetPadFamilyInUse();
+    if (Pads::PadFamily::Unknown == family)
+    {
+        return family;
+    }
+    // Before any pad was used the family is that of a standard pad connected, or Xbox with none: with
+    // only unknown pads connected, theirs is the truth.
+    bool unknown = false;
+    for (int device = 0; device < InputDeviceManager::kMaximumDevices; ++device)
+    {
+        const Moravel::Core::uint8 slot = static_cast<Moravel::Core::uint8>(device);
+        if (InputDeviceManager::IsMapped(slot))
+        {
+            return family;
+        }
+        unknown = unknown || InputDeviceManager::IsConnected(slot);
+    }
+    return unknown ? Pads::PadFamily::Unknown : family;
+}
+
+// The names a player reads, those of the pad in use: a standard input on a pad the mapping database does
+// not know reads nothing there and says it needs binding.
 void Vantorra::SettingsScreenEntity::ShowBindings()
 {
-    const Moravel::System::Unstable::PadFamily family = ControlIcon::GetPadFamilyInUse();
+    const Moravel::System::Unstable::PadFamily family = GetBindingFamily();
+    mShownFamily = family;
     for (size_t index = 0; index < kBindingCount; ++index)
     {
         mBindingButtons[index]->SetCaptionText(GetBindingDisplayName(*mBindingTargets[index], family));
@@ -418,8 +458,11 @@ void Vantorra::SettingsScreenEntity::BeginBindingCapture(size_t index, bool pad)
     }
     mCaptureIndex = index;
     mCapturePad = pad;
+    const bool rawPad = pad && Moravel::System::Unstable::PadFamily::Unknown == GetBindingFamily();
     mKeyPrompt->SetState(pad ? Ui::Hidden : Ui::Normal);
-    mPadPrompt->SetState(pad ? Ui::Normal : Ui::Hidden);
+    mPadPrompt->SetState(pad && !rawPad ? Ui::Normal : Ui::Hidden);
+    mRawPadPrompt->SetState(rawPad ? Ui::Normal : Ui::Hidden);
+    mBindingNotice.SetText(std::string());
     SnapshotControllerAxes(theCapture);
     mCaptureStarted = true;
     mCloseArmed = false;
@@ -439,15 +482,19 @@ void Vantorra::SettingsScreenEntity::StepBindingCapture()
         }
         return;
     }
-    // A pad's Start cancels and its Back clears: neither can be bound, so a pad alone can leave the prompt.
+    // A pad's Start cancels and its Back clears, an unknown pad's buttons 4 and 5: none of them can be bound,
+    // so a pad alone can leave the prompt.
+    const Moravel::Core::uint8 unknownPads = InputDeviceManager::AnyUnmappedDevice();
     if (escapeReleased ||
-        InputDeviceManager::IsPadButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), Pads::PadStart))
+        InputDeviceManager::IsPadButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), Pads::PadStart) ||
+        (mCapturePad && InputDeviceManager::IsButtonPressedThisUpdate(unknownPads, kRawCaptureCancel)))
     {
         EndBindingCapture();
         return;
     }
     if (mCapturePad &&
         (InputDeviceManager::IsPadButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), Pads::PadBack) ||
+         InputDeviceManager::IsButtonPressedThisUpdate(unknownPads, kRawCaptureClear) ||
          Moravel::Application::Input::IsKeyPressed(Moravel::Application::Delete) ||
          Moravel::Application::Input::IsKeyPressed(Moravel::Application::Backspace)))
     {
@@ -465,6 +512,7 @@ void Vantorra::SettingsScreenEntity::StepBindingCapture()
 void Vantorra::SettingsScreenEntity::SetCapturedBinding(const std::string& binding)
 {
     std::array<std::string*, kBindingCount>& targets = mCapturePad ? mPadBindingTargets : mBindingTargets;
+    const std::string previous = *targets[mCaptureIndex];
     *targets[mCaptureIndex] = binding;
     // An axis bound whole steers both ways: Steer Left and Steer Right share it.
     if (IsWholeAxisBinding(binding) && IsSteering(mCaptureIndex))
@@ -472,7 +520,30 @@ void Vantorra::SettingsScreenEntity::SetCapturedBinding(const std::string& bindi
         *targets[kSteerLeft] = binding;
         *targets[kSteerRight] = binding;
     }
+    // A whole axis may be shared on purpose (steering, throttle and brake on one pedal axis).
+    if (!binding.empty() && !IsWholeAxisBinding(binding) && binding != previous)
+    {
+        SwapWithOtherControl(binding, previous);
+    }
     ShowBindings();
+}
+
+void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& binding, const std::string& previous)
+{
+    std::array<std::string*, kBindingCount>& targets = mCapturePad ? mPadBindingTargets : mBindingTargets;
+    for (size_t other = 0; other < kBindingCount; ++other)
+    {
+        if (other == mCaptureIndex || *targets[other] != binding)
+        {
+            continue;
+        }
+        *targets[other] = previous;
+        const std::string given =
+            previous.empty() ? std::string("nothing") : GetBindingDisplayName(previous, GetBindingFamily());
+        mBindingNotice.SetText(std::string(kBindingCaptions[other]) + " had " +
+                               GetBindingDisplayName(binding, GetBindingFamily()) + "; it now has " + given + ".");
+        return;
+    }
 }
 
 void Vantorra::SettingsScreenEntity::EndBindingCapture()
@@ -628,6 +699,11 @@ void Vantorra::SettingsScreenEntity::OnUpdate(float deltaTime)
         }
     }
     SetVolumes(mMusicVolume.GetValue(), mEffectVolume.GetValue());
+    if (GetBindingFamily() != mShownFamily)
+    {
+        ShowBindings();
+    }
+    mBindingNotice.SetVisible(3 == mCurrentTab);
     if (mCaptureIndex != kNoCapture)
     {
         StepBindingCapture();

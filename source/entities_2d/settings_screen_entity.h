@@ -14,6 +14,7 @@
 #include "game/user_settings.h"
 #include "moravel/application/mv_window_properties.h"
 #include "moravel/express/graphics/mvx_nine_slice.h"
+#include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/express/interface/mvx_interface_screen.h"
 #include "moravel/game/mv_entity.h"
 #include "moravel/game/mv_input_action.h"
@@ -89,6 +90,11 @@ public:
     // Whether the running capture is of a gamepad binding.
     bool IsCapturingPad() const { return mCapturePad; }
     Interface::Checkbox& GetInvertBox(size_t index) { return *mInvertBoxes[index]; }
+    // The line under the Controls rows telling which control gave up an input to the one just bound.
+    const MoravelExpress::Graphics::ShadowedText& GetBindingNotice() const { return mBindingNotice; }
+    // The family whose names the Controls rows show: the pad used last, or an unknown pad when only such
+    // pads are connected.
+    static Moravel::System::Unstable::PadFamily GetBindingFamily();
     const Moravel::Graphics::BoxShape& GetDimmer() const { return *mDimmer; }
 
 private:
@@ -112,8 +118,10 @@ private:
     void RefreshInvertBoxes();
     void BeginBindingCapture(size_t index, bool pad);
     void StepBindingCapture();
-    // Stores a captured or cleared binding of the control being captured.
+    // Stores a captured or cleared binding of the control being captured. Another control that had the
+    // same input gets the one this control gave up, and the notice says so.
     void SetCapturedBinding(const std::string& binding);
+    void SwapWithOtherControl(const std::string& binding, const std::string& previous);
     void EndBindingCapture();
     void SetInvert(size_t index);
     void ApplySettings();
@@ -168,6 +176,9 @@ private:
     Interface::Label mPadColumnCaption;
     Interface::Label* mKeyPrompt;
     Interface::Label* mPadPrompt;
+    Interface::Label* mRawPadPrompt;
+    MoravelExpress::Graphics::ShadowedText mBindingNotice;
+    Moravel::System::Unstable::PadFamily mShownFamily;
     std::array<Interface::Checkbox*, kBindingCount> mInvertBoxes;
 
     UserSettings mWorkingCopy;

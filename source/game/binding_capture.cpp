@@ -32,10 +32,17 @@ const Key kCapturableKeys[] = {
 };
 // clang-format on
 
-const float kAxisCaptureTravel = 0.1f;
 // A standard stick or trigger must go past half its travel: a stick pushed to one side is that half.
 const float kPadAxisCaptureTravel = 0.5f;
-const uint8 kNoInput = 255;
+// Raw axes read 0 to 1. One resting in its middle is a stick: each half is bound once the stick is past half
+// way along it, having moved there since the capture began. One found at an end (a trigger, a pedal, or a
+// stick already held when the capture began) counts once it is three quarters of the way to its other end,
+// so a held stick that is let go, which comes back to the middle, binds nothing.
+const float kRawCentre = 0.5f;
+const float kRawHalfTravel = 0.25f;
+const float kRawLeastMove = 0.1f;
+const float kRawFarEnd = 0.75f;
+using Capture = Vantorra::BindingCapture;
 namespace Pads = Moravel::System::Unstable;
 
 void SetCaptured(Vantorra::BindingCapture& capture, Moravel::Core::int32 key, uint8 device, uint8 button,
@@ -45,15 +52,14 @@ void SetCaptured(Vantorra::BindingCapture& capture, Moravel::Core::int32 key, ui
     capture.device = device;
     capture.button = button;
     capture.axis = axis;
-    capture.padButton = kNoInput;
-    capture.padAxis = kNoInput;
-    capture.half = 0;
+    capture.padButton = Capture::kNoIndex;
+    capture.padAxis = Capture::kNoIndex;
+    capture.half = Capture::kWholeAxis;
 }
 
 void ClearCapture(Vantorra::BindingCapture& capture)
 {
-    SetCaptured(capture, Keys::InvalidKey, InputDeviceManager::InvalidDeviceIndex(),
-                InputDeviceManager::InvalidButtonIndex(), InputDeviceManager::InvalidAxisIndex());
+    SetCaptured(capture, Capture::kNoKey, Capture::kNoIndex, Capture::kNoIndex, Capture::kNoIndex);
 }
 
 bool CapturePadButton(Vantorra::BindingCapture& capture, uint8 device)
@@ -91,7 +97,9 @@ bool CapturePadAxis(Vantorra::BindingCapture& capture, uint8 device)
         ClearCapture(capture);
         capture.device = device;
         capture.padAxis = static_cast<uint8>(axis);
-        capture.half = Pads::IsPadTrigger(static_cast<Pads::PadAxis>(axis)) ? 0 : (reading < 0.0f ? -1 : 1);
+        capture.half = Pads::IsPadTrigger(static_cast<Pads::PadAxis>(axis))
+                           ? Capture::kWholeAxis
+                           : (reading < 0.0f ? Capture::kLowHalf : Capture::kHighHalf);
         return true;
     }
     return false;
@@ -106,8 +114,7 @@ bool CaptureKey(Vantorra::BindingCapture& capture)
             Moravel::Core::ScopedLogEntry entry;
             entry << "Button was pressed: " << static_cast<int>(key)
                   << "   aka: " << Vantorra::GetKeyShortName(key);
-            SetCaptured(capture, key, InputDeviceManager::InvalidDeviceIndex(),
-                        InputDeviceManager::InvalidButtonIndex(), InputDeviceManager::InvalidAxisIndex());
+            SetCaptured(capture, key, Capture::kNoIndex, Capture::kNoIndex, Capture::kNoIndex);
             return true;
         }
     }
@@ -124,12 +131,28 @@ bool CaptureButton(Vantorra::BindingCapture& capture, uint8 device)
             Moravel::Core::ScopedLogEntry entry;
             entry << "You pressed a controller button: Device " << static_cast<unsigned>(device)
                   << ", Button " << button;
-            SetCaptured(capture, Keys::InvalidKey, device, static_cast<uint8>(button),
-                        InputDeviceManager::InvalidAxisIndex());
+            SetCaptured(capture, Capture::kNoKey, device, static_cast<uint8>(button), Capture::kNoIndex);
             return true;
         }
     }
     return false;
+}
+
+// The half a raw axis was moved to past half travel since the snapshot, kWholeAxis for one found at an end
+// and moved to its other; false when it has not gone far enough.
+bool RawAxisMoved(float snapshot, float reading, int& half)
+{
+    const bool resting = std::fabs(snapshot - kRawCentre) < kRawHalfTravel;
+    if (resting)
+    {
+        const float offset = reading - kRawCentre;
+        half = offset < 0.0f ? Capture::kLowHalf : Capture::kHighHalf;
+        // Past half way along its half, and farther out than where it was.
+        return std::fabs(offset) > kRawHalfTravel && std::fabs(reading - snapshot) > kRawLeastMove &&
+               std::fabs(offset) > std::fabs(snapshot - kRawCentre);
+    }
+    half = Capture::kWholeAxis;
+    return snapshot < kRawCentre ? reading > kRawFarEnd : reading < 1.0f - kRawFarEnd;
 }
 
 // Axes beyond the snapshot's 16 have nothing to compare with and are not captured.
@@ -139,20 +162,14 @@ bool CaptureAxis(Vantorra::BindingCapture& capture, uint8 device)
     for (unsigned axis = 0; axis < count && axis < Vantorra::BindingCapture::kAxesPerDevice; ++axis)
     {
         const float reading = InputDeviceManager::GetAxisPercentage(device, static_cast<uint8>(axis), 0);
-        const float snapshot = capture.axisSnapshot[device][axis];
-        if (std::fabs(reading - snapshot) > kAxisCaptureTravel)
+        int half = Capture::kWholeAxis;
+        if (RawAxisMoved(capture.axisSnapshot[device][axis], reading, half))
         {
             Moravel::Core::ScopedLogEntry entry;
             entry << "You moved a controller axis: Device " << static_cast<unsigned>(device) << ", Axis "
                   << axis;
-            SetCaptured(capture, Keys::InvalidKey, device, InputDeviceManager::InvalidButtonIndex(),
-                        static_cast<uint8>(axis));
-            // An axis resting in its middle (a stick) is the half it moved to; one resting at an end (a
-            // trigger, a pedal) is bound whole.
-            if (snapshot > 0.25f && snapshot < 0.75f)
-            {
-                capture.half = reading < snapshot ? -1 : 1;
-            }
+            SetCaptured(capture, Capture::kNoKey, device, Capture::kNoIndex, static_cast<uint8>(axis));
+            capture.half = half;
             return true;
         }
     }
@@ -163,26 +180,26 @@ bool CaptureAxis(Vantorra::BindingCapture& capture, uint8 device)
 
 std::string Vantorra::GetBindingName(const BindingCapture& capture)
 {
-    if (Keys::InvalidKey != capture.key)
+    if (Capture::kNoKey != capture.key)
     {
         return GetKeyLongName(static_cast<Key>(capture.key));
     }
-    if (InputDeviceManager::InvalidDeviceIndex() != capture.device)
+    if (Capture::kNoIndex != capture.device)
     {
         // Named inputs are bound for every pad with the standard layout, so the pad's number may change.
-        if (kNoInput != capture.padButton)
+        if (Capture::kNoIndex != capture.padButton)
         {
             return GetPadButtonBindingName(static_cast<Pads::PadButton>(capture.padButton));
         }
-        if (kNoInput != capture.padAxis)
+        if (Capture::kNoIndex != capture.padAxis)
         {
             return GetPadAxisBindingName(static_cast<Pads::PadAxis>(capture.padAxis), capture.half);
         }
-        if (InputDeviceManager::InvalidButtonIndex() != capture.button)
+        if (Capture::kNoIndex != capture.button)
         {
             return GetButtonBindingName(capture.device, capture.button);
         }
-        if (InputDeviceManager::InvalidAxisIndex() != capture.axis)
+        if (Capture::kNoIndex != capture.axis)
         {
             return GetAxisHalfBindingName(capture.device, capture.axis, capture.half);
         }

@@ -7,6 +7,7 @@
 // "pad_leftx-"); any other pad its raw numbers ("j0_7"; an axis resting in its middle as the half it moved
 // to, "axis0_1-", one resting at an end as a whole, "axis0_5").
 
+#include "moravel/application/mv_key.h"
 #include "moravel/core/mv_types.h"
 #include "moravel/system/unstable/mvu_gamepad_layout.h"
 
@@ -20,17 +21,22 @@ struct BindingCapture
     static const int kDeviceCount = 8;
     static const int kAxesPerDevice = 16;
 
-    // 110 (no key) when the input was not a key.
-    Moravel::Core::int32 key = 110;
-    // 255 (the input layer's invalid index) for none.
-    Moravel::Core::uint8 device = 255;
-    Moravel::Core::uint8 button = 255;
-    Moravel::Core::uint8 axis = 255;
-    // Of a pad with the standard layout: the PadButton or the PadAxis, 255 for none.
-    Moravel::Core::uint8 padButton = 255;
-    Moravel::Core::uint8 padAxis = 255;
-    // Axes: 0 whole, -1 or 1 the half moved to.
-    int half = 0;
+    // What a field holds when the capture has nothing there: no key, no device, no button or axis.
+    static constexpr Moravel::Core::int32 kNoKey = Moravel::Application::InvalidKey;
+    static constexpr Moravel::Core::uint8 kNoIndex = 255;
+    // The half of a stick, or the whole axis (a trigger, a pedal).
+    static constexpr int kLowHalf = -1;
+    static constexpr int kWholeAxis = 0;
+    static constexpr int kHighHalf = 1;
+
+    Moravel::Core::int32 key = kNoKey;
+    Moravel::Core::uint8 device = kNoIndex;
+    Moravel::Core::uint8 button = kNoIndex;
+    Moravel::Core::uint8 axis = kNoIndex;
+    // Of a pad with the standard layout: the PadButton or the PadAxis.
+    Moravel::Core::uint8 padButton = kNoIndex;
+    Moravel::Core::uint8 padAxis = kNoIndex;
+    int half = kWholeAxis;
     // Axis readings (0 to 1) taken when the capture began.
     float axisSnapshot[kDeviceCount][kAxesPerDevice] = {};
     // The standard axes' readings (sticks -1 to 1, triggers 0 to 1) taken then.

@@ -11,6 +11,8 @@ using Moravel::Core::uint8;
 using Moravel::System::Unstable::InputDeviceManager;
 namespace Pads = Moravel::System::Unstable;
 
+const char* const kNeedsBinding = "Needs binding";
+
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return 0 == text.compare(0, std::char_traits<char>::length(prefix), prefix);
@@ -221,14 +223,23 @@ std::string Vantorra::GetBindingDisplayName(const std::string& binding, Pads::Pa
     case ParsedBinding::RawAxis:
         return RawDisplayName(parsed);
     case ParsedBinding::PadButton:
-        return DevicePrefix(parsed) +
-               GetPadButtonDisplayName(static_cast<Pads::PadButton>(parsed.index), family);
     case ParsedBinding::PadAxis:
-        return DevicePrefix(parsed) +
-               GetPadAxisDisplayName(static_cast<Pads::PadAxis>(parsed.index), parsed.half, family);
+        // Only pads with the standard layout read these.
+        if (Pads::PadFamily::Unknown == family)
+        {
+            return kNeedsBinding;
+        }
+        break;
     default:
         return "---";
     }
+    if (ParsedBinding::PadButton == parsed.kind)
+    {
+        return DevicePrefix(parsed) +
+               GetPadButtonDisplayName(static_cast<Pads::PadButton>(parsed.index), family);
+    }
+    return DevicePrefix(parsed) +
+           GetPadAxisDisplayName(static_cast<Pads::PadAxis>(parsed.index), parsed.half, family);
 }
 
 void Vantorra::AddBindingToAction(Moravel::Game::InputAction& action, const std::string& binding, bool invert,

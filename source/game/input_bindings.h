@@ -57,7 +57,8 @@ bool IsGamepadBinding(const std::string& binding);
 
 // What the settings screen shows: the short key name for a long key name, "Button 7" or "Axis 5" for raw
 // numbers (with "Pad 2" before them for devices other than the first), the name a pad of that family
-// gives a standard input ("Right trigger", "Left stick left", "Cross"), "---" for anything else.
+// gives a standard input ("Right trigger", "Left stick left", "Cross"), "Needs binding" for a standard input
+// with the Unknown family (a pad the mapping database does not know reads none), "---" for anything else.
 std::string GetBindingDisplayName(const std::string& binding, Moravel::System::Unstable::PadFamily family =
                                                                   Moravel::System::Unstable::PadFamily::Xbox);
 

@@ -2,6 +2,7 @@
 
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace
@@ -29,15 +30,72 @@ InputAction NavigationAction(Pads::PadButton dpad, Pads::PadAxis axis, int half,
     return action;
 }
 
-InputAction ButtonAction(Pads::PadButton button, int raw, std::initializer_list<Key> keys)
+InputAction KeyAction(std::initializer_list<Key> keys)
 {
     InputAction action;
-    Vantorra::AddMenuPadButton(action, button, raw);
     for (const Key key : keys)
     {
         action.AddKeyBinding(key);
     }
     return action;
+}
+
+using Moravel::Core::uint8;
+const int kUnknownPadStickAxes = 2;
+
+// Per pad slot and stick axis: whether the axis has been near its middle since the pad came (one stuck at
+// an end from the start moves nothing), and which way it is pushed (-1, 0, 1) under the menu's rules.
+struct UnknownPadStick
+{
+    bool seenAtRest[kUnknownPadStickAxes] = {};
+    int pushed[kUnknownPadStickAxes] = {};
+};
+UnknownPadStick sUnknownPadSticks[InputDeviceManager::kMaximumDevices];
+
+// -1, 0 or 1, past half travel to go and back below a third to let go.
+int PushedWay(int pushed, float reading)
+{
+    const float beyond = pushed != 0 ? Vantorra::kMenuAxisRelease : Vantorra::kMenuAxisPress;
+    if (pushed != 0 && reading * static_cast<float>(pushed) > beyond)
+    {
+        return pushed;
+    }
+    return reading < -Vantorra::kMenuAxisPress ? -1 : (reading > Vantorra::kMenuAxisPress ? 1 : 0);
+}
+
+// held: up, down, left, right; way is the axis reading's side, -1 or 1; horizontal for axis 0.
+void Hold(bool held[4], bool horizontal, int way)
+{
+    if (way != 0)
+    {
+        held[(horizontal ? 2 : 0) + (way > 0 ? 1 : 0)] = true;
+    }
+}
+
+void ReadUnknownPadStick(uint8 device, UnknownPadStick& stick, bool held[4])
+{
+    const unsigned axes = InputDeviceManager::GetAxisCount(device);
+    for (int axis = 0; axis < kUnknownPadStickAxes && static_cast<unsigned>(axis) < axes; ++axis)
+    {
+        const float reading = InputDeviceManager::GetAxisPercentage(device, static_cast<uint8>(axis), 1);
+        stick.seenAtRest[axis] = stick.seenAtRest[axis] || std::fabs(reading) < Vantorra::kMenuAxisRelease;
+        stick.pushed[axis] = stick.seenAtRest[axis] ? PushedWay(stick.pushed[axis], reading) : 0;
+        Hold(held, axis == 0, stick.pushed[axis]);
+    }
+}
+
+void ReadUnknownPadHat(uint8 device, bool held[4])
+{
+    const uint8 hat = InputDeviceManager::GetFirstHatAxis(device);
+    if (InputDeviceManager::InvalidAxisIndex() == hat)
+    {
+        return;
+    }
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const float reading = InputDeviceManager::GetAxisPercentage(device, static_cast<uint8>(hat + axis), 1);
+        Hold(held, axis == 0, reading < -Vantorra::kMenuAxisPress ? -1 : (reading > Vantorra::kMenuAxisPress ? 1 : 0));
+    }
 }
 
 // Built on first use, so other static initialisers may ask for it too; this reference makes sure it exists
@@ -69,7 +127,7 @@ float Vantorra::MenuAxisConverter::DigitalToAnalog(bool isDown, float)
 
 bool Vantorra::MenuAxisConverter::AnalogToDigital(float value, float)
 {
-    mDown = mDown ? value > 1.0f / 3.0f : value > 0.5f;
+    mDown = mDown ? value > kMenuAxisRelease : value > kMenuAxisPress;
     return mDown;
 }
 
@@ -89,6 +147,34 @@ void Vantorra::AddMenuPadAxis(InputAction& action, Pads::PadAxis axis, int half,
     action.AddPadAxisBinding(InputDeviceManager::AnyDevice(), axis, half, false);
 }
 
+void Vantorra::AddMenuChooseButtons(InputAction& action)
+{
+    AddMenuPadButton(action, Pads::PadA, kRawChoose);
+    action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), kRawSmallPadChoose);
+}
+
+void Vantorra::AddMenuBackButtons(InputAction& action)
+{
+    AddMenuPadButton(action, Pads::PadB, kRawBack);
+    action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), kRawSmallPadBack);
+}
+
+void Vantorra::ReadUnknownPadDirections(bool held[4])
+{
+    for (int slot = 0; slot < InputDeviceManager::kMaximumDevices; ++slot)
+    {
+        const uint8 device = static_cast<uint8>(slot);
+        UnknownPadStick& stick = sUnknownPadSticks[slot];
+        if (!InputDeviceManager::IsConnected(device) || InputDeviceManager::IsMapped(device))
+        {
+            stick = UnknownPadStick();
+            continue;
+        }
+        ReadUnknownPadStick(device, stick, held);
+        ReadUnknownPadHat(device, held);
+    }
+}
+
 void Vantorra::SetupMenuNavigationActions(MoravelExpress::Interface::Unstable::InterfaceInput& interfaceInput)
 {
     MenuAxisConverter* const converters = sNavigationConverters;
@@ -100,7 +186,10 @@ void Vantorra::SetupMenuNavigationActions(MoravelExpress::Interface::Unstable::I
         NavigationAction(Pads::PadDPadLeft, Pads::PadLeftX, -1, 2, {Key::LeftArrow, Key::A}, converters[2]);
     const InputAction right =
         NavigationAction(Pads::PadDPadRight, Pads::PadLeftX, 1, 3, {Key::RightArrow, Key::D}, converters[3]);
-    const InputAction activate = ButtonAction(Pads::PadA, 10, {Key::Space, Key::Enter, Key::NumpadEnter});
-    const InputAction cancel = ButtonAction(Pads::PadB, 11, {Key::Escape});
+    InputAction activate = KeyAction({Key::Space, Key::Enter, Key::NumpadEnter});
+    AddMenuChooseButtons(activate);
+    InputAction cancel = KeyAction({Key::Escape});
+    AddMenuBackButtons(cancel);
     interfaceInput.SetNavigationActions(up, down, left, right, activate, cancel);
+    interfaceInput.SetDirectionReader(&ReadUnknownPadDirections);
 }

@@ -2,8 +2,10 @@
 
 // The game's one interface input, which every menu scene reads, and the menu navigation actions that
 // start-up installs in it. Every pad with the standard layout moves the focus with its D-pad and its left
-// stick (pushed past half way), chooses with A and backs out with B; a pad the mapping database does not
-// know keeps the fixed button numbers the menus always had; the keyboard works beside them.
+// stick (pushed past half way), chooses with A and backs out with B. A pad the mapping database does not
+// know keeps the fixed button numbers the menus always had and moves the focus with its first hat and its
+// first stick (axes 0 and 1) as well; it chooses with button 10 or 7 and backs out with button 11 or 6, so
+// a pad with fewer than 12 buttons has both. The keyboard works beside them.
 
 #include "moravel/express/interface/mvx_interface_input.h"
 #include "moravel/system/unstable/mvu_gamepad_layout.h"
@@ -16,11 +18,33 @@ MoravelExpress::Interface::Unstable::InterfaceInput& GetInterfaceInput();
 
 // Up: D-pad up, left stick up, button 0 of unknown pads, Up, W. Down: D-pad down, left stick down,
 // button 1, Down, S. Left: D-pad left, left stick left, button 2, Left, A. Right: D-pad right, left stick
-// right, button 3, Right, D. Activate: A, button 10, Space, Enter, Numpad Enter. Cancel: B, button 11,
-// Escape.
+// right, button 3, Right, D. Activate: A, buttons 10 and 7, Space, Enter, Numpad Enter. Cancel: B, buttons
+// 11 and 6, Escape. Unknown pads' hats and sticks through the input's direction reader.
 void SetupMenuNavigationActions(MoravelExpress::Interface::Unstable::InterfaceInput& interfaceInput);
 
 const int kNoRawButton = -1;
+// The raw buttons of unknown pads that choose and back out: the fixed numbers, and the ones a pad with
+// fewer buttons has (on most such pads Start and Select, or Menu and View).
+const int kRawChoose = 10;
+const int kRawBack = 11;
+const int kRawSmallPadChoose = 7;
+const int kRawSmallPadBack = 6;
+// The raw buttons that cancel and clear a capture on an unknown pad (its Start and Back in the fixed
+// numbering, where button 4 pauses the race).
+const int kRawCaptureCancel = 4;
+const int kRawCaptureClear = 5;
+
+// A menu stick past half its travel counts as pushed and stays pushed until it is back below a third.
+const float kMenuAxisPress = 0.5f;
+const float kMenuAxisRelease = 1.0f / 3.0f;
+
+// Choose and back out: A or B of every pad with the standard layout and both raw numbers of unknown pads.
+void AddMenuChooseButtons(Moravel::Game::InputAction& action);
+void AddMenuBackButtons(Moravel::Game::InputAction& action);
+
+// For each of up, down, left and right whether an unknown pad holds it with its first stick (under the
+// same half-travel rules as a standard stick) or its first hat.
+void ReadUnknownPadDirections(bool held[4]);
 
 // Binds a menu action to a named button of every pad with the standard layout and, unless raw is
 // kNoRawButton, to that raw button number on every pad without it.

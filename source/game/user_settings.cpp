@@ -154,6 +154,10 @@ public:
     // A binding the game could not use keeps its default, so a hand-edited file cannot break the controls.
     void Binding(const char* key, std::string& field)
     {
+        if (IsContainer(key, field))
+        {
+            return;
+        }
         const std::string value = mFile.GetMember(key).GetStringWithDefault(field, true);
         if (Vantorra::IsValidBinding(value))
         {
@@ -177,6 +181,10 @@ public:
             }
             return;
         }
+        if (IsContainer(key, binding.field))
+        {
+            return;
+        }
         const std::string value = member.GetStringWithDefault(binding.field, true);
         if (value.empty() || Vantorra::IsValidBinding(value))
         {
@@ -191,6 +199,21 @@ public:
     int IgnoredBindings() const { return mIgnoredBindings; }
 
 private:
+    // An object or an array names no input and converts to no text: it is ignored like any binding the
+    // game cannot use, rather than read as an empty one (which would un-bind the control).
+    bool IsContainer(const char* key, const std::string& field)
+    {
+        const DynamicStructure& member = mFile.GetMember(key);
+        if (!member.IsStructure() && !member.IsArray())
+        {
+            return false;
+        }
+        LogGameplay(std::string("Ignored the binding of ") + key + " in " + Vantorra::kUserSettingsFileName +
+                    (member.IsArray() ? ", a JSON array" : ", a JSON object") + "; kept \"" + field + "\".");
+        ++mIgnoredBindings;
+        return true;
+    }
+
     const DynamicStructure& mFile;
     int mIgnoredBindings = 0;
 };

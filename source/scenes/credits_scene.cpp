@@ -57,7 +57,7 @@ CreditsScene::CreditsScene()
       mCreditsTarget(1920, 1080, Moravel::Graphics::ColorARGB8, Moravel::Graphics::Unknown)
 {
     mExitAction.AddKeyBinding(Moravel::Application::Escape);
-    AddMenuPadButton(mExitAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuBackButtons(mExitAction);
     AddMenuPadButton(mExitAction, Moravel::System::Unstable::PadStart, kNoRawButton);
     AddUnownedEntity(mCutscene);
 }

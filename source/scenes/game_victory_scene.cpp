@@ -16,8 +16,8 @@ GameVictoryScene::GameVictoryScene() : mFadeInTimer(kFadeLength), mFadeOutTimer(
     mContinueAction.AddKeyBinding(Moravel::Application::Escape);
     mContinueAction.AddKeyBinding(Moravel::Application::Space);
     mContinueAction.AddKeyBinding(Moravel::Application::LeftMouse);
-    AddMenuPadButton(mContinueAction, Moravel::System::Unstable::PadA, 10);
-    AddMenuPadButton(mContinueAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuChooseButtons(mContinueAction);
+    AddMenuBackButtons(mContinueAction);
     AddMenuPadButton(mContinueAction, Moravel::System::Unstable::PadStart, 4);
 
     Moravel::Graphics::Text* text = new Moravel::Graphics::Text("You Win!", "", 85.0f);

@@ -103,7 +103,7 @@ GameplayScene::GameplayScene()
     mChaseCamera.SetSpeedRange(0.0f, 8.9408f);
     mChaseCamera.SetNearAndFar(kNearPlane, kFarPlane);
     AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, 4);
-    AddMenuPadButton(mBackAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuBackButtons(mBackAction);
     mCountdownText.SetVisible(false);
 
     AddGraphic(mTimerIcon);

@@ -36,7 +36,7 @@ PadHintLines PadHintOf(Pads::PadFamily family)
     case Pads::PadFamily::PlayStation:
         return {"Pad: left and right choose a letter,", "Cross adds it, Square deletes one, Triangle clears"};
     case Pads::PadFamily::Unknown:
-        return {"Pad: buttons 2 and 3 choose a letter,", "button 10 adds it"};
+        return {"Pad: move left and right to a letter,", "choose adds it, Delete and Clear edit"};
     default:
         return {"Pad: left and right choose a letter,", "A adds it, X deletes one, Y clears"};
     }
@@ -63,7 +63,7 @@ PlayerNameScene::PlayerNameScene()
     mPromptPicture.SetPosition(1720.0f, 350.0f);
 
     mBackAction.AddKeyBinding(Moravel::Application::Escape);
-    AddMenuPadButton(mBackAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuBackButtons(mBackAction);
     AddMenuPadButton(mDeleteAction, Moravel::System::Unstable::PadX, kNoRawButton);
     AddMenuPadButton(mClearAction, Moravel::System::Unstable::PadY, kNoRawButton);
     AddGraphic(mInterfaceRenderer);
@@ -151,10 +151,7 @@ void PlayerNameScene::AddPickedLetter()
     PlayInterfaceSelectSound();
     // The picker stays focused: activating it does not start editing the box.
     mLetterPicker.SetState(Ui::Focused);
-    if (mNameBox.GetText().size() < TrackManager::kPlayerNameSize)
-    {
-        mNameBox.SetText(mNameBox.GetText() + mLetterPicker.GetLetter());
-    }
+    mNameBox.SetText(mLetterPicker.Apply(mNameBox.GetText(), TrackManager::kPlayerNameSize));
 }
 
 void PlayerNameScene::ShowPadHint(Pads::PadFamily family)

@@ -3,8 +3,8 @@
 // The screen on which a new player enters a name before the first race: "What is your name?" with a name box
 // (letters and digits, at most 32 characters, filled once with the stored name when the scene is built) and a
 // "Done" button that is usable from three characters on. A gamepad alone enters the name with the letter
-// picker between them (left and right choose a letter, A adds it, X deletes the last one, Y clears the
-// name). "Done" stores the name and goes on as the title's "Race" does; Escape (or B) returns to the title
+// picker between them (left and right choose a letter or "Delete" or "Clear", A acts on it; on a pad with
+// the standard layout X deletes the last character and Y clears the name as well). "Done" stores the name and goes on as the title's "Race" does; Escape (or B) returns to the title
 // without storing anything. Right-aligned interface over the title
 // picture, fading in and out over 500 ms. Main thread only.
 

@@ -17,8 +17,8 @@ SplashScene::SplashScene() : mLogo(kLogoFile, 0, 0, 0, 0), mElapsed(0)
     mSkipAction.AddKeyBinding(Moravel::Application::Escape);
     mSkipAction.AddKeyBinding(Moravel::Application::Space);
     mSkipAction.AddKeyBinding(Moravel::Application::LeftMouse);
-    AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadA, 10);
-    AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadB, 11);
+    AddMenuChooseButtons(mSkipAction);
+    AddMenuBackButtons(mSkipAction);
     AddMenuPadButton(mSkipAction, Moravel::System::Unstable::PadStart, kNoRawButton);
     mLogo.SetScale(0.5f);
     mLogo.SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});

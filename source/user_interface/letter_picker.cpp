@@ -5,6 +5,10 @@ namespace
 
 const char kPickerLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 const size_t kPickerLetterCount = sizeof(kPickerLetters) - 1;
+// The two editing entries come after the digits, so from "A" one step left reaches "Clear".
+const size_t kDeleteIndex = kPickerLetterCount;
+const size_t kClearIndex = kPickerLetterCount + 1;
+const size_t kPickerEntryCount = kPickerLetterCount + 2;
 
 } // namespace
 
@@ -12,16 +16,38 @@ Vantorra::Interface::LetterPicker::LetterPicker() : Button("<  A  >"), mIndex(0)
 
 Vantorra::Interface::LetterPicker::~LetterPicker() = default;
 
+Vantorra::Interface::LetterPicker::Entry Vantorra::Interface::LetterPicker::GetEntry() const
+{
+    if (kDeleteIndex == mIndex)
+    {
+        return Entry::Delete;
+    }
+    return kClearIndex == mIndex ? Entry::Clear : Entry::Letter;
+}
+
 char Vantorra::Interface::LetterPicker::GetLetter() const
 {
-    return kPickerLetters[mIndex];
+    return mIndex < kPickerLetterCount ? kPickerLetters[mIndex] : '\0';
 }
 
 void Vantorra::Interface::LetterPicker::Step(int count)
 {
-    const int size = static_cast<int>(kPickerLetterCount);
+    const int size = static_cast<int>(kPickerEntryCount);
     mIndex = static_cast<size_t>(((static_cast<int>(mIndex) + count) % size + size) % size);
-    ShowLetter();
+    ShowEntry();
+}
+
+std::string Vantorra::Interface::LetterPicker::Apply(const std::string& name, size_t longest) const
+{
+    switch (GetEntry())
+    {
+    case Entry::Delete:
+        return name.empty() ? name : name.substr(0, name.size() - 1);
+    case Entry::Clear:
+        return std::string();
+    default:
+        return name.size() < longest ? name + GetLetter() : name;
+    }
 }
 
 void Vantorra::Interface::LetterPicker::OnUnhandledEvent(
@@ -36,7 +62,18 @@ void Vantorra::Interface::LetterPicker::OnUnhandledEvent(
     Button::OnUnhandledEvent(event);
 }
 
-void Vantorra::Interface::LetterPicker::ShowLetter()
+void Vantorra::Interface::LetterPicker::ShowEntry()
 {
-    SetCaptionText(std::string("<  ") + GetLetter() + "  >");
+    switch (GetEntry())
+    {
+    case Entry::Delete:
+        SetCaptionText("<  Delete  >");
+        break;
+    case Entry::Clear:
+        SetCaptionText("<  Clear  >");
+        break;
+    default:
+        SetCaptionText(std::string("<  ") + GetLetter() + "  >");
+        break;
+    }
 }

@@ -14,6 +14,7 @@
 #include "support/recording_scene_links.h"
 #include "support/virtual_gamepads.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -205,6 +206,29 @@ TEST_F(SettingsScreenTest, RebindingThrottleToWStoresTheKeysName)
     Tap(Key::Escape);
     EXPECT_FALSE(IsOpen());
     EXPECT_NE(std::string::npos, SavedSettings().find("\"control_throttle\":\"W\""));
+}
+
+// An input another control already has moves over: that control takes the one given up, and the line under
+// the rows says so. A whole axis stays shared (steering both ways, throttle and brake on one pedal).
+TEST_F(SettingsScreenTest, BindingAnInputAnotherControlHasSwapsThemAndSaysSo)
+{
+    Open();
+    Tap(Key::E);
+    Tap(Key::E);
+    Tap(Key::E);
+    Tap(Key::DownArrow);
+    ASSERT_EQ(Ui::Focused, screen->GetBindingButton(1).GetState());
+    Tap(Key::Enter);
+    ASSERT_EQ(1u, screen->GetCaptureIndex());
+    Tap(Key::UpArrow);
+    EXPECT_EQ("UpArrow", screen->GetWorkingCopy().control_brake);
+    EXPECT_EQ("DownArrow", screen->GetWorkingCopy().control_throttle);
+    EXPECT_EQ("Down", screen->GetBindingButton(0).GetCaption().GetText());
+    EXPECT_EQ("Throttle had Up; it now has Down.", screen->GetBindingNotice().GetText());
+    EXPECT_TRUE(screen->GetBindingNotice().IsVisible());
+    // Another tab clears it.
+    Tap(Key::Q);
+    EXPECT_EQ("", screen->GetBindingNotice().GetText());
 }
 
 TEST_F(SettingsScreenTest, EscapeCancelsACaptureAndOnlyTheNextOneCloses)
@@ -531,6 +555,87 @@ TEST_F(SettingsScreenPadTest, AnUnknownPadIsBoundByItsNumbers)
     PadFrame();
     EXPECT_EQ("j1_7", screen->GetWorkingCopy().control_brake_pad);
     EXPECT_EQ("Pad 2 button 7", screen->GetPadBindingButton(1).GetCaption().GetText());
+}
+// A pad the mapping database does not know, alone: its fixed numbers reach the Controls tab, its hat moves
+// the focus, the rows say the standard bindings read nothing on it, its button 10 starts a capture, 4
+// cancels, 5 clears, and lacking button 11 its button 6 leaves.
+class SettingsScreenUnknownPadTest : public SettingsScreenTest
+{
+protected:
+    void PadFrame()
+    {
+        mPads.Update();
+        Frame();
+    }
+    void Tap(const std::function<void(bool)>& input)
+    {
+        input(true);
+        PadFrame();
+        input(false);
+        PadFrame();
+    }
+    std::function<void(bool)> Button(int button)
+    {
+        return [this, button](bool down) { mPads.Button(mPad, button, down); };
+    }
+    std::function<void(bool)> Hat(Moravel::Core::uint8 value)
+    {
+        return [this, value](bool down) { mPads.Hat(mPad, 0, down ? value : 0); };
+    }
+
+    VantorraTest::VirtualGamepads mPads;
+    int mPad = mPads.AttachRaw(VantorraTest::kXpadLayout);
+};
+
+TEST_F(SettingsScreenUnknownPadTest, AnUnknownPadAloneBindsCancelsAndClears)
+{
+    mPads.Update();
+    Open();
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        Tap(Button(9));
+    }
+    ASSERT_EQ(3u, screen->GetCurrentTab());
+    for (size_t control = 0; control < SettingsScreenEntity::kBindingCount; ++control)
+    {
+        EXPECT_EQ("Needs binding", screen->GetPadBindingButton(control).GetCaption().GetText()) << control;
+    }
+    Tap(Hat(2));
+    ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(0).GetState());
+    Tap(Button(10));
+    ASSERT_TRUE(screen->IsCapturingPad());
+    Tap(Button(4));
+    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
+    EXPECT_EQ("pad_righttrigger", screen->GetWorkingCopy().control_throttle_pad);
+
+    Tap(Button(10));
+    ASSERT_TRUE(screen->IsCapturingPad());
+    Tap(Button(3));
+    EXPECT_EQ("j0_3", screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_EQ("Button 3", screen->GetPadBindingButton(0).GetCaption().GetText());
+
+    // Left to the keys' column, down a row, right again: the stick this time.
+    Tap(Hat(8));
+    Tap(Hat(4));
+    Tap([this](bool down) { mPads.Axis(mPad, 0, down ? 32767 : 0); });
+    ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(1).GetState());
+    Tap(Button(10));
+    ASSERT_TRUE(screen->IsCapturingPad());
+    Tap(Button(5));
+    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
+    EXPECT_EQ("", screen->GetWorkingCopy().control_brake_pad);
+    EXPECT_EQ("---", screen->GetPadBindingButton(1).GetCaption().GetText());
+
+    // The throttle's button taken for the brake: the throttle gets what the brake had, nothing.
+    Tap(Button(10));
+    Tap(Button(3));
+    EXPECT_EQ("j0_3", screen->GetWorkingCopy().control_brake_pad);
+    EXPECT_EQ("", screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_EQ("Throttle had Button 3; it now has nothing.", screen->GetBindingNotice().GetText());
+
+    Tap(Button(6));
+    ASSERT_FALSE(IsOpen());
+    EXPECT_NE(std::string::npos, SavedSettings().find("\"control_brake_pad\":\"j0_3\""));
 }
 #endif
 

@@ -154,7 +154,7 @@ TEST_F(BindingCaptureTest, AButtonHeldFromBeforeIsNotCaptured)
     EXPECT_EQ("j0_10", Vantorra::GetBindingName(mCapture));
 }
 
-TEST_F(BindingCaptureTest, AnAxisMustTravelMoreThanATenthFromItsSnapshot)
+TEST_F(BindingCaptureTest, AnAxisMustGoPastHalfItsTravelAfterTheCaptureBegan)
 {
     VantorraTest::FakeJoysticks pads({0}, 12, 6);
     pads.Axis(0, 1, kRest);
@@ -165,10 +165,10 @@ TEST_F(BindingCaptureTest, AnAxisMustTravelMoreThanATenthFromItsSnapshot)
     EXPECT_EQ(0.0f, mCapture.axisSnapshot[1][1]);
 
     std::string log;
-    // A tenth of the travel is 6553.5 raw steps.
-    pads.Axis(0, 1, kRest + 6553);
+    // Half of one half's travel is 16384 raw steps.
+    pads.Axis(0, 1, kRest - 16000);
     EXPECT_FALSE(CaptureAfterDeviceUpdate(log));
-    pads.Axis(0, 1, kRest - 6600);
+    pads.Axis(0, 1, kRest - 16800);
     ASSERT_TRUE(CaptureAfterDeviceUpdate(log));
     // Resting in its middle, the axis is bound by the half it moved to.
     EXPECT_EQ("axis0_1-", Vantorra::GetBindingName(mCapture));
@@ -176,7 +176,48 @@ TEST_F(BindingCaptureTest, AnAxisMustTravelMoreThanATenthFromItsSnapshot)
     // A stick held still where the new snapshot found it triggers nothing.
     Vantorra::SnapshotControllerAxes(mCapture);
     EXPECT_FALSE(CaptureAfterDeviceUpdate(log));
-    EXPECT_EQ(255, mCapture.device);
+    EXPECT_EQ(BindingCapture::kNoIndex, mCapture.device);
+}
+
+// A stick already pushed when the capture begins and then let go comes back to its middle: that is no
+// input, neither the half it came back through nor the whole axis. Pushing it on, or to the other side
+// past half way, is.
+TEST_F(BindingCaptureTest, AStickHeldWhenTheCaptureBeganAndLetGoBindsNothing)
+{
+    const struct
+    {
+        Moravel::Core::int16 held;
+        Moravel::Core::int16 then;
+        const char* binding; // nullptr: nothing captured
+    } rows[] = {
+        {-12000, kRest, nullptr},  {-32767, kRest, nullptr}, {30000, 2000, nullptr},
+        {-32767, -20000, nullptr}, {-12000, -26000, "axis0_0-"}, {-32767, 30000, "axis0_0"},
+        {-12000, 20000, "axis0_0+"},
+    };
+    for (const auto& row : rows)
+    {
+        VantorraTest::FakeJoysticks pads({0}, 12, 6);
+        pads.Axis(0, 0, row.held);
+        InputDeviceManager::UpdateDevices();
+        Vantorra::SnapshotControllerAxes(mCapture);
+        std::string log;
+        EXPECT_FALSE(CaptureAfterDeviceUpdate(log)) << row.held;
+        pads.Axis(0, 0, row.then);
+        EXPECT_EQ(row.binding != nullptr, CaptureAfterDeviceUpdate(log)) << row.held << " to " << row.then;
+        EXPECT_EQ(row.binding != nullptr ? row.binding : "InvalidKey", Vantorra::GetBindingName(mCapture))
+            << row.held << " to " << row.then;
+    }
+}
+
+TEST(BindingCaptureNames, TheEmptyFieldsAreTheInputLayersNoneValues)
+{
+    EXPECT_EQ(InputDeviceManager::InvalidDeviceIndex(), BindingCapture::kNoIndex);
+    EXPECT_EQ(InputDeviceManager::InvalidButtonIndex(), BindingCapture::kNoIndex);
+    EXPECT_EQ(InputDeviceManager::InvalidAxisIndex(), BindingCapture::kNoIndex);
+    EXPECT_EQ(Key::InvalidKey, BindingCapture::kNoKey);
+    const BindingCapture empty;
+    EXPECT_EQ(BindingCapture::kNoKey, empty.key);
+    EXPECT_EQ(BindingCapture::kWholeAxis, empty.half);
 }
 
 TEST(BindingCaptureNames, CaptureRecordsGiveTheirBindingStrings)

@@ -150,6 +150,12 @@ TEST(BindingStrings, DisplayNames)
         {"R", PadFamily::PlayStation, "R"},
         {"j0_5", PadFamily::Xbox, "Button 5"},
         {"j0_7", PadFamily::Unknown, "Button 7"},
+        {"axis0_1-", PadFamily::Unknown, "Axis 1-"},
+        // A pad the mapping database does not know reads no standard input.
+        {"pad_righttrigger", PadFamily::Unknown, "Needs binding"},
+        {"pad_leftx-", PadFamily::Unknown, "Needs binding"},
+        {"pad_y", PadFamily::Unknown, "Needs binding"},
+        {"pad1_a", PadFamily::Unknown, "Needs binding"},
         {"j2_7", PadFamily::Xbox, "Pad 3 button 7"},
         {"axis0_3", PadFamily::Xbox, "Axis 3"},
         {"axis0_1-", PadFamily::Xbox, "Axis 1-"},

@@ -3,6 +3,7 @@
 #include "moravel/game/mv_input_action.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "support/fake_joysticks.h"
+#include "support/virtual_gamepads.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -109,5 +110,89 @@ TEST_F(MenuNavigationTest, KeysAndGamepadZeroButtonsDriveTheMenus)
     }
     EXPECT_TRUE(EventsOfPressAndRelease([&](bool down) { pads.Button(0, 4, down); }).empty());
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// The events of the frames in which an input takes each of the values in turn (a frame each).
+std::vector<InterfaceEventType> EventsOfFrames(const std::function<void(int)>& input, int frames)
+{
+    std::vector<InterfaceEventType> types;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        input(frame);
+        const std::vector<InterfaceEventType> events = NavigationEventsOfFrame();
+        types.insert(types.end(), events.begin(), events.end());
+    }
+    return types;
+}
+
+// A stick trembling about half its travel moves the focus once: it goes at half way and lets go only
+// below a third. Twenty 16 ms frames stay within the repeat delay. Both a standard pad's left stick and an
+// unknown pad's axis 1 follow the rule.
+TEST_F(MenuNavigationTest, AStickTremblingAboutHalfTravelMovesOnce)
+{
+    namespace Pads = Moravel::System::Unstable;
+    VantorraTest::VirtualGamepads pads;
+    const int standard = pads.AttachStandard("Menu pad");
+    const int unknown = pads.AttachRaw({"Unknown menu pad", 2, 12, 0});
+    pads.Update();
+    Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
+    NavigationEventsOfFrame();
+    const Moravel::Core::int16 trembling[] = {19000, 15000, 19000, 14000, 18500};
+    const std::vector<InterfaceEventType> once = {NavigateDown};
+    for (const auto& pad : {std::make_pair(standard, static_cast<int>(Pads::PadLeftY)), std::make_pair(unknown, 1)})
+    {
+        EXPECT_EQ(once, EventsOfFrames([&](int frame) { pads.Axis(pad.first, pad.second, trembling[frame % 5]); }, 20))
+            << "pad " << pad.first;
+        // Back below a third it lets go; past half again it moves again.
+        EXPECT_TRUE(EventsOfFrames([&](int) { pads.Axis(pad.first, pad.second, 10000); }, 1).empty());
+        EXPECT_EQ(once, EventsOfFrames([&](int) { pads.Axis(pad.first, pad.second, 17000); }, 1));
+        pads.Axis(pad.first, pad.second, 0);
+        NavigationEventsOfFrame();
+    }
+}
+
+// A pad the mapping database does not know moves the focus with its first hat and its first stick beside
+// the numbered buttons, and chooses and backs out with 10 and 11 or, lacking them, 7 and 6.
+TEST_F(MenuNavigationTest, AnUnknownPadMovesWithItsHatAndStickAndChoosesWithoutButtonsTenAndEleven)
+{
+    VantorraTest::VirtualGamepads pads;
+    // Eight buttons, three axes, a hat: the hat is raw axes 3 and 4.
+    const int pad = pads.AttachRaw({"Small unknown pad", 3, 8, 1});
+    pads.Update();
+    ASSERT_EQ(3, Moravel::System::Unstable::InputDeviceManager::GetFirstHatAxis(0));
+    Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
+    NavigationEventsOfFrame();
+    const struct
+    {
+        std::function<void(bool)> input;
+        InterfaceEventType event;
+        const char* what;
+    } rows[] = {
+        {[&](bool down) { pads.Hat(pad, 0, down ? 1 : 0); }, NavigateUp, "hat up"},
+        {[&](bool down) { pads.Hat(pad, 0, down ? 4 : 0); }, NavigateDown, "hat down"},
+        {[&](bool down) { pads.Hat(pad, 0, down ? 8 : 0); }, NavigateLeft, "hat left"},
+        {[&](bool down) { pads.Hat(pad, 0, down ? 2 : 0); }, NavigateRight, "hat right"},
+        {[&](bool down) { pads.Axis(pad, 1, down ? -32767 : 0); }, NavigateUp, "stick up"},
+        {[&](bool down) { pads.Axis(pad, 1, down ? 32767 : 0); }, NavigateDown, "stick down"},
+        {[&](bool down) { pads.Axis(pad, 0, down ? -32767 : 0); }, NavigateLeft, "stick left"},
+        {[&](bool down) { pads.Axis(pad, 0, down ? 32767 : 0); }, NavigateRight, "stick right"},
+        {[&](bool down) { pads.Button(pad, 0, down); }, NavigateUp, "button 0"},
+        {[&](bool down) { pads.Button(pad, 3, down); }, NavigateRight, "button 3"},
+        {[&](bool down) { pads.Button(pad, 7, down); }, ActivatePressed, "button 7"},
+        {[&](bool down) { pads.Button(pad, 6, down); }, CancelReleased, "button 6"},
+    };
+    for (const auto& row : rows)
+    {
+        const auto input = [&](bool down)
+        {
+            row.input(down);
+            pads.Update();
+        };
+        EXPECT_EQ(std::vector<InterfaceEventType>{row.event}, EventsOfPressAndRelease(input)) << row.what;
+    }
+    // The third axis is no menu axis.
+    EXPECT_TRUE(EventsOfPressAndRelease([&](bool down) { pads.Axis(pad, 2, down ? 32767 : 0); }).empty());
+}
+#endif
 
 } // namespace

@@ -311,6 +311,43 @@ TEST_F(UserSettingsTest, GamepadBindingsReadBackAndUnreadableOnesKeepTheirDefaul
     EXPECT_TRUE(std::filesystem::exists(mUserDataFile + ".damaged"));
 }
 
+// An object or an array where a binding belongs is a bad value like any other: logged with the field's name,
+// the default kept, the file kept as it was before the next save writes over it.
+TEST_F(UserSettingsTest, ABindingThatIsAnObjectOrAnArrayKeepsItsDefault)
+{
+    const struct
+    {
+        const char* field;
+        std::string UserSettings::*member;
+        const char* value;
+        const char* log;
+    } rows[] = {
+        {"control_throttle_pad", &UserSettings::control_throttle_pad, R"({"a": 1})",
+         "Ignored the binding of control_throttle_pad in user_settings.cfg, a JSON object; kept \"pad_righttrigger\"."},
+        {"control_reset_pad", &UserSettings::control_reset_pad, R"(["pad_a"])",
+         "Ignored the binding of control_reset_pad in user_settings.cfg, a JSON array; kept \"pad_y\"."},
+        {"control_brake", &UserSettings::control_brake, R"({"key": "W"})", "Ignored the binding of control_brake in user_settings.cfg, a JSON object; kept "
+                                "\"DownArrow\"."},
+        {"camcontrol_a", &UserSettings::camcontrol_a, "[1, 2]",
+         "Ignored the binding of camcontrol_a in user_settings.cfg, a JSON array; kept \"j0_10\"."},
+    };
+    for (const auto& row : rows)
+    {
+        std::filesystem::remove(mUserDataFile + ".damaged");
+        Vantorra::ResetUserSettingsToDefaults();
+        const std::string kept = Vantorra::GetUserSettings().*row.member;
+        const std::string file = std::string("{ \"") + row.field + "\": " + row.value + " }";
+        WriteUserDataFile(file);
+        const std::string log = Load();
+        EXPECT_NE(std::string::npos, log.find(row.log)) << log;
+        EXPECT_EQ(std::string::npos, log.find("Cannot convert")) << log;
+        EXPECT_EQ(kept, Vantorra::GetUserSettings().*row.member) << row.field;
+        EXPECT_EQ(file, ReadTextFile(mUserDataFile + ".damaged")) << row.field;
+        ASSERT_TRUE(Vantorra::SaveUserSettings());
+        EXPECT_EQ(file, ReadTextFile(mUserDataFile + ".damaged")) << row.field;
+    }
+}
+
 TEST_F(UserSettingsTest, ValuesAreClampedAndConverted)
 {
     using Reading = std::function<double(const UserSettings&)>;

@@ -11,6 +11,7 @@
 #include "support/log_capture.h"
 #include "support/virtual_gamepads.h"
 
+#include <functional>
 #include <string>
 
 using Moravel::Application::Key;
@@ -229,10 +230,17 @@ TEST_F(NameAndSettingsTest, APadAloneEntersAName)
     EXPECT_EQ("", Name().GetNameBox().GetText());
     tap(Pads::PadDPadDown);
     ASSERT_EQ(Ui::Focused, Name().GetLetterPicker().GetState());
-    // "Z" is one step left of "A" (the letters go round); "E" four right of "A".
+    // The entries go round: left of "A" are "Clear", "Delete" and "9"; "E" is four right of "A".
+    tap(Pads::PadDPadLeft);
+    EXPECT_EQ(Vantorra::Interface::LetterPicker::Entry::Clear, Name().GetLetterPicker().GetEntry());
+    tap(Pads::PadDPadLeft);
+    EXPECT_EQ(Vantorra::Interface::LetterPicker::Entry::Delete, Name().GetLetterPicker().GetEntry());
     tap(Pads::PadDPadLeft);
     EXPECT_EQ('9', Name().GetLetterPicker().GetLetter());
-    tap(Pads::PadDPadRight);
+    for (int step = 0; step < 3; ++step)
+    {
+        tap(Pads::PadDPadRight);
+    }
     tap(Pads::PadA);
     for (int step = 0; step < 4; ++step)
     {
@@ -266,6 +274,52 @@ TEST_F(NameAndSettingsTest, APadAloneEntersAName)
     EXPECT_EQ(Vantorra::kTitleScene, Name().GetNextScene());
 }
 
+// A pad the mapping database does not know, with eight buttons, one stick and a hat, edits a name alone:
+// the hat and the stick move to the picker and along it, button 7 chooses "Clear", letters and "Delete",
+// and button 6 goes back to the title.
+TEST_F(NameAndSettingsTest, AnUnknownPadWithoutButtonsTenAndElevenEditsAName)
+{
+    VantorraTest::VirtualGamepads pads;
+    const int pad = pads.AttachRaw({"Small unknown pad", 2, 8, 1});
+    pads.Update();
+    const auto frame = [&pads, this]
+    {
+        pads.Update();
+        Frame(Name());
+    };
+    const auto tap = [&frame](const std::function<void(bool)>& input)
+    {
+        input(true);
+        frame();
+        input(false);
+        frame();
+    };
+    const auto choose = [&](bool down) { pads.Button(pad, 7, down); };
+    const auto hatDown = [&](bool down) { pads.Hat(pad, 0, down ? 4 : 0); };
+    const auto hatLeft = [&](bool down) { pads.Hat(pad, 0, down ? 8 : 0); };
+    const auto stickRight = [&](bool down) { pads.Axis(pad, 0, down ? 32767 : 0); };
+    Open(Vantorra::kPlayerNameScene);
+    Frames(Name(), 50);
+    ASSERT_EQ("Marrowfin", Name().GetNameBox().GetText());
+    tap(hatDown);
+    ASSERT_EQ(Ui::Focused, Name().GetLetterPicker().GetState());
+    tap(hatLeft);
+    tap(choose);
+    EXPECT_EQ("", Name().GetNameBox().GetText()) << "Clear";
+    tap(stickRight);
+    tap(stickRight);
+    tap(choose);
+    tap(choose);
+    EXPECT_EQ("BB", Name().GetNameBox().GetText());
+    tap(hatLeft);
+    tap(hatLeft);
+    tap(hatLeft);
+    tap(choose);
+    EXPECT_EQ("B", Name().GetNameBox().GetText()) << "Delete";
+    tap([&](bool down) { pads.Button(pad, 6, down); });
+    EXPECT_EQ(Vantorra::kTitleScene, Name().GetNextScene());
+}
+
 // The pad hint under the letter picker names the buttons of the pad used last.
 TEST_F(NameAndSettingsTest, ThePadHintNamesTheButtonsOfThePadUsedLast)
 {
@@ -279,7 +333,7 @@ TEST_F(NameAndSettingsTest, ThePadHintNamesTheButtonsOfThePadUsedLast)
         {"Xbox-type pad", 0x045e, "A adds it, X deletes one, Y clears"},
         {"PlayStation pad", 0x054c, "Cross adds it, Square deletes one, Triangle clears"},
         {"Switch pad", 0x057e, "A adds it, X deletes one, Y clears"},
-        {"unknown pad", 0, "button 10 adds it"},
+        {"unknown pad", 0, "choose adds it, Delete and Clear edit"},
     };
     for (const auto& row : rows)
     {
@@ -291,7 +345,7 @@ TEST_F(NameAndSettingsTest, ThePadHintNamesTheButtonsOfThePadUsedLast)
         Open(Vantorra::kPlayerNameScene);
         Frames(Name(), 5);
         // A button that does nothing here tells which pad is in use.
-        const int idle = 0 != row.vendor ? Pads::PadLeftShoulder : 6;
+        const int idle = 0 != row.vendor ? Pads::PadLeftShoulder : 5;
         for (const bool down : {true, false})
         {
             pads.Button(pad, idle, down);

@@ -116,17 +116,25 @@ void InterfaceInput::Update()
         {&mRight, NavigateRight},
     };
     const float frameTime = mvImplementation::GetInputFrameTime();
+    bool readerHeld[4] = {};
+    if (mDirectionReader != nullptr)
+    {
+        mDirectionReader(readerHeld);
+    }
     for (size_t index = 0; index < 4; ++index)
     {
         const Moravel::Game::InputAction& action = *directions[index].first;
-        if (action.IsPressed())
+        const bool readerPressed = readerHeld[index] && !mReaderHeld[index];
+        mReaderHeld[index] = readerHeld[index];
+        // One event when either goes down while the other is up; holding both repeats once.
+        if (action.IsPressed() || (readerPressed && !action.IsDown()))
         {
             PushEvent(directions[index].second, point, std::string());
             mHeldTime[index] = 0.0f;
             mNextRepeat[index] = kRepeatDelay;
             continue;
         }
-        if (!action.IsDown())
+        if (!action.IsDown() && !readerHeld[index])
         {
             mHeldTime[index] = 0.0f;
             continue;

@@ -33,6 +33,12 @@ public:
     // The six actions laid out one after another in the order up, down, left, right, activate, cancel.
     void SetNavigationActions(const Moravel::Game::InputAction* actions);
 
+    // Directions no action can name (inputs whose numbers differ from device to device): fills, for up,
+    // down, left and right in that order, whether each is held. Read once per Update beside the actions,
+    // with the same press and repeat rules; null for none.
+    using DirectionReader = void (*)(bool held[4]);
+    void SetDirectionReader(DirectionReader reader) { mDirectionReader = reader; }
+
     // Samples the input once and queues this frame's events. A direction held down repeats its event,
     // first after kRepeatDelay seconds and then every kRepeatInterval, as a held arrow key does.
     void Update();
@@ -64,6 +70,9 @@ private:
     // Per direction (up, down, left, right): how long it has been held, and when it repeats next.
     float mHeldTime[4] = {};
     float mNextRepeat[4] = {};
+    DirectionReader mDirectionReader = nullptr;
+    // What the reader gave in the previous Update.
+    bool mReaderHeld[4] = {};
 };
 
 // On exactly while a textbox is being edited; Update queues text events only then.

@@ -261,6 +261,12 @@ float InputDeviceManager::GetAxisPercentage(const Core::uint8& device, const Cor
     return 0.0f;
 }
 
+Core::uint8 InputDeviceManager::GetFirstHatAxis(const Core::uint8& device)
+{
+    const mvImplementation::InputDevice* record = FindDevice(device);
+    return record != nullptr ? record->firstHatAxis : InvalidAxisIndex();
+}
+
 bool InputDeviceManager::IsConnected(const Core::uint8& device)
 {
     return nullptr != FindDevice(device);

@@ -62,6 +62,10 @@ public:
     // Range 0: 0..1 (about 0.5 at rest); range 1: about -1..1.
     static float GetAxisPercentage(const Core::uint8& device, const Core::uint8& axis, const int& range);
 
+    // The raw axis of the pad's first hat read left-right (the next axis reads it up-down);
+    // InvalidAxisIndex() for a pad without one.
+    static Core::uint8 GetFirstHatAxis(const Core::uint8& device);
+
     // The pad in a slot is plugged in (a slot keeps its number while empty).
     static bool IsConnected(const Core::uint8& device);
     // The pad has the standard layout.

@@ -19,6 +19,8 @@ struct InputDevice
     Moravel::Core::uint8 slot = 0;
     Moravel::Core::uint8 buttonCount = 0;
     Moravel::Core::uint8 axisCount = 0;
+    // The raw axis of the first hat's left-right (its up-down follows), 255 for a pad without a hat.
+    Moravel::Core::uint8 firstHatAxis = 255;
     // [button][0] current, [button][1] the state before the button's latest event.
     Moravel::Core::uint8 buttons[kMaximumButtons][2] = {};
     // 1 when an event of the latest update took the button from up to down.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <linux/input.h>
 #include <linux/joystick.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -55,6 +56,24 @@ Moravel::Core::uint8 QueryCount(int fd, unsigned long request, Moravel::Core::ui
     return count;
 }
 
+// The node numbers its axes in the order of the kernel's axis codes; the map tells which is the first hat.
+Moravel::Core::uint8 FindFirstHatAxis(int fd, Moravel::Core::uint8 axisCount)
+{
+    Moravel::Core::uint8 map[ABS_CNT] = {};
+    if (ioctl(fd, JSIOCGAXMAP, map) < 0)
+    {
+        return 255;
+    }
+    for (int axis = 0; axis + 1 < axisCount && axis < ABS_CNT; ++axis)
+    {
+        if (ABS_HAT0X == map[axis])
+        {
+            return static_cast<Moravel::Core::uint8>(axis);
+        }
+    }
+    return 255;
+}
+
 } // namespace
 
 namespace mvImplementation
@@ -100,6 +119,7 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
         device.axisCount = QueryCount(fd, JSIOCGAXES, sUnansweredAxisCount);
         LogInternal(3, "\tAxes: %d\n", device.axisCount);
         device.buttonCount = QueryCount(fd, JSIOCGBUTTONS, sUnansweredButtonCount);
+        device.firstHatAxis = FindFirstHatAxis(fd, device.axisCount);
         LogInternal(3, "\tButtons: %d\n", device.buttonCount);
 
         sDescriptors[device.slot] = fd;

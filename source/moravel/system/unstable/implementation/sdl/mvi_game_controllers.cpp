@@ -210,6 +210,11 @@ void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int 
         std::clamp(std::max(0, Sdl().JoystickNumAxes(open.joystick)) +
                        2 * std::max(0, Sdl().JoystickNumHats(open.joystick)),
                    0, mvImplementation::InputDevice::kMaximumAxes));
+    const int sdlAxes = std::max(0, Sdl().JoystickNumAxes(open.joystick));
+    if (Sdl().JoystickNumHats(open.joystick) > 0 && sdlAxes + 1 < device.axisCount)
+    {
+        device.firstHatAxis = static_cast<Moravel::Core::uint8>(sdlAxes);
+    }
     ReadControllerState(device, open);
     std::copy(std::begin(device.axes), std::end(device.axes), std::begin(device.restingAxes));
     // Presses held while the pad connects are no presses.
