@@ -200,8 +200,12 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsMenuActions)
           {{PadInput::Button, 2, 1}, Ui::NavigateLeft},
           {{PadInput::Button, 3, 1}, Ui::NavigateRight},
           {{PadInput::Button, 10, 1}, Ui::ActivatePressed},
-          {{PadInput::Hat, 0, 1}, kNoEvent},
-          {{PadInput::Axis, 0, -32768}, kNoEvent}}},
+          // Choose and back for pads without buttons 10 and 11.
+          {{PadInput::Button, 7, 1}, Ui::ActivatePressed},
+          {{PadInput::Button, 6, 1}, Ui::CancelReleased},
+          // The first hat and the first stick move the focus too.
+          {{PadInput::Hat, 0, 1}, Ui::NavigateUp},
+          {{PadInput::Axis, 0, -32768}, Ui::NavigateLeft}}},
         {{"hid-playstation numbering with a mapping",
           [](VirtualGamepads& pads) {
               return AttachRawPad(pads, VantorraTest::kPlayStationLayout, 0x054c,
@@ -218,7 +222,7 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsMenuActions)
          {{{PadInput::Button, 0, 1}, Ui::NavigateUp},
           {{PadInput::Button, 10, 1}, Ui::ActivatePressed},
           {{PadInput::Button, 11, 1}, Ui::CancelReleased},
-          {{PadInput::Hat, 0, 2}, kNoEvent}}},
+          {{PadInput::Hat, 0, 2}, Ui::NavigateRight}}},
         {{"hid-nintendo numbering with a mapping",
           [](VirtualGamepads& pads) {
               return AttachRawPad(pads, VantorraTest::kSwitchProLayout, 0x057e,
@@ -235,7 +239,8 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsMenuActions)
          {{{PadInput::Button, 1, 1}, Ui::NavigateDown},
           {{PadInput::Button, 10, 1}, Ui::ActivatePressed},
           {{PadInput::Button, 11, 1}, Ui::CancelReleased},
-          {{PadInput::Hat, 0, 1}, kNoEvent}}},
+          {{PadInput::Hat, 0, 1}, Ui::NavigateUp},
+          {{PadInput::Axis, 1, 32767}, Ui::NavigateDown}}},
     };
     for (const auto& row : rows)
     {
