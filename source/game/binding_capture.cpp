@@ -132,7 +132,7 @@ bool CaptureButton(Vantorra::BindingCapture& capture, uint8 device)
     return false;
 }
 
-// Axes beyond the snapshot's 16 have nothing to compare with and are not captured.
+// Axes beyond the snapshot's have nothing to compare with and are not captured.
 bool CaptureAxis(Vantorra::BindingCapture& capture, uint8 device)
 {
     const unsigned count = InputDeviceManager::GetAxisCount(device);

@@ -17,8 +17,8 @@ namespace Vantorra
 
 struct BindingCapture
 {
-    static const int kDeviceCount = 8;
-    static const int kAxesPerDevice = 16;
+    static const int kDeviceCount = Moravel::System::Unstable::kPadCount;
+    static const int kAxesPerDevice = Moravel::System::Unstable::kRawPadAxisCount;
 
     // 110 (no key) when the input was not a key.
     Moravel::Core::int32 key = 110;
