@@ -21,7 +21,7 @@ using Moravel::System::Unstable::InputDeviceManager;
 using VantorraTest::VirtualGamepads;
 namespace Pads = Moravel::System::Unstable;
 
-size_t LinesWith(const std::string& text, const std::string& part)
+size_t Occurrences(const std::string& text, const std::string& part)
 {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -119,8 +119,8 @@ TEST(GamepadMappings, OnlyThisPlatformsLinesAreTaken)
                                     "\": " + (withLinuxLine ? "1" : "0") +
                                     " taken; 2 lines for other platforms skipped; 1 lines are no mappings "
                                     "(the first, line 4: ";
-        EXPECT_EQ(1u, LinesWith(log, summary)) << log;
-        EXPECT_EQ(1u, LinesWith(log, "Gamepad mappings from")) << log;
+        EXPECT_EQ(1u, Occurrences(log, summary)) << log;
+        EXPECT_EQ(1u, Occurrences(log, "Gamepad mappings from")) << log;
     }
 }
 
@@ -146,6 +146,8 @@ TEST(GamepadMappings, FilesPastTheLimitsAreCutWithOneLogLine)
         {"bytes", big + VantorraTest::XpadMapping(guid) + "\n", "cut after 8 MiB;", 0},
         {"lines", FillerLines(mvImplementation::kMostMappingLines) + VantorraTest::XpadMapping(guid) + "\n",
          "cut after 10000 lines for Linux;", mvImplementation::kMostMappingLines},
+        // Past both: the one line says where the file was cut first.
+        {"bytes and lines", FillerLines(95000), "cut after 8 MiB;", mvImplementation::kMostMappingLines},
     };
     for (const auto& row : rows)
     {
@@ -162,9 +164,10 @@ TEST(GamepadMappings, FilesPastTheLimitsAreCutWithOneLogLine)
         const std::string log = capture.Finish();
         EXPECT_FALSE(mvImplementation::AreGamepadMappingsPending());
         EXPECT_LT(openSeconds, 1.5);
-        EXPECT_EQ(1u, LinesWith(log, row.cut)) << log.substr(0, 2000);
-        EXPECT_EQ(1u, LinesWith(log, " are cut after ")) << log.substr(0, 2000);
-        EXPECT_EQ(1u, LinesWith(log, "\": " + std::to_string(row.taken) + " taken;")) << log.substr(0, 2000);
+        EXPECT_EQ(1u, Occurrences(log, row.cut)) << log.substr(0, 2000);
+        EXPECT_EQ(1u, Occurrences(log, " are cut after ")) << log.substr(0, 2000);
+        EXPECT_EQ(1u, Occurrences(log, "\": " + std::to_string(row.taken) + " taken;"))
+            << log.substr(0, 2000);
         EXPECT_FALSE(InputDeviceManager::IsMapped(0));
     }
 }

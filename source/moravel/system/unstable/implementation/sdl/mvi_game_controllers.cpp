@@ -27,7 +27,7 @@ const int kMostEventsPerUpdate = 2048;
 const int kMostQueuedEvents = 65535;
 // Mapping lines are added for at most this long as the pads open (the community database takes a
 // fraction of it), then a slice of each update until the file is done.
-const double kMappingSecondsAtOpen = 0.5;
+const double kMappingSecondsAtOpen = 0.25;
 const double kMappingSecondsPerUpdate = 0.004;
 
 // The standard layout's numbers are SDL's, and are cast to them.

@@ -24,7 +24,7 @@ struct MappingsFile
     size_t next = 0;
     int lineNumber = 0;
     bool pending = false;
-    bool cutBySize = false;
+    bool cutLogged = false;
     int platformLines = 0;
     int taken = 0;
     int otherPlatforms = 0;
@@ -127,8 +127,14 @@ bool ReadMappingsText(const Moravel::String& path, Moravel::String& text, bool& 
     return true;
 }
 
+// Once a file: a file past the byte limit is cut before its lines are counted.
 void LogCut(const char* what)
 {
+    if (sFile.cutLogged)
+    {
+        return;
+    }
+    sFile.cutLogged = true;
     LogInternal(1, "mvInfo: Gamepad mappings from \"%s\" are cut after %s; the rest is not read.\n",
                 sFile.path.c_str(), what);
 }
@@ -153,10 +159,6 @@ bool AddNextLine()
 {
     if (sFile.next >= sFile.text.size())
     {
-        if (sFile.cutBySize)
-        {
-            LogCut((std::to_string(mvImplementation::kMostMappingBytes / (1024 * 1024)) + " MiB").c_str());
-        }
         return false;
     }
     Moravel::String::size_type end = sFile.text.find('\n', sFile.next);
@@ -208,10 +210,15 @@ void BeginGamepadMappingsFile(const Moravel::String& path)
         return;
     }
     sFile.path = path;
-    if (!ReadMappingsText(path, sFile.text, sFile.cutBySize))
+    bool cut = false;
+    if (!ReadMappingsText(path, sFile.text, cut))
     {
         sFile = MappingsFile();
         return;
+    }
+    if (cut)
+    {
+        LogCut((std::to_string(kMostMappingBytes / (1024 * 1024)) + " MiB").c_str());
     }
     sFile.pending = true;
 }
