@@ -1,3 +1,6 @@
+// The player's gamepad mappings file as the game meets it at its start; only with SDL's game controllers.
+#if VANTORRA_SDL_GAMEPADS
+
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
 #include "game/user_folders.h"
 #include "support/game_child.h"
@@ -23,20 +26,24 @@ using VantorraTest::GameChild;
 // Far past any real database: some 500,000 mapping lines for this platform, each its own pad.
 const size_t kHugeMappingsBytes = 50u * 1000 * 1000;
 
+// Flushed to the disk before the game starts: its writing back must not slow the game down.
 void WriteHugeMappingsFile(const std::string& path)
 {
-    std::ofstream file(path, std::ios::binary);
-    char line[160] = {};
-    size_t written = 0;
-    for (unsigned number = 0; written < kHugeMappingsBytes; ++number)
     {
-        const int length = std::snprintf(line, sizeof(line),
-                                         "05000000%08x0000%08x0000,Pad %u,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:"
-                                         "a1,platform:Linux,\n",
-                                         number * 2654435761u, number, number);
-        file.write(line, length);
-        written += static_cast<size_t>(length);
+        std::ofstream file(path, std::ios::binary);
+        char line[160] = {};
+        size_t written = 0;
+        for (unsigned number = 0; written < kHugeMappingsBytes; ++number)
+        {
+            const int length = std::snprintf(line, sizeof(line),
+                                             "05000000%08x0000%08x0000,Pad %u,a:b0,b:b1,x:b2,y:b3,leftx:a0,"
+                                             "lefty:a1,platform:Linux,\n",
+                                             number * 2654435761u, number, number);
+            file.write(line, length);
+            written += static_cast<size_t>(length);
+        }
     }
+    sync();
 }
 
 // A working folder with the content and a user folder of its own, with the huge file in it or not.
@@ -145,3 +152,5 @@ TEST(GameGamepadMappings, SigtermWhileTheMappingsLoadEndsTheGameCleanly)
 }
 
 } // namespace
+
+#endif

@@ -162,6 +162,7 @@ TEST(GamepadMappings, FilesPastTheLimitsAreCutWithOneLogLine)
         UpdateUntilMappingsAdded(pads, 60.0);
         pads.Update();
         const std::string log = capture.Finish();
+        std::printf("%s: the pads opened in %.3f s\n", row.what, openSeconds);
         EXPECT_FALSE(mvImplementation::AreGamepadMappingsPending());
         EXPECT_LT(openSeconds, 1.5);
         EXPECT_EQ(1u, Occurrences(log, row.cut)) << log.substr(0, 2000);
