@@ -80,19 +80,20 @@ size_t Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-// The seconds from the game's launch until it has ended on a close sent as soon as its window shows: the
-// close is taken in at the first frame, so this is the start to the first frame and the shut-down. Run in
-// the test's own process with its own X server.
+// The seconds from a close sent as soon as the game's window shows until the game has ended: the pads open
+// after the window shows and the close is taken in at the first frame, so this is what the pads add to the
+// start, the first frame and the shut-down (not the launch before the window, which varies most on a busy
+// machine). Run in the test's own process with its own X server.
 double SecondsToEndOnAnEarlyClose(bool hugeMappings, std::string& log)
 {
     VantorraTest::ScratchFolder scratch;
     PrepareFolders(scratch, hugeMappings);
-    const Clock::time_point start = Clock::now();
     GameChild game(scratch.File("output.txt"));
     if (!game.WaitUntilRunning())
     {
         return 0.0;
     }
+    const Clock::time_point start = Clock::now();
     EXPECT_EQ(0, game.Close()) << game.Output();
     const double seconds = SecondsSince(start);
     log = GameLog();
@@ -116,8 +117,8 @@ TEST(GameGamepadMappings, AHugeMappingsFileAddsUnderASecondToTheStart)
                 plain = std::min(plain, SecondsToEndOnAnEarlyClose(false, plainLog));
                 huge = std::min(huge, SecondsToEndOnAnEarlyClose(true, hugeLog));
             }
-            std::printf("start and close: %.2f s without a mappings file, %.2f s with a 50 MB one\n", plain,
-                        huge);
+            std::printf("window to end on a close: %.2f s without a mappings file, %.2f s with a 50 MB one\n",
+                        plain, huge);
             EXPECT_GT(plain, 0.0);
             EXPECT_LT(huge, plain + 1.0) << hugeLog;
             EXPECT_EQ(1u, Occurrences(hugeLog, "are cut after 8 MiB; the rest is not read.")) << hugeLog;
