@@ -13,7 +13,6 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 if(VANTORRA_SDL_GAMEPADS)
-  # Debian's config file: SDL2::SDL2, for its header alone (the game loads the library when the gamepads
-  # open). Only the game controller part is used.
+  # Debian's config file: SDL2::SDL2. Only the game controller part is used.
   find_package(SDL2 REQUIRED CONFIG)
 endif()

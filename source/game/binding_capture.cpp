@@ -155,7 +155,7 @@ bool RawAxisMoved(float snapshot, float reading, int& half)
     return snapshot < kRawCentre ? reading > kRawFarEnd : reading < 1.0f - kRawFarEnd;
 }
 
-// Axes beyond the snapshot's 16 have nothing to compare with and are not captured.
+// Axes beyond the snapshot's have nothing to compare with and are not captured.
 bool CaptureAxis(Vantorra::BindingCapture& capture, uint8 device)
 {
     const unsigned count = InputDeviceManager::GetAxisCount(device);

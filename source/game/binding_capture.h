@@ -18,8 +18,8 @@ namespace Vantorra
 
 struct BindingCapture
 {
-    static const int kDeviceCount = 8;
-    static const int kAxesPerDevice = 16;
+    static const int kDeviceCount = Moravel::System::Unstable::kPadCount;
+    static const int kAxesPerDevice = Moravel::System::Unstable::kRawPadAxisCount;
 
     // What a field holds when the capture has nothing there: no key, no device, no button or axis.
     static constexpr Moravel::Core::int32 kNoKey = Moravel::Application::InvalidKey;

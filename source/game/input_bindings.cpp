@@ -55,9 +55,9 @@ int ReadHalf(const std::string& text, std::string::size_type& end)
     return 0;
 }
 
-// prefix, a device 0 to 7, "_", a button or axis 0 to 255, each number read whole, nothing after it
-// (but a half's sign for an axis). Gamepads are the input devices 0 to 7; a text naming any other
-// device, or one whose numbers do not stand alone, names no input.
+// prefix, a device 0 to kPadCount - 1, "_", a button or axis 0 to 255, each number read whole, nothing after
+// it (but a half's sign for an axis). Gamepads are the input devices 0 to kPadCount - 1; a text naming any
+// other device, or one whose numbers do not stand alone, names no input.
 bool ReadRawBinding(const std::string& binding, const char* prefix, bool axis, Vantorra::ParsedBinding& out)
 {
     const std::string::size_type length = std::char_traits<char>::length(prefix);
@@ -70,7 +70,8 @@ bool ReadRawBinding(const std::string& binding, const char* prefix, bool axis, V
     const int half = axis ? ReadHalf(binding, end) : 0;
     int deviceValue = 0;
     int indexValue = 0;
-    if (std::string::npos == separator || !ReadDecimal(binding, length, separator, 7, deviceValue) ||
+    if (std::string::npos == separator ||
+        !ReadDecimal(binding, length, separator, Pads::kPadCount - 1, deviceValue) ||
         !ReadDecimal(binding, separator + 1, end, 255, indexValue))
     {
         return false;
@@ -82,7 +83,8 @@ bool ReadRawBinding(const std::string& binding, const char* prefix, bool axis, V
     return true;
 }
 
-// "pad", an optional device 0 to 7, "_", a standard name; a stick's half has its sign after the name.
+// "pad", an optional device 0 to kPadCount - 1, "_", a standard name; a stick's half has its sign after the
+// name.
 bool ReadPadBinding(const std::string& binding, Vantorra::ParsedBinding& out)
 {
     if (!StartsWith(binding, "pad"))
@@ -92,7 +94,7 @@ bool ReadPadBinding(const std::string& binding, Vantorra::ParsedBinding& out)
     const std::string::size_type separator = binding.find('_', 3);
     int deviceValue = InputDeviceManager::AnyDevice();
     if (std::string::npos == separator ||
-        (separator > 3 && !ReadDecimal(binding, 3, separator, 7, deviceValue)))
+        (separator > 3 && !ReadDecimal(binding, 3, separator, Pads::kPadCount - 1, deviceValue)))
     {
         return false;
     }

@@ -3,7 +3,7 @@
 
 #include "support/virtual_gamepads.h"
 
-#include "moravel/system/unstable/implementation/sdl/mvi_game_controllers.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_gamepad_mappings.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
 
 #include <cstdlib>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -40,33 +41,39 @@ protected:
     }
 };
 
-TEST_F(CurlLibraryTest, TheInstalledLibraryGivesEveryFunction)
+// Each entry of the table, named here by hand rather than through the table's own list: its type is curl.h's
+// declaration of the function (a table entry of another type does not compile), and it is the function of
+// that name in libcurl, which this test program links.
+#define EXPECT_CURL_FUNCTION(table, name, symbol)                                                            \
+    static_assert(std::is_same<decltype(mvImplementation::CurlFunctions::name), decltype(&::symbol)>::value, \
+                  #name " is not typed as curl.h's " #symbol);                                               \
+    EXPECT_EQ(reinterpret_cast<void*>(&::symbol), reinterpret_cast<void*>((table)->name)) << #symbol;
+
+TEST_F(CurlLibraryTest, TheInstalledLibraryGivesEveryFunctionAsCurlDeclaresIt)
 {
     mvImplementation::UseCurlLibraryForTesting(nullptr);
     VantorraTest::StandardOutputCapture capture;
     const mvImplementation::CurlFunctions* curl = mvImplementation::GetCurlFunctions();
     EXPECT_EQ(std::string::npos, capture.Finish().find(kLoadWarning));
     ASSERT_NE(nullptr, curl);
-    const void* const functions[] = {reinterpret_cast<const void*>(curl->easyInit),
-                                     reinterpret_cast<const void*>(curl->easyCleanup),
-                                     reinterpret_cast<const void*>(curl->easySetopt),
-                                     reinterpret_cast<const void*>(curl->easyPerform),
-                                     reinterpret_cast<const void*>(curl->easyGetinfo),
-                                     reinterpret_cast<const void*>(curl->easyEscape),
-                                     reinterpret_cast<const void*>(curl->free),
-                                     reinterpret_cast<const void*>(curl->slistAppend),
-                                     reinterpret_cast<const void*>(curl->slistFreeAll),
-                                     reinterpret_cast<const void*>(curl->multiInit),
-                                     reinterpret_cast<const void*>(curl->multiAddHandle),
-                                     reinterpret_cast<const void*>(curl->multiRemoveHandle),
-                                     reinterpret_cast<const void*>(curl->multiPerform),
-                                     reinterpret_cast<const void*>(curl->multiInfoRead),
-                                     reinterpret_cast<const void*>(curl->multiCleanup)};
-    for (const void* function : functions)
-    {
-        EXPECT_NE(nullptr, function);
-    }
+    EXPECT_CURL_FUNCTION(curl, easyInit, curl_easy_init);
+    EXPECT_CURL_FUNCTION(curl, easyCleanup, curl_easy_cleanup);
+    EXPECT_CURL_FUNCTION(curl, easySetopt, curl_easy_setopt);
+    EXPECT_CURL_FUNCTION(curl, easyPerform, curl_easy_perform);
+    EXPECT_CURL_FUNCTION(curl, easyGetinfo, curl_easy_getinfo);
+    EXPECT_CURL_FUNCTION(curl, easyEscape, curl_easy_escape);
+    EXPECT_CURL_FUNCTION(curl, free, curl_free);
+    EXPECT_CURL_FUNCTION(curl, slistAppend, curl_slist_append);
+    EXPECT_CURL_FUNCTION(curl, slistFreeAll, curl_slist_free_all);
+    EXPECT_CURL_FUNCTION(curl, multiInit, curl_multi_init);
+    EXPECT_CURL_FUNCTION(curl, multiAddHandle, curl_multi_add_handle);
+    EXPECT_CURL_FUNCTION(curl, multiRemoveHandle, curl_multi_remove_handle);
+    EXPECT_CURL_FUNCTION(curl, multiPerform, curl_multi_perform);
+    EXPECT_CURL_FUNCTION(curl, multiInfoRead, curl_multi_info_read);
+    EXPECT_CURL_FUNCTION(curl, multiCleanup, curl_multi_cleanup);
 }
+
+#undef EXPECT_CURL_FUNCTION
 
 // A library that is not there, and one that is there but is not libcurl: one warning naming the reason, and
 // then every request fails at once without an error report (which would end the game) and without a transfer.

@@ -69,7 +69,7 @@ class InstalledFilesTest(ScratchTest):
 
 class PackageTest(ScratchTest):
     def build_package(self, name, files, section="games",
-                      depends="libsdl2-2.0-0 (>= 2.24.0), libbullet3.24, libc6, libopenal1 (>= 1.14)",
+                      depends="libsdl2-2.0-0 (>= 2.0.12), libbullet3.24, libc6, libopenal1 (>= 1.14)",
                       recommends="libgl1-mesa-dri, libcurl4 (>= 7.85.0)"):
         root = self.scratch / name
         make_tree(root, ["usr/" + file for file in files])

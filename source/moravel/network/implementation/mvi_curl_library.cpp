@@ -34,21 +34,12 @@ template <typename Function> bool FindCurlFunction(void* library, const char* na
 
 bool FindAllCurlFunctions(void* library, mvImplementation::CurlFunctions& functions)
 {
-    return FindCurlFunction(library, "curl_easy_init", functions.easyInit) &&
-           FindCurlFunction(library, "curl_easy_cleanup", functions.easyCleanup) &&
-           FindCurlFunction(library, "curl_easy_setopt", functions.easySetopt) &&
-           FindCurlFunction(library, "curl_easy_perform", functions.easyPerform) &&
-           FindCurlFunction(library, "curl_easy_getinfo", functions.easyGetinfo) &&
-           FindCurlFunction(library, "curl_easy_escape", functions.easyEscape) &&
-           FindCurlFunction(library, "curl_free", functions.free) &&
-           FindCurlFunction(library, "curl_slist_append", functions.slistAppend) &&
-           FindCurlFunction(library, "curl_slist_free_all", functions.slistFreeAll) &&
-           FindCurlFunction(library, "curl_multi_init", functions.multiInit) &&
-           FindCurlFunction(library, "curl_multi_add_handle", functions.multiAddHandle) &&
-           FindCurlFunction(library, "curl_multi_remove_handle", functions.multiRemoveHandle) &&
-           FindCurlFunction(library, "curl_multi_perform", functions.multiPerform) &&
-           FindCurlFunction(library, "curl_multi_info_read", functions.multiInfoRead) &&
-           FindCurlFunction(library, "curl_multi_cleanup", functions.multiCleanup);
+    bool whole = true;
+#define MVI_FIND_CURL_FUNCTION(name, symbol)                                                                 \
+    whole = whole && FindCurlFunction(library, #symbol, functions.name);
+    MVI_CURL_FUNCTIONS(MVI_FIND_CURL_FUNCTION)
+#undef MVI_FIND_CURL_FUNCTION
+    return whole;
 }
 
 // The table is filled only when every function is found. The library is opened local, so its names stay out

@@ -11,23 +11,29 @@
 namespace mvImplementation
 {
 
+// Each function the requests call: the table's name for it and libcurl's. Its type is curl.h's own.
+#define MVI_CURL_FUNCTIONS(FUNCTION)                                                                         \
+    FUNCTION(easyInit, curl_easy_init)                                                                       \
+    FUNCTION(easyCleanup, curl_easy_cleanup)                                                                 \
+    FUNCTION(easySetopt, curl_easy_setopt)                                                                   \
+    FUNCTION(easyPerform, curl_easy_perform)                                                                 \
+    FUNCTION(easyGetinfo, curl_easy_getinfo)                                                                 \
+    FUNCTION(easyEscape, curl_easy_escape)                                                                   \
+    FUNCTION(free, curl_free)                                                                                \
+    FUNCTION(slistAppend, curl_slist_append)                                                                 \
+    FUNCTION(slistFreeAll, curl_slist_free_all)                                                              \
+    FUNCTION(multiInit, curl_multi_init)                                                                     \
+    FUNCTION(multiAddHandle, curl_multi_add_handle)                                                          \
+    FUNCTION(multiRemoveHandle, curl_multi_remove_handle)                                                    \
+    FUNCTION(multiPerform, curl_multi_perform)                                                               \
+    FUNCTION(multiInfoRead, curl_multi_info_read)                                                            \
+    FUNCTION(multiCleanup, curl_multi_cleanup)
+
 struct CurlFunctions
 {
-    CURL* (*easyInit)();
-    void (*easyCleanup)(CURL* easy);
-    CURLcode (*easySetopt)(CURL* easy, CURLoption option, ...);
-    CURLcode (*easyPerform)(CURL* easy);
-    CURLcode (*easyGetinfo)(CURL* easy, CURLINFO info, ...);
-    char* (*easyEscape)(CURL* easy, const char* text, int length);
-    void (*free)(void* pointer);
-    curl_slist* (*slistAppend)(curl_slist* list, const char* text);
-    void (*slistFreeAll)(curl_slist* list);
-    CURLM* (*multiInit)();
-    CURLMcode (*multiAddHandle)(CURLM* multi, CURL* easy);
-    CURLMcode (*multiRemoveHandle)(CURLM* multi, CURL* easy);
-    CURLMcode (*multiPerform)(CURLM* multi, int* runningCount);
-    CURLMsg* (*multiInfoRead)(CURLM* multi, int* messagesLeft);
-    CURLMcode (*multiCleanup)(CURLM* multi);
+#define MVI_CURL_FUNCTION_POINTER(name, symbol) decltype(&::symbol) name = nullptr;
+    MVI_CURL_FUNCTIONS(MVI_CURL_FUNCTION_POINTER)
+#undef MVI_CURL_FUNCTION_POINTER
 };
 
 // The library's functions, loaded on the first call; null when they cannot be had.

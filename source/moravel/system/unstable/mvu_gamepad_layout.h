@@ -14,6 +14,11 @@ namespace System
 namespace Unstable
 {
 
+// Gamepads are numbered 0 to kPadCount - 1, whichever backend reads them.
+constexpr int kPadCount = 8;
+// Raw axes read of each pad (its own axes, then each hat as two); any beyond are not read.
+constexpr int kRawPadAxisCount = 16;
+
 enum PadButton : Core::uint8
 {
     PadA = 0,

@@ -212,7 +212,8 @@ bool InputDeviceManager::IsButtonPressed(const Core::uint8& device, const Core::
                     [&button](const mvImplementation::InputDevice& record)
                     {
                         const uint8* state = FindButton(record, button);
-                        return state != nullptr && state[0] != 0 && state[1] == 0;
+                        return state != nullptr &&
+                               ((state[0] != 0 && state[1] == 0) || record.wentDownInUpdate[button] != 0);
                     });
 }
 
@@ -222,7 +223,8 @@ bool InputDeviceManager::IsButtonReleased(const Core::uint8& device, const Core:
                     [&button](const mvImplementation::InputDevice& record)
                     {
                         const uint8* state = FindButton(record, button);
-                        return state != nullptr && state[0] == 0 && state[1] != 0;
+                        return state != nullptr &&
+                               ((state[0] == 0 && state[1] != 0) || record.wentUpInUpdate[button] != 0);
                     });
 }
 
@@ -232,6 +234,15 @@ bool InputDeviceManager::IsButtonPressedThisUpdate(const Core::uint8& device, co
                     [&button](const mvImplementation::InputDevice& record) {
                         return button < mvImplementation::InputDevice::kMaximumButtons &&
                                record.wentDownInUpdate[button] != 0;
+                    });
+}
+
+bool InputDeviceManager::IsButtonReleasedThisUpdate(const Core::uint8& device, const Core::uint8& button)
+{
+    return OnDevice(device,
+                    [&button](const mvImplementation::InputDevice& record) {
+                        return button < mvImplementation::InputDevice::kMaximumButtons &&
+                               record.wentUpInUpdate[button] != 0;
                     });
 }
 
@@ -317,6 +328,13 @@ bool InputDeviceManager::IsPadButtonPressedThisUpdate(const Core::uint8& device,
     return button < PadButtonCount &&
            OnDevice(device, [&button](const mvImplementation::InputDevice& record)
                     { return record.mapped && record.padWentDownInUpdate[button] != 0; });
+}
+
+bool InputDeviceManager::IsPadButtonReleasedThisUpdate(const Core::uint8& device, PadButton button)
+{
+    return button < PadButtonCount &&
+           OnDevice(device, [&button](const mvImplementation::InputDevice& record)
+                    { return record.mapped && record.padWentUpInUpdate[button] != 0; });
 }
 
 float InputDeviceManager::GetPadAxis(const Core::uint8& device, PadAxis axis)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Gamepads as numbered devices 0 to 7 with buttons and axes. Opened when the window opens, polled once
-// per frame, closed with the window. Two backends fill them:
+// Gamepads as numbered devices (kPadCount of them) with buttons and axes. Opened when the window opens,
+// polled once per frame, closed with the window. Two backends fill them:
 //   game controllers  SDL2's game controller part (the default when the game is built with it): pads
 //                     are plugged in and pulled out at any time; a pad takes the lowest free number and
 //                     keeps it until it is pulled out; a pad the mapping database knows is also read in
@@ -48,14 +48,20 @@ public:
     static unsigned GetAxisCount(const Core::uint8& device);
     static unsigned GetButtonCount(const Core::uint8& device);
 
+    // Every update takes in all that the pads did since the one before, in order. A button that went
+    // down and up again between two updates (a tap shorter than a frame) counts as pressed and released
+    // in the update that takes it in, though it is no longer down; several taps count as one press. A
+    // button held while its pad is plugged in is down but no press; a pad pulled out lets go of all it
+    // held (released in that update) and its raw axes go back to where they rested when it connected.
     static bool IsButtonDown(const Core::uint8& device, const Core::uint8& button);
     // Pressed and released compare with the state before the button's latest event, so they hold until
-    // the next event of that button.
+    // the next event of that button; a tap also makes both true in the update that takes it in.
     static bool IsButtonPressed(const Core::uint8& device, const Core::uint8& button);
     static bool IsButtonReleased(const Core::uint8& device, const Core::uint8& button);
-    // Edge-triggered: true only in the update in which the button went down, so a button still held from
-    // an earlier press does not count again (rebinding capture, last-used device detection).
+    // Edge-triggered: true only in the update that took in the button going down (up), so a button still
+    // held from an earlier press does not count again (rebinding capture, last-used device detection).
     static bool IsButtonPressedThisUpdate(const Core::uint8& device, const Core::uint8& button);
+    static bool IsButtonReleasedThisUpdate(const Core::uint8& device, const Core::uint8& button);
 
     // Raw value 0..65534, 32767 at rest.
     static int GetAxisValue(const Core::uint8& device, const Core::uint8& axis);
@@ -79,7 +85,9 @@ public:
 
     // The standard layout; false and 0 for pads without it.
     static bool IsPadButtonDown(const Core::uint8& device, PadButton button);
+    // Edges as the raw buttons' above.
     static bool IsPadButtonPressedThisUpdate(const Core::uint8& device, PadButton button);
+    static bool IsPadButtonReleasedThisUpdate(const Core::uint8& device, PadButton button);
     // Sticks -1..1, triggers 0..1; an axis not yet seen at rest reads 0. Of several pads the reading
     // farthest from rest.
     static float GetPadAxis(const Core::uint8& device, PadAxis axis);
@@ -89,7 +97,7 @@ public:
     static Core::uint8 InvalidAxisIndex();
     static Core::uint8 AnyDevice();
     static Core::uint8 AnyUnmappedDevice();
-    static const int kMaximumDevices = 8;
+    static const int kMaximumDevices = kPadCount;
 };
 
 extern InputDeviceManager theInputDeviceManager;

@@ -235,6 +235,151 @@ TEST(GameControllers, APadWithoutButtonsOrAxesIsHarmless)
     EXPECT_FALSE(InputDeviceManager::IsButtonDown(InputDeviceManager::AnyUnmappedDevice(), 0));
 }
 
+// Taps shorter than a frame: a button that went down and up between two updates counts as pressed and
+// released in the update that takes it in (once, however many taps), then no more; on a pad of the
+// standard layout by its name and its raw number, on a raw pad by its number.
+TEST(GameControllers, TapsBetweenTwoUpdatesArePressesOfTheNextUpdate)
+{
+    const struct
+    {
+        const char* what;
+        bool standard;
+        int taps;
+    } rows[] = {
+        {"one tap, standard pad", true, 1},
+        {"five taps, standard pad", true, 5},
+        {"one tap, raw pad", false, 1},
+        {"five taps, raw pad", false, 5},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        VirtualGamepads pads;
+        const int pad =
+            row.standard ? pads.AttachStandard("Tapped pad") : pads.AttachRaw(VantorraTest::kXpadLayout);
+        const int button = row.standard ? Pads::PadB : 3;
+        pads.Update();
+        pads.Update();
+        for (int tap = 0; tap < row.taps; ++tap)
+        {
+            pads.Button(pad, button, true);
+            pads.Button(pad, button, false);
+        }
+        pads.Update();
+        const auto raw = static_cast<Moravel::Core::uint8>(button);
+        EXPECT_FALSE(InputDeviceManager::IsButtonDown(0, raw));
+        EXPECT_TRUE(InputDeviceManager::IsButtonPressedThisUpdate(0, raw));
+        EXPECT_TRUE(InputDeviceManager::IsButtonReleasedThisUpdate(0, raw));
+        EXPECT_TRUE(InputDeviceManager::IsButtonPressed(0, raw));
+        EXPECT_TRUE(InputDeviceManager::IsButtonReleased(0, raw));
+        EXPECT_TRUE(InputDeviceManager::IsButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), raw));
+        EXPECT_EQ(row.standard, InputDeviceManager::IsPadButtonPressedThisUpdate(0, Pads::PadB));
+        EXPECT_EQ(row.standard, InputDeviceManager::IsPadButtonReleasedThisUpdate(0, Pads::PadB));
+        EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadB));
+
+        pads.Update();
+        EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(0, raw));
+        EXPECT_FALSE(InputDeviceManager::IsButtonReleasedThisUpdate(0, raw));
+        EXPECT_FALSE(InputDeviceManager::IsButtonPressed(0, raw));
+        EXPECT_FALSE(InputDeviceManager::IsPadButtonPressedThisUpdate(0, Pads::PadB));
+        EXPECT_FALSE(InputDeviceManager::IsPadButtonReleasedThisUpdate(0, Pads::PadB));
+    }
+}
+
+// A button held as its pad is plugged in is down but no press, whichever query asks; let go and pressed
+// again it is one.
+TEST(GameControllers, AButtonHeldWhenAPadIsPluggedInIsNoPress)
+{
+    for (const bool standard : {true, false})
+    {
+        SCOPED_TRACE(standard ? "standard pad" : "raw pad");
+        VirtualGamepads pads;
+        const int pad =
+            standard ? pads.AttachStandard("Held at plug-in") : pads.AttachRaw(VantorraTest::kXpadLayout);
+        pads.Button(pad, Pads::PadA, true);
+        pads.Update();
+        ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+        EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, 0));
+        EXPECT_EQ(standard, InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+        for (int update = 0; update < 2; ++update)
+        {
+            EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(0, 0)) << update;
+            EXPECT_FALSE(InputDeviceManager::IsButtonPressed(0, 0)) << update;
+            EXPECT_FALSE(InputDeviceManager::IsButtonPressed(InputDeviceManager::AnyDevice(), 0)) << update;
+            EXPECT_FALSE(InputDeviceManager::IsPadButtonPressedThisUpdate(0, Pads::PadA)) << update;
+            pads.Update();
+        }
+        pads.Button(pad, Pads::PadA, false);
+        pads.Update();
+        pads.Button(pad, Pads::PadA, true);
+        pads.Update();
+        EXPECT_TRUE(InputDeviceManager::IsButtonPressedThisUpdate(0, 0));
+        EXPECT_TRUE(InputDeviceManager::IsButtonPressed(0, 0));
+        EXPECT_EQ(standard, InputDeviceManager::IsPadButtonPressedThisUpdate(0, Pads::PadA));
+    }
+}
+
+// A raw pad pulled out while it holds a stick, a throttle and a button: its slot reads every axis back
+// where it rested when it was plugged in, and the button let go.
+TEST(GameControllers, ARawPadPulledOutLetsGoOfItsAxes)
+{
+    VirtualGamepads pads;
+    const int pad = pads.AttachRaw(VantorraTest::kXpadLayout);
+    pads.Axis(pad, 2, kTriggerRest);
+    pads.Update();
+    ASSERT_TRUE(InputDeviceManager::IsConnected(0));
+    ASSERT_EQ(0, InputDeviceManager::GetAxisValue(0, 2));
+    pads.Axis(pad, 0, -32768);
+    pads.Axis(pad, 2, 32767);
+    pads.Hat(pad, 0, 2); // right: the hat's x axis, raw 6
+    pads.Button(pad, 7, true);
+    pads.Update();
+    ASSERT_EQ(0, InputDeviceManager::GetAxisValue(0, 0));
+    ASSERT_EQ(65534, InputDeviceManager::GetAxisValue(0, 2));
+    ASSERT_EQ(65534, InputDeviceManager::GetAxisValue(0, 6));
+
+    pads.Detach(pad);
+    pads.Update();
+    EXPECT_FALSE(InputDeviceManager::IsConnected(0));
+    EXPECT_EQ(32767, InputDeviceManager::GetAxisValue(0, 0));
+    EXPECT_EQ(0, InputDeviceManager::GetAxisValue(0, 2));
+    EXPECT_EQ(32767, InputDeviceManager::GetAxisValue(0, 6));
+    EXPECT_NEAR(0.0f, InputDeviceManager::GetAxisPercentage(0, 0, 1), 1e-4f);
+    EXPECT_FALSE(InputDeviceManager::IsButtonDown(InputDeviceManager::AnyDevice(), 7));
+}
+
+// SDL's database has two lines for a Nintendo pad, one by the buttons' labels and one by their places,
+// chosen by SDL_GAMECONTROLLER_USE_BUTTON_LABELS. Whatever the environment says, the standard A is the
+// button labelled A (the right face button, raw 1 in hid-nintendo's numbering), as the pictures show it.
+TEST(GameControllers, NintendoPadsReadTheLabelledButtonsWhateverTheLabelHint)
+{
+    for (const char* hint : {"0", "1"})
+    {
+        SCOPED_TRACE(std::string("SDL_GAMECONTROLLER_USE_BUTTON_LABELS=") + hint);
+        VantorraTest::EnvironmentVariableScope environment("SDL_GAMECONTROLLER_USE_BUTTON_LABELS", hint);
+        VirtualGamepads pads;
+        const int probe = pads.AttachRaw(VantorraTest::kSwitchProLayout, 0x057e, 0x2009);
+        const std::string guid = pads.Guid(probe);
+        pads.Detach(probe);
+        const std::string common = ",Switch Pro pad,leftshoulder:b5,rightshoulder:b6,back:b9,start:b10,"
+                                   "leftx:a0,lefty:a1,rightx:a2,righty:a3,platform:Linux,";
+        pads.AddMappings(guid + common +
+                         "a:b1,b:b0,x:b2,y:b3,hint:SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1,\n" + guid +
+                         common + "a:b0,b:b1,x:b3,y:b2,hint:!SDL_GAMECONTROLLER_USE_BUTTON_LABELS:=1,\n");
+        const int pad = pads.AttachRaw(VantorraTest::kSwitchProLayout, 0x057e, 0x2009);
+        pads.Update();
+        ASSERT_TRUE(InputDeviceManager::IsMapped(0));
+        EXPECT_EQ(PadFamily::Nintendo, InputDeviceManager::GetFamily(0));
+        pads.Button(pad, 1, true); // labelled A
+        pads.Button(pad, 3, true); // labelled Y
+        pads.Update();
+        EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
+        EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadB));
+        EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadY));
+        EXPECT_FALSE(InputDeviceManager::IsPadButtonDown(0, Pads::PadX));
+    }
+}
+
 // Thousands of events in one frame: the state afterwards is the pad's, one line says so once, and the
 // pad and the others keep working.
 TEST(GameControllers, AFloodOfEventsEndsInThePadsStateWithOneLogLine)
@@ -258,7 +403,26 @@ TEST(GameControllers, AFloodOfEventsEndsInThePadsStateWithOneLogLine)
     pads.Update();
     const std::string log = capture.Finish();
     EXPECT_EQ(1u, CountOf(log, "events in one frame"));
+    EXPECT_NE(std::string::npos, log.find("Gamepad 0 (\"Raw xpad-numbered pad\") sent more than")) << log;
     EXPECT_TRUE(InputDeviceManager::IsButtonDown(0, 4));
+}
+
+// The cap is the flooding pad's alone: another pad's tap queued behind the flood still counts.
+TEST(GameControllers, AFloodingPadDropsOnlyItsOwnEvents)
+{
+    VirtualGamepads pads;
+    const int flooding = pads.AttachRaw(VantorraTest::kXpadLayout);
+    const int other = pads.AttachStandard("Quiet pad");
+    pads.Update();
+    VantorraTest::StandardOutputCapture capture;
+    pads.Flood(flooding, 5000);
+    pads.Button(other, Pads::PadX, true);
+    pads.Button(other, Pads::PadX, false);
+    pads.Update();
+    capture.Finish();
+    EXPECT_TRUE(InputDeviceManager::IsPadButtonPressedThisUpdate(1, Pads::PadX));
+    EXPECT_TRUE(InputDeviceManager::IsButtonPressedThisUpdate(1, Pads::PadX));
+    EXPECT_FALSE(InputDeviceManager::IsButtonDown(0, 0));
 }
 
 // An axis reads nothing until it has been seen near its rest: a stick stuck at an end from the start (a
@@ -311,13 +475,17 @@ TEST(GameControllers, MappingLinesThatAreNoMappingsAreLoggedAndSkipped)
     VirtualGamepads pads;
     const int pad = pads.AttachRaw(VantorraTest::kXpadLayout);
     const std::string text = "# mappings for this machine\n\n" + VantorraTest::XpadMapping(pads.Guid(pad)) +
-                             "\nthis is no mapping\n0300000000000000,name only\n";
+                             "\nthis is no mapping\n0300000000000000,name only\nany words,more words\n" +
+                             std::string(32, 'a') + ",A name,a button\n";
     VantorraTest::StandardOutputCapture capture;
     EXPECT_EQ(1, pads.AddMappings(text));
     const std::string log = capture.Finish();
     EXPECT_NE(std::string::npos, log.find("line 4 is not a mapping"));
     EXPECT_NE(std::string::npos, log.find("line 5 is not a mapping"));
-    EXPECT_EQ(2u, CountOf(log, "is not a mapping"));
+    // SDL itself takes these two.
+    EXPECT_NE(std::string::npos, log.find("line 6 is not a mapping")) << log;
+    EXPECT_NE(std::string::npos, log.find("line 7 is not a mapping")) << log;
+    EXPECT_EQ(4u, CountOf(log, "is not a mapping"));
 }
 
 // The player's own mappings file and SDL's environment variable are read when the pads are opened.
@@ -340,7 +508,9 @@ TEST(GameControllers, TheMappingsFileAndTheEnvironmentAddMappings)
         pads.Update();
         const std::string log = capture.Finish();
         EXPECT_TRUE(InputDeviceManager::IsMapped(0));
-        EXPECT_NE(std::string::npos, log.find(file + " line 1 is not a mapping"));
+        EXPECT_NE(std::string::npos, log.find("Gamepad mappings from \"" + file +
+                                              "\": 1 taken; 1 lines for other platforms skipped"))
+            << log;
     }
     InputDeviceManager::SetMappingsFile("");
     std::remove(file.c_str());

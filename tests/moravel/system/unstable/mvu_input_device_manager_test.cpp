@@ -85,6 +85,18 @@ TEST(JoystickEvents, ButtonsKeepTheStateBeforeTheirLatestEvent)
     EXPECT_EQ(1, device.buttons[2][1]);
 }
 
+// A button already held as the node opens is reported by an initial-state event: it is down, but no press.
+TEST(JoystickEvents, AButtonHeldAsTheNodeOpensIsNoPress)
+{
+    EventPipe events;
+    mvImplementation::InputDevice device;
+    events.Send(JoystickEvent(kJoystickButton | kJoystickInitial, 4, 1));
+    mvImplementation::UpdateInputDeviceState(device, events.ReadEnd());
+    EXPECT_EQ(1, device.buttons[4][0]);
+    EXPECT_EQ(1, device.buttons[4][1]);
+    EXPECT_EQ(0, device.wentDownInUpdate[4]);
+}
+
 TEST(JoystickEvents, NumbersBeyondTheTablesChangeNothing)
 {
     EventPipe events;
@@ -212,9 +224,14 @@ TEST(InputDeviceManager, PressedThisUpdateHoldsForOneUpdateOnly)
     pads.Send(0, JoystickEvent(kJoystickButton, 5, 1) + JoystickEvent(kJoystickButton, 5, 0));
     InputDeviceManager::UpdateDevices();
     EXPECT_TRUE(InputDeviceManager::IsButtonPressedThisUpdate(0, 5));
+    EXPECT_TRUE(InputDeviceManager::IsButtonReleasedThisUpdate(0, 5));
+    EXPECT_TRUE(InputDeviceManager::IsButtonPressed(0, 5));
+    EXPECT_TRUE(InputDeviceManager::IsButtonReleased(0, 5));
     EXPECT_FALSE(InputDeviceManager::IsButtonDown(0, 5));
     InputDeviceManager::UpdateDevices();
     EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(0, 5));
+    EXPECT_FALSE(InputDeviceManager::IsButtonReleasedThisUpdate(0, 5));
+    EXPECT_FALSE(InputDeviceManager::IsButtonPressed(0, 5));
 
     EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(0, 40));
     EXPECT_FALSE(InputDeviceManager::IsButtonPressedThisUpdate(3, 5));

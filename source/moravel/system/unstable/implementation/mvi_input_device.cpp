@@ -1,7 +1,9 @@
 #include "moravel/system/unstable/implementation/mvi_input_device.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace mvImplementation
 {
@@ -24,12 +26,32 @@ bool IsNearRest(int axis, Moravel::Core::int16 value)
 
 } // namespace
 
+void BeginInputDeviceUpdate(InputDevice& device)
+{
+    std::fill(std::begin(device.wentDownInUpdate), std::end(device.wentDownInUpdate), 0);
+    std::fill(std::begin(device.wentUpInUpdate), std::end(device.wentUpInUpdate), 0);
+    std::fill(std::begin(device.padWentDownInUpdate), std::end(device.padWentDownInUpdate), 0);
+    std::fill(std::begin(device.padWentUpInUpdate), std::end(device.padWentUpInUpdate), 0);
+}
+
+void SettleInputDevice(InputDevice& device)
+{
+    BeginInputDeviceUpdate(device);
+    for (Moravel::Core::uint8* state : device.buttons)
+    {
+        state[1] = state[0];
+    }
+    for (Moravel::Core::uint8* state : device.padButtons)
+    {
+        state[1] = state[0];
+    }
+}
+
 void ReleaseInputDevice(InputDevice& device)
 {
     for (int button = 0; button < InputDevice::kMaximumButtons; ++button)
     {
         SetRawButton(device, button, false);
-        device.wentDownInUpdate[button] = 0;
     }
     for (int axis = 0; axis < InputDevice::kMaximumAxes; ++axis)
     {
@@ -38,7 +60,6 @@ void ReleaseInputDevice(InputDevice& device)
     for (int button = 0; button < Moravel::System::Unstable::PadButtonCount; ++button)
     {
         SetPadButton(device, button, false);
-        device.padWentDownInUpdate[button] = 0;
     }
     for (int axis = 0; axis < Moravel::System::Unstable::PadAxisCount; ++axis)
     {
@@ -64,10 +85,7 @@ void SetPadButton(InputDevice& device, int button, bool down)
     }
     state[1] = state[0];
     state[0] = down ? 1 : 0;
-    if (down)
-    {
-        device.padWentDownInUpdate[button] = 1;
-    }
+    (down ? device.padWentDownInUpdate : device.padWentUpInUpdate)[button] = 1;
 }
 
 void SetRawButton(InputDevice& device, int button, bool down)
@@ -75,10 +93,16 @@ void SetRawButton(InputDevice& device, int button, bool down)
     Moravel::Core::uint8* state = device.buttons[button];
     state[1] = state[0];
     state[0] = down ? 1 : 0;
-    if (state[0] != 0 && state[1] == 0)
+    if (state[0] != state[1])
     {
-        device.wentDownInUpdate[button] = 1;
+        (down ? device.wentDownInUpdate : device.wentUpInUpdate)[button] = 1;
     }
+}
+
+void SetRawButtonUnchanged(InputDevice& device, int button, bool down)
+{
+    device.buttons[button][0] = down ? 1 : 0;
+    device.buttons[button][1] = device.buttons[button][0];
 }
 
 void SetInputDeviceName(InputDevice& device, const char* name)

@@ -13,7 +13,7 @@ namespace mvImplementation
 struct InputDevice
 {
     static constexpr int kMaximumButtons = 32;
-    static constexpr int kMaximumAxes = 16;
+    static constexpr int kMaximumAxes = Moravel::System::Unstable::kRawPadAxisCount;
     static constexpr int kNameLength = 64;
 
     Moravel::Core::uint8 slot = 0;
@@ -23,8 +23,10 @@ struct InputDevice
     Moravel::Core::uint8 firstHatAxis = 255;
     // [button][0] current, [button][1] the state before the button's latest event.
     Moravel::Core::uint8 buttons[kMaximumButtons][2] = {};
-    // 1 when an event of the latest update took the button from up to down.
+    // 1 when an event of the latest update took the button from up to down (from down to up): a press
+    // and release between two updates leaves both set, so the press is not lost.
     Moravel::Core::uint8 wentDownInUpdate[kMaximumButtons] = {};
+    Moravel::Core::uint8 wentUpInUpdate[kMaximumButtons] = {};
     // Kernel value plus 32767: 0..65534, 32767 at rest, 0 before any event.
     Moravel::Core::int32 axes[kMaximumAxes] = {};
     // The raw axes as the pad was found when it connected: what they go back to when it is pulled out.
@@ -37,6 +39,7 @@ struct InputDevice
     Moravel::System::Unstable::PadFamily family = Moravel::System::Unstable::PadFamily::Unknown;
     Moravel::Core::uint8 padButtons[Moravel::System::Unstable::PadButtonCount][2] = {};
     Moravel::Core::uint8 padWentDownInUpdate[Moravel::System::Unstable::PadButtonCount] = {};
+    Moravel::Core::uint8 padWentUpInUpdate[Moravel::System::Unstable::PadButtonCount] = {};
     // Sticks -32768..32767, triggers 0..32767.
     Moravel::Core::int16 padAxes[Moravel::System::Unstable::PadAxisCount] = {};
     // A standard axis counts only once it has been seen near its rest: one stuck at an end from the
@@ -45,6 +48,11 @@ struct InputDevice
     char name[kNameLength] = {};
 };
 
+// Forgets the edges of the previous update; called before an update takes in its events.
+void BeginInputDeviceUpdate(InputDevice& device);
+// Forgets every edge and makes the buttons' present state their earlier one too: what a pad holds as it
+// connects is where its buttons are, not presses.
+void SettleInputDevice(InputDevice& device);
 // Lets go of every button and sets the axes back to how the pad was found; the pad's slot stays.
 void ReleaseInputDevice(InputDevice& device);
 // A standard axis reading updated with its rest check.
@@ -53,6 +61,8 @@ void SetPadAxis(InputDevice& device, int axis, Moravel::Core::int16 value);
 void SetPadButton(InputDevice& device, int button, bool down);
 // A raw button updated by an event.
 void SetRawButton(InputDevice& device, int button, bool down);
+// A raw button's state as a pad reports it when it is opened: no edge.
+void SetRawButtonUnchanged(InputDevice& device, int button, bool down);
 // Keeps a copy of the name, cut to fit.
 void SetInputDeviceName(InputDevice& device, const char* name);
 

@@ -17,10 +17,16 @@ using Moravel::Core::LogInternal;
 namespace
 {
 
-const int kMaximumDevices = 8;
+const int kMaximumDevices = Moravel::System::Unstable::kPadCount;
 const size_t kEventSize = 8;
 
-int sDescriptors[kMaximumDevices] = {-1, -1, -1, -1, -1, -1, -1, -1};
+// -1 for a slot without a node open.
+struct Descriptors
+{
+    Descriptors() { std::fill(std::begin(fd), std::end(fd), -1); }
+    int fd[kMaximumDevices];
+};
+Descriptors sDescriptors;
 bool sDescriptorsReset = false;
 Moravel::Core::uint8 sOpenedCount = 0;
 Moravel::String sPathPrefix = "/dev/input/js";
@@ -36,11 +42,19 @@ void ApplyEvent(mvImplementation::InputDevice& device, const unsigned char* byte
     const unsigned char type = bytes[6];
     const unsigned char number = bytes[7];
 
-    if ((type & 0x01) != 0 && number < mvImplementation::InputDevice::kMaximumButtons)
+    if ((type & JS_EVENT_BUTTON) != 0 && number < mvImplementation::InputDevice::kMaximumButtons)
     {
-        mvImplementation::SetRawButton(device, number, value != 0);
+        // The state a node reports as it opens is where the button is, not a press.
+        if ((type & JS_EVENT_INIT) != 0)
+        {
+            mvImplementation::SetRawButtonUnchanged(device, number, value != 0);
+        }
+        else
+        {
+            mvImplementation::SetRawButton(device, number, value != 0);
+        }
     }
-    else if ((type & 0x02) != 0 && number < mvImplementation::InputDevice::kMaximumAxes)
+    else if ((type & JS_EVENT_AXIS) != 0 && number < mvImplementation::InputDevice::kMaximumAxes)
     {
         device.axes[number] = static_cast<Moravel::Core::int32>(value) + 32767;
     }
@@ -90,7 +104,7 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
     }
     if (!sDescriptorsReset)
     {
-        for (int& fd : sDescriptors)
+        for (int& fd : sDescriptors.fd)
         {
             fd = -1;
         }
@@ -122,8 +136,9 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
         device.firstHatAxis = FindFirstHatAxis(fd, device.axisCount);
         LogInternal(3, "\tButtons: %d\n", device.buttonCount);
 
-        sDescriptors[device.slot] = fd;
+        sDescriptors.fd[device.slot] = fd;
         UpdateInputDeviceState(device, fd);
+        SettleInputDevice(device);
         // The initial-state events tell where the axes rest.
         std::copy(std::begin(device.axes), std::end(device.axes), std::begin(device.restingAxes));
         devices.push_back(device);
@@ -133,7 +148,7 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
 
 void CloseInputDevices()
 {
-    for (int& fd : sDescriptors)
+    for (int& fd : sDescriptors.fd)
     {
         if (fd != -1)
         {
@@ -150,10 +165,7 @@ bool UpdateInputDeviceState(InputDevice& device, int fd)
     {
         return false;
     }
-    for (Moravel::Core::uint8& wentDown : device.wentDownInUpdate)
-    {
-        wentDown = 0;
-    }
+    BeginInputDeviceUpdate(device);
     unsigned char bytes[kEventSize];
     ssize_t result = 0;
     // A short read cannot come from the joystick driver; it ends the batch.
@@ -196,7 +208,7 @@ Moravel::String ErrorNumberName(int errorNumber)
 
 int GetInputDeviceDescriptor(const Moravel::Core::uint8& slot)
 {
-    return (slot < kMaximumDevices) ? sDescriptors[slot] : -1;
+    return (slot < kMaximumDevices) ? sDescriptors.fd[slot] : -1;
 }
 
 void SetInputDevicePathPrefix(const Moravel::String& prefix)

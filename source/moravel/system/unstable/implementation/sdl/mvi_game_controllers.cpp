@@ -1,28 +1,67 @@
 #include "moravel/system/unstable/implementation/sdl/mvi_game_controllers.h"
 
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_gamepad_mappings.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_gamepad_test_feed.h"
-#include "moravel/system/unstable/implementation/sdl/mvi_sdl_library.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
 
+#include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <iterator>
 
 using Moravel::Core::LogInternal;
-using mvImplementation::Sdl;
 namespace Pads = Moravel::System::Unstable;
 
 namespace
 {
 
-const int kControllerSlots = 8;
+const int kControllerSlots = Pads::kPadCount;
 const Uint16 kSonyVendor = 0x054c;
 const Uint16 kNintendoVendor = 0x057e;
-// Events taken in per update at most; a pad that sends more has the rest dropped (its state is read
-// whole afterwards anyway, so only presses shorter than a frame can be lost).
+// Button events taken in per pad and update at most; a pad that sends more has the rest of its own
+// dropped (its state is read whole afterwards anyway, so only its presses shorter than a frame can be
+// lost), and the other pads' events are all taken in.
 const int kMostEventsPerUpdate = 2048;
+// SDL's queue holds no more than this: an update empties it whatever the pads sent.
+const int kMostQueuedEvents = 65535;
+// Mapping lines are added for at most this long as the pads open (the community database takes a
+// fraction of it), then a slice of each update until the file is done.
+const double kMappingSecondsAtOpen = 0.25;
+const double kMappingSecondsPerUpdate = 0.004;
+
+// The standard layout's numbers are SDL's, and are cast to them.
+static_assert(Pads::PadA == static_cast<int>(SDL_CONTROLLER_BUTTON_A) &&
+                  Pads::PadB == static_cast<int>(SDL_CONTROLLER_BUTTON_B) &&
+                  Pads::PadX == static_cast<int>(SDL_CONTROLLER_BUTTON_X) &&
+                  Pads::PadY == static_cast<int>(SDL_CONTROLLER_BUTTON_Y) &&
+                  Pads::PadBack == static_cast<int>(SDL_CONTROLLER_BUTTON_BACK) &&
+                  Pads::PadGuide == static_cast<int>(SDL_CONTROLLER_BUTTON_GUIDE) &&
+                  Pads::PadStart == static_cast<int>(SDL_CONTROLLER_BUTTON_START) &&
+                  Pads::PadLeftStick == static_cast<int>(SDL_CONTROLLER_BUTTON_LEFTSTICK) &&
+                  Pads::PadRightStick == static_cast<int>(SDL_CONTROLLER_BUTTON_RIGHTSTICK) &&
+                  Pads::PadLeftShoulder == static_cast<int>(SDL_CONTROLLER_BUTTON_LEFTSHOULDER) &&
+                  Pads::PadRightShoulder == static_cast<int>(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) &&
+                  Pads::PadDPadUp == static_cast<int>(SDL_CONTROLLER_BUTTON_DPAD_UP) &&
+                  Pads::PadDPadDown == static_cast<int>(SDL_CONTROLLER_BUTTON_DPAD_DOWN) &&
+                  Pads::PadDPadLeft == static_cast<int>(SDL_CONTROLLER_BUTTON_DPAD_LEFT) &&
+                  Pads::PadDPadRight == static_cast<int>(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) &&
+                  Pads::PadMisc1 == static_cast<int>(SDL_CONTROLLER_BUTTON_MISC1) &&
+                  Pads::PadPaddle1 == static_cast<int>(SDL_CONTROLLER_BUTTON_PADDLE1) &&
+                  Pads::PadPaddle2 == static_cast<int>(SDL_CONTROLLER_BUTTON_PADDLE2) &&
+                  Pads::PadPaddle3 == static_cast<int>(SDL_CONTROLLER_BUTTON_PADDLE3) &&
+                  Pads::PadPaddle4 == static_cast<int>(SDL_CONTROLLER_BUTTON_PADDLE4) &&
+                  Pads::PadTouchpad == static_cast<int>(SDL_CONTROLLER_BUTTON_TOUCHPAD) &&
+                  Pads::PadButtonCount == static_cast<int>(SDL_CONTROLLER_BUTTON_MAX),
+              "PadButton must follow SDL_GameControllerButton");
+static_assert(Pads::PadLeftX == static_cast<int>(SDL_CONTROLLER_AXIS_LEFTX) &&
+                  Pads::PadLeftY == static_cast<int>(SDL_CONTROLLER_AXIS_LEFTY) &&
+                  Pads::PadRightX == static_cast<int>(SDL_CONTROLLER_AXIS_RIGHTX) &&
+                  Pads::PadRightY == static_cast<int>(SDL_CONTROLLER_AXIS_RIGHTY) &&
+                  Pads::PadLeftTrigger == static_cast<int>(SDL_CONTROLLER_AXIS_TRIGGERLEFT) &&
+                  Pads::PadRightTrigger == static_cast<int>(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) &&
+                  Pads::PadAxisCount == static_cast<int>(SDL_CONTROLLER_AXIS_MAX),
+              "PadAxis must follow SDL_GameControllerAxis");
 
 struct OpenController
 {
@@ -35,6 +74,17 @@ struct OpenController
 OpenController sControllers[kControllerSlots];
 bool sControllersStarted = false;
 Moravel::String sMappingsFile;
+
+// Hints whatever the environment says: SDL's signal handlers would take the game's SIGINT and SIGTERM;
+// the game's button pictures show each button's label (Nintendo's A is the right face button), so SDL
+// must read the standard buttons by their labels too.
+const char* const kPinnedHints[][2] = {
+    {SDL_HINT_NO_SIGNAL_HANDLERS, "1"},
+    {SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"},
+    // Pads go through the kernel's event devices, so their raw numbers are the kernel's.
+    {SDL_HINT_JOYSTICK_HIDAPI, "0"},
+    {SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "1"},
+};
 
 // Events we never look at are not queued, so a pad streaming axis motion fills nothing.
 const Uint32 kIgnoredEventTypes[] = {
@@ -54,7 +104,7 @@ const Uint32 kIgnoredEventTypes[] = {
 
 Pads::PadFamily FamilyOf(SDL_GameController* controller)
 {
-    switch (Sdl().GameControllerGetType(controller))
+    switch (SDL_GameControllerGetType(controller))
     {
     case SDL_CONTROLLER_TYPE_PS3:
     case SDL_CONTROLLER_TYPE_PS4:
@@ -69,7 +119,7 @@ Pads::PadFamily FamilyOf(SDL_GameController* controller)
         break;
     }
     // A pad SDL cannot name by its product (a new model, a mapping of the player's) by its maker.
-    switch (Sdl().GameControllerGetVendor(controller))
+    switch (SDL_GameControllerGetVendor(controller))
     {
     case kSonyVendor:
         return Pads::PadFamily::PlayStation;
@@ -115,17 +165,17 @@ void ReadHatAxes(Moravel::Core::int32* axes, Uint8 hat)
 
 void ReadRawAxes(mvImplementation::InputDevice& device, SDL_Joystick* joystick)
 {
-    const int axisCount = std::max(0, Sdl().JoystickNumAxes(joystick));
-    const int hatCount = std::max(0, Sdl().JoystickNumHats(joystick));
+    const int axisCount = std::max(0, SDL_JoystickNumAxes(joystick));
+    const int hatCount = std::max(0, SDL_JoystickNumHats(joystick));
     int next = 0;
     for (int axis = 0; axis < axisCount && next < mvImplementation::InputDevice::kMaximumAxes; ++axis)
     {
-        const int value = static_cast<int>(Sdl().JoystickGetAxis(joystick, axis)) + 32767;
+        const int value = static_cast<int>(SDL_JoystickGetAxis(joystick, axis)) + 32767;
         device.axes[next++] = std::clamp(value, 0, 65534);
     }
     for (int hat = 0; hat < hatCount && next + 1 < mvImplementation::InputDevice::kMaximumAxes; ++hat)
     {
-        ReadHatAxes(&device.axes[next], Sdl().JoystickGetHat(joystick, hat));
+        ReadHatAxes(&device.axes[next], SDL_JoystickGetHat(joystick, hat));
         next += 2;
     }
 }
@@ -136,7 +186,7 @@ void ReadControllerState(mvImplementation::InputDevice& device, const OpenContro
     ReadRawAxes(device, open.joystick);
     for (int button = 0; button < device.buttonCount; ++button)
     {
-        const bool down = Sdl().JoystickGetButton(open.joystick, button) != 0;
+        const bool down = SDL_JoystickGetButton(open.joystick, button) != 0;
         if (down != (device.buttons[button][0] != 0))
         {
             mvImplementation::SetRawButton(device, button, down);
@@ -150,26 +200,26 @@ void ReadControllerState(mvImplementation::InputDevice& device, const OpenContro
     {
         mvImplementation::SetPadAxis(
             device, axis,
-            Sdl().GameControllerGetAxis(open.controller, static_cast<SDL_GameControllerAxis>(axis)));
+            SDL_GameControllerGetAxis(open.controller, static_cast<SDL_GameControllerAxis>(axis)));
     }
     for (int button = 0; button < Pads::PadButtonCount; ++button)
     {
         mvImplementation::SetPadButton(
             device, button,
-            Sdl().GameControllerGetButton(open.controller, static_cast<SDL_GameControllerButton>(button)) !=
-                0);
+            SDL_GameControllerGetButton(open.controller, static_cast<SDL_GameControllerButton>(button)) != 0);
     }
 }
 
-void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int deviceIndex)
+// Into the given slot, or the lowest free one for -1.
+void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int deviceIndex, int slot = -1)
 {
-    const SDL_JoystickID instance = Sdl().JoystickGetDeviceInstanceID(deviceIndex);
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     if (instance < 0 || SlotOfInstance(instance) >= 0)
     {
         return;
     }
-    const char* name = Sdl().JoystickNameForIndex(deviceIndex);
-    const int slot = FreeControllerSlot();
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    slot = (slot < 0) ? FreeControllerSlot() : slot;
     if (slot < 0)
     {
         LogInternal(1, "mvInfo: Gamepad \"%s\" is not used: %d pads are connected already.\n",
@@ -178,20 +228,20 @@ void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int 
     }
     OpenController& open = sControllers[slot];
     open = OpenController();
-    if (Sdl().IsGameController(deviceIndex))
+    if (SDL_IsGameController(deviceIndex))
     {
-        open.controller = Sdl().GameControllerOpen(deviceIndex);
+        open.controller = SDL_GameControllerOpen(deviceIndex);
         open.joystick =
-            (nullptr != open.controller) ? Sdl().GameControllerGetJoystick(open.controller) : nullptr;
+            (nullptr != open.controller) ? SDL_GameControllerGetJoystick(open.controller) : nullptr;
     }
     else
     {
-        open.joystick = Sdl().JoystickOpen(deviceIndex);
+        open.joystick = SDL_JoystickOpen(deviceIndex);
     }
     if (nullptr == open.joystick)
     {
         LogInternal(1, "mvInfo: Gamepad \"%s\" could not be opened: %s\n", name != nullptr ? name : "",
-                    Sdl().GetError());
+                    SDL_GetError());
         open = OpenController();
         return;
     }
@@ -204,22 +254,21 @@ void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int 
     device.mapped = nullptr != open.controller;
     device.family = device.mapped ? FamilyOf(open.controller) : Pads::PadFamily::Unknown;
     mvImplementation::SetInputDeviceName(device, name);
-    device.buttonCount = static_cast<Moravel::Core::uint8>(std::clamp(
-        Sdl().JoystickNumButtons(open.joystick), 0, mvImplementation::InputDevice::kMaximumButtons));
+    device.buttonCount = static_cast<Moravel::Core::uint8>(
+        std::clamp(SDL_JoystickNumButtons(open.joystick), 0, mvImplementation::InputDevice::kMaximumButtons));
+    const int sdlAxes = std::max(0, SDL_JoystickNumAxes(open.joystick));
+    const int sdlHats = std::max(0, SDL_JoystickNumHats(open.joystick));
     device.axisCount = static_cast<Moravel::Core::uint8>(
-        std::clamp(std::max(0, Sdl().JoystickNumAxes(open.joystick)) +
-                       2 * std::max(0, Sdl().JoystickNumHats(open.joystick)),
-                   0, mvImplementation::InputDevice::kMaximumAxes));
-    const int sdlAxes = std::max(0, Sdl().JoystickNumAxes(open.joystick));
-    if (Sdl().JoystickNumHats(open.joystick) > 0 && sdlAxes + 1 < device.axisCount)
+        std::clamp(sdlAxes + 2 * sdlHats, 0, mvImplementation::InputDevice::kMaximumAxes));
+    // The first hat reads as the two axes after the sticks and triggers.
+    if (sdlHats > 0 && sdlAxes + 1 < device.axisCount)
     {
         device.firstHatAxis = static_cast<Moravel::Core::uint8>(sdlAxes);
     }
     ReadControllerState(device, open);
     std::copy(std::begin(device.axes), std::end(device.axes), std::begin(device.restingAxes));
-    // Presses held while the pad connects are no presses.
-    std::fill(std::begin(device.wentDownInUpdate), std::end(device.wentDownInUpdate), 0);
-    std::fill(std::begin(device.padWentDownInUpdate), std::end(device.padWentDownInUpdate), 0);
+    // Buttons held while the pad connects are no presses.
+    mvImplementation::SettleInputDevice(device);
     if (device.mapped)
     {
         LogInternal(1, "mvInfo: Gamepad %d connected: \"%s\", standard layout.\n", slot, device.name);
@@ -238,11 +287,11 @@ void DisconnectController(mvImplementation::InputDevice& device, OpenController&
 {
     if (nullptr != open.controller)
     {
-        Sdl().GameControllerClose(open.controller);
+        SDL_GameControllerClose(open.controller);
     }
     else if (nullptr != open.joystick)
     {
-        Sdl().JoystickClose(open.joystick);
+        SDL_JoystickClose(open.joystick);
     }
     open = OpenController();
     device.connected = false;
@@ -324,32 +373,45 @@ void LogFlood(const mvImplementation::InputDevice& device, OpenController& open)
     }
 }
 
-Moravel::String TrimmedLine(const Moravel::String& line)
+int IndexOfOpenPad(SDL_JoystickID instance)
 {
-    const Moravel::String::size_type first = line.find_first_not_of(" \t\r");
-    if (Moravel::String::npos == first)
+    const int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index)
     {
-        return Moravel::String();
+        if (SDL_JoystickGetDeviceInstanceID(index) == instance)
+        {
+            return index;
+        }
     }
-    const Moravel::String::size_type last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
+    return -1;
 }
 
-void LoadMappingsFile(const Moravel::String& path)
+// Pads opened by their raw numbers that mapping lines added since now know: opened again, in the same
+// slot, with the standard layout.
+void OpenNewlyMappedPads(std::vector<mvImplementation::InputDevice>& devices)
 {
-    if (path.empty())
+    for (int slot = 0; slot < kControllerSlots; ++slot)
     {
-        return;
+        OpenController& open = sControllers[slot];
+        if (nullptr == open.joystick || nullptr != open.controller)
+        {
+            continue;
+        }
+        const int index = IndexOfOpenPad(open.instance);
+        if (index >= 0 && SDL_IsGameController(index))
+        {
+            DisconnectController(devices[static_cast<size_t>(slot)], open);
+            ConnectController(devices, index, slot);
+        }
     }
-    std::ifstream file(path);
-    if (!file)
+}
+
+void ContinueMappings(std::vector<mvImplementation::InputDevice>& devices, double seconds)
+{
+    if (mvImplementation::ContinueGamepadMappings(seconds))
     {
-        return;
+        OpenNewlyMappedPads(devices);
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    const int added = mvImplementation::AddGamepadMappings(text.str(), path);
-    LogInternal(1, "mvInfo: Gamepad mappings from \"%s\": %d.\n", path.c_str(), added);
 }
 
 } // namespace
@@ -360,32 +422,28 @@ namespace mvImplementation
 bool OpenGameControllers(std::vector<InputDevice>& devices)
 {
     CloseGameControllers(devices);
-    if (!LoadSdl())
+    for (const auto& hint : kPinnedHints)
     {
-        return false;
+        SDL_SetHintWithPriority(hint[0], hint[1], SDL_HINT_OVERRIDE);
     }
-    // The game keeps its own signal handling; SDL sees only the pads.
-    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    Sdl().SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // Pads go through the kernel's event devices, so their raw numbers are the kernel's.
-    Sdl().SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-    if (Sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     {
-        LogInternal(1, "mvInfo: SDL's game controllers could not start: %s\n", Sdl().GetError());
-        Sdl().Quit();
+        LogInternal(1, "mvInfo: SDL's game controllers could not start: %s\n", SDL_GetError());
+        SDL_Quit();
         return false;
     }
     sControllersStarted = true;
     for (const Uint32 type : kIgnoredEventTypes)
     {
-        Sdl().EventState(type, SDL_IGNORE);
+        SDL_EventState(type, SDL_IGNORE);
     }
     if (const char* environment = std::getenv("SDL_GAMECONTROLLERCONFIG"))
     {
         // SDL takes these in itself; adding them again only tells which lines it skipped.
         AddGamepadMappings(environment, "SDL_GAMECONTROLLERCONFIG");
     }
-    LoadMappingsFile(sMappingsFile);
+    mvImplementation::BeginGamepadMappingsFile(sMappingsFile);
+    mvImplementation::ContinueGamepadMappings(kMappingSecondsAtOpen);
 
     devices.assign(kControllerSlots, InputDevice());
     for (int slot = 0; slot < kControllerSlots; ++slot)
@@ -394,13 +452,13 @@ bool OpenGameControllers(std::vector<InputDevice>& devices)
         devices[static_cast<size_t>(slot)].connected = false;
     }
     StartGamepadTestFeed();
-    const int present = Sdl().NumJoysticks();
+    const int present = SDL_NumJoysticks();
     for (int index = 0; index < present; ++index)
     {
         ConnectController(devices, index);
     }
     // The pads there are were opened above; their "added" events would only repeat that.
-    Sdl().FlushEvents(SDL_JOYDEVICEADDED, SDL_JOYDEVICEADDED);
+    SDL_FlushEvents(SDL_JOYDEVICEADDED, SDL_JOYDEVICEADDED);
     return true;
 }
 
@@ -411,6 +469,7 @@ void CloseGameControllers(std::vector<InputDevice>& devices)
         return;
     }
     StopGamepadTestFeed();
+    ForgetGamepadMappings();
     DetachAllVirtualGamepads();
     for (int slot = 0; slot < kControllerSlots; ++slot)
     {
@@ -421,8 +480,8 @@ void CloseGameControllers(std::vector<InputDevice>& devices)
         sControllers[slot] = OpenController();
     }
     devices.clear();
-    Sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    Sdl().Quit();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_Quit();
     sControllersStarted = false;
 }
 
@@ -432,21 +491,24 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
     {
         return 0;
     }
-    PumpGamepadTestFeed();
     for (InputDevice& device : devices)
     {
-        std::fill(std::begin(device.wentDownInUpdate), std::end(device.wentDownInUpdate), 0);
-        std::fill(std::begin(device.padWentDownInUpdate), std::end(device.padWentDownInUpdate), 0);
+        BeginInputDeviceUpdate(device);
     }
-    Sdl().PumpEvents();
+    PumpGamepadTestFeed();
+    if (AreGamepadMappingsPending())
+    {
+        ContinueMappings(devices, kMappingSecondsPerUpdate);
+    }
+    SDL_PumpEvents();
 
     unsigned pulledOut = 0;
     int taken = 0;
     int perSlot[kControllerSlots] = {};
     SDL_Event events[64];
     int count = 0;
-    while (taken < 4 * kMostEventsPerUpdate &&
-           (count = Sdl().PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+    while (taken < kMostQueuedEvents &&
+           (count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
     {
         taken += count;
         for (int index = 0; index < count; ++index)
@@ -454,14 +516,9 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
             const int slot = SlotOfButtonEvent(events[index]);
             if (slot >= 0 && ++perSlot[slot] > kMostEventsPerUpdate)
             {
-                // A pad flooding the queue: its button changes are read whole below, the rest of this
-                // frame's are dropped. Pads plugged in or out are never dropped.
-                if (perSlot[slot] == kMostEventsPerUpdate + 1)
-                {
-                    LogFlood(devices[static_cast<size_t>(slot)], sControllers[slot]);
-                    Sdl().FlushEvents(SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP);
-                    Sdl().FlushEvents(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP);
-                }
+                // A pad flooding the queue: the rest of its button events this update are dropped (its
+                // buttons are read whole below); the other pads' and pads plugged in or out are not.
+                LogFlood(devices[static_cast<size_t>(slot)], sControllers[slot]);
                 continue;
             }
             pulledOut += ApplyControllerEvent(devices, events[index]) ? 1u : 0u;
@@ -480,36 +537,6 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
 void SetGamepadMappingsFile(const Moravel::String& path)
 {
     sMappingsFile = path;
-}
-
-int AddGamepadMappings(const Moravel::String& text, const Moravel::String& source)
-{
-    if (!IsSdlLoaded())
-    {
-        LogInternal(1, "mvInfo: Gamepad mappings %s are not read: SDL2 is not loaded.\n", source.c_str());
-        return 0;
-    }
-    std::istringstream lines(text);
-    Moravel::String line;
-    int number = 0;
-    int added = 0;
-    while (std::getline(lines, line))
-    {
-        ++number;
-        const Moravel::String mapping = TrimmedLine(line);
-        if (mapping.empty() || '#' == mapping[0])
-        {
-            continue;
-        }
-        if (Sdl().GameControllerAddMapping(mapping.c_str()) < 0)
-        {
-            LogInternal(1, "mvInfo: Gamepad mapping %s line %d is not a mapping (%s); skipped.\n",
-                        source.c_str(), number, Sdl().GetError());
-            continue;
-        }
-        ++added;
-    }
-    return added;
 }
 
 } // namespace mvImplementation

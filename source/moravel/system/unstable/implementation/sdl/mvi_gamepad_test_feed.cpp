@@ -1,7 +1,7 @@
 #include "moravel/system/unstable/implementation/sdl/mvi_gamepad_test_feed.h"
 
 #include "moravel/core/mv_debug_log.h"
-#include "moravel/system/unstable/implementation/sdl/mvi_game_controllers.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_gamepad_mappings.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
 #include "moravel/system/unstable/mvu_gamepad_layout.h"
 

@@ -1,16 +1,59 @@
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
 
 #include "moravel/core/mv_debug_log.h"
-#include "moravel/system/unstable/implementation/sdl/mvi_sdl_library.h"
 
+#include <SDL2/SDL.h>
 #include <cstring>
-
-using mvImplementation::Sdl;
+#include <dlfcn.h>
 
 namespace
 {
 
 const int kVirtualGamepadCount = 16;
+
+// SDL's virtual pads (SDL_JoystickAttachVirtualEx came with 2.24) are looked up when the first is
+// attached, not linked: the game itself runs on an older SDL2, where only these pads are missing.
+#define MVI_VIRTUAL_PAD_FUNCTIONS(FUNCTION)                                                                  \
+    FUNCTION(JoystickAttachVirtualEx)                                                                        \
+    FUNCTION(JoystickDetachVirtual)                                                                          \
+    FUNCTION(JoystickSetVirtualAxis)                                                                         \
+    FUNCTION(JoystickSetVirtualButton)                                                                       \
+    FUNCTION(JoystickSetVirtualHat)
+
+struct VirtualPadFunctions
+{
+#define MVI_VIRTUAL_PAD_POINTER(name) decltype(&::SDL_##name) name = nullptr;
+    MVI_VIRTUAL_PAD_FUNCTIONS(MVI_VIRTUAL_PAD_POINTER)
+#undef MVI_VIRTUAL_PAD_POINTER
+};
+
+// The functions as the SDL2 the game runs with has them; null when one is missing (logged once).
+const VirtualPadFunctions* VirtualPads()
+{
+    static VirtualPadFunctions functions;
+    static bool tried = false;
+    static bool whole = false;
+    if (!tried)
+    {
+        tried = true;
+        whole = true;
+#define MVI_VIRTUAL_PAD_LOOKUP(name)                                                                         \
+    functions.name = reinterpret_cast<decltype(functions.name)>(dlsym(RTLD_DEFAULT, "SDL_" #name));          \
+    whole = whole && nullptr != functions.name;
+        MVI_VIRTUAL_PAD_FUNCTIONS(MVI_VIRTUAL_PAD_LOOKUP)
+#undef MVI_VIRTUAL_PAD_LOOKUP
+        if (!whole)
+        {
+            SDL_version version = {};
+            SDL_GetVersion(&version);
+            Moravel::Core::LogInternal(1,
+                                       "mvInfo: SDL2 %d.%d.%d has no virtual gamepads (2.24 brings them); no "
+                                       "virtual pad can be attached.\n",
+                                       version.major, version.minor, version.patch);
+        }
+    }
+    return whole ? &functions : nullptr;
+}
 
 // Our own opening of each virtual pad: SDL sets a virtual pad's inputs through an open joystick.
 SDL_Joystick* sVirtualGamepads[kVirtualGamepadCount] = {};
@@ -32,12 +75,20 @@ int FreeVirtualHandle()
     return mvImplementation::kNoVirtualGamepad;
 }
 
+// SDL reads a virtual pad only as the joysticks update, and then only as it is at that moment: each
+// change is made an event at once, as a real pad's driver queues each, so a press and release between
+// two of the game's updates both arrive.
+void TakeInChange()
+{
+    SDL_JoystickUpdate();
+}
+
 int DeviceIndexOfInstance(SDL_JoystickID instance)
 {
-    const int count = Sdl().NumJoysticks();
+    const int count = SDL_NumJoysticks();
     for (int index = 0; index < count; ++index)
     {
-        if (Sdl().JoystickGetDeviceInstanceID(index) == instance)
+        if (SDL_JoystickGetDeviceInstanceID(index) == instance)
         {
             return index;
         }
@@ -57,11 +108,9 @@ int AttachVirtualGamepad(const VirtualGamepadDescription& description)
     {
         return kNoVirtualGamepad;
     }
-    if (!IsSdlLoaded())
+    const VirtualPadFunctions* sdl = VirtualPads();
+    if (nullptr == sdl)
     {
-        Moravel::Core::LogInternal(
-            1, "mvInfo: The virtual gamepad \"%s\" could not be attached: SDL2 is not loaded.\n",
-            description.name);
         return kNoVirtualGamepad;
     }
     SDL_VirtualJoystickDesc desc;
@@ -83,12 +132,12 @@ int AttachVirtualGamepad(const VirtualGamepadDescription& description)
         desc.nbuttons = static_cast<Uint16>(description.buttons);
         desc.nhats = static_cast<Uint16>(description.hats);
     }
-    const int index = Sdl().JoystickAttachVirtualEx(&desc);
-    SDL_Joystick* joystick = (index >= 0) ? Sdl().JoystickOpen(index) : nullptr;
+    const int index = sdl->JoystickAttachVirtualEx(&desc);
+    SDL_Joystick* joystick = (index >= 0) ? SDL_JoystickOpen(index) : nullptr;
     if (nullptr == joystick)
     {
         Moravel::Core::LogInternal(1, "mvInfo: The virtual gamepad \"%s\" could not be attached: %s\n",
-                                   description.name, Sdl().GetError());
+                                   description.name, SDL_GetError());
         return kNoVirtualGamepad;
     }
     sVirtualGamepads[handle] = joystick;
@@ -102,13 +151,13 @@ void DetachVirtualGamepad(int handle)
     {
         return;
     }
-    const SDL_JoystickID instance = Sdl().JoystickInstanceID(joystick);
-    Sdl().JoystickClose(joystick);
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick);
+    SDL_JoystickClose(joystick);
     sVirtualGamepads[handle] = nullptr;
     const int index = DeviceIndexOfInstance(instance);
     if (index >= 0)
     {
-        Sdl().JoystickDetachVirtual(index);
+        VirtualPads()->JoystickDetachVirtual(index);
     }
 }
 
@@ -116,7 +165,8 @@ void SetVirtualGamepadButton(int handle, int button, bool down)
 {
     if (SDL_Joystick* joystick = VirtualGamepad(handle))
     {
-        Sdl().JoystickSetVirtualButton(joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
+        VirtualPads()->JoystickSetVirtualButton(joystick, button, down ? SDL_PRESSED : SDL_RELEASED);
+        TakeInChange();
     }
 }
 
@@ -124,7 +174,8 @@ void SetVirtualGamepadAxis(int handle, int axis, Moravel::Core::int16 value)
 {
     if (SDL_Joystick* joystick = VirtualGamepad(handle))
     {
-        Sdl().JoystickSetVirtualAxis(joystick, axis, value);
+        VirtualPads()->JoystickSetVirtualAxis(joystick, axis, value);
+        TakeInChange();
     }
 }
 
@@ -132,7 +183,8 @@ void SetVirtualGamepadHat(int handle, int hat, Moravel::Core::uint8 value)
 {
     if (SDL_Joystick* joystick = VirtualGamepad(handle))
     {
-        Sdl().JoystickSetVirtualHat(joystick, hat, value);
+        VirtualPads()->JoystickSetVirtualHat(joystick, hat, value);
+        TakeInChange();
     }
 }
 
@@ -144,7 +196,7 @@ Moravel::String GetVirtualGamepadGuid(int handle)
         return Moravel::String();
     }
     char text[64] = {};
-    Sdl().JoystickGetGUIDString(Sdl().JoystickGetGUID(joystick), text, sizeof(text));
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), text, sizeof(text));
     return text;
 }
 
@@ -161,10 +213,10 @@ void FloodVirtualGamepad(int handle, int events)
         std::memset(&event, 0, sizeof(event));
         const bool down = index % 2 == 0;
         event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-        event.jbutton.which = Sdl().JoystickInstanceID(joystick);
+        event.jbutton.which = SDL_JoystickInstanceID(joystick);
         event.jbutton.button = 0;
         event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-        Sdl().PushEvent(&event);
+        SDL_PushEvent(&event);
     }
 }
 

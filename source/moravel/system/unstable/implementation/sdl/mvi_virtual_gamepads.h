@@ -2,7 +2,8 @@
 
 // Pads made inside the process (SDL's virtual joysticks), for tests and the end-to-end checks: they are
 // plugged in, pressed and pulled out like real ones and reach the game through the same path. Needs the
-// game controllers started (OpenGameControllers); a pad attached shows up at the next update.
+// game controllers started (OpenGameControllers); a pad attached shows up at the next update. They need
+// SDL2 2.24; with an older one no pad is attached (one log line) and the game itself is not touched.
 
 #include "moravel/core/mv_types.h"
 
