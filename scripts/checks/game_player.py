@@ -213,6 +213,19 @@ class Player:
         xlib.XDestroyImage(image)
         return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
 
+    def pixels(self, x, y, width, height):
+        """The colours of a box of the window, read at once: rows of (r, g, b)."""
+        root = xlib.XDefaultRootWindow(self.display)
+        image = xlib.XGetImage(self.display, root, self.x + x, self.y + y, width, height, ALL_PLANES, Z_PIXMAP)
+        if not image:
+            return [[(0, 0, 0)] * width for _ in range(height)]
+        rows = []
+        for row in range(height):
+            values = [xlib.XGetPixel(image, column, row) for column in range(width)]
+            rows.append([((value >> 16) & 255, (value >> 8) & 255, value & 255) for value in values])
+        xlib.XDestroyImage(image)
+        return rows
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", str(self.window), path], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

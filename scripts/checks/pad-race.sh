@@ -8,9 +8,10 @@
 # entered with the letter picker, track 1 paused and continued and raced to the finish frame by frame (the
 # keyboard recording of track 1 played on the pad's buttons, see key_race.py), Restart, the pause overlay's
 # Exit, Race again to the level select, the level information, Go Race!, the pause overlay's Settings and back,
-# Exit, the title's Setup and back, and Exit. The game must end by itself with "Clean shutdown." last in the
-# log; saves/user.dat must hold the entered name and show track 1 finished; the settings must hold the pad
-# bindings. Screenshots are kept in BUILD_FOLDER/checks/pad-race/.
+# Exit, the title's Setup and back, and Exit. Done, Restart and Go Race! are chosen with the choose button held
+# into the race: the race clock must stand at 0:00.000 for 5 s of game time. The game must end by itself with
+# "Clean shutdown." last in the log; saves/user.dat must hold the entered name and show track 1 finished; the
+# settings must hold the pad bindings. Screenshots are kept in BUILD_FOLDER/checks/pad-race/.
 set -euo pipefail
 check_name=pad-race
 here="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -17,7 +17,9 @@ The path: the title, Setup > Controls with the driving controls bound to pad but
 name entered, track 1 (paused and continued, raced to the finish frame by frame), Restart, the pause
 overlay's Exit, Race again to the island's level select, the level information (its boards and ghost), Go
 Race!, the pause overlay's Settings and back, Exit, the title's Setup and back, and Exit from the title.
-Prints what it did; exit status 1 with the reason when the game did not do what a player would see.
+Done, Restart and Go Race! are chosen with the choose button held into the race, where the race clock must
+stand at 0:00.000 for 5 s of game time with nothing else touched. Prints what it did; exit status 1 with the
+reason when the game did not do what a player would see.
 """
 import os
 import sys
@@ -66,6 +68,34 @@ BOUND = {
     "standard": ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"],
     "raw": ["j0_7", "j0_6", "j0_12", "j0_5"],
 }
+
+
+# The race clock's figures at the top right of the race (a box of a 1280 x 720 window, the stopwatch left
+# out), the level their white pixels reach on every channel, the fewest of those pixels a clock on screen
+# shows at 640 x 360, and how many may change between two pictures of a clock that stands still (its edges
+# over the moving sea).
+CLOCK_BOX = (735, 66, 350, 80)
+CLOCK_WHITE = 230
+CLOCK_PIXELS = 400
+CLOCK_NOISE = 20
+# 5 s of game time, in frames of the frame lock.
+IDLE_FRAMES = 100
+# The white stripe of the two shell icons at the top left: only a race shows them.
+RACE_HUD_POINTS = [(100, 80), (270, 80)]
+RACE_HUD_COLOUR = (255, 248, 240)
+
+
+def clock_figures(player):
+    """The white pixels of the race clock's figures, as a set of points."""
+    x, y = play_game.at(player, CLOCK_BOX[0], CLOCK_BOX[1])
+    width, height = play_game.at(player, CLOCK_BOX[2], CLOCK_BOX[3])
+    return {(column, row) for row, colours in enumerate(player.pixels(x, y, width, height))
+            for column, colour in enumerate(colours) if min(colour) >= CLOCK_WHITE}
+
+
+def shows_race_hud(player):
+    return all(game_player.near(player.pixel(*play_game.at(player, *point)), RACE_HUD_COLOUR)
+               for point in RACE_HUD_POINTS)
 
 
 def log(text):
@@ -121,10 +151,41 @@ class PadPath:
         self.user = user
         self.player = game_player.Player()
         self.pad = Pad(feed, self.player, layout)
+        # The race clock's figures at 0:00.000, from the first race that showed them standing still.
+        self.clock_at_zero = None
 
     def tap(self, control, times=1):
         for _ in range(times):
             self.pad.tap(self.controls.get(control, control))
+
+    def hold_choose(self, down):
+        """The choose button pressed (held into what it opens) or let go."""
+        if down:
+            self.player.next_frame()
+        self.pad.key(self.controls["choose"], down)
+
+    def expect_clock_at_zero(self, lock, what):
+        """With the game held by the lock and choose still held from the menu: 5 s of game time with nothing
+        else touched, in which the race clock must stand at 0:00.000. A clock that started (from the held
+        press, the car settling at the start, a pedal read half pressed) shows other figures by then."""
+        before = clock_figures(self.player)
+        for _ in range(IDLE_FRAMES):
+            lock.grant()
+        after = clock_figures(self.player)
+        self.shot("clock-%s-%s" % (what.replace(" ", "-").replace("!", "").lower(), self.layout))
+        if play_game.shows_overlay_panel(self.player):
+            raise Fail("an overlay came up in the race opened with %s" % what)
+        if len(after) < CLOCK_PIXELS:
+            raise Fail("no race clock on screen in the race opened with %s (%d pixels)" % (what, len(after)))
+        changed = len(before ^ after)
+        if changed > CLOCK_NOISE:
+            raise Fail("the race clock ran in the race opened with %s, with nothing touched but choose held "
+                       "(%d of its pixels changed in 5 s)" % (what, changed))
+        if self.clock_at_zero is None:
+            self.clock_at_zero = after
+        elif len(after ^ self.clock_at_zero) > CLOCK_NOISE:
+            raise Fail("the race clock does not read 0:00.000 in the race opened with %s" % what)
+        log("the race clock stood at 0:00.000 for 5 s after %s, choose held" % what)
 
     def shot(self, name):
         play_game.shot(self.player, self.shots, name)
@@ -176,7 +237,8 @@ class PadPath:
             self.tap("choose")
         self.shot("name-picked-%s" % self.layout)
         self.tap("down")
-        self.tap("choose")
+        # Done, held into the race (race_track_one lets it go).
+        self.hold_choose(True)
 
     def lock_tap(self, lock, control, hold=3, after=20):
         name = self.controls.get(control, control)
@@ -193,8 +255,9 @@ class PadPath:
         self.player.wait_frames(20)
         lock = key_race.FrameLock(os.environ["FRAME_LOCK_SOCKET"])
         lock.take()
-        for _ in range(40):
-            lock.grant()
+        self.expect_clock_at_zero(lock, "Done")
+        self.hold_choose(False)
+        lock.grant()
         self.shot("race-start-%s" % self.layout)
         self.lock_tap(lock, "pause")
         self.shot("pause-%s" % self.layout)
@@ -229,11 +292,12 @@ class PadPath:
         self.shot("finish-%s" % self.layout)
 
     def restart_and_exit(self):
-        """The finish overlay's Restart, then the pause overlay's Exit to the title."""
+        """The finish overlay's Restart, held into the restarted race, then the pause overlay's Exit to the
+        title."""
         self.tap("down")
-        self.tap("choose")
+        self.hold_choose(True)
         self.player.wait_until(lambda: not play_game.shows_overlay_panel(self.player), "the restarted race")
-        self.player.wait_frames(20)
+        self.idle_with_choose_held("Restart")
         self.tap("pause")
         self.player.wait_until(lambda: play_game.shows_overlay_panel(self.player), "the pause overlay")
         self.player.wait_frames(10)
@@ -260,9 +324,10 @@ class PadPath:
             self.tap("ghost")
         self.player.wait_frames(10)
         self.shot("level-information-boards-%s" % self.layout)
-        self.tap("choose")
-        # From the island the race opens without a fade to black: the pause button is pressed until the
-        # race has opened and shows its pause overlay.
+        # Go Race!, held into the race, which opens from the island without a fade to black.
+        self.hold_choose(True)
+        self.player.wait_until(lambda: shows_race_hud(self.player), "the race after Go Race!")
+        self.idle_with_choose_held("Go Race!")
         self.pause_when_racing()
         self.shot("race-from-level-information-%s" % self.layout)
         self.tap("down", 2)
@@ -276,11 +341,20 @@ class PadPath:
         # Back out of the overlay too: the race goes on; then pause again and Exit.
         self.tap("back")
         self.player.wait_until(lambda: not play_game.shows_overlay_panel(self.player), "the race going on")
-        self.tap("pause")
-        self.player.wait_until(lambda: play_game.shows_overlay_panel(self.player), "the pause overlay")
+        # A pause pressed while the overlay is still going counts as its Continue: pressed until it shows.
+        self.pause_when_racing()
         self.tap("down", 3)
         self.tap("choose")
         play_game.wait_for_title_picture(self.player, "the title after the second race")
+
+    def idle_with_choose_held(self, what):
+        """In a race just opened with choose still held: the clock checked under the frame lock, choose let go."""
+        lock = key_race.FrameLock(os.environ["FRAME_LOCK_SOCKET"])
+        lock.take()
+        self.expect_clock_at_zero(lock, what)
+        self.hold_choose(False)
+        lock.grant()
+        lock.release()
 
     def pause_when_racing(self, tries=40):
         for _ in range(tries):
@@ -289,7 +363,7 @@ class PadPath:
                 if play_game.shows_overlay_panel(self.player):
                     return
                 self.player.next_frame()
-        raise Fail("no race with a pause overlay after Go Race!")
+        raise Fail("the pause button did not bring up the pause overlay")
 
     def setup_and_back(self):
         self.tap("down")

@@ -590,6 +590,26 @@ TEST(GameControllers, TheTestFeedPlaysItsCommandsOnlyWhenSet)
         EXPECT_EQ(PadFamily::PlayStation, InputDeviceManager::GetFamily(0));
         EXPECT_TRUE(InputDeviceManager::IsPadButtonDown(0, Pads::PadA));
         EXPECT_FLOAT_EQ(1.0f, InputDeviceManager::GetPadAxis(0, Pads::PadRightTrigger));
+        // A named trigger is fed as the game reads it (0 let go, 32767 pressed fully), never left half
+        // pressed by a 0, where the virtual pad's own axis rests at -32768; a stick keeps its own range.
+        const struct
+        {
+            const char* line;
+            Pads::PadAxis axis;
+            float reading;
+        } axes[] = {
+            {"axis righttrigger 0\n", Pads::PadRightTrigger, 0.0f},
+            {"axis righttrigger 16384\n", Pads::PadRightTrigger, 0.5f},
+            {"axis lefttrigger 32767\n", Pads::PadLeftTrigger, 1.0f},
+            {"axis lefttrigger -32768\n", Pads::PadLeftTrigger, 0.0f},
+            {"axis leftx -32768\n", Pads::PadLeftX, -1.0f},
+            {"axis leftx 0\n", Pads::PadLeftX, 0.0f},
+        };
+        for (const auto& axis : axes)
+        {
+            send(axis.line);
+            EXPECT_NEAR(axis.reading, InputDeviceManager::GetPadAxis(0, axis.axis), 0.001f) << axis.line;
+        }
         // A line split over two writes is one command.
         writer << "butt" << std::flush;
         pads.Update();

@@ -147,17 +147,21 @@ bool PingAnswered(Display* display, Window window, long stamp)
         kPingAnswerLimit);
 }
 
-// How a desktop takes the window out of sight and gives it back, done from a connection of its own.
+// How a desktop takes the window out of sight and gives it back, done from a connection of its own. A way
+// that asks a window manager to hide the window says when the manager has done it: the manager acts in its
+// own time, which on a busy machine can come after the program has answered several pings.
 struct HidingWay
 {
     const char* name;
     std::function<void(Display*, Window)> hide;
     std::function<void(Display*, Window)> show;
+    std::function<bool(Display*, Window)> hiddenByManager = nullptr;
 };
 
 // What the desktop thread saw while the window was hidden.
 struct HiddenSpell
 {
+    bool hiddenByDesktop = false;
     bool hiddenSeen = false;
     bool shownSeen = false;
     int updatesAfterHiding = -1;
@@ -177,9 +181,10 @@ const int kPingsWhileHidden = 10;
     _exit(4);
 }
 
-// The desktop's side, on a thread with a connection of its own: hides the window, pings it ten times a tenth
-// of a second apart (a second at least, the loop's wake-ups included) while measuring the processor time of
-// the program's main thread, and shows it again.
+// The desktop's side, on a thread with a connection of its own: hides the window (and waits for a window
+// manager asked to hide it to have done so), pings it ten times a tenth of a second apart (a second at least,
+// the loop's wake-ups included) while measuring the processor time of the program's main thread, and shows it
+// again.
 void HideAndShow(const HidingWay& way, Window window, pthread_t mainThread, VisibilityHandler& handler,
                  std::atomic<bool>& start, std::atomic<bool>& finished, HiddenSpell& spell)
 {
@@ -192,6 +197,16 @@ void HideAndShow(const HidingWay& way, Window window, pthread_t mainThread, Visi
     XSelectInput(desktop.Get(), DefaultRootWindow(desktop.Get()), SubstructureNotifyMask);
     way.hide(desktop.Get(), window);
     XSync(desktop.Get(), False);
+    spell.hiddenByDesktop =
+        !way.hiddenByManager ||
+        WaitFor([&] { return way.hiddenByManager(desktop.Get(), window); }, kPingAnswerLimit);
+    if (!spell.hiddenByDesktop)
+    {
+        way.show(desktop.Get(), window);
+        XSync(desktop.Get(), False);
+        finished = true;
+        return;
+    }
     // The answer to a first ping shows the program has taken in the hiding (its events came first); the
     // answer to a second one, taken in by a later pass, that the pass which took the hiding in has had its
     // update.
@@ -260,6 +275,7 @@ void RunHiddenSpell(const HidingWay& way, const std::function<void()>& beforeOpe
     desktop.join();
 
     EXPECT_FALSE(script.TimedOut());
+    ASSERT_TRUE(spell.hiddenByDesktop) << "the window manager did not hide the window";
     ASSERT_TRUE(spell.hiddenSeen) << "the program did not take in that its window was hidden";
     EXPECT_TRUE(spell.shownSeen) << "the program did not take in that its window was shown again";
     EXPECT_EQ(1, spell.updatesAfterHiding) << "the update that follows the hiding";
@@ -273,6 +289,35 @@ void RunHiddenSpell(const HidingWay& way, const std::function<void()>& beforeOpe
     // whole second, or a good part of it on a busy machine.
     EXPECT_LT(spell.mainThreadSeconds, 0.1)
         << "processor seconds of the main thread in " << spell.wallSeconds << " s hidden";
+}
+
+// The window manager has minimised the window: it is no longer viewable and its WM_STATE is IconicState.
+bool IsIconified(Display* display, Window window)
+{
+    XWindowAttributes attributes = {};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state == IsViewable)
+    {
+        return false;
+    }
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr)
+    {
+        // Xlib hands 32-bit items over as longs.
+        iconic = format == 32 && count >= 1 && reinterpret_cast<const long*>(data)[0] == IconicState;
+    }
+    if (data != nullptr)
+    {
+        XFree(data);
+    }
+    return iconic;
 }
 
 void SetNetState(Display* display, Window window, bool hidden)
@@ -411,10 +456,10 @@ TEST(LinuxWindowVisibility, MinimisedUnderAWindowManagerTheWindowSleeps)
 {
     ASSERT_EQ(0, system("command -v openbox > /dev/null"))
         << "openbox is not installed (scripts/install-deps.sh tests)";
-    const HidingWay minimise = {"minimised by openbox",
-                                [](Display* display, Window window)
-                                { XIconifyWindow(display, window, DefaultScreen(display)); },
-                                [](Display* display, Window window) { XMapRaised(display, window); }};
+    const HidingWay minimise = {
+        "minimised by openbox",
+        [](Display* display, Window window) { XIconifyWindow(display, window, DefaultScreen(display)); },
+        [](Display* display, Window window) { XMapRaised(display, window); }, IsIconified};
     VantorraTest::RunInOwnProcess(
         [&minimise]
         {

@@ -5,6 +5,7 @@
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
 #include "moravel/system/unstable/mvu_gamepad_layout.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,20 @@ bool FeedInputNumber(const char* text, bool button, int& number)
     }
     number = static_cast<int>(value);
     return true;
+}
+
+// A trigger named by the standard layout takes the value the game reads, from 0 (let go) to 32767 (pressed
+// fully): the virtual pad's own axis runs over the whole 16-bit range and rests at -32768, where 0 would be
+// half pressed. Other axes take the virtual pad's values as they are.
+Moravel::Core::int16 FeedAxisValue(const char* text, int value)
+{
+    Moravel::System::Unstable::PadAxis axis = Moravel::System::Unstable::PadLeftX;
+    if (!Moravel::System::Unstable::FindPadAxis(text, axis) || !Moravel::System::Unstable::IsPadTrigger(axis))
+    {
+        return static_cast<Moravel::Core::int16>(value);
+    }
+    const int travel = std::clamp(value, 0, 32767);
+    return static_cast<Moravel::Core::int16>(-32768 + travel * 65535 / 32767);
 }
 
 bool AttachFeedPad(const char* arguments)
@@ -138,7 +153,7 @@ bool RunFeedCommand(char* line)
     }
     if (0 == std::strcmp(word, "axis") && FeedInputNumber(input, false, number))
     {
-        mvImplementation::SetVirtualGamepadAxis(sFeed.pad, number, static_cast<Moravel::Core::int16>(value));
+        mvImplementation::SetVirtualGamepadAxis(sFeed.pad, number, FeedAxisValue(input, value));
         return true;
     }
     if (0 == std::strcmp(word, "hat") && FeedInputNumber(input, false, number))

@@ -8,7 +8,8 @@
 //   attach raw AXES BUTTONS HATS VENDOR PRODUCT NAME   raw numbers (vendor and product in hex)
 //   mapping LINE                               a mapping line of the database's text format
 //   button A|B|...|NUMBER 0|1                  a standard button by its name, or a raw button number
-//   axis LEFTX|...|NUMBER VALUE                a standard axis by its name, or a raw axis (-32768..32767)
+//   axis LEFTX|...|NUMBER VALUE                a standard axis by its name, or a raw axis (-32768..32767);
+//                                              a named trigger takes 0 (let go) to 32767 (pressed fully)
 //   hat NUMBER VALUE                           a hat (1 up, 2 right, 4 down, 8 left)
 //   detach                                     pulls the pad out
 // Lines starting with "#" are skipped; a line that is none of these is logged.
