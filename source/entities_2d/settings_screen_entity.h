@@ -20,6 +20,7 @@
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "user_interface/interface_widgets.h"
 #include "user_interface/multi_column_screen.h"
+#include "user_interface/prompt_label.h"
 
 #include <array>
 #include <cstddef>
@@ -166,8 +167,8 @@ private:
     std::array<Interface::Button*, kBindingCount> mPadBindingButtons;
     Interface::Label mKeyColumnCaption;
     Interface::Label mPadColumnCaption;
-    Interface::Label* mKeyPrompt;
-    Interface::Label* mPadPrompt;
+    Interface::PromptLabel* mKeyPrompt;
+    Interface::PromptLabel* mPadPrompt;
     std::array<Interface::Checkbox*, kBindingCount> mInvertBoxes;
 
     UserSettings mWorkingCopy;
