@@ -168,8 +168,8 @@ GameplayInterfaceScene::GameplayInterfaceScene()
     : BaseInterfaceScene(kInterfaceWidth, kInterfaceHeight, kAlignCenter),
       mPauseScreen(kColumnSpacing, kPauseColumnTop), mFinishScreen(kColumnSpacing, kFinishColumnTop),
       mPerfectText("PERFECT!", Moravel::Graphics::BuiltInFontName, kPerfectSize),
-      mFinishExitButton("settings", "Exit"), mFinishRestartButton("restart", "Restart"),
-      mNextLevelButton("next", "Next Level"), mPauseExitButton("settings", "Exit"),
+      mFinishExitButton("exit", "Exit"), mFinishRestartButton("restart", "Restart"),
+      mNextLevelButton("next", "Next Level"), mPauseExitButton("exit", "Exit"),
       mPauseRestartButton("restart", "Restart"), mContinueButton("play", "Continue"),
       mSettingsButton("settings", "Settings"), mFinishShown(false)
 {

@@ -209,6 +209,40 @@ TEST_F(GameplayInterfaceSceneTest, IconTextButtonsShowTheirStateGraphics)
     EXPECT_EQ(0, disabled[plateEnd + 2]);
 }
 
+// Each button of an overlay shows a picture of its own, and Exit shows the sheet's exit picture (a door
+// left through), in both overlays.
+TEST_F(GameplayInterfaceSceneTest, EveryOverlayButtonHasAPictureOfItsOwn)
+{
+    Vantorra::GameplayInterfaceScene scene;
+    auto frameOf = [](const Vantorra::Interface::IconTextButton& button)
+    {
+        const Moravel::Graphics::SpriteFrame& frame = button.GetIcon().GetSpriteFrame();
+        return std::vector<int>{static_cast<int>(frame.GetTexture().GetIndex()), frame.GetPixelLeft(),
+                                frame.GetPixelTop(), frame.GetPixelWidth(), frame.GetPixelHeight()};
+    };
+    const Moravel::Graphics::Sprite exit("game_icons_sheet", "exit");
+    const std::vector<int> exitFrame = frameOf(scene.GetPauseExitButton());
+    EXPECT_EQ(exitFrame[1], exit.GetSpriteFrame().GetPixelLeft());
+    EXPECT_EQ(exitFrame[2], exit.GetSpriteFrame().GetPixelTop());
+    EXPECT_EQ(exitFrame, frameOf(scene.GetFinishExitButton()));
+    const std::vector<const Vantorra::Interface::IconTextButton*> columns[] = {
+        {&scene.GetContinueButton(), &scene.GetPauseRestartButton(), &scene.GetSettingsButton(),
+         &scene.GetPauseExitButton()},
+        {&scene.GetNextLevelButton(), &scene.GetFinishRestartButton(), &scene.GetFinishExitButton()},
+    };
+    for (const auto& column : columns)
+    {
+        for (size_t i = 0; i < column.size(); ++i)
+        {
+            for (size_t j = i + 1; j < column.size(); ++j)
+            {
+                EXPECT_NE(frameOf(*column[i]), frameOf(*column[j]))
+                    << column[i]->GetCaption().GetText() << " and " << column[j]->GetCaption().GetText();
+            }
+        }
+    }
+}
+
 TEST_F(GameplayInterfaceSceneTest, PauseBuildsItsOverlayOnceAndFocusesContinue)
 {
     GameplayInterfaceScene& scene = *mScene;
