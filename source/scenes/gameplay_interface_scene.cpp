@@ -171,7 +171,7 @@ GameplayInterfaceScene::GameplayInterfaceScene()
       mFinishExitButton("exit", "Exit"), mFinishRestartButton("restart", "Restart"),
       mNextLevelButton("next", "Next Level"), mPauseExitButton("exit", "Exit"),
       mPauseRestartButton("restart", "Restart"), mContinueButton("play", "Continue"),
-      mSettingsButton("settings", "Settings"), mFinishShown(false)
+      mSettingsButton("settings", "Settings"), mFinishShown(false), mDrawnSettings(nullptr)
 {
     mPauseRenderer.SetRoot(&mPauseScreen);
     mFinishRenderer.SetRoot(&mFinishScreen);
@@ -346,10 +346,29 @@ bool GameplayInterfaceScene::IsSettingsScreenOpen() const
     return !GetEntitiesByType(kOverlaySettingsScreenType).empty();
 }
 
+const SettingsScreenEntity* GameplayInterfaceScene::FindSettingsScreen() const
+{
+    for (const Moravel::Game::Entity* entity : GetEntitiesByType(kOverlaySettingsScreenType))
+    {
+        if (const auto* settings = dynamic_cast<const SettingsScreenEntity*>(entity))
+        {
+            return settings;
+        }
+    }
+    return nullptr;
+}
+
+const Moravel::Graphics::Graphic* GameplayInterfaceScene::GetWindowBackdrop() const
+{
+    return nullptr == mDrawnSettings ? nullptr : &mDrawnSettings->GetDimmer();
+}
+
 void GameplayInterfaceScene::OnUpdate(float deltaTime)
 {
     BaseInterfaceScene::OnUpdate(deltaTime);
-    if (IsSettingsScreenOpen())
+    // Kept for this frame's drawing only: the screen may close in the next step.
+    mDrawnSettings = FindSettingsScreen();
+    if (nullptr != mDrawnSettings)
     {
         return;
     }
@@ -368,6 +387,7 @@ void GameplayInterfaceScene::OnUpdate(float deltaTime)
 void GameplayInterfaceScene::OnRender()
 {
     BaseInterfaceScene::OnRender();
+    mDrawnSettings = nullptr;
 }
 
 void GameplayInterfaceScene::OnSimulate()

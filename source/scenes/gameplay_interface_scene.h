@@ -22,6 +22,8 @@
 namespace Vantorra
 {
 
+class SettingsScreenEntity;
+
 class GameplayInterfaceScene : public BaseInterfaceScene
 {
 public:
@@ -40,6 +42,8 @@ public:
     void HideOverlays();
 
     bool IsSettingsScreenOpen() const;
+    // The settings screen's dimmer while it is open over an overlay (found in this frame's update).
+    const Moravel::Graphics::Graphic* GetWindowBackdrop() const override;
     // True while the finish overlay is the one in use.
     bool IsFinishShown() const { return mFinishShown; }
 
@@ -64,6 +68,7 @@ public:
     Interface::IconTextButton& GetFinishExitButton() { return mFinishExitButton; }
 
 private:
+    const SettingsScreenEntity* FindSettingsScreen() const;
     // Clears the list and puts the panel, reaching down past contentBottom, and the title into it; gives
     // the title.
     const MoravelExpress::Graphics::ShadowedText& BuildOverlayBase(Moravel::Graphics::GraphicList& list,
@@ -96,6 +101,8 @@ private:
     Interface::IconTextButton mContinueButton;
     Interface::IconTextButton mSettingsButton;
     bool mFinishShown;
+    // The settings screen open in this frame's update, until the frame is drawn.
+    const SettingsScreenEntity* mDrawnSettings;
     // The run the finish overlay shows.
     Moravel::Core::uint32 mFinishTime = 0;
     int mFinishTrack = 0;
