@@ -29,6 +29,13 @@ Vantorra::InterfaceControlLabel::InterfaceControlLabel(const std::string& captio
 
 Vantorra::InterfaceControlLabel::~InterfaceControlLabel() = default;
 
+void Vantorra::InterfaceControlLabel::CenterOn(float x, float y)
+{
+    // The entity's position is the icon's centre.
+    const float iconWidth = static_cast<float>(mIcon.GetImage().GetPixelWidth()) * mIcon.GetScale().x;
+    SetPosition(x - static_cast<float>(GetPixelWidth()) * 0.5f + iconWidth * 0.5f, y);
+}
+
 Moravel::Graphics::PixelSpace Vantorra::InterfaceControlLabel::GetPixelWidth() const
 {
     const float iconWidth = static_cast<float>(mIcon.GetImage().GetPixelWidth()) * mIcon.GetScale().x;

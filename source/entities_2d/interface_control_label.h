@@ -21,6 +21,11 @@ public:
     Moravel::Graphics::PixelSpace GetPixelWidth() const override;
     Moravel::Graphics::PixelSpace GetPixelHeight() const override;
 
+    // Places the label so that icon and caption together are centred on the point.
+    void CenterOn(float x, float y);
+    // The caption is black, for light backgrounds; a dark panel wants a light one.
+    void SetCaptionColor(const Moravel::Graphics::Color& color) { mCaption.SetColor(color); }
+
     const ControlIcon& GetIcon() const { return mIcon; }
     const Moravel::Graphics::Text& GetCaption() const { return mCaption; }
 

@@ -45,6 +45,16 @@ const uint16 kSettingsPanelWidth = 1260;
 const uint16 kSettingsPanelHeight = 750;
 const float kSettingsPanelTop = 175.0f;
 const float kDeadzoneRange = 0.25f;
+// The binding prompts stand in the middle of the panel, their lines kept well inside its border.
+const float kPromptWidth = 1100.0f;
+const float kPromptMiddleY = 550.0f;
+
+Ui::PixelPoint PromptPlace(const Ui::Element& prompt)
+{
+    return Ui::PixelPoint(
+        static_cast<Ui::PixelSpace>(960.0f - kPromptWidth * 0.5f),
+        static_cast<Ui::PixelSpace>(kPromptMiddleY - static_cast<float>(prompt.GetHeight()) * 0.5f));
+}
 
 bool IsSteering(size_t index)
 {
@@ -139,20 +149,21 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
     BuildPages();
     SetupHandlers();
     // One prompt for a key, one for a gamepad input; the capture shows its own.
-    std::unique_ptr<Interface::Label> keyPrompt =
-        std::make_unique<Interface::Label>("Press the key to bind to your control, escape to cancel.");
-    std::unique_ptr<Interface::Label> padPrompt = std::make_unique<Interface::Label>(
-        "Press a pad button or push a stick or trigger; Back or Delete clears it, Start or escape cancels.");
+    std::unique_ptr<Interface::PromptLabel> keyPrompt = std::make_unique<Interface::PromptLabel>(
+        "Press the key to bind to your control, escape to cancel.", kPromptWidth);
+    std::unique_ptr<Interface::PromptLabel> padPrompt = std::make_unique<Interface::PromptLabel>(
+        "Press a pad button or push a stick or trigger; Back or Delete clears it, Start or escape cancels.",
+        kPromptWidth);
     // A pad the mapping database does not know has no Start or Back: its buttons 4 and 5 (the pause button
     // and the one after it) cancel and clear.
-    std::unique_ptr<Interface::Label> rawPadPrompt = std::make_unique<Interface::Label>(
-        "Press a pad button or move an axis; button 5 clears it, button 4 or escape cancels.");
+    std::unique_ptr<Interface::PromptLabel> rawPadPrompt = std::make_unique<Interface::PromptLabel>(
+        "Press a pad button or move an axis; button 5 clears it, button 4 or escape cancels.", kPromptWidth);
     mKeyPrompt = keyPrompt.get();
     mPadPrompt = padPrompt.get();
     mRawPadPrompt = rawPadPrompt.get();
-    mPromptScreen.AddManagedElement(std::move(keyPrompt), Ui::PixelPoint(450, 520));
-    mPromptScreen.AddManagedElement(std::move(padPrompt), Ui::PixelPoint(400, 520));
-    mPromptScreen.AddManagedElement(std::move(rawPadPrompt), Ui::PixelPoint(400, 520));
+    mPromptScreen.AddManagedElement(std::move(keyPrompt), PromptPlace(*mKeyPrompt));
+    mPromptScreen.AddManagedElement(std::move(padPrompt), PromptPlace(*mPadPrompt));
+    mPromptScreen.AddManagedElement(std::move(rawPadPrompt), PromptPlace(*mRawPadPrompt));
     mRoot.AddElement(*mPages[0], Ui::PixelPoint(0, 0));
     PlaceTabs();
     SelectTab(0);

@@ -21,6 +21,7 @@
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "user_interface/interface_widgets.h"
 #include "user_interface/multi_column_screen.h"
+#include "user_interface/prompt_label.h"
 
 #include <array>
 #include <cstddef>
@@ -174,9 +175,9 @@ private:
     std::array<Interface::Button*, kBindingCount> mPadBindingButtons;
     Interface::Label mKeyColumnCaption;
     Interface::Label mPadColumnCaption;
-    Interface::Label* mKeyPrompt;
-    Interface::Label* mPadPrompt;
-    Interface::Label* mRawPadPrompt;
+    Interface::PromptLabel* mKeyPrompt;
+    Interface::PromptLabel* mPadPrompt;
+    Interface::PromptLabel* mRawPadPrompt;
     MoravelExpress::Graphics::ShadowedText mBindingNotice;
     Moravel::System::Unstable::PadFamily mShownFamily;
     std::array<Interface::Checkbox*, kBindingCount> mInvertBoxes;

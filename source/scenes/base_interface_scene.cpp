@@ -92,8 +92,12 @@ BaseInterfaceScene::BaseInterfaceScene(Moravel::Graphics::PixelSpace interfaceWi
     : mInterfaceColor(Moravel::Graphics::White),
       mInterfaceTarget(AcquireTarget(interfaceWidth, interfaceHeight)), mInterfaceDrawn(false),
       mInterfaceSize{static_cast<float>(interfaceWidth), static_cast<float>(interfaceHeight)},
-      mAlignment(alignment)
+      mAlignment(alignment),
+      mBackdropSide(Moravel::Graphics::Color(Moravel::Graphics::Black), Moravel::Math::Vector2{0.0f, 0.0f},
+                    1.0f, 1.0f),
+      mWindowBackdrop(nullptr)
 {
+    mBackdropSide.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2{0.0f, 0.0f});
 }
 
 BaseInterfaceScene::~BaseInterfaceScene()
@@ -178,6 +182,7 @@ void BaseInterfaceScene::OnRender()
     {
         mTitleSides->Render(windowWidth, windowHeight, mAlignment, TintOf(GetColor(), mInterfaceColor));
     }
+    RenderBackdropSides(placement, windowWidth, windowHeight);
     Moravel::Graphics::Sprite interface(mInterfaceTarget->GetColorTexture(0), 0, 0,
                                         mInterfaceTarget->GetWidth(), mInterfaceTarget->GetHeight());
     interface.SetScale(placement.scale * kScreenSize.y / static_cast<float>(mInterfaceTarget->GetHeight()));
@@ -187,6 +192,32 @@ void BaseInterfaceScene::OnRender()
     interface.SetFlippedVertically(true);
     interface.SetColor(mInterfaceColor);
     interface.Render();
+}
+
+void BaseInterfaceScene::RenderBackdropSides(const DesignPlacement& placement, float windowWidth,
+                                             float windowHeight)
+{
+    const Moravel::Graphics::Graphic* backdrop = GetWindowBackdrop();
+    const bool sides = placement.left > 0.0f || placement.right < windowWidth;
+    if (nullptr == backdrop || !backdrop->IsVisible() || !sides)
+    {
+        return;
+    }
+    // Tinted as the interface tints the backdrop inside the design: by the scene's colour, then its own.
+    mBackdropSide.SetColor(TintOf(backdrop->GetColor(), TintOf(GetColor(), mInterfaceColor)));
+    // One unit box, stretched over each side in turn.
+    if (placement.left > 0.0f)
+    {
+        mBackdropSide.SetScale(placement.left, windowHeight);
+        mBackdropSide.SetPosition(0.0f, 0.0f);
+        mBackdropSide.Render();
+    }
+    if (placement.right < windowWidth)
+    {
+        mBackdropSide.SetScale(windowWidth - placement.right, windowHeight);
+        mBackdropSide.SetPosition(placement.right, 0.0f);
+        mBackdropSide.Render();
+    }
 }
 
 void BaseInterfaceScene::ExtendTitlePicture()

@@ -12,6 +12,7 @@
 #include "moravel/express/interface/mvx_interface_input.h"
 #include "moravel/game/mv_game_scene.h"
 #include "moravel/game/mv_game_timer.h"
+#include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_color.h"
 #include "moravel/graphics/mv_pixel_space.h"
 #include "moravel/graphics/mv_render_target.h"
@@ -57,6 +58,13 @@ public:
     void OnOpen() override;
     void OnClose() override;
 
+    // A graphic of the scene that lies over the whole design screen to dim what is behind the menu (a box of
+    // one colour): in a window wider than the design, its colour reaches the window's sides too, while it is
+    // visible. Null for none; the scene must keep it alive while it is set.
+    void SetWindowBackdrop(const Moravel::Graphics::Graphic* backdrop) { mWindowBackdrop = backdrop; }
+    // The backdrop to carry to the window's sides in this frame.
+    virtual const Moravel::Graphics::Graphic* GetWindowBackdrop() const { return mWindowBackdrop; }
+
     InterfaceAlignment GetAlignment() const { return mAlignment; }
     const Moravel::Math::Vector2& GetInterfaceSize() const { return mInterfaceSize; }
     Moravel::Graphics::RenderTarget& GetInterfaceTarget() { return *mInterfaceTarget; }
@@ -77,6 +85,8 @@ protected:
 private:
     // Interface pixels per window pixel.
     float GetPointerScale() const;
+    // The backdrop's colour beside the design, in window pixels.
+    void RenderBackdropSides(const DesignPlacement& placement, float windowWidth, float windowHeight);
 
     // Shared with the other interface scenes of the same size.
     Moravel::Graphics::RenderTarget* mInterfaceTarget;
@@ -86,6 +96,8 @@ private:
     Moravel::Math::Vector2 mInterfaceSize;
     InterfaceAlignment mAlignment;
     std::unique_ptr<TitleSides> mTitleSides;
+    Moravel::Graphics::BoxShape mBackdropSide;
+    const Moravel::Graphics::Graphic* mWindowBackdrop;
 };
 
 } // namespace Vantorra

@@ -52,6 +52,10 @@ const float kPerfectRotation = 25.0f;
 // A string of its own: the race asks for it twice a frame, and a name this long would be copied to the heap.
 const std::string kOverlaySettingsScreenType = "SettingsScreenEntity";
 const char* const kNotSavedText = "Progress not saved!";
+// The pause overlay's hints: a row under the buttons, as high as their icons.
+const float kHintGap = 24.0f;
+const float kHintHeight = 36.0f;
+const float kHintSpacing = 48.0f;
 const float kNotSavedSize = 26.0f;
 const Moravel::Graphics::Color kNotSavedColor(0xFFE14949u);
 
@@ -168,10 +172,11 @@ GameplayInterfaceScene::GameplayInterfaceScene()
     : BaseInterfaceScene(kInterfaceWidth, kInterfaceHeight, kAlignCenter),
       mPauseScreen(kColumnSpacing, kPauseColumnTop), mFinishScreen(kColumnSpacing, kFinishColumnTop),
       mPerfectText("PERFECT!", Moravel::Graphics::BuiltInFontName, kPerfectSize),
-      mFinishExitButton("settings", "Exit"), mFinishRestartButton("restart", "Restart"),
-      mNextLevelButton("next", "Next Level"), mPauseExitButton("settings", "Exit"),
+      mFinishExitButton("exit", "Exit"), mFinishRestartButton("restart", "Restart"),
+      mNextLevelButton("next", "Next Level"), mPauseExitButton("exit", "Exit"),
       mPauseRestartButton("restart", "Restart"), mContinueButton("play", "Continue"),
-      mSettingsButton("settings", "Settings"), mFinishShown(false)
+      mSettingsButton("settings", "Settings"), mChooseHint("Choose", "enter", "360_a"),
+      mResumeHint("Continue", "esc", "360_b"), mFinishShown(false), mDrawnSettings(nullptr)
 {
     mPauseRenderer.SetRoot(&mPauseScreen);
     mFinishRenderer.SetRoot(&mFinishScreen);
@@ -195,13 +200,33 @@ GameplayInterfaceScene::GameplayInterfaceScene()
     HideOverlays();
     AddGraphic(mPauseList);
     AddGraphic(mFinishList);
+    for (InterfaceControlLabel* hint : {&mChooseHint, &mResumeHint})
+    {
+        hint->SetCaptionColor(kPanelTextColor);
+    }
 }
 
 GameplayInterfaceScene::~GameplayInterfaceScene()
 {
     RemoveAllEntities();
+    mPauseList.RemoveGraphic(&mChooseHint);
+    mPauseList.RemoveGraphic(&mResumeHint);
     RemoveGraphic(&mFinishList);
     RemoveGraphic(&mPauseList);
+}
+
+void GameplayInterfaceScene::PlacePauseHints(float middle)
+{
+    // Side by side under the buttons, centred on the panel.
+    const float choose = static_cast<float>(mChooseHint.GetPixelWidth());
+    const float resume = static_cast<float>(mResumeHint.GetPixelWidth());
+    const float left = kPanelCenter.x - (choose + kHintSpacing + resume) * 0.5f;
+    mChooseHint.CenterOn(left + choose * 0.5f, middle);
+    mResumeHint.CenterOn(left + choose + kHintSpacing + resume * 0.5f, middle);
+    // Graphics of the pause list (the race clears this scene's entities when it opens), drawn over the
+    // panel; the list's update keeps their pictures on the device in use.
+    mPauseList.AddGraphic(mChooseHint);
+    mPauseList.AddGraphic(mResumeHint);
 }
 
 void GameplayInterfaceScene::HideOverlays()
@@ -226,9 +251,11 @@ void GameplayInterfaceScene::ShowPause()
 {
     mFinishShown = false;
     mContinueButton.SetState(Unstable::Focused);
-    BuildOverlayBase(mPauseList, "Game Paused!", ColumnBottom(mPauseExitButton));
+    const float hintsMiddle = ColumnBottom(mPauseExitButton) + kHintGap + kHintHeight * 0.5f;
+    BuildOverlayBase(mPauseList, "Game Paused!", hintsMiddle + kHintHeight * 0.5f);
     mPauseList.AddGraphic(mPauseRenderer);
     mPauseList.SetVisible(true);
+    PlacePauseHints(hintsMiddle);
     SetActive(true);
     SetVisible(true);
 }
@@ -346,10 +373,29 @@ bool GameplayInterfaceScene::IsSettingsScreenOpen() const
     return !GetEntitiesByType(kOverlaySettingsScreenType).empty();
 }
 
+const SettingsScreenEntity* GameplayInterfaceScene::FindSettingsScreen() const
+{
+    for (const Moravel::Game::Entity* entity : GetEntitiesByType(kOverlaySettingsScreenType))
+    {
+        if (const auto* settings = dynamic_cast<const SettingsScreenEntity*>(entity))
+        {
+            return settings;
+        }
+    }
+    return nullptr;
+}
+
+const Moravel::Graphics::Graphic* GameplayInterfaceScene::GetWindowBackdrop() const
+{
+    return nullptr == mDrawnSettings ? nullptr : &mDrawnSettings->GetDimmer();
+}
+
 void GameplayInterfaceScene::OnUpdate(float deltaTime)
 {
     BaseInterfaceScene::OnUpdate(deltaTime);
-    if (IsSettingsScreenOpen())
+    // Kept for this frame's drawing only: the screen may close in the next step.
+    mDrawnSettings = FindSettingsScreen();
+    if (nullptr != mDrawnSettings)
     {
         return;
     }
@@ -368,6 +414,7 @@ void GameplayInterfaceScene::OnUpdate(float deltaTime)
 void GameplayInterfaceScene::OnRender()
 {
     BaseInterfaceScene::OnRender();
+    mDrawnSettings = nullptr;
 }
 
 void GameplayInterfaceScene::OnSimulate()

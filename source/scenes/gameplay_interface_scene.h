@@ -7,6 +7,7 @@
 // ShowPause, ShowFinish and HideOverlays. Settings opens the settings screen in its pause form inside this
 // scene; while it is open the overlay buttons take no input. Main thread only.
 
+#include "entities_2d/interface_control_label.h"
 #include "moravel/core/mv_types.h"
 #include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/express/interface/mvx_interface_column_screen.h"
@@ -21,6 +22,8 @@
 
 namespace Vantorra
 {
+
+class SettingsScreenEntity;
 
 class GameplayInterfaceScene : public BaseInterfaceScene
 {
@@ -40,6 +43,8 @@ public:
     void HideOverlays();
 
     bool IsSettingsScreenOpen() const;
+    // The settings screen's dimmer while it is open over an overlay (found in this frame's update).
+    const Moravel::Graphics::Graphic* GetWindowBackdrop() const override;
     // True while the finish overlay is the one in use.
     bool IsFinishShown() const { return mFinishShown; }
 
@@ -62,8 +67,12 @@ public:
     Interface::IconTextButton& GetNextLevelButton() { return mNextLevelButton; }
     Interface::IconTextButton& GetFinishRestartButton() { return mFinishRestartButton; }
     Interface::IconTextButton& GetFinishExitButton() { return mFinishExitButton; }
+    const InterfaceControlLabel& GetChooseHint() const { return mChooseHint; }
+    const InterfaceControlLabel& GetResumeHint() const { return mResumeHint; }
 
 private:
+    const SettingsScreenEntity* FindSettingsScreen() const;
+    void PlacePauseHints(float middle);
     // Clears the list and puts the panel, reaching down past contentBottom, and the title into it; gives
     // the title.
     const MoravelExpress::Graphics::ShadowedText& BuildOverlayBase(Moravel::Graphics::GraphicList& list,
@@ -95,7 +104,12 @@ private:
     Interface::IconTextButton mPauseRestartButton;
     Interface::IconTextButton mContinueButton;
     Interface::IconTextButton mSettingsButton;
+    // What chooses a button and what goes back to the race, on the keyboard or the pad used last.
+    InterfaceControlLabel mChooseHint;
+    InterfaceControlLabel mResumeHint;
     bool mFinishShown;
+    // The settings screen open in this frame's update, until the frame is drawn.
+    const SettingsScreenEntity* mDrawnSettings;
     // The run the finish overlay shows.
     Moravel::Core::uint32 mFinishTime = 0;
     int mFinishTrack = 0;

@@ -97,7 +97,7 @@ void LevelInformationScene::BindInputs()
 
 void LevelInformationScene::Layout()
 {
-    AddManagedGraphic(CreateBackdrop());
+    AddBackdrop();
 
     mRaceButton.SetPosition(1920.0f - 396.0f - 64.0f - 26.0f - Width(mRaceButton),
                             1080.0f - Height(mRaceButton) - 50.0f);

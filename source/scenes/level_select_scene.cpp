@@ -28,7 +28,7 @@ LevelSelectScene::LevelSelectScene()
       mFadeInTimer(kLevelSelectFadeInTime), mNeedsRebuild(false), mIsOpen(false)
 {
     mInterfaceColor = Moravel::Graphics::Color(Moravel::Graphics::Transparent);
-    AddManagedGraphic(CreateBackdrop());
+    AddBackdrop();
 
     mTrackPanel.SetPosition(960.0f - static_cast<float>(mTrackPanel.GetPixelWidth()) * 0.5f - 90.0f, -20.0f);
     AddUnownedEntity(&mTrackPanel);

@@ -5,6 +5,7 @@
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "moravel/graphics/mv_color.h"
+#include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/graphics/mv_text_font.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_island_scene.h"
@@ -23,6 +24,8 @@ namespace Ui = MoravelExpress::Interface::Unstable;
 using Moravel::Graphics::Color;
 
 const Color kFirstShadowColor(0xFF202020u);
+// From the column's bottom to the middle of the hint under it.
+const float kHintGap = 50.0f;
 
 } // namespace
 
@@ -115,6 +118,7 @@ TitleScene::TitleScene()
 
 TitleScene::~TitleScene()
 {
+    RemoveAllEntities();
     RemoveGraphic(&mInterfaceRenderer);
     RemoveGraphic(&mVersionLabel);
     RemoveGraphic(&mLogo);
@@ -134,12 +138,33 @@ void TitleScene::OnSimulate()
     BaseInterfaceScene::OnSimulate();
 }
 
+void TitleScene::ShowHintWhenReady()
+{
+    if (mChooseHint || !Moravel::Graphics::SpriteManager::HasSpriteSheet("controls_sheet"))
+    {
+        return;
+    }
+    mChooseHint = std::make_unique<InterfaceControlLabel>("Choose", "enter", "360_a");
+    // Under the column, centred on it, on the sand of the title picture.
+    const float columnMiddle = static_cast<float>(mExitButton.GetPixelPosition().x) +
+                               static_cast<float>(mExitButton.GetWidth()) * 0.5f;
+    const float columnBottom = static_cast<float>(mExitButton.GetPixelPosition().y + mExitButton.GetHeight());
+    mChooseHint->CenterOn(columnMiddle, columnBottom + kHintGap);
+    AddUnownedEntity(mChooseHint.get());
+}
+
 void TitleScene::OnUpdate(float deltaTime)
 {
+    ShowHintWhenReady();
     UpdateInterface(GetInterfaceInput(), mScreen);
     mBobPhase += deltaTime * 0.75f;
     mLogo.SetPosition(mLogo.GetPosition().x, 15.0f * std::sin(mBobPhase) + 87.5f);
     mVersionLabel.SetColor(Color(Moravel::Graphics::Black));
+    // The scene's fade sets every graphic's colour: the hint's caption is black again, fading with the rest.
+    if (mChooseHint)
+    {
+        mChooseHint->SetCaptionColor(Color(GetColor().GetAlpha(), 0.0f, 0.0f, 0.0f));
+    }
     BaseInterfaceScene::OnUpdate(deltaTime);
 }
 

@@ -5,8 +5,10 @@
 // right-aligned interface. "Race" leads a player without a name to the player name screen, a player who has
 // completed track 1 to the island with the level select, and anyone else straight into a race. The screen
 // fades in over 500 ms when it opens and out over 500 ms before it changes scene; Escape or "Exit" close the
-// program at once. Main thread only.
+// program at once. A hint under the column shows what chooses, as a key or a button of the pad used last.
+// Main thread only.
 
+#include "entities_2d/interface_control_label.h"
 #include "moravel/express/graphics/mvx_shadowed_text.h"
 #include "moravel/express/interface/mvx_interface_button.h"
 #include "moravel/express/interface/mvx_interface_screen.h"
@@ -17,6 +19,8 @@
 #include "scenes/base_interface_scene.h"
 #include "scenes/scene_identifiers.h"
 #include "user_interface/interface_renderer_entity.h"
+
+#include <memory>
 
 #include <string>
 
@@ -69,6 +73,8 @@ public:
     const Moravel::Graphics::Text& GetVersionLabel() const { return mVersionLabel; }
     const Moravel::Game::GameTimer& GetFadeOutTimer() const { return mFadeOutTimer; }
     SceneIdentifier GetNextScene() const { return mNextScene; }
+    // Null until the controls' pictures are loaded (after the title's own content).
+    const InterfaceControlLabel* GetChooseHint() const { return mChooseHint.get(); }
     bool IsLeaving() const { return mLeaving; }
 
 private:
@@ -77,6 +83,8 @@ private:
     void OnExit();
     // Sets where the fade-out leads; starts the fade-out unless one is under way.
     void LeaveFor(SceneIdentifier nextScene);
+    // Builds the hint once its pictures are there: the title is built before the controls' sheet loads.
+    void ShowHintWhenReady();
 
     Moravel::Game::GameTimer mFadeInTimer;
     Moravel::Game::GameTimer mFadeOutTimer;
@@ -89,6 +97,8 @@ private:
     Interface::TitleButton mSetupButton;
     Interface::TitleButton mExitButton;
     Interface::InterfaceRendererEntity mInterfaceRenderer;
+    // What chooses a button, on the keyboard or on the pad used last.
+    std::unique_ptr<InterfaceControlLabel> mChooseHint;
     SceneIdentifier mNextScene;
     bool mLeaving;
     float mBobPhase;

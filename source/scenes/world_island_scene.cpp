@@ -84,6 +84,13 @@ Moravel::Graphics::BoxShape* WorldIslandChildScene::CreateBackdrop()
     return backdrop;
 }
 
+void WorldIslandChildScene::AddBackdrop()
+{
+    Moravel::Graphics::BoxShape* backdrop = CreateBackdrop();
+    AddManagedGraphic(backdrop);
+    SetWindowBackdrop(backdrop);
+}
+
 // The island
 
 WorldIslandScene::WorldIslandScene()

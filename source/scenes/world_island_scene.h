@@ -48,6 +48,8 @@ protected:
     void StepFadeIn(Moravel::Game::GameTimer& timer, const Moravel::Game::GameTimer& fadeTime);
     // The faint shade over the island behind a menu; the caller owns it.
     static Moravel::Graphics::BoxShape* CreateBackdrop();
+    // The shade added to the scene's graphics (owned), reaching the window's sides in a wide window.
+    void AddBackdrop();
 };
 
 class WorldIslandScene : public Galvanor::Game::GameScene

@@ -138,3 +138,40 @@ float Vantorra::Interface::ShowFittedText(MoravelExpress::Graphics::ShadowedText
 {
     return ShowFitted(graphic, text, anchor, fit);
 }
+
+std::vector<std::string> Vantorra::Interface::WrapText(const std::string& text, const std::string& fontFile,
+                                                       float pixelSize, float maxWidth)
+{
+    std::vector<std::string> lines;
+    Moravel::Graphics::TextFont* font =
+        Moravel::Graphics::GetFont(fontFile.empty() ? Moravel::Graphics::BuiltInFontName : fontFile);
+    if (nullptr == font)
+    {
+        lines.push_back(text);
+        return lines;
+    }
+    font->SetPixelSize(pixelSize);
+    std::string line;
+    size_t start = text.find_first_not_of(' ');
+    while (start != std::string::npos)
+    {
+        const size_t end = std::min(text.find(' ', start), text.size());
+        const std::string word = text.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && static_cast<float>(font->GetTextWidth(longer)) > maxWidth)
+        {
+            lines.push_back(line);
+            line = word;
+        }
+        else
+        {
+            line = longer;
+        }
+        start = text.find_first_not_of(' ', end);
+    }
+    if (!line.empty() || lines.empty())
+    {
+        lines.push_back(line);
+    }
+    return lines;
+}

@@ -11,6 +11,7 @@
 #include "moravel/graphics/mv_text.h"
 
 #include <string>
+#include <vector>
 
 namespace MoravelExpress
 {
@@ -73,6 +74,12 @@ float ShowFittedText(Moravel::Graphics::Text& graphic, const std::string& text,
                      Moravel::Graphics::AnchorLocation anchor, const TextFit& fit);
 float ShowFittedText(MoravelExpress::Graphics::ShadowedText& graphic, const std::string& text,
                      Moravel::Graphics::AnchorLocation anchor, const TextFit& fit);
+
+// The text broken at its blanks into lines each at most maxWidth wide in the font at that pixel size
+// (unscaled text pixels), as many words on a line as fit. A word wider than maxWidth stands on a line of its
+// own. Measured from the font itself, so it needs no graphics context.
+std::vector<std::string> WrapText(const std::string& text, const std::string& fontFile, float pixelSize,
+                                  float maxWidth);
 
 } // namespace Interface
 } // namespace Vantorra

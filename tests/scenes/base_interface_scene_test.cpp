@@ -1,13 +1,17 @@
 #include "moravel/express/interface/mvx_interface_screen.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_basic_shapes.h"
+#include "moravel/graphics/mv_render_target.h"
 #include "scenes/base_interface_scene.h"
 #include "support/graphics_context_scope.h"
 
 #include "moravel/application/mv_input.h"
 #include "moravel/application/mv_screen_size.h"
 
+#include <GL/glew.h>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 using Vantorra::InterfaceAlignment;
 
@@ -191,3 +195,76 @@ TEST_F(BaseInterfaceSceneTest, WidgetsGetThePointerInInterfacePixelsAlsoLeftOfAW
 }
 
 } // namespace
+
+// A scene whose backdrop dims the whole design screen (a translucent black box over all of it).
+class DimmedScene : public Vantorra::BaseInterfaceScene
+{
+public:
+    explicit DimmedScene(bool covering)
+        : BaseInterfaceScene(1920, 1080, Vantorra::kAlignCenter),
+          mBackdrop(Moravel::Graphics::Color(0x80000000u), Moravel::Math::Vector2{0.0f, 0.0f}, 1920.0f,
+                    1080.0f)
+    {
+        mBackdrop.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2{0.0f, 0.0f});
+        AddGraphic(mBackdrop);
+        SetWindowBackdrop(covering ? &mBackdrop : nullptr);
+    }
+    ~DimmedScene() override { RemoveGraphic(&mBackdrop); }
+
+    Moravel::Graphics::BoxShape mBackdrop;
+};
+
+// In a window wider than the design the backdrop's dimming reaches both sides of the window exactly as it
+// dims the world inside the design, while it is visible; a scene without a window backdrop leaves the sides
+// as they were.
+TEST(BaseInterfaceSceneWideWindow, TheBackdropDimsTheWholeWindow)
+{
+    VantorraTest::GraphicsContextScope graphics;
+    // A 21:9 window, stood in for by a target of its size: the design fills 384 of its 512 pixels, 64 at each
+    // side lie beside it.
+    const int width = 512;
+    const int height = 216;
+    Moravel::Graphics::RenderTarget window(width, height, Moravel::Graphics::ColorARGB8,
+                                           Moravel::Graphics::Unknown);
+    mvImplementation::SetScreenSize(width, height);
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    auto draw = [&](DimmedScene& scene)
+    {
+        scene.OnUpdate(0.016f);
+        window.BindRenderTarget(0);
+        mvImplementation::Renderer::Begin2D();
+        // The world behind the menu: white.
+        Moravel::Graphics::BoxShape world(Moravel::Graphics::Color(0xFFFFFFFFu),
+                                          Moravel::Math::Vector2{0.0f, 0.0f}, static_cast<float>(width),
+                                          static_cast<float>(height));
+        world.SetOrigin(Moravel::Graphics::TopLeft, Moravel::Math::Vector2{0.0f, 0.0f});
+        world.Render();
+        scene.OnRender();
+        mvImplementation::Renderer::End2D();
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        window.UnbindRenderTarget();
+    };
+    // The red channel in the middle row.
+    auto grey = [&](int x)
+    { return static_cast<int>(pixels[(static_cast<size_t>(height / 2) * width + x) * 4]); };
+
+    DimmedScene covering(true);
+    draw(covering);
+    const int inside = grey(256);
+    ASSERT_LT(inside, 200) << "the backdrop dims the design";
+    for (int x : {0, 30, 63, 448, 480, 511})
+    {
+        EXPECT_NEAR(inside, grey(x), 2) << "column " << x;
+    }
+    // Hidden, it dims nothing anywhere.
+    covering.mBackdrop.SetVisible(false);
+    draw(covering);
+    EXPECT_GT(grey(256), 250);
+    EXPECT_GT(grey(10), 250);
+
+    DimmedScene plain(false);
+    draw(plain);
+    EXPECT_LT(grey(256), 200);
+    EXPECT_GT(grey(10), 250) << "no backdrop was given for the window";
+    mvImplementation::SetScreenSize(1280, 720);
+}

@@ -1,5 +1,6 @@
 #include "scenes/gameplay_interface_scene.h"
 
+#include "entities_2d/control_icon.h"
 #include "entities_2d/settings_screen_entity.h"
 #include "gvn/game/implementation/gvy_game_application_handler.h"
 #include "game/menu_navigation.h"
@@ -17,14 +18,17 @@
 #include "scenes/game_victory_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_fixture.h"
+#include "scenes/title_scene.h"
 #include "scenes/world_shaders.h"
 #include "support/environment_variable_scope.h"
 #include "support/fake_joysticks.h"
 #include "support/log_capture.h"
 #include "support/sprite_drawing.h"
+#include "user_interface/interface_look.h"
 #include "user_interface/text_fitting.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -209,6 +213,40 @@ TEST_F(GameplayInterfaceSceneTest, IconTextButtonsShowTheirStateGraphics)
     EXPECT_EQ(0, disabled[plateEnd + 2]);
 }
 
+// Each button of an overlay shows a picture of its own, and Exit shows the sheet's exit picture (a door
+// left through), in both overlays.
+TEST_F(GameplayInterfaceSceneTest, EveryOverlayButtonHasAPictureOfItsOwn)
+{
+    Vantorra::GameplayInterfaceScene scene;
+    auto frameOf = [](const Vantorra::Interface::IconTextButton& button)
+    {
+        const Moravel::Graphics::SpriteFrame& frame = button.GetIcon().GetSpriteFrame();
+        return std::vector<int>{static_cast<int>(frame.GetTexture().GetIndex()), frame.GetPixelLeft(),
+                                frame.GetPixelTop(), frame.GetPixelWidth(), frame.GetPixelHeight()};
+    };
+    const Moravel::Graphics::Sprite exit("game_icons_sheet", "exit");
+    const std::vector<int> exitFrame = frameOf(scene.GetPauseExitButton());
+    EXPECT_EQ(exitFrame[1], exit.GetSpriteFrame().GetPixelLeft());
+    EXPECT_EQ(exitFrame[2], exit.GetSpriteFrame().GetPixelTop());
+    EXPECT_EQ(exitFrame, frameOf(scene.GetFinishExitButton()));
+    const std::vector<const Vantorra::Interface::IconTextButton*> columns[] = {
+        {&scene.GetContinueButton(), &scene.GetPauseRestartButton(), &scene.GetSettingsButton(),
+         &scene.GetPauseExitButton()},
+        {&scene.GetNextLevelButton(), &scene.GetFinishRestartButton(), &scene.GetFinishExitButton()},
+    };
+    for (const auto& column : columns)
+    {
+        for (size_t i = 0; i < column.size(); ++i)
+        {
+            for (size_t j = i + 1; j < column.size(); ++j)
+            {
+                EXPECT_NE(frameOf(*column[i]), frameOf(*column[j]))
+                    << column[i]->GetCaption().GetText() << " and " << column[j]->GetCaption().GetText();
+            }
+        }
+    }
+}
+
 TEST_F(GameplayInterfaceSceneTest, PauseBuildsItsOverlayOnceAndFocusesContinue)
 {
     GameplayInterfaceScene& scene = *mScene;
@@ -223,19 +261,38 @@ TEST_F(GameplayInterfaceSceneTest, PauseBuildsItsOverlayOnceAndFocusesContinue)
         EXPECT_EQ(&scene.GetContinueButton(), Focused());
 
         const std::vector<Moravel::Graphics::Graphic*>& graphics = scene.GetPauseList().GetGraphics();
-        ASSERT_EQ(3u, graphics.size()) << "panel, title and buttons; pausing again does not add to them";
+        ASSERT_EQ(5u, graphics.size())
+            << "panel, title, buttons and the two hints; pausing again does not add to them";
+        EXPECT_EQ(&scene.GetChooseHint(), graphics[3]);
+        EXPECT_EQ(&scene.GetResumeHint(), graphics[4]);
         const auto* panel = dynamic_cast<const MoravelExpress::Graphics::NineSlice*>(graphics[0]);
         ASSERT_NE(nullptr, panel);
         // The 500 pixels wide panel keeps its top edge at 290 and reaches down far enough to hold the Exit
-        // button inside its border line (15 pixels in) with a margin of 12.
+        // button and the row of hints under it (36 pixels high, 24 below the button) inside its border line
+        // (15 pixels in) with a margin of 12.
         EXPECT_EQ(500, panel->GetPixelWidth());
         EXPECT_FLOAT_EQ(960.0f, panel->GetPosition().x);
         EXPECT_FLOAT_EQ(290.0f, panel->GetPosition().y - panel->GetPixelHeight() * 0.5f);
         const Unstable::Element& exit = scene.GetPauseExitButton();
         const float exitBottom = static_cast<float>(exit.GetPixelPosition().y + exit.GetHeight());
-        EXPECT_LE(exitBottom + 12.0f + 15.0f, panel->GetPosition().y + panel->GetPixelHeight() * 0.5f);
-        EXPECT_LE(panel->GetPosition().y + panel->GetPixelHeight() * 0.5f, exitBottom + 12.0f + 15.0f + 1.0f)
+        const float hintsBottom = exitBottom + 24.0f + 36.0f;
+        EXPECT_LE(hintsBottom + 12.0f + 15.0f, panel->GetPosition().y + panel->GetPixelHeight() * 0.5f);
+        EXPECT_LE(panel->GetPosition().y + panel->GetPixelHeight() * 0.5f, hintsBottom + 12.0f + 15.0f + 1.0f)
             << "and no further";
+        for (const Vantorra::InterfaceControlLabel* hint : {&scene.GetChooseHint(), &scene.GetResumeHint()})
+        {
+            EXPECT_FLOAT_EQ(exitBottom + 24.0f + 18.0f, hint->GetPosition().y) << "the icons' middle";
+        }
+        // Side by side, centred on the panel, the choose hint first.
+        const float chooseLeft = scene.GetChooseHint().GetPosition().x -
+                                 scene.GetChooseHint().GetIcon().GetPixelWidth() *
+                                     scene.GetChooseHint().GetIcon().GetScale().x * 0.5f;
+        const float resumeRight = scene.GetResumeHint().GetPosition().x -
+                                  scene.GetResumeHint().GetIcon().GetPixelWidth() *
+                                      scene.GetResumeHint().GetIcon().GetScale().x * 0.5f +
+                                  scene.GetResumeHint().GetPixelWidth();
+        EXPECT_NEAR(960.0f, (chooseLeft + resumeRight) * 0.5f, 1.0f);
+        EXPECT_LT(scene.GetChooseHint().GetPosition().x, scene.GetResumeHint().GetPosition().x);
         EXPECT_EQ("Game Paused!", TextAt(scene.GetPauseList(), 1));
         EXPECT_FLOAT_EQ(340.0f, graphics[1]->GetPosition().y);
         // Our font draws the title wider than the panel: it is scaled to stand inside the margins.
@@ -254,6 +311,78 @@ TEST_F(GameplayInterfaceSceneTest, PauseBuildsItsOverlayOnceAndFocusesContinue)
     EXPECT_FALSE(scene.IsVisible());
     EXPECT_TRUE(scene.IsActive()) << "hiding leaves the scene running";
     EXPECT_FALSE(scene.GetPauseList().IsVisible());
+}
+
+// The title and the pause overlay show what chooses (and, paused, what goes back to the race) as the keys
+// while the keyboard was used last and as the buttons of the pad used last otherwise, like the other menus'
+// hints: the scenes update them.
+TEST_F(GameplayInterfaceSceneTest, TheTitleAndPauseHintsFollowTheDeviceUsedLast)
+{
+    GameplayInterfaceScene& scene = *mScene;
+    // The race clears this scene's entities whenever it opens: the hints are not among them.
+    scene.RemoveAllEntities();
+    scene.ShowPause();
+    Vantorra::TitleScene title;
+    // Opened and faded in, as a player sees it.
+    title.OnOpen();
+    for (int step = 0; step < 60; ++step)
+    {
+        title.OnSimulate();
+    }
+    auto frameOf = [](const std::string& name)
+    {
+        const Moravel::Graphics::SpriteFrame frame =
+            Moravel::Graphics::Sprite("controls_sheet", name).GetSpriteFrame();
+        return std::vector<int>{frame.GetPixelLeft(), frame.GetPixelTop()};
+    };
+    auto shown = [](const Vantorra::InterfaceControlLabel& hint)
+    {
+        const Moravel::Graphics::SpriteFrame& frame = hint.GetIcon().GetImage().GetSpriteFrame();
+        return std::vector<int>{frame.GetPixelLeft(), frame.GetPixelTop()};
+    };
+    // The title builds its hint in its first update once the controls' pictures are loaded, as they are here.
+    title.OnUpdate(0.016f);
+    ASSERT_NE(nullptr, title.GetChooseHint());
+    const struct
+    {
+        const Vantorra::InterfaceControlLabel* hint;
+        const char* caption;
+        const char* key;
+        const char* pad;
+    } hints[] = {
+        {title.GetChooseHint(), "Choose", "enter", "360_a"},
+        {&scene.GetChooseHint(), "Choose", "enter", "360_a"},
+        {&scene.GetResumeHint(), "Continue", "esc", "360_b"},
+    };
+    for (bool keyboard : {false, true})
+    {
+        Vantorra::ControlIcon::SetKeyboardInUse(keyboard);
+        scene.OnUpdate(0.016f);
+        title.OnUpdate(0.016f);
+        for (const auto& hint : hints)
+        {
+            // Dark on the title's sand, light on the pause panel; drawn by their screens.
+            const bool onTitle = hint.hint == title.GetChooseHint();
+            const std::vector<Moravel::Graphics::Graphic*>& drawn =
+                onTitle ? title.GetGraphics() : scene.GetPauseList().GetGraphics();
+            EXPECT_NE(drawn.end(), std::find(drawn.begin(), drawn.end(), hint.hint)) << hint.caption;
+            EXPECT_TRUE(hint.hint->IsVisible()) << hint.caption;
+            EXPECT_EQ(onTitle ? 0xFF000000u : Vantorra::kPanelTextColor.GetColorARGB(),
+                      hint.hint->GetCaption().GetColor().GetColorARGB())
+                << hint.caption;
+            EXPECT_EQ(hint.caption, hint.hint->GetCaption().GetText());
+            const std::string picture =
+                keyboard ? std::string("light/keyboard_white_") + hint.key + ".png"
+                         : Vantorra::ControlIcon::GetGamepadImageName(
+                               hint.pad, Vantorra::ControlIcon::GetPadFamilyInUse());
+            EXPECT_EQ(frameOf(picture), shown(*hint.hint)) << hint.caption << " shows " << picture;
+        }
+    }
+    // The title's hint stands under its column, inside the part of the picture every window shows.
+    const Unstable::Element& exit = title.GetExitButton();
+    EXPECT_GT(title.GetChooseHint()->GetPosition().y,
+              static_cast<float>(exit.GetPixelPosition().y + exit.GetHeight()));
+    EXPECT_LT(title.GetChooseHint()->GetPosition().y, 1080.0f);
 }
 
 TEST_F(GameplayInterfaceSceneTest, FinishShowsTheTimeTheBestAndThePerfectStamp)
@@ -462,7 +591,7 @@ TEST_F(GameplayInterfaceSceneTest, SettingsOpensThePauseSettingsScreenWhichHolds
     EXPECT_TRUE(settings->IsPaused()) << "the pause form of the screen";
     EXPECT_TRUE(scene.IsVisible()) << "the overlay stays as it is";
     EXPECT_TRUE(scene.GetPauseList().IsVisible());
-    EXPECT_EQ(3u, scene.GetPauseList().GetGraphics().size());
+    EXPECT_EQ(5u, scene.GetPauseList().GetGraphics().size()) << "panel, title, buttons and the two hints";
 
     // The overlay's buttons react to nothing while the screen is up: the screen keeps the focus.
     const std::vector<Unstable::Element*> overlayButtons = {

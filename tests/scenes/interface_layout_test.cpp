@@ -22,6 +22,7 @@
 #include "user_interface/interface_look.h"
 
 #include <GL/glew.h>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,9 +42,11 @@ struct WindowSize
     int height;
 };
 
-// Two 16:9 windows and a 4:3 one, in which a centred interface loses 240 pixels at each side and a
-// right-aligned one 480 at the left.
-const WindowSize kWindows[] = {{1280, 720}, {1920, 1080}, {1024, 768}};
+// Two 16:9 windows; 4:3 ones, in which a centred interface loses 240 pixels at each side and a right-aligned
+// one 480 at the left; the narrowest in the resolution list, 5:4, which loses 285 and 570; and a 21:9 one,
+// which shows all of the design with more beside it.
+const WindowSize kWindows[] = {{1280, 720}, {1920, 1080}, {1024, 768},
+                               {800, 600},  {1280, 1024}, {2560, 1080}};
 
 // Names as players give them: a usual one, and one of the 32 characters the name box allows.
 const char* const kLongestName = "Wolfgangamadeusmozartsalzburg178";
@@ -81,7 +84,8 @@ protected:
             static_cast<Moravel::Graphics::PixelSpace>(window.height), alignment));
         const float visibleWidth =
             static_cast<float>(window.width) * 1080.0f / static_cast<float>(window.height);
-        return LayoutRect{left, 0.0f, left + visibleWidth, 1080.0f};
+        // A window wider than the design shows all of it and nothing of the interface beyond it.
+        return LayoutRect{std::max(left, 0.0f), 0.0f, std::min(left + visibleWidth, 1920.0f), 1080.0f};
     }
 
     // Draws an interface scene in each window and checks what it drew. The scene draws its interface
@@ -327,6 +331,10 @@ TEST_F(InterfaceLayoutTest, SettingsTabsAndTheBindingPrompt)
     screen.GetBindingButton(0).Activate();
     ASSERT_EQ(0u, screen.GetCaptureIndex());
     CheckInterface("settings binding prompt", scene, Vantorra::kAlignCenter);
+    // A pad's prompt says more: how to clear and how to cancel with the pad alone.
+    screen.GetPadBindingButton(0).Activate();
+    ASSERT_TRUE(screen.IsCapturingPad());
+    CheckInterface("settings pad binding prompt", scene, Vantorra::kAlignCenter);
 }
 
 TEST_F(InterfaceLayoutTest, LevelSelect)

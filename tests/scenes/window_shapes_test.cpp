@@ -1,19 +1,26 @@
 // GoogleTest first: Xlib defines macros (None, Bool) that clash with it.
+#include "entities_2d/settings_screen_entity.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
 #include "game/user_settings.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "scenes/game_startup.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/level_information_scene.h"
 #include "scenes/scene_manager.h"
+#include "scenes/settings_scene.h"
 #include "scenes/title_scene.h"
+#include "scenes/world_island_scene.h"
 #include "support/log_capture.h"
+#include "support/sprite_drawing.h"
 #include "support/x11_test_display.h"
 #include "user_interface/title_sides.h"
 
 #include <GL/glew.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -74,6 +81,8 @@ struct Frame
     }
 };
 
+Frame ReadWindow();
+
 // The scene opened as a scene change opens it and run frame by frame as the loop runs it, until its fade-in
 // is over; the last frame read back from the window before it would be shown.
 Frame ShowScene(SceneIdentifier identifier)
@@ -84,6 +93,11 @@ Frame ShowScene(SceneIdentifier identifier)
     {
         Moravel::Game::GameScene::RunFrame(0.1f);
     }
+    return ReadWindow();
+}
+
+Frame ReadWindow()
+{
     Frame shown;
     shown.width = Moravel::Graphics::ScreenWidth();
     shown.height = Moravel::Graphics::ScreenHeight();
@@ -92,6 +106,14 @@ Frame ShowScene(SceneIdentifier identifier)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, shown.width, shown.height, GL_RGBA, GL_UNSIGNED_BYTE, shown.rgba.data());
     return shown;
+}
+
+void RunFrames(int count)
+{
+    for (int frame = 0; frame < count; ++frame)
+    {
+        Moravel::Game::GameScene::RunFrame(0.1f);
+    }
 }
 
 // The columns in which no pixel is brighter than a dark grey.
@@ -199,6 +221,146 @@ TEST(WindowShapes, TheMenusFillEveryWindowFromFourThirdsToThirtyTwoNinthsWithout
             }
             Vantorra::TrackManager::DestroyTracks();
         });
+}
+
+// The mean brightness of a column of the frame, all three channels.
+float ColumnBrightness(const Frame& frame, int x)
+{
+    float sum = 0.0f;
+    for (int y = 0; y < frame.height; ++y)
+    {
+        const unsigned char* pixel = frame.At(x, y);
+        sum += static_cast<float>(pixel[0] + pixel[1] + pixel[2]);
+    }
+    return sum / static_cast<float>(frame.height);
+}
+
+// A menu's backdrop dims the world behind it from one edge of the window to the other: the columns just
+// beside the design screen are no brighter than those just inside it (the island and the race go on
+// smoothly across that edge, so an undimmed strip shows as a step up in brightness).
+void ExpectDimmedToTheWindowEdges(const Frame& frame, const std::string& what)
+{
+    const Vantorra::DesignPlacement placement = Vantorra::PlaceDesign(
+        static_cast<float>(frame.width), static_cast<float>(frame.height), Vantorra::kAlignCenter);
+    const int left = static_cast<int>(placement.left);
+    const int right = static_cast<int>(placement.right);
+    if (left < 4 || right > frame.width - 4)
+    {
+        return;
+    }
+    // The world's own changes over four columns stay well under a step of 3 %.
+    const float allowed = 1.03f;
+    EXPECT_LE(ColumnBrightness(frame, left - 3), ColumnBrightness(frame, left + 2) * allowed)
+        << what << ": left of the design, " << frame.width << " x " << frame.height;
+    EXPECT_LE(ColumnBrightness(frame, right + 2), ColumnBrightness(frame, right - 3) * allowed)
+        << what << ": right of the design, " << frame.width << " x " << frame.height;
+}
+
+// With VANTORRA_WINDOW_SHOTS naming a folder, the window as the player sees it is saved there.
+void SaveShot(const Frame& frame, const std::string& what)
+{
+    const char* folder = std::getenv("VANTORRA_WINDOW_SHOTS");
+    if (nullptr == folder || 0 == *folder)
+    {
+        return;
+    }
+    const std::string file = std::string(folder) + "/" + what + "-" + std::to_string(frame.width) + "x" +
+                             std::to_string(frame.height) + ".png";
+    EXPECT_TRUE(VantorraTest::WritePngFile(file, frame.width, frame.height,
+                                           [&](int x, int y)
+                                           {
+                                               const unsigned char* p = frame.At(x, y);
+                                               return 0xFF000000u | static_cast<std::uint32_t>(p[0]) << 16 |
+                                                      static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+                                           }))
+        << file;
+}
+
+// The menus that dim the 3D world behind them (the level select and level information over the island, the
+// settings over a paused race) dim it across the whole window in every shape. The title, the pause
+// overlay and the binding prompt are looked at too: with VANTORRA_WINDOW_SHOTS set, every screen is saved
+// there in the window sizes players use, from 800 x 600 to 3440 x 1440 (the X server's screen must hold the
+// largest).
+TEST(WindowShapes, TheDimmedBackdropsCoverTheWholeWindow)
+{
+    VantorraTest::RunInOwnProcess(
+        []
+        {
+            const bool shots = nullptr != std::getenv("VANTORRA_WINDOW_SHOTS");
+            const std::vector<WindowShape> shapes =
+                shots ? std::vector<WindowShape>{{"4:3", 800, 600},
+                                                 {"16:9", 1280, 720},
+                                                 {"21:9", 2560, 1080},
+                                                 {"43:18", 3440, 1440}}
+                      : std::vector<WindowShape>{{"21:9", 840, 360}, {"32:9", 1280, 360}};
+            VantorraTest::ScratchFolder user;
+            setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
+            Vantorra::ResetUserSettingsToDefaults();
+            Vantorra::GetUserSettings().show_shadows = false;
+            Vantorra::TrackManager::CreateTracks();
+            Moravel::Application::WindowProperties properties;
+            properties.width = static_cast<Moravel::Graphics::PixelSpace>(shapes[0].width);
+            properties.height = static_cast<Moravel::Graphics::PixelSpace>(shapes[0].height);
+            properties.positionX = 0;
+            properties.positionY = 0;
+            {
+                VantorraTest::StandardOutputCapture quiet;
+                Galvanor::Game::GameApplication application(properties, true, nullptr);
+                Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
+                Vantorra::SceneManager::Create();
+                Vantorra::StartupLoader loader;
+                loader.FinishContent();
+                using Vantorra::SceneManager;
+                for (const WindowShape& shape : shapes)
+                {
+                    properties.width = static_cast<Moravel::Graphics::PixelSpace>(shape.width);
+                    properties.height = static_cast<Moravel::Graphics::PixelSpace>(shape.height);
+                    application.SetWindowProperties(properties);
+                    ASSERT_EQ(shape.width, Moravel::Graphics::ScreenWidth()) << shape.name;
+
+                    SaveShot(ShowScene(Vantorra::kTitleScene), "title");
+                    ShowScene(Vantorra::kSettingsScene);
+                    Vantorra::SettingsScreenEntity& settings =
+                        SceneManager::GetScene<Vantorra::SettingsScene>(Vantorra::kSettingsScene)
+                            ->GetSettingsScreen();
+                    settings.SelectTab(3);
+                    settings.GetPadBindingButton(0).Activate();
+                    RunFrames(2);
+                    SaveShot(ReadWindow(), "binding-prompt");
+
+                    Vantorra::WorldIslandScene::SetChildScene(Vantorra::kLevelSelectScene);
+                    Frame frame = ShowScene(Vantorra::kWorldIslandScene);
+                    ExpectDimmedToTheWindowEdges(frame, "the level select");
+                    SaveShot(frame, "level-select");
+                    SceneManager::GetScene<Vantorra::LevelInformationScene>(Vantorra::kLevelInformationScene)
+                        ->SetTrackNumber(1, true);
+                    Vantorra::WorldIslandScene::SetChildScene(Vantorra::kLevelInformationScene);
+                    frame = ShowScene(Vantorra::kWorldIslandScene);
+                    ExpectDimmedToTheWindowEdges(frame, "the level information");
+                    SaveShot(frame, "level-information");
+
+                    Vantorra::GameplayScene& race =
+                        *SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
+                    race.SetTrackNumber(1);
+                    ShowScene(Vantorra::kGameplayScene);
+                    race.PauseGame();
+                    RunFrames(3);
+                    SaveShot(ReadWindow(), "pause");
+                    race.GetInterfaceScene().GetSettingsButton().Activate();
+                    RunFrames(3);
+                    frame = ReadWindow();
+                    ExpectDimmedToTheWindowEdges(frame, "the settings over the paused race");
+                    SaveShot(frame, "pause-settings");
+                }
+                loader.Stop();
+                SceneManager::Destroy();
+                quiet.Finish();
+            }
+            Vantorra::TrackManager::DestroyTracks();
+        },
+        nullptr != std::getenv("VANTORRA_WINDOW_SHOTS")
+            ? std::vector<std::string>{"-screen", "0", "3440x1440x24"}
+            : std::vector<std::string>{});
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "user_interface/text_fitting.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using Moravel::Graphics::BuiltInFontName;
 using Moravel::Graphics::Text;
@@ -15,6 +17,7 @@ using Vantorra::Interface::FitScale;
 using Vantorra::Interface::ShowFittedText;
 using Vantorra::Interface::TextCut;
 using Vantorra::Interface::TextFit;
+using Vantorra::Interface::WrapText;
 
 namespace
 {
@@ -41,6 +44,59 @@ TEST(TextFitting, TheScaleShrinksToTheWidthButNeverGrows)
     {
         EXPECT_FLOAT_EQ(c.expected, FitScale(c.pixelWidth, c.maxWidth, c.largestScale))
             << c.pixelWidth << " into " << c.maxWidth;
+    }
+}
+
+// A text wrapped into a width: every line fits it, as many words as fit stand on a line (the next word would
+// not fit on it), and the words come back in order. Measured by the font, with or without a context.
+TEST(TextFitting, WrappingFillsEachLineAsFarAsItFitsAndKeepsEveryWord)
+{
+    Moravel::Graphics::TextFont& font = *Moravel::Graphics::GetFont(BuiltInFontName);
+    const float size = 46.0f;
+    auto width = [&](const std::string& text)
+    {
+        font.SetPixelSize(size);
+        return static_cast<float>(font.GetTextWidth(text));
+    };
+    const std::string prompt =
+        "Press a pad button or push a stick or trigger; Back or Delete clears it, Start or escape cancels.";
+    const struct
+    {
+        std::string text;
+        float maxWidth;
+        size_t lines;
+    } cases[] = {
+        {prompt, width(prompt), 1},                   // exactly as wide as the room: one line
+        {prompt, width(prompt) - 1.0f, 2},            // a pixel less: the last word goes on
+        {prompt, width(prompt) * 0.5f, 3},            // half: more than two lines (words do not split)
+        {"Breathtaking", width("Breath"), 1},         // a word wider than the room stands alone
+        {"  two   blanks  ", width("two blanks"), 1}, // runs of blanks count as one
+        {"", 100.0f, 1},                              // nothing: one empty line
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<std::string> lines = WrapText(c.text, BuiltInFontName, size, c.maxWidth);
+        ASSERT_EQ(c.lines, lines.size()) << c.text << " into " << c.maxWidth;
+        std::string joined;
+        for (size_t index = 0; index < lines.size(); ++index)
+        {
+            const std::string& line = lines[index];
+            joined += (joined.empty() ? "" : " ") + line;
+            const bool oneWord = std::string::npos == line.find(' ');
+            EXPECT_TRUE(oneWord || width(line) <= c.maxWidth) << line;
+            if (index + 1 < lines.size())
+            {
+                const std::string next = lines[index + 1].substr(0, lines[index + 1].find(' '));
+                EXPECT_GT(width(line + " " + next), c.maxWidth) << line << " had room for " << next;
+            }
+        }
+        std::string words;
+        std::istringstream reader(c.text);
+        for (std::string word; reader >> word;)
+        {
+            words += (words.empty() ? "" : " ") + word;
+        }
+        EXPECT_EQ(words, joined);
     }
 }
 

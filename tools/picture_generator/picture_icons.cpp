@@ -360,6 +360,21 @@ Canvas Skip(int side)
     return canvas;
 }
 
+// Leaving: a door frame open at the right, and an arrow going out through the opening.
+Canvas Exit(int side)
+{
+    Canvas canvas(side, side);
+    const Design d = DesignFor(side);
+    // The frame's side and its lintel and sill; the right side is open, so nothing crowds the arrow.
+    const Shape frame = Union({RoundedRectangle(d(16), d(14), d(30), d(114), d(4)),
+                               RoundedRectangle(d(16), d(14), d(70), d(28), d(4)),
+                               RoundedRectangle(d(16), d(100), d(70), d(114), d(4))});
+    const Shape shaft = Capsule(d.At(46, 64), d.At(92, 64), d(7));
+    const Shape head = Grown(Polygon({d.At(88, 42), d.At(114, 64), d.At(88, 86)}), d(3));
+    DrawSymbol(canvas, Union({frame, shaft, head}), d);
+    return canvas;
+}
+
 } // namespace
 
 Canvas DrawStopwatch(int side)
@@ -452,6 +467,7 @@ void AddGameIconSprites(const Fonts&, SheetBuilder& sheet)
     sheet.Add("restart", Restart(256));
     sheet.Add("settings", Gear(256));
     sheet.Add("next", Skip(256));
+    sheet.Add("exit", Exit(256));
 }
 
 } // namespace Pictures

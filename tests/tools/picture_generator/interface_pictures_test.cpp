@@ -109,7 +109,8 @@ std::vector<NamedSprites> SpritesTheGameUses()
     return {{"interface_sheet", interface},
             {"level_select_sheet", levelSelect},
             {"game_icons_sheet",
-             {"score_finished", "score_unlocked", "icon_timer", "play", "restart", "settings", "next"}},
+             {"score_finished", "score_unlocked", "icon_timer", "play", "restart", "settings", "next",
+              "exit"}},
             {"controls_sheet", controls}};
 }
 
