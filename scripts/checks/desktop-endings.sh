@@ -9,7 +9,7 @@
 # The same endings while the game opens and shows its logos are GameDesktopEndings' (a CTest suite); here the
 # race's world, sound and name entry are running when the desktop ends the game.
 # The settings start as one hand-written line, which the game's own save never writes, with a small window
-# that keeps the frames short under the sanitizers; the profile starts absent. A game still running a minute
+# without shadows that keeps the frames short under the sanitizers; the profile starts absent. A game still running a minute
 # after the desktop ended it fails the check with what it waited for. DESKTOP_ENDINGS picks some of the
 # endings ("SIGTERM window-destroyed x-server-ended", the default, plays them all).
 set -euo pipefail
@@ -36,7 +36,7 @@ mkdir -p "$case_dir/run"
 ln -s "$here/data" "$case_dir/run/data"
 folder="$case_dir/config/Quillmoss/VantorraDemo"
 mkdir -p "$folder"
-by_hand='{"music_volume": 0.3, "effect_volume": 0.6, "window_width": 640, "window_height": 360}'
+by_hand='{"music_volume": 0.3, "effect_volume": 0.6, "window_width": 640, "window_height": 360, "show_shadows": false}'
 echo "$by_hand" > "$folder/user_settings.cfg"
 
 fail() { echo "desktop-endings: $name: $*" >&2; tail -n 30 "$case_dir/out.txt" >&2 || true; exit 1; }
