@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Ends the running game the ways a desktop does, at the title and during a race, each on an X server of its
-# own, and requires that the game ends by itself, never by a signal, and keeps the player's files:
-#  SIGTERM, SIGHUP   (log-out, system shut-down, kill; the terminal closed) at the title, SIGTERM also in a
-#                    race (SIGHUP shares its handler): status 0, "Clean shutdown." logged, the settings and the
-#                    profile saved as at a normal exit;
-#  window destroyed  another program destroys the game's window in a race (xdotool windowclose): the same;
-#  X server ended    the X server ends in a race (the desktop logged out): status 1, the lost connection
-#                    logged, the settings and the profile saved.
+# Ends the game the ways a desktop does during a race, each on an X server of its own, and requires that the
+# game ends by itself, never by a signal, and keeps the player's files:
+#  SIGTERM           (log-out, system shut-down, kill; SIGHUP, the terminal closed, shares its handler):
+#                    status 0, "Clean shutdown." logged, the settings and the profile saved as at a normal exit;
+#  window destroyed  another program destroys the game's window (xdotool windowclose): the same;
+#  X server ended    the X server ends (the desktop logged out): status 1, the lost connection logged, the
+#                    settings and the profile saved.
+# The same endings while the game opens and shows its logos are GameDesktopEndings' (a CTest suite); here the
+# race's world, sound and name entry are running when the desktop ends the game.
 # The settings start as one hand-written line, which the game's own save never writes, with a small window
-# that keeps the frames short under the sanitizers; the profile starts absent. A game still running a minute after the desktop ended it fails the check with what it waited for.
+# without shadows that keeps the frames short under the sanitizers; the profile starts absent. A game still running a minute
+# after the desktop ended it fails the check with what it waited for. DESKTOP_ENDINGS picks some of the
+# endings ("SIGTERM window-destroyed x-server-ended", the default, plays them all).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -25,15 +28,15 @@ preload="$(driver_preload "$game")"
 
 cat > "$work/inside.sh" <<'INSIDE'
 set -euo pipefail
-game="$1"; here="$2"; work="$3"; preload="$4"; ending="$5"; moment="$6"
+game="$1"; here="$2"; work="$3"; preload="$4"; ending="$5"
 source "$here/scripts/lib/hang_limit.sh"
-if [ "$moment" = title ]; then name="$ending at the title"; else name="$ending during a race"; fi
-case_dir="$work/$ending-$moment"
+name="$ending during a race"
+case_dir="$work/$ending"
 mkdir -p "$case_dir/run"
 ln -s "$here/data" "$case_dir/run/data"
 folder="$case_dir/config/Quillmoss/VantorraDemo"
 mkdir -p "$folder"
-by_hand='{"music_volume": 0.3, "effect_volume": 0.6, "window_width": 640, "window_height": 360}'
+by_hand='{"music_volume": 0.3, "effect_volume": 0.6, "window_width": 640, "window_height": 360, "show_shadows": false}'
 echo "$by_hand" > "$folder/user_settings.cfg"
 
 fail() { echo "desktop-endings: $name: $*" >&2; tail -n 30 "$case_dir/out.txt" >&2 || true; exit 1; }
@@ -47,12 +50,8 @@ for _ in $(seq 1 "$hang_tenths"); do
   kill -0 "$pid" 2>/dev/null || fail "the game ended before its window came"
   sleep 0.1
 done
-if [ "$moment" = title ]; then
-  python3 "$here/scripts/checks/play_game.py" title "$case_dir/shots" "$folder" || fail "the title did not show"
-else
-  python3 "$here/scripts/checks/play_game.py" open-race "$case_dir/shots" "$folder" Tester ||
-    fail "the race did not open"
-fi
+python3 "$here/scripts/checks/play_game.py" open-race "$case_dir/shots" "$folder" Tester ||
+  fail "the race did not open"
 
 case "$ending" in
   SIGTERM | SIGHUP) kill -s "$ending" "$pid" ;;
@@ -94,7 +93,11 @@ PY
 echo "desktop-endings: $name: status $status, the settings and the profile saved"
 INSIDE
 
-for ending_moment in SIGTERM:title SIGHUP:title SIGTERM:race window-destroyed:race x-server-ended:race; do
+for ending in ${DESKTOP_ENDINGS:-SIGTERM window-destroyed x-server-ended}; do
+  case "$ending" in
+    SIGTERM | window-destroyed | x-server-ended) ;;
+    *) echo "desktop-endings: no ending $ending (SIGTERM, window-destroyed, x-server-ended)" >&2; exit 2 ;;
+  esac
   timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -- \
-    bash "$work/inside.sh" "$game" "$here" "$work" "$preload" "${ending_moment%:*}" "${ending_moment#*:}"
+    bash "$work/inside.sh" "$game" "$here" "$work" "$preload" "$ending"
 done

@@ -1,26 +1,29 @@
 #!/usr/bin/env python3
-"""Plays the game with a gamepad alone: a virtual pad the game attaches when VANTORRA_TEST_GAMEPAD names a
-named pipe, fed with its text commands (source/moravel/system/unstable/implementation/sdl/
-mvi_gamepad_test_feed.h). No key is pressed; the pad's presses are timed on the game's own frames, as
-game_player.py times keys.
+"""Plays the game with gamepads alone: virtual pads the game attaches when VANTORRA_TEST_GAMEPAD names a named
+pipe, fed with its text commands (source/moravel/system/unstable/implementation/sdl/mvi_gamepad_test_feed.h).
+No key is pressed; the pads' presses are timed on the game's own frames, as game_player.py times keys.
 
-  play_pad.py LAYOUT FEED SHOTS USERDIR NAME REC
+  play_pad.py FEED SHOTS USERDIR SETTINGS NAME REC LAYOUT...
 
-LAYOUT is "standard" (a pad of the standard layout, Xbox pictures), "playstation" or "nintendo" (the
-same of Sony's or Nintendo's make: their pictures), or "raw" (the hid-playstation numbering of a maker the
+A LAYOUT is "standard" (a pad of the standard layout, Xbox pictures), "playstation" or "nintendo" (the same
+of Sony's or Nintendo's make: their pictures), or "raw" (the hid-playstation numbering of a maker the
 mapping database does not know: the menus' fixed button numbers). FEED is the pipe, SHOTS the folder for
-the screenshots, USERDIR the game's user-data folder, NAME the name the letter picker enters (capitals and
-digits; on the raw pad it is added to the default name), REC the keyboard recording of track 1, raced with
-pad buttons bound to the driving controls in Setup.
+the screenshots, USERDIR the game's user-data folder, SETTINGS the settings file the game saves, NAME the
+name the letter picker enters (capitals and digits; on the raw pad it is added to the default name), REC
+the keyboard recording of track 1, raced with pad buttons bound to the driving controls in Setup.
 
-The path: the title, Setup > Controls with the driving controls bound to pad buttons and back, Race, the
-name entered, track 1 (paused and continued, raced to the finish frame by frame), Restart, the pause
-overlay's Exit, Race again to the island's level select, the level information (its boards and ghost), Go
-Race!, the pause overlay's Settings and back, Exit, the title's Setup and back, and Exit from the title.
-Done, Restart and Go Race! are chosen with the choose button held into the race, where the race clock must
-stand at 0:00.000 for 5 s of game time with nothing else touched. Prints what it did; exit status 1 with the
-reason when the game did not do what a player would see.
+One game, one pad at a time, each pulled out before the next is attached; the game starts on a new
+profile. Each pad but the first: the title's Setup > Controls with the driving controls bound to its
+buttons (the saved settings must hold them) and back, Race, the name prompt with a letter picked, and back
+to the title. Then the first pad: the same Setup, Race, the name entered, track 1 (paused and continued,
+raced to the finish frame by frame), Restart, the pause overlay's Exit, Race again to the island's level
+select, the level information (its boards and ghost), Go Race!, the pause overlay's Settings and back, and
+Exit. Then each other pad again: Race to the level select and back to the title. Last, the title's Setup
+and back, and Exit from the title. Done, Restart and Go Race! are chosen with the choose button held into
+the race, where the race clock must stand at 0:00.000 for 5 s of game time with nothing else touched.
+Prints what it did; exit status 1 with the reason when the game did not do what a player would see.
 """
+import json
 import os
 import sys
 import time
@@ -45,9 +48,12 @@ CONTROLS = {
 }
 # The pad buttons the driving controls are bound to in Setup, in the order of the Controls page's rows:
 # throttle, brake, steer left, steer right. On the raw pad: R2, L2, Square and Triangle (the menus' fixed
-# numbers, 0 to 3, move the focus while the prompt waits; these are free).
+# numbers, 0 to 3, move the focus while the prompt waits; these are free). Nintendo's pad binds the
+# d-pad the other way round, so that each pad's bindings differ from the ones saved before it.
 DRIVING = {
     "standard": {"throttle": "dpup", "brake": "dpdown", "left": "dpleft", "right": "dpright"},
+    "playstation": {"throttle": "dpup", "brake": "dpdown", "left": "dpleft", "right": "dpright"},
+    "nintendo": {"throttle": "dpdown", "brake": "dpup", "left": "dpright", "right": "dpleft"},
     "raw": {"throttle": "7", "brake": "6", "left": "12", "right": "5"},
 }
 # The pads of the standard layout: how each is attached (a maker and product in hex give its family).
@@ -60,12 +66,15 @@ LAYOUTS = list(STANDARD_PADS) + ["raw"]
 
 
 def numbering(layout):
-    """The key of CONTROLS, DRIVING and BOUND: every pad of the standard layout is driven by the same names."""
+    """The key of CONTROLS: every pad of the standard layout is driven by the same names."""
     return "standard" if layout in STANDARD_PADS else layout
 
 
+# What the settings hold after each pad's Setup: the bindings of throttle, brake, steer left and right.
 BOUND = {
     "standard": ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"],
+    "playstation": ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"],
+    "nintendo": ["pad_dpdown", "pad_dpup", "pad_dpright", "pad_dpleft"],
     "raw": ["j0_7", "j0_6", "j0_12", "j0_5"],
 }
 
@@ -106,10 +115,18 @@ class Pad:
     """The game's virtual pad, fed through the pipe; taps timed on the frames the player sees. Also stands in
     for the keyboard of key_race.race: key(name, down) presses the pad's button of that name."""
 
-    def __init__(self, feed, player, layout):
+    def __init__(self, feed, player):
         self.feed = open(feed, "w", buffering=1)
         self.player = player
         self.held = set()
+        self.attached = False
+
+    def attach(self, layout):
+        """Pulls out the pad attached before, if any, and attaches one of this layout."""
+        if self.attached:
+            self.release_all()
+            self.send("detach")
+            self.player.wait_frames(5)
         if layout in STANDARD_PADS:
             self.send(STANDARD_PADS[layout])
         else:
@@ -118,6 +135,8 @@ class Pad:
             # Its triggers rest at their low end, as the kernel reports them.
             self.send("axis 2 -32768")
             self.send("axis 5 -32768")
+        self.attached = True
+        self.player.wait_frames(5)
 
     def send(self, command):
         self.feed.write(command + "\n")
@@ -137,22 +156,33 @@ class Pad:
         self.key(name, False)
         self.player.wait_frames(after)
 
-    def close(self):
+    def release_all(self):
         for name in list(self.held):
             self.key(name, False)
+
+    def close(self):
+        self.release_all()
         self.feed.close()
 
 
 class PadPath:
-    def __init__(self, layout, feed, shots, user):
-        self.layout = layout
-        self.controls = CONTROLS[numbering(layout)]
+    def __init__(self, feed, shots, user, settings):
+        self.layout = None
+        self.controls = None
         self.shots = shots
         self.user = user
+        self.settings = settings
         self.player = game_player.Player()
-        self.pad = Pad(feed, self.player, layout)
+        self.pad = Pad(feed, self.player)
         # The race clock's figures at 0:00.000, from the first race that showed them standing still.
         self.clock_at_zero = None
+
+    def use(self, layout):
+        """The pad of this layout in place of the one before."""
+        self.layout = layout
+        self.controls = CONTROLS[numbering(layout)]
+        self.pad.attach(layout)
+        log("%s pad attached" % layout)
 
     def tap(self, control, times=1):
         for _ in range(times):
@@ -203,7 +233,7 @@ class PadPath:
         self.settings_screen("the settings screen")
         self.tap("next_tab", 3)
         self.shot("controls-%s" % self.layout)
-        driving = DRIVING[numbering(self.layout)]
+        driving = DRIVING[self.layout]
         for row, control in enumerate(("throttle", "brake", "left", "right")):
             if row > 0:
                 # From the gamepad column back to the keys' column, the next row, and its gamepad column.
@@ -219,6 +249,34 @@ class PadPath:
         self.tap("back")
         play_game.wait_for_scene_change(self.player, "the title after the settings")
         play_game.wait_for_title_picture(self.player, "the title after the settings")
+        saved = self.saved_bindings()
+        if saved != BOUND[self.layout]:
+            raise Fail("the %s pad's bindings were not saved: %s, expected %s" %
+                       (self.layout, saved, BOUND[self.layout]))
+
+    def saved_bindings(self):
+        try:
+            settings = json.load(open(self.settings))
+        except (OSError, ValueError) as error:
+            raise Fail("no settings to read at %s: %s" % (self.settings, error))
+        return [settings.get("control_%s_pad" % control) for control in ("throttle", "brake", "steer_left",
+                                                                          "steer_right")]
+
+    def name_prompt_and_back(self):
+        """From the title with Race focused on an unnamed profile: Race, the name prompt, a letter picked,
+        and back to the title. The picker keeps its letter for the next visit: it is put back on A."""
+        self.tap("choose")
+        play_game.wait_for_scene_change(self.player, "the name prompt")
+        play_game.wait_for_title_picture(self.player, "the name prompt")
+        self.shot("name-prompt-%s" % self.layout)
+        self.tap("down")
+        self.tap("right", 2)
+        self.tap("choose")
+        self.shot("name-picked-%s" % self.layout)
+        self.tap("left", 2)
+        self.tap("back")
+        play_game.wait_for_scene_change(self.player, "the title after the name prompt")
+        play_game.wait_for_title_picture(self.player, "the title after the name prompt")
 
     def enter_name(self, name):
         """From the title with Race focused: Race, the name prompt, the name picked letter by letter, Done."""
@@ -276,8 +334,7 @@ class PadPath:
                 self.shot("race-halfway-%s" % self.layout)
 
         started = time.monotonic()
-        frames = key_race.race(self.pad, lock, timeline, DRIVING[numbering(self.layout)], finished,
-                                on_frame)
+        frames = key_race.race(self.pad, lock, timeline, DRIVING[self.layout], finished, on_frame)
         if frames is None:
             self.shot("race-not-finished-%s" % self.layout)
             raise Fail("the car did not finish track 1 on the pad: %d frames of presses and %d more" %
@@ -356,6 +413,18 @@ class PadPath:
         lock.grant()
         lock.release()
 
+    def level_select(self):
+        """From the title with Race focused, track 1 finished: the island's level select (its pad pictures),
+        and back to the title."""
+        self.tap("choose")
+        play_game.wait_for_scene_change(self.player, "the island")
+        self.player.wait_until(lambda: not play_game.is_dark(self.player), "the island")
+        self.player.wait_frames(60)
+        self.shot("level-select-%s" % self.layout)
+        self.tap("back")
+        # The level select changes to the title without a fade of its own.
+        play_game.wait_for_title_picture(self.player, "the title after the level select")
+
     def pause_when_racing(self, tries=40):
         for _ in range(tries):
             self.tap("pause")
@@ -392,25 +461,46 @@ class PadPath:
         self.player.close()
 
 
+def play(path, layouts, name, recording):
+    racer, others = layouts[0], layouts[1:]
+    path.use(others[0] if others else racer)
+    play_game.wait_for_title_picture(path.player, "the title")
+    path.shot("title")
+    for layout in others:
+        if layout != path.layout:
+            path.use(layout)
+        path.bind_driving_controls()
+        path.name_prompt_and_back()
+        log("%s pad: Setup and the name prompt played" % layout)
+    if racer != path.layout:
+        path.use(racer)
+    path.bind_driving_controls()
+    path.enter_name(name)
+    path.race_track_one(recording)
+    path.restart_and_exit()
+    path.island_and_race()
+    log("%s pad: track 1 raced to the finish and the level select played" % racer)
+    for layout in others:
+        path.use(layout)
+        path.level_select()
+        log("%s pad: the level select played" % layout)
+    path.setup_and_back()
+    path.leave()
+
+
 def main():
-    if len(sys.argv) != 7 or sys.argv[1] not in LAYOUTS:
+    if len(sys.argv) < 8 or any(layout not in LAYOUTS for layout in sys.argv[7:]) or \
+            len(set(sys.argv[7:])) != len(sys.argv[7:]):
         print(__doc__, file=sys.stderr)
         return 2
-    layout, feed, shots, user, name, recording = sys.argv[1:]
+    feed, shots, user, settings, name, recording = sys.argv[1:7]
+    layouts = sys.argv[7:]
     os.makedirs(shots, exist_ok=True)
     path = None
     try:
-        path = PadPath(layout, feed, shots, user)
-        play_game.wait_for_title_picture(path.player, "the title")
-        path.shot("title-%s" % layout)
-        path.bind_driving_controls()
-        path.enter_name(name)
-        path.race_track_one(recording)
-        path.restart_and_exit()
-        path.island_and_race()
-        path.setup_and_back()
-        path.leave()
-        log("%s pad: the whole path played without a key" % layout)
+        path = PadPath(feed, shots, user, settings)
+        play(path, layouts, name, recording)
+        log("%s: the whole path played without a key" % ", ".join("%s pad" % layout for layout in layouts))
     except Fail as failure:
         print("play_pad: %s" % failure, file=sys.stderr)
         return 1

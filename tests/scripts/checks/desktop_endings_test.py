@@ -1,8 +1,9 @@
 """scripts/checks/desktop-endings.sh run on a stand-in for the game (stand_in_game.py) that keeps the player's
 files as the game does and ends as a test tells it: the check passes the stand-in that ends well, and fails it
 where it ends wrongly, the display lost (an abort, a crash, a status other than 1) or a signal (ended by the
-signal, nothing saved). The check runs from a copy of scripts/ in which the player that drives the game to the
-title or into a race only finds the stand-in's window."""
+signal, nothing saved). A faulty stand-in is ended only the way its fault shows in (DESKTOP_ENDINGS): the other
+endings would pass it. The check runs from a copy of scripts/ in which the player that drives the game into a
+race only finds the stand-in's window."""
 
 import os
 import shutil
@@ -14,8 +15,7 @@ from script_support import HANG_LIMIT, REPOSITORY, ScratchTest
 
 STAND_IN = REPOSITORY / "tests" / "scripts" / "checks" / "stand_in_game.py"
 
-# The player the check drives the game with, for the stand-in: at the title and in a race alike, the game's
-# window is there.
+# The player the check drives the game with, for the stand-in: the race is there with the game's window.
 PLAYER = """#!/usr/bin/env python3
 import subprocess, sys, time, os
 here = os.path.dirname(os.path.abspath(__file__))
@@ -27,8 +27,7 @@ for _ in range(600):
 sys.exit("play_game stand-in: no game window")
 """
 
-CASES = ["SIGTERM at the title", "SIGHUP at the title", "SIGTERM during a race", "window-destroyed during a race",
-         "x-server-ended during a race"]
+CASES = ["SIGTERM during a race", "window-destroyed during a race", "x-server-ended during a race"]
 
 
 def stand_in_repository(scratch):
@@ -54,9 +53,13 @@ class DesktopEndingsCheckTest(ScratchTest):
             self.skipTest("the check needs xdotool (scripts/install-deps.sh tests)")
         self.check, self.build = stand_in_repository(self.scratch)
 
-    def run_check(self, fault):
+    def run_check(self, fault, endings=None):
+        env = dict(os.environ, STAND_IN=fault)
+        env.pop("DESKTOP_ENDINGS", None)
+        if endings is not None:
+            env["DESKTOP_ENDINGS"] = endings
         return subprocess.run(["bash", str(self.check), str(self.build)], capture_output=True, text=True,
-                              timeout=HANG_LIMIT, env=dict(os.environ, STAND_IN=fault))
+                              timeout=HANG_LIMIT, env=env)
 
     def test_passes_a_game_that_ends_well_every_way(self):
         run = self.run_check("well")
@@ -73,21 +76,26 @@ class DesktopEndingsCheckTest(ScratchTest):
         ]
         for name, fault, said in cases:
             with self.subTest(name):
-                run = self.run_check(fault)
+                run = self.run_check(fault, "x-server-ended")
                 self.assertEqual(1, run.returncode, run.stdout + run.stderr)
                 self.assertIn(f"desktop-endings: x-server-ended during a race: {said}", run.stderr)
 
     def test_fails_a_game_that_a_signal_ends_or_that_saves_nothing_then(self):
         cases = [  # name, the stand-in's fault, what the check must say
             ("ended by the signal", "signal-kills",
-             f"SIGTERM at the title: the game ended with status {128 + signal.SIGTERM}, not 0"),
-            ("nothing saved", "signal-saves-nothing", "SIGTERM at the title: the settings were not saved"),
+             f"SIGTERM during a race: the game ended with status {128 + signal.SIGTERM}, not 0"),
+            ("nothing saved", "signal-saves-nothing", "SIGTERM during a race: the settings were not saved"),
         ]
         for name, fault, said in cases:
             with self.subTest(name):
-                run = self.run_check(fault)
+                run = self.run_check(fault, "SIGTERM")
                 self.assertEqual(1, run.returncode, run.stdout + run.stderr)
                 self.assertIn(f"desktop-endings: {said}", run.stderr)
+
+    def test_refuses_an_ending_it_does_not_know(self):
+        run = self.run_check("well", "SIGKILL")
+        self.assertEqual(2, run.returncode, run.stdout + run.stderr)
+        self.assertIn("desktop-endings: no ending SIGKILL", run.stderr)
 
 
 if __name__ == "__main__":
