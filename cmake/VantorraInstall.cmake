@@ -40,8 +40,9 @@ endif()
 # The program in the build folder finds the repository's content beside it, whatever folder it is run from.
 file(CREATE_LINK ${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/source/data SYMBOLIC)
 
-# Files made at build time for the install: the manual page and the changelog, compressed without a time
-# stamp so that the same sources give the same bytes.
+# Files made at build time for the install: the manual page, the changelog and the README (the player's
+# documentation: how to play, the pads, where the files are, what to do when something goes wrong),
+# compressed without a time stamp so that the same sources give the same bytes.
 set(vantorra_desktop ${PROJECT_SOURCE_DIR}/desktop)
 set(vantorra_staged ${CMAKE_CURRENT_BINARY_DIR}/install-files)
 configure_file(${vantorra_desktop}/${VANTORRA_APP_ID}.metainfo.xml.in
@@ -49,7 +50,8 @@ configure_file(${vantorra_desktop}/${VANTORRA_APP_ID}.metainfo.xml.in
 configure_file(${vantorra_desktop}/changelog.in ${vantorra_staged}/changelog @ONLY)
 configure_file(${vantorra_desktop}/vantorra.6.in ${vantorra_staged}/vantorra.6 @ONLY)
 set(vantorra_compressed "")
-foreach(pair "${vantorra_staged}/vantorra.6|vantorra.6.gz" "${vantorra_staged}/changelog|changelog.gz")
+foreach(pair "${vantorra_staged}/vantorra.6|vantorra.6.gz" "${vantorra_staged}/changelog|changelog.gz"
+             "${PROJECT_SOURCE_DIR}/README.md|README.md.gz")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 plain)
   list(GET pair 1 packed)
@@ -106,7 +108,7 @@ foreach(size IN LISTS vantorra_icon_sizes)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${vantorra_staged}/vantorra.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${vantorra_desktop}/copyright ${vantorra_staged}/changelog.gz
+install(FILES ${vantorra_desktop}/copyright ${vantorra_staged}/changelog.gz ${vantorra_staged}/README.md.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantorra)
 
 # cmake --build BUILD --target uninstall: removes every file the last install from this build folder wrote

@@ -309,6 +309,8 @@ answer_message "Error Condition Triggered" missing-sheet "$pid" 1
 ended "$pid" "bad data"
 [ "$status" = 1 ] || fail "bad data: the game ended with status $status, not 1"
 grep -q "Error Condition Triggered$" "$work/out.txt" || fail "bad data: no error on standard error"
+grep -qF "The game reads its content from $(cd "$broken" && pwd -P)/. A file missing or damaged there is mended by installing the game again" "$work/out.txt" ||
+  fail "bad data: the error does not name the content folder and what mends it"
 grep -q "data/interface/level_select_sheet.json" "$(user "$work/broken-config")/diagnostics/debug_log.txt" ||
   fail "bad data: the log lacks the error"
 [ ! -e "$(user "$work/broken-config")/user_settings.cfg" ] || fail "bad data: settings were saved after the error"

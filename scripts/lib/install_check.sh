@@ -31,6 +31,7 @@ expected_install_files() {
     echo share/man/man6/vantorra.6.gz
     echo share/doc/vantorra/copyright
     echo share/doc/vantorra/changelog.gz
+    echo share/doc/vantorra/README.md.gz
     content_files | sed "s|^|$content/|"
   } | sort
 }

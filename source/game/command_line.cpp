@@ -3,6 +3,12 @@
 #include "game/content_folder.h"
 #include "game/game_entry.h"
 #include "game/game_version.h"
+#include "moravel/system/mv_system_utilities.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 
 namespace Vantorra
@@ -12,6 +18,9 @@ namespace
 {
 
 const char* const kContentOption = "--content";
+// Below the program's folder: the repository's content, linked into a build folder, holds the data the
+// built-in tests read; an installed game has none.
+const char* const kBuiltInTestData = "data/development/unit_test";
 
 CommandLine Mistaken(const std::string& mistake)
 {
@@ -66,41 +75,94 @@ CommandLine ReadCommandLine(int argc, const char* const* argv)
     return line;
 }
 
-std::string UsageText()
+std::string UsageText(bool offerTests)
 {
-    return std::string("Usage: vantorra [--content DIR]\n"
-                       "       vantorra --test | --help | --version\n"
-                       "Vantorra, a 3D arcade racing game (demo edition).\n"
-                       "\n"
-                       "  --content DIR  read the game's content from DIR, the folder that holds data/\n"
-                       "  --test         run the built-in tests into test_results.txt in this folder\n"
-                       "  -h, --help     show this help and exit\n"
-                       "  --version      show the version and exit\n"
-                       "\n"
-                       "Without --content the game reads its content from the folder named by the\n"
-                       "environment variable ") +
+    const std::string marker = kContentMarker;
+    return std::string("Usage: vantorra [--content DIR]\n") +
+           (offerTests ? "       vantorra --test | --help | --version\n" : "       vantorra --help | --version\n") +
+           "Vantorra, a 3D arcade racing game (demo edition).\n"
+           "\n"
+           "  --content DIR  read the game's content from DIR, the folder that holds data/\n" +
+           (offerTests ? "  --test         run the built-in tests into test_results.txt in this folder\n" : "") +
+           "  -h, --help     show this help and exit\n"
+           "  --version      show the version and exit\n"
+           "\n"
+           "Content: --content DIR or, without it, the environment variable " +
            kContentVariable +
-           " or, without it, from the first of the\n"
-           "working folder, the program's folder and the folder it was installed to\n"
-           "that holds " +
-           kContentMarker +
-           ".\n"
-           "Settings, progress and logs are kept in $XDG_CONFIG_HOME/Quillmoss/VantorraDemo/\n"
-           "(~/.config/Quillmoss/VantorraDemo/ without that variable).\n";
+           "\n"
+           "names the only place looked at. Otherwise the game takes the first of these\n"
+           "whose " +
+           marker +
+           " names its version:\n"
+           "  1. the working folder\n"
+           "  2. the program's folder\n"
+           "  3. the install's content folder, reached from the program's folder\n"
+           "  4. the content folder the game was installed to\n"
+           "\n"
+           "Gamepads: a pad SDL knows (Xbox, PlayStation, Switch and some 300 others) is\n"
+           "read by its button names: A or Cross chooses, B or Circle goes back, Start,\n"
+           "Options or Plus pauses; the right trigger drives, the left one brakes, the\n"
+           "left stick steers. Another pad works by its joystick button numbers (0-3\n"
+           "move, 10 chooses, 11 goes back, 4 pauses) and its driving is bound in Setup,\n"
+           "Controls; or give SDL a mapping line for it in SDL_GAMECONTROLLERCONFIG or\n"
+           "in gamecontrollerdb.txt in the user folder.\n"
+           "\n"
+           "Files: settings, progress and logs are kept in the user folder,\n"
+           "$XDG_CONFIG_HOME/Quillmoss/VantorraDemo/ (~/.config/Quillmoss/VantorraDemo/\n"
+           "without that variable): user_settings.cfg, saves/user.dat, ghosts/,\n"
+           "leaderboards/pending.zip, gamecontrollerdb.txt and diagnostics/debug_log.txt.\n"
+           "A user_settings.cfg in the folder the game is started from wins.\n"
+           "\n"
+           "Exit status: 0 after a normal end; 1 when the game could not start, an error\n"
+           "ended it or this text could not be written" +
+           (offerTests ? ", and for --test when a test failed" : "") +
+           ";\n"
+           "2 for a wrong command line.\n";
 }
+
+bool HasBuiltInTestData()
+{
+    std::error_code error;
+    return std::filesystem::is_directory(Moravel::System::GetProgramFolder() + kBuiltInTestData, error);
+}
+
+namespace
+{
+
+// The text to out, and whether all of it reached its file: a closed or full output fails at the latest when
+// the buffer is flushed.
+bool WriteAll(const std::string& text, std::FILE* out)
+{
+    const bool written = std::fputs(text.c_str(), out) >= 0;
+    return 0 == std::fflush(out) && written && 0 == std::ferror(out);
+}
+
+int Answer(const std::string& text, const char* what, std::FILE* out, std::FILE* err)
+{
+    errno = 0;
+    if (WriteAll(text, out))
+    {
+        return 0;
+    }
+    const int problem = errno;
+    std::fprintf(err, "vantorra: could not write the %s: %s\n", what,
+                 0 != problem ? std::strerror(problem) : "the output failed");
+    std::fflush(err);
+    return 1;
+}
+
+} // namespace
 
 int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err)
 {
     switch (line.request)
     {
     case CommandLine::Request::Help:
-        std::fputs(UsageText().c_str(), out);
-        return 0;
+        return Answer(UsageText(line.offerTests), "help", out, err);
     case CommandLine::Request::Version:
-        std::fprintf(out, "%s\n", GetVersionBanner().c_str());
-        return 0;
+        return Answer(GetVersionBanner() + "\n", "version", out, err);
     case CommandLine::Request::Mistake:
-        std::fprintf(err, "vantorra: %s\n%s", line.mistake.c_str(), UsageText().c_str());
+        std::fprintf(err, "vantorra: %s\n%s", line.mistake.c_str(), UsageText(line.offerTests).c_str());
         return 2;
     case CommandLine::Request::Play:
     case CommandLine::Request::Test:

@@ -26,15 +26,22 @@ struct CommandLine
     std::string content;
     // For Mistake: what is wrong, for the player.
     std::string mistake;
+    // Whether the usage offers --test: the built-in tests read test data that only the repository holds.
+    bool offerTests = true;
 };
 
 // The options are read in order; the first --help, --version or mistake decides.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
-std::string UsageText();
+std::string UsageText(bool offerTests = true);
 
-// Help and Version print to out and give status 0; a Mistake prints what is wrong and the usage to err and
-// gives status 2, as programs do for a wrong command line.
+// Whether the running program has the built-in tests' data beside it (a build in the repository, not an
+// installed game).
+bool HasBuiltInTestData();
+
+// Help and Version print to out and give status 0, or status 1 with a line on err when their text could not
+// be written (a closed or full output); a Mistake prints what is wrong and the usage to err and gives status
+// 2, as programs do for a wrong command line.
 int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err);
 
 } // namespace Vantorra

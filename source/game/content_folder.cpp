@@ -41,6 +41,23 @@ std::string FolderPath(const std::string& path, const std::string& base)
     return text;
 }
 
+// How much of a marker is read, and how much of a wrong one the message shows: a damaged or foreign file
+// (a megabyte on one line, binary bytes) must not make the message unreadable.
+const std::size_t kMarkerReadLimit = 256;
+const std::size_t kMarkerShownLimit = 16;
+
+// The marker's text as the message shows it: printable characters, others as "?", cut to a few.
+std::string ShownMarkerText(const std::string& text)
+{
+    std::string shown;
+    for (const char byte : text.substr(0, kMarkerShownLimit))
+    {
+        const unsigned char code = static_cast<unsigned char>(byte);
+        shown += (code >= 0x20 && code < 0x7F) ? byte : '?';
+    }
+    return text.size() > kMarkerShownLimit ? shown + "..." : shown;
+}
+
 // One place to look, and why it is looked at.
 struct ContentPlace
 {
@@ -64,21 +81,32 @@ std::string WhatTheFolderLacks(const std::string& folder, const std::string& ver
         return "not a folder";
     }
     const std::string marker = folder + kContentMarker;
-    std::ifstream file(marker);
+    if (std::filesystem::is_directory(marker, error))
+    {
+        return std::string(kContentMarker) + " is a folder";
+    }
+    std::ifstream file(marker, std::ios::binary);
     if (!file)
     {
         return std::filesystem::exists(marker, error) ? std::string("cannot read ") + kContentMarker
                                                       : std::string("no ") + kContentMarker;
     }
-    std::string line;
-    std::getline(file, line);
+    // A version is short: the first bytes say whether it is this one, whatever size the file has.
+    std::string line(kMarkerReadLimit, '\0');
+    file.read(line.data(), static_cast<std::streamsize>(line.size()));
+    line.resize(static_cast<std::size_t>(file.gcount()));
+    line = line.substr(0, line.find('\n'));
     while (!line.empty() && (' ' == line.back() || '\r' == line.back() || '\t' == line.back()))
     {
         line.pop_back();
     }
+    if (line.empty())
+    {
+        return std::string(kContentMarker) + " is empty";
+    }
     if (line != version)
     {
-        return std::string(kContentMarker) + " names version \"" + line + "\"";
+        return std::string(kContentMarker) + " names version \"" + ShownMarkerText(line) + "\"";
     }
     return std::string();
 }
@@ -179,6 +207,13 @@ bool EnterContentFolder(const std::string& folder, std::string& problem)
     }
     theContentFolder = folder;
     return true;
+}
+
+std::string ContentRepairAdvice(const std::string& folder)
+{
+    return "The game reads its content from " + folder +
+           ". A file missing or damaged there is mended by installing the game again, or by naming a whole "
+           "copy of its content with --content DIR.";
 }
 
 const std::string& GetStartFolder()

@@ -55,6 +55,9 @@ ContentSearch FindContent(const ContentPlaces& places, const std::string& versio
 // Makes the content folder the working folder. False with the reason when it cannot be entered.
 bool EnterContentFolder(const std::string& folder, std::string& problem);
 
+// What mends a missing or damaged file of the content folder, for the error that names it.
+std::string ContentRepairAdvice(const std::string& folder);
+
 // The folder the player started the game from, ending in "/". Empty until start-up sets it, which leaves
 // the paths built on it relative to the working folder.
 const std::string& GetStartFolder();

@@ -318,6 +318,7 @@ int RunLoggedGame(int argc, char** argv, const ContentPlaces& places)
         TellPlayerBeforeStart("Vantorra cannot enter its content folder " + content.folder + ": " + problem);
         return 1;
     }
+    Moravel::Game::GameApplication::SetDataErrorAdvice(ContentRepairAdvice(content.folder));
     IgnoreFileSizeLimitSignal();
     OpenGameLog();
     if (!lock.Problem().empty())

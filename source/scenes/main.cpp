@@ -16,7 +16,9 @@
 
 int main(int argc, char** argv)
 {
-    const Vantorra::CommandLine line = Vantorra::ReadCommandLine(argc, argv);
+    Vantorra::CommandLine line = Vantorra::ReadCommandLine(argc, argv);
+    // An installed game has not the built-in tests' data, so its help does not offer them.
+    line.offerTests = Vantorra::HasBuiltInTestData();
     switch (line.request)
     {
     case Vantorra::CommandLine::Request::Test:

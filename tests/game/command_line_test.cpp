@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,28 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesAsProgramsDo)
     EXPECT_EQ("", help.err);
     EXPECT_EQ(0u, help.out.find("Usage: vantorra [--content DIR]\n"));
     for (const char* mention : {"--content DIR", "--test", "--help", "--version", "VANTORRA_CONTENT",
-                                "data/vantorra.version", "Quillmoss/VantorraDemo/"})
+                                "data/vantorra.version", "Quillmoss/VantorraDemo/", "SDL_GAMECONTROLLERCONFIG",
+                                "gamecontrollerdb.txt", "Exit status"})
     {
         EXPECT_NE(std::string::npos, help.out.find(mention)) << mention;
     }
+    // The four places in the order the game looks at them.
+    const size_t working = help.out.find("1. the working folder");
+    const size_t program = help.out.find("2. the program's folder");
+    const size_t beside = help.out.find("3. the install's content folder, reached from the program's folder");
+    const size_t installed = help.out.find("4. the content folder the game was installed to");
+    ASSERT_NE(std::string::npos, installed);
+    EXPECT_LT(working, program);
+    EXPECT_LT(program, beside);
+    EXPECT_LT(beside, installed);
+
+    // An installed game, without the tests' data, does not offer them.
+    CommandLine installedGame = Read({"vantorra", "--help"});
+    installedGame.offerTests = false;
+    const Answer installedHelp = AnswerOf(installedGame);
+    EXPECT_EQ(0, installedHelp.status);
+    EXPECT_EQ(std::string::npos, installedHelp.out.find("--test")) << installedHelp.out;
+    EXPECT_NE(std::string::npos, installedHelp.out.find("vantorra --help | --version\n"));
 
     const Answer version = AnswerOf(Read({"vantorra", "--version"}));
     EXPECT_EQ(0, version.status);
@@ -118,17 +137,54 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesAsProgramsDo)
     EXPECT_EQ("vantorra: unknown option \"--fullscreen\"\n" + Vantorra::UsageText(), mistake.err);
 }
 
-// Every line of the usage fits an 80-column terminal.
+// Every line of the usage fits an 80-column terminal, with the tests offered or not.
 TEST(CommandLine, TheUsageFitsATerminal)
 {
-    const std::string usage = Vantorra::UsageText();
-    size_t start = 0;
-    while (start < usage.size())
+    for (const bool offerTests : {true, false})
     {
-        const size_t end = usage.find('\n', start);
-        ASSERT_NE(std::string::npos, end) << "the usage ends without a new line";
-        EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
-        start = end + 1;
+        const std::string usage = Vantorra::UsageText(offerTests);
+        size_t start = 0;
+        while (start < usage.size())
+        {
+            const size_t end = usage.find('\n', start);
+            ASSERT_NE(std::string::npos, end) << "the usage ends without a new line";
+            EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+            start = end + 1;
+        }
+    }
+}
+
+// Help and version text that could not be written (a full disk, a closed output) end with status 1 and say
+// so on standard error, instead of a silent success.
+TEST(CommandLine, UnwrittenHelpOrVersionFails)
+{
+    struct Case
+    {
+        const char* argument;
+        const char* what;
+    };
+    for (const Case& asked : {Case{"--help", "help"}, Case{"--version", "version"}})
+    {
+        VantorraTest::ScratchFolder folder;
+        std::FILE* err = std::fopen(folder.File("err").c_str(), "w");
+        ASSERT_NE(nullptr, err);
+
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(nullptr, full);
+        EXPECT_EQ(1, Vantorra::AnswerCommandLine(Read({"vantorra", asked.argument}), full, err));
+        std::fclose(full);
+
+        // A stream whose descriptor is gone.
+        std::FILE* closed = fdopen(dup(fileno(err)), "w");
+        ASSERT_NE(nullptr, closed);
+        close(fileno(closed));
+        EXPECT_EQ(1, Vantorra::AnswerCommandLine(Read({"vantorra", asked.argument}), closed, err));
+        std::fclose(closed);
+
+        std::fclose(err);
+        const std::string what = std::string("vantorra: could not write the ") + asked.what + ": ";
+        EXPECT_EQ(what + "No space left on device\n" + what + "Bad file descriptor\n",
+                  VantorraTest::ReadTextFile(folder.File("err")));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "game/content_folder.h"
+#include "moravel/game/mv_game_application.h"
 #include "support/environment_variable_scope.h"
 #include "support/log_capture.h"
 
@@ -100,6 +101,68 @@ TEST_F(ContentFolderTest, NoneFoundNamesEveryPlaceOnceWithWhatItLacksAndWhatToDo
               "Install the game again, or name the folder that holds its data/ folder (with data/vantorra.version "
               "of version 0.4.8) with --content DIR or in the environment variable VANTORRA_CONTENT.",
               search.message);
+}
+
+// A marker that is a folder, empty, a megabyte on one line or binary bytes is named with what is wrong, in
+// a few printable characters at most.
+TEST_F(ContentFolderTest, ADamagedMarkerIsNamedBriefly)
+{
+    struct Case
+    {
+        const char* what;
+        std::string marker;
+        const char* lacks;
+    };
+    std::string binary = "\x7f" "ELF\x02\x01\x01";
+    binary += std::string(2000, '\0');
+    const Case cases[] = {
+        {"empty", "", "data/vantorra.version is empty"},
+        {"blank", " \r\n0.4.8\n", "data/vantorra.version is empty"},
+        {"a megabyte", std::string(1 << 20, 'x'), "data/vantorra.version names version \"xxxxxxxxxxxxxxxx...\""},
+        {"binary", binary, "data/vantorra.version names version \"?ELF????????????...\""},
+        {"this version after a long line", std::string(300, 'y') + "\n0.4.8\n",
+         "data/vantorra.version names version \"yyyyyyyyyyyyyyyy...\""},
+        {"a folder", "", "data/vantorra.version is a folder"},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string folder = mScratch.File(std::string("marker ") + row.what);
+        std::filesystem::create_directories(folder + "/data");
+        if (std::string("a folder") == row.what)
+        {
+            std::filesystem::create_directories(folder + "/data/vantorra.version");
+        }
+        else
+        {
+            VantorraTest::WriteTextFile(folder + "/data/vantorra.version", row.marker);
+        }
+        ContentPlaces places;
+        places.given = folder + "/";
+        places.givenBy = "--content";
+        const ContentSearch search = FindContent(places, kTestedVersion);
+        EXPECT_FALSE(search.found);
+        EXPECT_NE(std::string::npos, search.message.find("/ (given by --content): " + std::string(row.lacks) + "\n"))
+            << search.message;
+        EXPECT_LT(search.message.size(), 600u);
+    }
+}
+
+// An error that names a content file tells the player which content folder is in use and what mends it; any
+// other error is left as it is, and so is every error before the folder is known.
+TEST(ContentRepairAdvice, FollowsAnErrorThatNamesAContentFile)
+{
+    using Moravel::Game::GameApplication;
+    const std::string missing = "mvDataError: Could not open \"data/interface/level_select_sheet.json\".";
+    EXPECT_EQ(missing, GameApplication::WithDataErrorAdvice(missing));
+    GameApplication::SetDataErrorAdvice(Vantorra::ContentRepairAdvice("/usr/share/games/vantorra/"));
+    EXPECT_EQ(missing + "\n\nThe game reads its content from /usr/share/games/vantorra/. A file missing or damaged "
+                        "there is mended by installing the game again, or by naming a whole copy of its content "
+                        "with --content DIR.",
+              GameApplication::WithDataErrorAdvice(missing));
+    const std::string other = "mvInternalError: Too many scene changes in one frame.";
+    EXPECT_EQ(other, GameApplication::WithDataErrorAdvice(other));
+    GameApplication::SetDataErrorAdvice("");
 }
 
 // A folder given on the command line or in the environment is the only place looked at, even where the

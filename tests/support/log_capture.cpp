@@ -69,4 +69,25 @@ std::string StandardOutputCapture::Finish()
     return testing::internal::GetCapturedStdout();
 }
 
+StandardErrorCapture::StandardErrorCapture() : mActive(true)
+{
+    std::fflush(stderr);
+    testing::internal::CaptureStderr();
+}
+
+StandardErrorCapture::~StandardErrorCapture()
+{
+    if (mActive)
+    {
+        Finish();
+    }
+}
+
+std::string StandardErrorCapture::Finish()
+{
+    mActive = false;
+    std::fflush(stderr);
+    return testing::internal::GetCapturedStderr();
+}
+
 } // namespace VantorraTest

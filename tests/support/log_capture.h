@@ -48,4 +48,20 @@ private:
     bool mActive;
 };
 
+// Captures everything written to standard error (where error reports go)
+// from construction until Finish.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture();
+    ~StandardErrorCapture();
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    std::string Finish();
+
+private:
+    bool mActive;
+};
+
 } // namespace VantorraTest

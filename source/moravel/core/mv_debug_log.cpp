@@ -2,10 +2,12 @@
 
 #include "moravel/core/mv_formatted_string.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace Moravel
 {
@@ -19,6 +21,10 @@ const char kResetSequence[] = "\033[0m";
 const int kResetColor = 16;
 // Colour index of each entry level 0 to 5.
 const int kLevelColors[] = {12, 9, 11, 14, kResetColor, 8};
+// Error reports go where a program's errors go.
+const char kErrorChannel[] = "ERROR";
+
+std::atomic<DebugLogger::ColorOutput> theColorOutput{DebugLogger::ColorOutput::OnTerminal};
 
 // Entries the current thread has open; only the lock holder has any.
 thread_local int tOpenEntries = 0;
@@ -162,7 +168,8 @@ void DebugLogger::EndEntry()
     if (entry->shown)
     {
         const std::string prefix = entry->channelSet ? entry->channel + ": " : std::string();
-        WriteRaw(endsWithNewline ? "%s%s" : "%s%s\n", prefix.c_str(), text.c_str());
+        WriteTo(kErrorChannel == entry->channel ? stderr : stdout,
+                prefix + text + (endsWithNewline ? "" : "\n"));
     }
     CloseEntry();
 }
@@ -319,13 +326,44 @@ void DebugLogger::WriteRaw(const char* format, ...)
 void DebugLogger::WriteRawV(const char* format, va_list arguments)
 {
     const FormattedString text(format, arguments);
-    std::fputs(text.CString(), stdout);
+    WriteTo(stdout, text.CString());
+}
+
+void DebugLogger::SetColorOutput(ColorOutput mode)
+{
+    theColorOutput = mode;
+}
+
+bool DebugLogger::IsColored(std::FILE* stream)
+{
+    switch (theColorOutput.load())
+    {
+    case ColorOutput::Forced:
+        return true;
+    case ColorOutput::Plain:
+        return false;
+    case ColorOutput::OnTerminal:
+        break;
+    }
+    // Asked at every write: the output may be handed elsewhere while the program runs. A pipe, a file or a
+    // launcher's journal would keep the sequences as noise.
+    return 1 == isatty(fileno(stream));
+}
+
+void DebugLogger::WriteTo(std::FILE* stream, const std::string& text)
+{
+    const std::string plain = RemoveEscapeSequences(text);
+    std::fputs(IsColored(stream) ? text.c_str() : plain.c_str(), stream);
+    if (stderr == stream)
+    {
+        std::fflush(stream);
+    }
 
     LogFileState& log = LogFile();
     std::lock_guard<std::mutex> guard(log.lock);
     if (log.file.is_open())
     {
-        log.file << RemoveEscapeSequences(text.CString());
+        log.file << plain;
         log.file.flush();
     }
 }

@@ -2,8 +2,9 @@
 
 // The process-wide debug log. Entries belong to named channels and have a
 // level; an entry shows when its level does not exceed its channel's level.
-// Shown entries go to standard output coloured with ANSI sequences and, with
-// the sequences removed, to the optional log file.
+// Shown entries go to standard output (error reports, channel "ERROR", to
+// standard error) coloured with ANSI sequences when that is a terminal, and,
+// with the sequences removed, to the optional log file.
 //
 // An entry is composed between BeginEntry and EndEntry under the log lock, so
 // entries of the main and audio threads never interleave. A thread that
@@ -18,6 +19,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -80,6 +82,18 @@ public:
     static void CloseLogFile();
     static bool IsLogFileOpen();
 
+    // Colour sequences on a terminal alone (the default), or forced on or
+    // left out whatever the output is.
+    enum class ColorOutput
+    {
+        OnTerminal,
+        Forced,
+        Plain
+    };
+    static void SetColorOutput(ColorOutput mode);
+    // Whether text written to the stream keeps its colour sequences.
+    static bool IsColored(std::FILE* stream);
+
     static void WriteRaw(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static void WriteRawV(const char* format, va_list arguments) __attribute__((format(printf, 1, 0)));
     static void WriteRawIf(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -100,6 +114,8 @@ private:
     Entry* OpenEntry();
     std::ostream* ShownEntryStream();
     int ChannelLevelAddingMissing(const std::string& channel);
+    // The text to the stream (its colours kept only where IsColored) and, plain, to the log file.
+    static void WriteTo(std::FILE* stream, const std::string& text);
     void CloseEntry();
 
     const int mDefaultLevel;

@@ -27,9 +27,13 @@ const Graphics::PixelSpace kDefaultHeight = 720;
 
 const char* const kErrorTitle = "Error Condition Triggered";
 
+// Set on the main thread at start-up, read on the main thread when an error ends the game.
+std::string theDataErrorAdvice;
+
 // The end of every fatal error, on the main thread.
-[[noreturn]] void ShowErrorAndEnd(const std::string& text)
+[[noreturn]] void ShowErrorAndEnd(const std::string& errorText)
 {
+    const std::string text = GameApplication::WithDataErrorAdvice(errorText);
     // Standard error too: a player who started the game from a terminal, or a launcher that keeps its output,
     // reads it there, also where no message window can be shown.
     std::fprintf(stderr, "%s\n%s\n", kErrorTitle, text.c_str());
@@ -169,6 +173,20 @@ Core::uint32 GameApplication::GetWindowLeaveCount()
 }
 
 void GameApplication::SetResourceReloadInterval(float seconds) { mvImplementation::SetResourceReloadInterval(seconds); }
+
+void GameApplication::SetDataErrorAdvice(const std::string& advice)
+{
+    theDataErrorAdvice = advice;
+}
+
+std::string GameApplication::WithDataErrorAdvice(const std::string& text)
+{
+    if (theDataErrorAdvice.empty() || std::string::npos == text.find("data/"))
+    {
+        return text;
+    }
+    return text + "\n\n" + theDataErrorAdvice;
+}
 
 void GameApplication::OnErrorFired(const std::string& message)
 {

@@ -46,6 +46,12 @@ public:
     static Core::uint32 GetWindowLeaveCount();
     static void SetResourceReloadInterval(float seconds);
 
+    // What the player can do about an error that names a content file ("data/..."), added to its message:
+    // set by the game once it knows where its content is. Empty adds nothing.
+    static void SetDataErrorAdvice(const std::string& advice);
+    // The text of a fatal error as the player reads it: the advice follows an error that names a content file.
+    static std::string WithDataErrorAdvice(const std::string& text);
+
     // Stops all saving, shows the error (on standard error, and in a message window where the program turned
     // them on) and ends the program with status 1. On a thread other than the main thread the error is handed
     // over to the main thread, which shows it, and the reporting thread waits to be ended.

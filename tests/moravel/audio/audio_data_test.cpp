@@ -227,9 +227,16 @@ TEST_F(AudioDataTest, FilesThatAreNotWavOrMissingAreReported)
     EXPECT_EQ(ReportFrom([&] { AudioData data(text, false); }),
               "mvExternalError: Failed to process audio file, \"" + text +
                   "\", audio file is not a supported WAV file.");
-    const std::string missing = mFolder.File("missing.wav");
-    EXPECT_EQ(ReportFrom([&] { AudioData data(missing, false); }),
-              "mvExternalError: Failed to load audio file, \"" + missing + "\".");
+    // A missing file is said to be missing, as a sound loaded whole and as music streamed.
+    for (const char* name : {"missing.wav", "missing.ogg"})
+    {
+        const std::string missing = mFolder.File(name);
+        for (const bool streaming : {false, true})
+        {
+            EXPECT_EQ(ReportFrom([&] { AudioData data(missing, streaming); }),
+                      "mvError: The sound file \"" + missing + "\" is missing.");
+        }
+    }
 }
 
 TEST_F(AudioDataTest, EveryTruncationOfAWavImageIsHandled)

@@ -141,11 +141,11 @@ TEST_F(AudioManagerTest, ASoundThatFailsToLoadIsNotCached)
 {
     const std::string path = mFolder.File("late.wav");
     EXPECT_EQ(ReportFrom([&] { theAudioManager.CreateSoundFromFile(path, false); }),
-              "mvExternalError: Failed to load audio file, \"" + path + "\".");
+              "mvError: The sound file \"" + path + "\" is missing.");
     {
         AudioReportRecorder reports;
         EXPECT_EQ(theAudioManager.CreateSoundFromFile(path, false), AudioHandle::InvalidHandle());
-        EXPECT_EQ(reports.Count("Failed to load audio file"), 1);
+        EXPECT_EQ(reports.Count("is missing"), 1);
     }
     // Once the file exists the next call loads it instead of handing out a dead entry.
     WriteFile(path, PcmWav(SineWave(440.0, 0.5, kLoopbackRate, 1, 0.5), kLoopbackRate, 1));

@@ -4,6 +4,9 @@
 #include "support/log_capture.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -12,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using Moravel::Core::DebugLogger;
@@ -31,8 +35,17 @@ const std::string kReset = "\033[0m";
 class DebugLogTest : public testing::Test
 {
 protected:
-    void SetUp() override { ResetLogger(); }
-    void TearDown() override { ResetLogger(); }
+    // The sequences are part of what most tests compare, whatever the captured output is.
+    void SetUp() override
+    {
+        ResetLogger();
+        DebugLogger::SetColorOutput(DebugLogger::ColorOutput::Forced);
+    }
+    void TearDown() override
+    {
+        ResetLogger();
+        DebugLogger::SetColorOutput(DebugLogger::ColorOutput::OnTerminal);
+    }
 
     static void ResetLogger()
     {
@@ -494,4 +507,112 @@ TEST_F(DebugLogTest, HexDumpRows)
         DebugLogger::HexDump("buf", entry.bytes.data(), entry.bytes.size());
         EXPECT_EQ(entry.expected, capture.Finish());
     }
+}
+
+namespace
+{
+
+// Standard output (or error) pointed at another file descriptor for the object's life.
+class OutputRedirect
+{
+public:
+    OutputRedirect(std::FILE* stream, int target) : mStream(stream), mFd(fileno(stream))
+    {
+        std::fflush(mStream);
+        mSaved = dup(mFd);
+        dup2(target, mFd);
+    }
+    ~OutputRedirect()
+    {
+        std::fflush(mStream);
+        dup2(mSaved, mFd);
+        close(mSaved);
+    }
+    OutputRedirect(const OutputRedirect&) = delete;
+    OutputRedirect& operator=(const OutputRedirect&) = delete;
+
+private:
+    std::FILE* mStream;
+    int mFd;
+    int mSaved = -1;
+};
+
+// Whatever is waiting on the descriptor, read without blocking.
+std::string Drain(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    std::string text;
+    char buffer[256];
+    for (ssize_t count = read(fd, buffer, sizeof(buffer)); count > 0; count = read(fd, buffer, sizeof(buffer)))
+    {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+// A pseudo-terminal, as a player's terminal window is.
+struct Terminal
+{
+    Terminal()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && 0 == grantpt(master) && 0 == unlockpt(master))
+        {
+            follower = open(ptsname(master), O_RDWR | O_NOCTTY);
+        }
+    }
+    ~Terminal()
+    {
+        close(follower);
+        close(master);
+    }
+    int master = -1;
+    int follower = -1;
+};
+
+} // namespace
+
+TEST_F(DebugLogTest, ColourSequencesOnlyOnATerminal)
+{
+    DebugLogger::SetColorOutput(DebugLogger::ColorOutput::OnTerminal);
+    const std::string path = mFolder.File("debug_log.txt");
+    DebugLogger::OpenLogFile(path);
+    int pipeEnds[2];
+    ASSERT_EQ(0, pipe(pipeEnds));
+    {
+        OutputRedirect toPipe(stdout, pipeEnds[1]);
+        LogOn("Gameplay", 3, "Piped");
+    }
+    EXPECT_EQ("Gameplay: Piped\n", Drain(pipeEnds[0]));
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+
+    Terminal terminal;
+    ASSERT_GE(terminal.follower, 0) << "no pseudo-terminal";
+    {
+        OutputRedirect toTerminal(stdout, terminal.follower);
+        LogOn("Gameplay", 3, "Shown");
+    }
+    // The terminal turns "\n" into "\r\n".
+    EXPECT_EQ("Gameplay: \033[96mShown" + kReset + "\r\n", Drain(terminal.master));
+    DebugLogger::CloseLogFile();
+    EXPECT_EQ("Gameplay: Piped\nGameplay: Shown\n", ReadTextFile(path));
+}
+
+TEST_F(DebugLogTest, ErrorEntriesGoToStandardErrorAndTheFile)
+{
+    const std::string path = mFolder.File("debug_log.txt");
+    DebugLogger::OpenLogFile(path);
+    DebugLogger::SetColorOutput(DebugLogger::ColorOutput::Plain);
+    DebugLogger::Get().SetChannelLevel("ERROR", 2);
+    StandardOutputCapture output;
+    testing::internal::CaptureStderr();
+    LogOn("ERROR", 1, "broken");
+    LogOn("Gameplay", 3, "fine");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("Gameplay: fine\n", output.Finish());
+    EXPECT_EQ("ERROR: broken\n", errors);
+    DebugLogger::CloseLogFile();
+    EXPECT_EQ("ERROR: broken\nGameplay: fine\n", ReadTextFile(path));
 }

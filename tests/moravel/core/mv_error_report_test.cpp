@@ -69,11 +69,13 @@ protected:
         DebugLogger::CloseLogFile();
         mLogPath = mFolder.File("debug_log.txt");
         DebugLogger::OpenLogFile(mLogPath);
+        DebugLogger::SetColorOutput(DebugLogger::ColorOutput::Forced);
     }
     void TearDown() override
     {
         DisableThrowOnError();
         DebugLogger::CloseLogFile();
+        DebugLogger::SetColorOutput(DebugLogger::ColorOutput::OnTerminal);
     }
 
     std::string LogText() const { return ReadTextFile(mLogPath); }
@@ -84,11 +86,13 @@ protected:
 
 } // namespace
 
-TEST_F(ErrorReportTest, WritesErrorBlockToLogFileAndReturns)
+TEST_F(ErrorReportTest, WritesErrorBlockToLogFileAndStandardErrorAndReturns)
 {
     StandardOutputCapture capture;
+    testing::internal::CaptureStderr();
     ReportError("track.cpp", 42, "mvDataError: Bad tile %d in \"%s\".", 7, "alpha.trk");
-    const std::string output = capture.Finish();
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("", capture.Finish());
     bool continued = true;
 
     const std::string message = "mvDataError: Bad tile 7 in \"alpha.trk\".";

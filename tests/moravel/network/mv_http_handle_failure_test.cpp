@@ -45,7 +45,7 @@ TEST_F(HandleFailureTest, MissingHandleIsReported)
 
 TEST_F(HandleFailureTest, AsyncRequestWithoutHandleFailsAtOnce)
 {
-    VantorraTest::StandardOutputCapture capture;
+    VantorraTest::StandardErrorCapture capture;
     Request request("http://127.0.0.1/", Moravel::Network::HTTP::Get);
     EXPECT_NE(
         std::string::npos,

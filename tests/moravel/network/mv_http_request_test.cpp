@@ -251,7 +251,7 @@ TEST_F(HttpRequestTest, SecondUploadContentsReplaceTheFirst)
     request.AddFileContents("first", 5);
     // The report returns here (no handler, no throwing), and the new contents win.
     Moravel::Core::Error::DisableThrowOnError();
-    VantorraTest::StandardOutputCapture capture;
+    VantorraTest::StandardErrorCapture capture;
     request.AddFileContents("second", 6);
     EXPECT_NE(
         std::string::npos,
@@ -488,7 +488,7 @@ TEST_F(HttpRequestTest, TimeOutSettingsNeedAtLeastOneSecond)
 
     EXPECT_THROW(Moravel::Network::HTTP::SetTransferSettings(endless), ErroredException);
     Moravel::Core::Error::DisableThrowOnError();
-    VantorraTest::StandardOutputCapture capture;
+    VantorraTest::StandardErrorCapture capture;
     Moravel::Network::HTTP::SetTransferSettings(endless);
     EXPECT_NE(std::string::npos, capture.Finish().find("HTTP time-outs must be at least one second"));
     EXPECT_EQ(before.totalTimeoutSeconds, Moravel::Network::HTTP::GetTransferSettings().totalTimeoutSeconds);

@@ -12,7 +12,9 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <limits>
 #include <stb/stb_vorbis.h>
 #include <streambuf>
@@ -96,6 +98,13 @@ bool DecodeWholeSound(stb_vorbis* decoder, int channels, uint64 length,
 
 AudioData::AudioData(const std::string& filePath, bool streaming) : mFilePath(filePath), mStreaming(streaming)
 {
+    // A missing file is said to be missing, not taken for one the decoder cannot read.
+    std::error_code missing;
+    if (!std::filesystem::exists(filePath, missing) && !missing)
+    {
+        ReportError(__FILE__, __LINE__, "mvError: The sound file \"%s\" is missing.", filePath.c_str());
+        return;
+    }
     if (streaming)
     {
         if (!InitializeFromOgg(true))
