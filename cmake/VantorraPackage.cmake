@@ -39,12 +39,9 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libglx-mesa0")
 # Nor is libcurl: it is opened at the first online request, and the game plays offline without it. The
 # version brings CURLOPT_PROTOCOLS_STR, which keeps the requests to web addresses.
 string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", libcurl4 (>= 7.85.0)")
-# SDL2 is linked for the gamepads. 2.0.12 brings SDL_GameControllerGetType, the newest function the game
-# calls; the virtual pads of 2.24 serve only the tests and the test feed, which go without them on an older
-# SDL2.
-if(VANTORRA_SDL_GAMEPADS)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12)")
-endif()
+# SDL2 is linked for the gamepads, so the computed dependencies name it with the oldest version whose
+# symbols the game calls (the virtual pads of 2.24 serve only the tests and the test feed, which look them
+# up when first used and go without them on an older SDL2).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only what cmake --install writes: CPack's default would also package every other build of the project.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
