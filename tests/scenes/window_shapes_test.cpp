@@ -6,6 +6,7 @@
 #include "moravel/graphics/mv_texture_manager.h"
 #include "scenes/game_startup.h"
 #include "scenes/scene_manager.h"
+#include "scenes/startup_loader.h"
 #include "scenes/title_scene.h"
 #include "support/log_capture.h"
 #include "support/x11_test_display.h"
