@@ -17,7 +17,6 @@
 #include "gvn/game/gvn_game_application.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/game/mv_game_scene.h"
-#include "moravel/graphics/mv_gl_programs.h"
 #include "scenes/game_startup.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"
@@ -213,8 +212,6 @@ int main(int argc, char** argv)
     {
         return 1;
     }
-    // The frame a player's build makes: a test build's comparisons of the GL state cache with GL stay out.
-    Moravel::Graphics::GLPrograms::SetChecksEnabled(false);
     Vantorra::PassEngineSwitchesFromEnvironment();
     if (options.lowest)
     {

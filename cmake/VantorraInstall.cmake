@@ -25,10 +25,30 @@ target_compile_definitions(vantorra PRIVATE
   "VANTORRA_CONTENT_INSTALLED=\"${vantorra_content_folder}\"")
 
 # The content marker: the game takes a folder for its content only when data/ holds it and it names this
-# version. Written into the repository's data/ too, which the game finds from the repository root. Only
-# when it is missing or names another version: file(CONFIGURE) would put a temporary file beside it at every
-# configure, which an install running meanwhile (CI's checks run side by side) copies with data/.
-set(VANTORRA_CONTENT_MARKER ${PROJECT_SOURCE_DIR}/data/vantorra.version)
+# version. It is written into the build folder, never into the source tree (which may be read-only, or a
+# tarball without it): the build's source/data holds a link to each entry of the repository's data/ and the
+# marker, so the program in the build folder finds the content beside it from any folder (the repository
+# root among them), and the install copies the marker beside the content. Written only when it is missing or
+# names another version, so that its time stays.
+set(vantorra_build_data ${PROJECT_BINARY_DIR}/source/data)
+if(IS_SYMLINK ${vantorra_build_data})
+  # A build folder made before held one link to the whole of data/.
+  file(REMOVE ${vantorra_build_data})
+endif()
+file(MAKE_DIRECTORY ${vantorra_build_data})
+file(GLOB vantorra_data_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/data
+     ${PROJECT_SOURCE_DIR}/data/*)
+list(REMOVE_ITEM vantorra_data_entries vantorra.version)
+file(GLOB vantorra_old_links LIST_DIRECTORIES true RELATIVE ${vantorra_build_data} ${vantorra_build_data}/*)
+foreach(entry IN LISTS vantorra_old_links)
+  if(IS_SYMLINK ${vantorra_build_data}/${entry} AND NOT entry IN_LIST vantorra_data_entries)
+    file(REMOVE ${vantorra_build_data}/${entry})
+  endif()
+endforeach()
+foreach(entry IN LISTS vantorra_data_entries)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/data/${entry} ${vantorra_build_data}/${entry} SYMBOLIC)
+endforeach()
+set(VANTORRA_CONTENT_MARKER ${vantorra_build_data}/vantorra.version)
 set(vantorra_marker_text "")
 if(EXISTS ${VANTORRA_CONTENT_MARKER})
   file(READ ${VANTORRA_CONTENT_MARKER} vantorra_marker_text)
@@ -36,9 +56,6 @@ endif()
 if(NOT vantorra_marker_text STREQUAL "${PROJECT_VERSION}\n")
   file(WRITE ${VANTORRA_CONTENT_MARKER} "${PROJECT_VERSION}\n")
 endif()
-
-# The program in the build folder finds the repository's content beside it, whatever folder it is run from.
-file(CREATE_LINK ${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/source/data SYMBOLIC)
 
 # Files made at build time for the install: the manual page, the changelog and the README (the player's
 # documentation: how to play, the pads, where the files are, what to do when something goes wrong),
@@ -90,6 +107,7 @@ install(TARGETS vantorra RUNTIME DESTINATION ${VANTORRA_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${VANTORRA_INSTALL_CONTENTDIR}/data
   PATTERN development EXCLUDE
   PATTERN "*.md" EXCLUDE)
+install(FILES ${VANTORRA_CONTENT_MARKER} DESTINATION ${VANTORRA_INSTALL_CONTENTDIR}/data)
 
 # The desktop entry starts the program by its full path, which is known only when the install runs (the
 # prefix may be given then).

@@ -22,10 +22,17 @@ if(VANTORRA_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# lld links the large sanitized test binaries several times faster than the default linker.
-option(VANTORRA_LLD "Link with lld when it is installed" ON)
-find_program(VANTORRA_LLD_PROGRAM ld.lld)
-if(VANTORRA_LLD AND VANTORRA_LLD_PROGRAM)
+# lld links the large sanitized test binaries several times faster than the default linker, and comes with
+# the tests' packages; a build without the tests (the player's, the Debian package) links with the system's
+# default linker. Chosen by the option alone, never by what happens to be installed, so that one
+# configuration always gives the same program.
+option(VANTORRA_LLD "Link with lld (needs ld.lld; on by default in a build with the tests)" ${VANTORRA_TESTS})
+if(VANTORRA_LLD)
+  find_program(VANTORRA_LLD_PROGRAM ld.lld)
+  if(NOT VANTORRA_LLD_PROGRAM)
+    message(FATAL_ERROR "VANTORRA_LLD is on, but ld.lld is not installed: install lld (scripts/install-deps.sh "
+                        "tests) or configure with -DVANTORRA_LLD=OFF.")
+  endif()
   add_link_options(-fuse-ld=lld)
 endif()
 

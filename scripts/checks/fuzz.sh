@@ -63,7 +63,7 @@ fi
 # errors, as in the test build: clang warns of other things than g++.
 CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF -DVANTORRA_WERROR=ON >/dev/null
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DVANTORRA_FUZZ=ON -DVANTORRA_TESTS=OFF -DVANTORRA_LLD=ON -DVANTORRA_WERROR=ON >/dev/null
 cmake --build "$fuzz_build" --target "${targets[@]}" -j"$(nproc)"
 # Its libraries are compiled in units too: the same rule for their file-local names as in the test build.
 python3 scripts/check_unity_names.py "$here" "$fuzz_build/unity_targets.txt"

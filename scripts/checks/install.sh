@@ -13,18 +13,15 @@
 #             ends it with status 0 and "Clean shutdown.", and nothing was written into the folder it started
 #             from or under the install;
 #  no content VANTORRA_CONTENT naming an empty folder: the message names that folder, status 1;
-#  uninstall  the uninstall target leaves nothing of the prefix;
-#  package    scripts/build-deb.sh, with the compiler flags of the build folder (which reuses its compiled
-#             objects through the compiler cache), makes a package with the files of an install in Debian's
-#             layout for games, computed dependencies and libcurl4 recommended (the game opens it itself), on
-#             which lintian finds no error and no warning.
+#  uninstall  the uninstall target leaves nothing of the prefix.
+# The Debian package is made from the player's build (scripts/checks/release-build.sh).
 set -euo pipefail
 check_name=install
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
 check_start "$@"
 source "$here/scripts/lib/install_check.sh"
-for tool in desktop-file-validate appstreamcli lintian dpkg-deb openbox xprop xdotool; do
+for tool in desktop-file-validate appstreamcli openbox xprop xdotool; do
   command -v "$tool" > /dev/null || { echo "$check_name: $tool is not installed (scripts/install-deps.sh tests)" >&2; exit 1; }
 done
 fail() { echo "$check_name: $*" >&2; exit 1; }
@@ -146,24 +143,3 @@ echo "$check_name: the installed game reached the title from an empty folder wit
 cmake --build "$build" --target uninstall > "$work/uninstall.log" || { cat "$work/uninstall.log"; fail "the uninstall failed"; }
 [ ! -e "$prefix" ] || fail "the uninstall left: $(cd "$prefix" && find . | head -n 10 | tr '\n' ' ')"
 echo "$check_name: the uninstall left nothing"
-
-# ---- the Debian package ----
-cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-type="$(cached CMAKE_BUILD_TYPE)"
-upper="$(echo "$type" | tr '[:lower:]' '[:upper:]')"
-options=(-G "$(cached CMAKE_GENERATOR)" "-DCMAKE_BUILD_TYPE=$type"
-  "-DCMAKE_CXX_FLAGS=$(cached CMAKE_CXX_FLAGS)" "-DCMAKE_C_FLAGS=$(cached CMAKE_C_FLAGS)"
-  "-DCMAKE_CXX_FLAGS_$upper=$(cached "CMAKE_CXX_FLAGS_$upper")" "-DCMAKE_C_FLAGS_$upper=$(cached "CMAKE_C_FLAGS_$upper")"
-  "-DCMAKE_EXE_LINKER_FLAGS=$(cached CMAKE_EXE_LINKER_FLAGS)")
-for option in VANTORRA_SANITIZE VANTORRA_TSAN VANTORRA_WERROR VANTORRA_LLD VANTORRA_UNITY_BUILD; do
-  value="$(cached "$option")"
-  [ -z "$value" ] || options+=("-D$option=$value")
-done
-# Beside the build folder: the compiler cache gives its objects only to a folder as deep in the repository,
-# whose paths it makes relative to the same ones.
-VANTORRA_SKIP_DEPS=1 bash "$here/scripts/build-deb.sh" "$build-install-deb" "${options[@]}" > "$work/deb.log" 2>&1 ||
-  { tail -n 40 "$work/deb.log"; fail "scripts/build-deb.sh failed"; }
-deb="$(tail -n 1 "$work/deb.log")"
-package_problems "$deb" "$(cached VANTORRA_SDL_GAMEPADS)" || fail "the package is not as expected"
-lintian_problems "$deb" || fail "lintian found errors or warnings in $(basename "$deb")"
-echo "$check_name: $(basename "$deb"): the files of an install in Debian's layout, computed dependencies, lintian clean"

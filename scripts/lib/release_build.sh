@@ -4,8 +4,13 @@
 release_source="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 build_release() {
+  configure_release "$@"
+  cmake --build "$1" -j"$(nproc)" --target vantorra
+}
+
+# configure_release FOLDER [CMAKE_OPTION...]: the configure alone.
+configure_release() {
   local folder="$1"
   shift
   cmake -S "$release_source" -B "$folder" -DCMAKE_BUILD_TYPE=Release -DVANTORRA_TESTS=OFF "$@"
-  cmake --build "$folder" -j"$(nproc)" --target vantorra
 }

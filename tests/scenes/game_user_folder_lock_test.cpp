@@ -19,7 +19,7 @@ using VantorraTest::GameChild;
 // A working folder that holds the content, as the game is started from.
 void EnterFolderWithContent(const VantorraTest::ScratchFolder& scratch)
 {
-    ASSERT_EQ(0, symlink((VantorraTest::SourceDirectory() + "/data").c_str(), scratch.File("data").c_str()));
+    ASSERT_EQ(0, symlink((VantorraTest::ContentDirectory() + "/data").c_str(), scratch.File("data").c_str()));
     ASSERT_EQ(0, chdir(scratch.Path().c_str()));
 }
 

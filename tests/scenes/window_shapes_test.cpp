@@ -10,6 +10,7 @@
 #include "scenes/level_information_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/settings_scene.h"
+#include "scenes/startup_loader.h"
 #include "scenes/title_scene.h"
 #include "scenes/world_island_scene.h"
 #include "support/log_capture.h"

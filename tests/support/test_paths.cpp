@@ -11,4 +11,9 @@ std::string SourceDirectory()
     return dir ? std::string(dir) : std::string(VANTORRA_SOURCE_DIR_DEFAULT);
 }
 
+std::string ContentDirectory()
+{
+    return VANTORRA_CONTENT_DIR;
+}
+
 } // namespace VantorraTest

@@ -9,9 +9,10 @@
 // code that may bind programs without telling (another library's renderer, a test's own GL) forgets the
 // current program. Main thread only.
 //
-// Builds with the state checks (test and debug builds: MORAVEL_GL_STATE_CHECKS) compare every answer the
-// cache gives without asking GL, and every bind or binding it skips, with GL, and report a mismatch as
-// "mvInternalError: GL state cache ...". Release builds ask GL nothing there.
+// Programs with the state checks (MORAVEL_GL_STATE_CHECKS: the test binaries, and every program of a build
+// with VANTORRA_GL_STATE_CHECKS, on in Debug builds) compare every answer the cache gives without asking GL,
+// and every bind or binding it skips, with GL, and report a mismatch as "mvInternalError: GL state cache
+// ...". The others, the game of any other build among them, ask GL nothing there and hold no comparison.
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,9 @@
 compile with warnings as errors: run on a copy of the repository with an unused variable planted in the logo
 generator, the first of our programs each build compiles (the framework's objects wait for its logo), each
 check fails there. A build that only warns is stopped as soon as it prints the warning, so a check without
-warnings as errors fails this test as fast as one with them passes it."""
+warnings as errors fails this test as fast as one with them passes it. The player's build compiles each file
+alone from a copy of the source it must leave as it found it: an include removed that only a unit reached,
+and a configure that writes into the source, each fail it."""
 
 import os
 import re
@@ -27,7 +29,7 @@ def copy_of_the_repository(folder):
     shutil.copytree(REPOSITORY, folder, symlinks=True, ignore=left_out)
 
 
-class BuildWarningsTest(ScratchTest):
+class CheckOnATree(ScratchTest):
     def run_check(self, tree, check):
         """Runs the check on the planted tree; gives its status, its output and the first diagnostic of the
         planted variable (None if it printed none). A build that warns is stopped there."""
@@ -52,6 +54,8 @@ class BuildWarningsTest(ScratchTest):
             timer.cancel()
         return status, "".join(lines), diagnostic
 
+
+class BuildWarningsTest(CheckOnATree):
     def test_a_warning_fails_each_build(self):
         tree = self.scratch / "tree"
         copy_of_the_repository(tree)
@@ -72,6 +76,31 @@ class BuildWarningsTest(ScratchTest):
                     self.assertIn(flag, command, output)
                 self.assertNotIn("without a warning", output)
                 self.assertNotIn("== fuzz_", output)
+
+
+class ReleaseSourceTest(CheckOnATree):
+    def test_the_player_build_compiles_each_file_alone_and_writes_nothing_into_the_source(self):
+        cases = [  # what, the file planted, its text before and after, what the failing check names
+            ("a configure that writes into the source", Path("CMakeLists.txt"),
+             "include(cmake/VantorraInstall.cmake)\n",
+             "include(cmake/VantorraInstall.cmake)\nfile(WRITE ${PROJECT_SOURCE_DIR}/data/planted.txt \"\")\n",
+             "data/planted.txt"),
+            ("an include only a unit reached",
+             Path("source/moravel/application/implementation/linux/mvi_linux_ending_signals.cpp"),
+             "#include <initializer_list>\n", "", "#include <initializer_list>"),
+        ]
+        for what, planted, before, after, named in cases:
+            with self.subTest(what):
+                tree = self.scratch / what.replace(" ", "-")
+                copy_of_the_repository(tree)
+                text = (tree / planted).read_text()
+                self.assertIn(before, text)
+                (tree / planted).write_text(text.replace(before, after, 1))
+                status, output, _ = self.run_check(tree, "release-build.sh")
+                self.assertNotEqual(0, status, output)
+                self.assertIn(named, output)
+                self.assertNotIn("without a warning", output)
+                self.assertFalse((tree / "data" / "planted.txt").exists(), "the check configured the tree itself")
 
 
 if __name__ == "__main__":

@@ -67,6 +67,33 @@ class InstalledFilesTest(ScratchTest):
                 self.assertIn(problem, run.stdout)
 
 
+class TreeListingTest(ScratchTest):
+    def test_the_listing_changes_with_every_write_under_the_folder(self):
+        files = ["bin/vantorra", "share/vantorra/data/vantorra.version", "share/vantorra/data/tracks/a.trk"]
+        cases = [  # what, the change made under the prefix (None: nothing)
+            ("nothing written", None),
+            ("a file rewritten in place, same size", lambda root: (root / files[2]).write_text("x" * len(files[2]))),
+            ("a file grown", lambda root: (root / files[1]).write_text("0.4.8\n0.4.8\n")),
+            ("a file added", lambda root: (root / "share/vantorra/data/user.cfg").write_text("{}")),
+            ("a file removed", lambda root: (root / files[0]).unlink()),
+            ("a folder added", lambda root: (root / "share/vantorra/data/cache").mkdir()),
+        ]
+        for what, change in cases:
+            with self.subTest(what):
+                prefix = self.scratch / what.replace(" ", "-").replace(",", "")
+                make_tree(prefix, files)
+                # Every file's time of change lies in the past, so a rewrite within the same clock tick shows.
+                for path in prefix.rglob("*"):
+                    os.utime(path, (1_000_000_000, 1_000_000_000))
+                before = run_library('tree_listing "$1"', prefix)
+                if change:
+                    change(prefix)
+                after = run_library('tree_listing "$1"', prefix)
+                self.assertEqual(0, before.returncode + after.returncode, before.stderr + after.stderr)
+                self.assertIn("./" + files[0], before.stdout)
+                self.assertEqual(change is None, before.stdout == after.stdout, before.stdout + after.stdout)
+
+
 class PackageTest(ScratchTest):
     def build_package(self, name, files, section="games",
                       depends="libsdl2-2.0-0 (>= 2.0.12), libbullet3.24, libc6, libopenal1 (>= 1.14)",

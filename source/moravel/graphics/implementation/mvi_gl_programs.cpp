@@ -44,17 +44,19 @@ struct ContextState
     bool viewportKnown = false;
 };
 
+#if defined(MORAVEL_GL_STATE_CHECKS)
+constexpr bool kChecksBuiltIn = true;
+#else
+constexpr bool kChecksBuiltIn = false;
+#endif
+
 struct State
 {
     // One entry per context seen; a process has one or two, so a search is a compare or two.
     std::vector<ContextState> contexts;
     size_t last = 0;
     unsigned long currentProgramChanges = 0;
-#if defined(MORAVEL_GL_STATE_CHECKS)
-    bool checked = true;
-#else
-    bool checked = false;
-#endif
+    bool checked = kChecksBuiltIn;
 };
 
 // Never destroyed: a context torn down while the program exits (a static test context) still forgets.
@@ -87,10 +89,12 @@ ContextState& Current()
     return state.contexts.back();
 }
 
+#if defined(MORAVEL_GL_STATE_CHECKS)
 bool Checked()
 {
     return TheState().checked;
 }
+#endif
 
 // Compared in place: a lookup makes no string.
 const NamedValue* FindName(const std::vector<NamedValue>& values, std::string_view name)
@@ -139,8 +143,9 @@ const std::vector<UniformBlock>& NoBlocks()
 
 // The current program the cache believes in, compared with GL's where the checks run; a mismatch is
 // reported, and GL's answer is believed from then on.
-void CheckCurrentProgram(ContextState& context)
+void CheckCurrentProgram([[maybe_unused]] ContextState& context)
 {
+#if defined(MORAVEL_GL_STATE_CHECKS)
     if (!Checked())
     {
         return;
@@ -157,10 +162,13 @@ void CheckCurrentProgram(ContextState& context)
                     "(a program bound behind the cache's back).",
                     believed, program);
     }
+#endif
 }
 
-void CheckBlockBinding(unsigned program, unsigned blockIndex, UniformBlock& block)
+void CheckBlockBinding([[maybe_unused]] unsigned program, [[maybe_unused]] unsigned blockIndex,
+                       [[maybe_unused]] UniformBlock& block)
 {
+#if defined(MORAVEL_GL_STATE_CHECKS)
     if (!Checked())
     {
         return;
@@ -176,10 +184,12 @@ void CheckBlockBinding(unsigned program, unsigned blockIndex, UniformBlock& bloc
                     "has %d.",
                     believed, block.name.c_str(), program, binding);
     }
+#endif
 }
 
-void CheckLocation(unsigned program, const NamedValue& known)
+void CheckLocation([[maybe_unused]] unsigned program, [[maybe_unused]] const NamedValue& known)
 {
+#if defined(MORAVEL_GL_STATE_CHECKS)
     if (!Checked())
     {
         return;
@@ -192,6 +202,7 @@ void CheckLocation(unsigned program, const NamedValue& known)
                     "(linked again without forgetting).",
                     known.value, known.name.c_str(), program, location);
     }
+#endif
 }
 
 } // namespace
@@ -341,11 +352,7 @@ void ForgetAll()
 
 bool ChecksBuiltIn()
 {
-#if defined(MORAVEL_GL_STATE_CHECKS)
-    return true;
-#else
-    return false;
-#endif
+    return kChecksBuiltIn;
 }
 
 void SetChecksEnabled(bool enabled)
@@ -364,6 +371,36 @@ bool AreChecksEnabled()
 namespace GLViewport
 {
 
+namespace
+{
+
+// The viewport the cache believes in, compared with GL's where the checks run; a mismatch is reported, and
+// GL's answer is believed from then on.
+void CheckViewport([[maybe_unused]] GLPrograms::ContextState& context)
+{
+#if defined(MORAVEL_GL_STATE_CHECKS)
+    if (!GLPrograms::Checked())
+    {
+        return;
+    }
+    GLint actual[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, actual);
+    if (!std::equal(actual, actual + 4, context.viewport))
+    {
+        int believed[4];
+        std::copy(context.viewport, context.viewport + 4, believed);
+        std::copy(actual, actual + 4, context.viewport);
+        Core::Error::ReportError(
+            __FILE__, __LINE__,
+            "mvInternalError: GL state cache holds the viewport (%d, %d, %d, %d), but GL "
+            "has (%d, %d, %d, %d) (a viewport set behind the cache's back).",
+            believed[0], believed[1], believed[2], believed[3], actual[0], actual[1], actual[2], actual[3]);
+    }
+#endif
+}
+
+} // namespace
+
 void Set(int x, int y, int width, int height)
 {
     glViewport(x, y, width, height);
@@ -376,24 +413,14 @@ void Set(int x, int y, int width, int height)
 void Get(int viewport[4])
 {
     GLPrograms::ContextState& context = GLPrograms::Current();
-    if (!context.viewportKnown || GLPrograms::Checked())
+    if (!context.viewportKnown)
     {
-        GLint actual[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, actual);
-        const bool known = context.viewportKnown;
-        const bool same = std::equal(actual, actual + 4, context.viewport);
-        int believed[4];
-        std::copy(context.viewport, context.viewport + 4, believed);
-        std::copy(actual, actual + 4, context.viewport);
+        glGetIntegerv(GL_VIEWPORT, context.viewport);
         context.viewportKnown = true;
-        if (known && !same)
-        {
-            ReportError(__FILE__, __LINE__,
-                        "mvInternalError: GL state cache holds the viewport (%d, %d, %d, %d), but GL has (%d, %d, "
-                        "%d, %d) (a viewport set behind the cache's back).",
-                        believed[0], believed[1], believed[2], believed[3], actual[0], actual[1], actual[2],
-                        actual[3]);
-        }
+    }
+    else
+    {
+        CheckViewport(context);
     }
     std::copy(context.viewport, context.viewport + 4, viewport);
 }
