@@ -98,10 +98,9 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
       mKeyColumnCaption("Keyboard"), mPadColumnCaption("Gamepad"), mKeyPrompt(nullptr), mPadPrompt(nullptr),
       mRawPadPrompt(nullptr),
       mBindingNotice("", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u), 18.0f),
-      mShownFamily(Moravel::System::Unstable::PadFamily::Xbox),
-      mWorkingCopy(GetUserSettings()), mDimmer(CreateScreenDimmer()), mCurrentTab(0),
-      mCaptureIndex(kNoCapture), mLoadedResolution(0), mPaused(false), mWindowTouched(false),
-      mCaptureStarted(false), mCloseArmed(false), mCapturePad(false)
+      mShownFamily(Moravel::System::Unstable::PadFamily::Xbox), mWorkingCopy(GetUserSettings()),
+      mDimmer(CreateScreenDimmer()), mCurrentTab(0), mCaptureIndex(kNoCapture), mLoadedResolution(0),
+      mPaused(false), mWindowTouched(false), mCaptureStarted(false), mCloseArmed(false), mCapturePad(false)
 {
     const char* const tabCaptions[] = {"Gameplay", "Graphics", "Audio", "Controls"};
     for (size_t tab = 0; tab < kTabCount; ++tab)
@@ -223,6 +222,13 @@ void Vantorra::SettingsScreenEntity::BuildPages()
         mInvertBoxes[index]->LinkNeighbor(Ui::Down, mInvertBoxes[index + 1]);
     }
     mInvertBoxes[kSteerRight]->LinkNeighbor(Ui::Down, mInvertBoxes[0]);
+    // So do the gamepad bindings: up and down stay in their column, passing the dead zone's row, which has
+    // none.
+    for (size_t index = 0; index + 1 < kBindingCount; ++index)
+    {
+        mPadBindingButtons[index]->LinkNeighbor(Ui::Down, mPadBindingButtons[index + 1]);
+    }
+    mPadBindingButtons[kBindingCount - 1]->LinkNeighbor(Ui::Down, mPadBindingButtons[0]);
 }
 
 void Vantorra::SettingsScreenEntity::SetupHandlers()
@@ -528,7 +534,8 @@ void Vantorra::SettingsScreenEntity::SetCapturedBinding(const std::string& bindi
     ShowBindings();
 }
 
-void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& binding, const std::string& previous)
+void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& binding,
+                                                          const std::string& previous)
 {
     std::array<std::string*, kBindingCount>& targets = mCapturePad ? mPadBindingTargets : mBindingTargets;
     for (size_t other = 0; other < kBindingCount; ++other)
@@ -541,7 +548,8 @@ void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& bin
         const std::string given =
             previous.empty() ? std::string("nothing") : GetBindingDisplayName(previous, GetBindingFamily());
         mBindingNotice.SetText(std::string(kBindingCaptions[other]) + " had " +
-                               GetBindingDisplayName(binding, GetBindingFamily()) + "; it now has " + given + ".");
+                               GetBindingDisplayName(binding, GetBindingFamily()) + "; it now has " + given +
+                               ".");
         return;
     }
 }

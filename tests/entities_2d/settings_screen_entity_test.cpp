@@ -366,6 +366,40 @@ TEST_F(SettingsScreenTest, TheSteeringInvertBoxesMoveTogether)
     EXPECT_TRUE(screen->GetWorkingCopy().control_steering_invert);
 }
 
+// Up and down the gamepad column stay in it, row after row (the dead zone's row has no gamepad button), and
+// wrap at its ends; the keyboard column keeps its ring through the dead zone.
+TEST_F(SettingsScreenTest, UpAndDownMoveAlongEachBindingColumn)
+{
+    Open();
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        Tap(Key::E);
+    }
+    Tap(Key::RightArrow);
+    ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(0).GetState());
+    const struct
+    {
+        Key key;
+        size_t padRow; // the gamepad binding focused after the key
+    } steps[] = {
+        {Key::DownArrow, 1}, {Key::DownArrow, 2}, {Key::DownArrow, 3}, {Key::DownArrow, 4},
+        {Key::DownArrow, 0}, {Key::UpArrow, 4},   {Key::UpArrow, 3},   {Key::UpArrow, 2},
+    };
+    for (const auto& step : steps)
+    {
+        Tap(step.key);
+        EXPECT_EQ(Ui::Focused, screen->GetPadBindingButton(step.padRow).GetState())
+            << "row " << step.padRow << " after " << (Key::DownArrow == step.key ? "Down" : "Up");
+    }
+    Tap(Key::LeftArrow);
+    ASSERT_EQ(Ui::Focused, screen->GetBindingButton(2).GetState());
+    Tap(Key::DownArrow);
+    Tap(Key::DownArrow);
+    EXPECT_EQ(Ui::Focused, screen->GetDeadzoneSlider().GetState());
+    Tap(Key::DownArrow);
+    EXPECT_EQ(Ui::Focused, screen->GetBindingButton(4).GetState());
+}
+
 TEST_F(SettingsScreenTest, ThePauseFormDimsHidesCreditsAndNotesWhenSettingsApply)
 {
     Open(true);
