@@ -182,8 +182,8 @@ void Vantorra::SettingsScreenEntity::PlaceGraphics()
     mNextTabIcon.SetPosition(960.0f + halfPanel - mNextTabIcon.GetPixelWidth() * 0.5f * 0.5f, 80.0f);
     AddGraphic(mPreviousTabIcon);
     AddGraphic(mNextTabIcon);
-    mBindingNotice.SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
-    mBindingNotice.SetPosition(960.0f, 880.0f);
+    // Between the last row and the note under the panel.
+    mBindingNotice.SetPosition(960.0f, 862.0f);
     mBindingNotice.SetColor(Moravel::Graphics::Color(Moravel::Graphics::White));
     AddGraphic(mBindingNotice);
 }
@@ -314,7 +314,7 @@ void Vantorra::SettingsScreenEntity::SelectTab(size_t index)
     {
         EndBindingCapture();
     }
-    mBindingNotice.SetText(std::string());
+    ShowBindingNotice(std::string());
     for (size_t tab = 0; tab < kTabCount; ++tab)
     {
         mTabs[tab]->SetOpen(tab == index);
@@ -468,7 +468,7 @@ void Vantorra::SettingsScreenEntity::BeginBindingCapture(size_t index, bool pad)
     mKeyPrompt->SetState(pad ? Ui::Hidden : Ui::Normal);
     mPadPrompt->SetState(pad && !rawPad ? Ui::Normal : Ui::Hidden);
     mRawPadPrompt->SetState(rawPad ? Ui::Normal : Ui::Hidden);
-    mBindingNotice.SetText(std::string());
+    ShowBindingNotice(std::string());
     SnapshotControllerAxes(theCapture);
     mCaptureStarted = true;
     mCloseArmed = false;
@@ -545,13 +545,22 @@ void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& bin
             continue;
         }
         *targets[other] = previous;
-        const std::string given =
-            previous.empty() ? std::string("nothing") : GetBindingDisplayName(previous, GetBindingFamily());
-        mBindingNotice.SetText(std::string(kBindingCaptions[other]) + " had " +
-                               GetBindingDisplayName(binding, GetBindingFamily()) + "; it now has " + given +
-                               ".");
+        const std::string had = GetBindingDisplayName(binding, GetBindingFamily());
+        const std::string given = GetBindingDisplayName(previous, GetBindingFamily());
+        // An input this pad does not have is no input to the player: that control needs binding.
+        const std::string now = previous.empty()         ? std::string("it now has nothing")
+                                : kNeedsBinding == given ? std::string("it now needs binding")
+                                                         : "it now has " + given;
+        ShowBindingNotice(std::string(kBindingCaptions[other]) + " had " + had + "; " + now + ".");
         return;
     }
+}
+
+void Vantorra::SettingsScreenEntity::ShowBindingNotice(const std::string& text)
+{
+    mBindingNotice.SetText(text);
+    // The origin is worked out from the text's size: each text is centred again.
+    mBindingNotice.SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
 }
 
 void Vantorra::SettingsScreenEntity::EndBindingCapture()

@@ -226,6 +226,11 @@ TEST_F(SettingsScreenTest, BindingAnInputAnotherControlHasSwapsThemAndSaysSo)
     EXPECT_EQ("Down", screen->GetBindingButton(0).GetCaption().GetText());
     EXPECT_EQ("Throttle had Up; it now has Down.", screen->GetBindingNotice().GetText());
     EXPECT_TRUE(screen->GetBindingNotice().IsVisible());
+    // Centred under the rows, its bottom on its place, whatever the text's length.
+    const MoravelExpress::Graphics::ShadowedText& notice = screen->GetBindingNotice();
+    ASSERT_GT(notice.GetPixelWidth(), 0);
+    EXPECT_FLOAT_EQ(0.5f * static_cast<float>(notice.GetPixelWidth()), notice.GetOrigin().x);
+    EXPECT_FLOAT_EQ(static_cast<float>(notice.GetPixelHeight()), notice.GetOrigin().y);
     // Another tab clears it.
     Tap(Key::Q);
     EXPECT_EQ("", screen->GetBindingNotice().GetText());
@@ -670,6 +675,29 @@ TEST_F(SettingsScreenUnknownPadTest, AnUnknownPadAloneBindsCancelsAndClears)
     Tap(Button(6));
     ASSERT_FALSE(IsOpen());
     EXPECT_NE(std::string::npos, SavedSettings().find("\"control_brake_pad\":\"j0_3\""));
+}
+
+// A control left with an input this pad does not have is told to need binding, as its button shows.
+TEST_F(SettingsScreenUnknownPadTest, AControlLeftWithAStandardInputNeedsBinding)
+{
+    mPads.Update();
+    Open();
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        Tap(Button(9));
+    }
+    Tap(Hat(2));
+    Tap(Button(10));
+    Tap(Button(3));
+    ASSERT_EQ("j0_3", screen->GetWorkingCopy().control_throttle_pad);
+    Tap(Hat(4));
+    ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(1).GetState());
+    Tap(Button(10));
+    Tap(Button(3));
+    EXPECT_EQ("j0_3", screen->GetWorkingCopy().control_brake_pad);
+    EXPECT_EQ("pad_lefttrigger", screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_EQ("Needs binding", screen->GetPadBindingButton(0).GetCaption().GetText());
+    EXPECT_EQ("Throttle had Button 3; it now needs binding.", screen->GetBindingNotice().GetText());
 }
 #endif
 
