@@ -73,14 +73,14 @@ if profile is None:
 name, tracks = profile
 (one, best), (two, _) = tracks[0], tracks[1]
 print("pad-race: user.dat: name %s, track 1 state %d (best %d ms), track 2 state %d" % (name, one, best, two))
-if not name.endswith(sys.argv[3]) or one < 2 or best == 0 or two < 1:
-    sys.exit("expected a name ending in %s, track 1 finished with a best time and track 2 unlocked" % sys.argv[3])
+if name != sys.argv[3] or one < 2 or best == 0 or two < 1:
+    sys.exit("expected the name %s, track 1 finished with a best time and track 2 unlocked" % sys.argv[3])
 PY
 [ -s "$user/ghosts/demo_steady_state_driving.rec" ] || fail "no ghost of the pad's race"
 python3 - "$work/run/user_settings.cfg" "${layouts[0]}" <<'PY' || fail "the pad bindings were not saved"
 import json, sys
 settings = json.load(open(sys.argv[1]))
-expected = {"raw": ["j0_7", "j0_6", "j0_12", "j0_5"],
+expected = {"raw": ["j0_7", "j0_6", "j0_12", "j0_9"],
             "nintendo": ["pad_dpdown", "pad_dpup", "pad_dpright", "pad_dpleft"]}.get(
     sys.argv[2], ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"])
 saved = [settings.get("control_%s_pad" % control) for control in ("throttle", "brake", "steer_left", "steer_right")]

@@ -9,8 +9,9 @@ A LAYOUT is "standard" (a pad of the standard layout, Xbox pictures), "playstati
 of Sony's or Nintendo's make: their pictures), or "raw" (the hid-playstation numbering of a maker the
 mapping database does not know: the menus' fixed button numbers). FEED is the pipe, SHOTS the folder for
 the screenshots, USERDIR the game's user-data folder, SETTINGS the settings file the game saves, NAME the
-name the letter picker enters (capitals and digits; on the raw pad it is added to the default name), REC
-the keyboard recording of track 1, raced with pad buttons bound to the driving controls in Setup.
+name the letter picker enters (capitals and digits, after the default name is cleared: on the raw pad with
+the picker's Clear), REC the keyboard recording of track 1, raced with pad buttons bound to the driving
+controls in Setup.
 
 One game, one pad at a time, each pulled out before the next is attached; the game starts on a new
 profile. Each pad but the first: the title's Setup > Controls with the driving controls bound to its
@@ -47,14 +48,14 @@ CONTROLS = {
             "next_tab": "9", "previous_tab": "8"},
 }
 # The pad buttons the driving controls are bound to in Setup, in the order of the Controls page's rows:
-# throttle, brake, steer left, steer right. On the raw pad: R2, L2, Square and Triangle (the menus' fixed
-# numbers, 0 to 3, move the focus while the prompt waits; these are free). Nintendo's pad binds the
+# throttle, brake, steer left, steer right. On the raw pad: R2, L2, R3 and Options (the menus' fixed
+# numbers, 0 to 3, move the focus while the prompt waits, and 4 and 5 cancel and clear it). Nintendo's pad binds the
 # d-pad the other way round, so that each pad's bindings differ from the ones saved before it.
 DRIVING = {
     "standard": {"throttle": "dpup", "brake": "dpdown", "left": "dpleft", "right": "dpright"},
     "playstation": {"throttle": "dpup", "brake": "dpdown", "left": "dpleft", "right": "dpright"},
     "nintendo": {"throttle": "dpdown", "brake": "dpup", "left": "dpright", "right": "dpleft"},
-    "raw": {"throttle": "7", "brake": "6", "left": "12", "right": "5"},
+    "raw": {"throttle": "7", "brake": "6", "left": "12", "right": "9"},
 }
 # The pads of the standard layout: how each is attached (a maker and product in hex give its family).
 STANDARD_PADS = {
@@ -75,7 +76,7 @@ BOUND = {
     "standard": ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"],
     "playstation": ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"],
     "nintendo": ["pad_dpdown", "pad_dpup", "pad_dpright", "pad_dpleft"],
-    "raw": ["j0_7", "j0_6", "j0_12", "j0_5"],
+    "raw": ["j0_7", "j0_6", "j0_12", "j0_9"],
 }
 
 
@@ -286,7 +287,13 @@ class PadPath:
         self.shot("name-prompt-%s" % self.layout)
         if "clear" in self.controls:
             self.tap("clear")
-        self.tap("down")
+            self.tap("down")
+        else:
+            # The picker's own Clear, one step left of A.
+            self.tap("down")
+            self.tap("left")
+            self.tap("choose")
+            self.tap("right")
         position = 0
         for letter in name:
             target = PICKER_LETTERS.index(letter)

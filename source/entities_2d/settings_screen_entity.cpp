@@ -108,10 +108,9 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
       mKeyColumnCaption("Keyboard"), mPadColumnCaption("Gamepad"), mKeyPrompt(nullptr), mPadPrompt(nullptr),
       mRawPadPrompt(nullptr),
       mBindingNotice("", Moravel::Graphics::BuiltInFontName, Moravel::Graphics::Color(0xFF202020u), 18.0f),
-      mShownFamily(Moravel::System::Unstable::PadFamily::Xbox),
-      mWorkingCopy(GetUserSettings()), mDimmer(CreateScreenDimmer()), mCurrentTab(0),
-      mCaptureIndex(kNoCapture), mLoadedResolution(0), mPaused(false), mWindowTouched(false),
-      mCaptureStarted(false), mCloseArmed(false), mCapturePad(false)
+      mShownFamily(Moravel::System::Unstable::PadFamily::Xbox), mWorkingCopy(GetUserSettings()),
+      mDimmer(CreateScreenDimmer()), mCurrentTab(0), mCaptureIndex(kNoCapture), mLoadedResolution(0),
+      mPaused(false), mWindowTouched(false), mCaptureStarted(false), mCloseArmed(false), mCapturePad(false)
 {
     const char* const tabCaptions[] = {"Gameplay", "Graphics", "Audio", "Controls"};
     for (size_t tab = 0; tab < kTabCount; ++tab)
@@ -194,8 +193,8 @@ void Vantorra::SettingsScreenEntity::PlaceGraphics()
     mNextTabIcon.SetPosition(960.0f + halfPanel - mNextTabIcon.GetPixelWidth() * 0.5f * 0.5f, 80.0f);
     AddGraphic(mPreviousTabIcon);
     AddGraphic(mNextTabIcon);
-    mBindingNotice.SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
-    mBindingNotice.SetPosition(960.0f, 880.0f);
+    // Between the last row and the note under the panel.
+    mBindingNotice.SetPosition(960.0f, 862.0f);
     mBindingNotice.SetColor(Moravel::Graphics::Color(Moravel::Graphics::White));
     AddGraphic(mBindingNotice);
 }
@@ -234,6 +233,13 @@ void Vantorra::SettingsScreenEntity::BuildPages()
         mInvertBoxes[index]->LinkNeighbor(Ui::Down, mInvertBoxes[index + 1]);
     }
     mInvertBoxes[kSteerRight]->LinkNeighbor(Ui::Down, mInvertBoxes[0]);
+    // So do the gamepad bindings: up and down stay in their column, passing the dead zone's row, which has
+    // none.
+    for (size_t index = 0; index + 1 < kBindingCount; ++index)
+    {
+        mPadBindingButtons[index]->LinkNeighbor(Ui::Down, mPadBindingButtons[index + 1]);
+    }
+    mPadBindingButtons[kBindingCount - 1]->LinkNeighbor(Ui::Down, mPadBindingButtons[0]);
 }
 
 void Vantorra::SettingsScreenEntity::SetupHandlers()
@@ -319,7 +325,7 @@ void Vantorra::SettingsScreenEntity::SelectTab(size_t index)
     {
         EndBindingCapture();
     }
-    mBindingNotice.SetText(std::string());
+    ShowBindingNotice(std::string());
     for (size_t tab = 0; tab < kTabCount; ++tab)
     {
         mTabs[tab]->SetOpen(tab == index);
@@ -473,7 +479,7 @@ void Vantorra::SettingsScreenEntity::BeginBindingCapture(size_t index, bool pad)
     mKeyPrompt->SetState(pad ? Ui::Hidden : Ui::Normal);
     mPadPrompt->SetState(pad && !rawPad ? Ui::Normal : Ui::Hidden);
     mRawPadPrompt->SetState(rawPad ? Ui::Normal : Ui::Hidden);
-    mBindingNotice.SetText(std::string());
+    ShowBindingNotice(std::string());
     SnapshotControllerAxes(theCapture);
     mCaptureStarted = true;
     mCloseArmed = false;
@@ -539,7 +545,8 @@ void Vantorra::SettingsScreenEntity::SetCapturedBinding(const std::string& bindi
     ShowBindings();
 }
 
-void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& binding, const std::string& previous)
+void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& binding,
+                                                          const std::string& previous)
 {
     std::array<std::string*, kBindingCount>& targets = mCapturePad ? mPadBindingTargets : mBindingTargets;
     for (size_t other = 0; other < kBindingCount; ++other)
@@ -549,12 +556,22 @@ void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& bin
             continue;
         }
         *targets[other] = previous;
-        const std::string given =
-            previous.empty() ? std::string("nothing") : GetBindingDisplayName(previous, GetBindingFamily());
-        mBindingNotice.SetText(std::string(kBindingCaptions[other]) + " had " +
-                               GetBindingDisplayName(binding, GetBindingFamily()) + "; it now has " + given + ".");
+        const std::string had = GetBindingDisplayName(binding, GetBindingFamily());
+        const std::string given = GetBindingDisplayName(previous, GetBindingFamily());
+        // An input this pad does not have is no input to the player: that control needs binding.
+        const std::string now = previous.empty()         ? std::string("it now has nothing")
+                                : kNeedsBinding == given ? std::string("it now needs binding")
+                                                         : "it now has " + given;
+        ShowBindingNotice(std::string(kBindingCaptions[other]) + " had " + had + "; " + now + ".");
         return;
     }
+}
+
+void Vantorra::SettingsScreenEntity::ShowBindingNotice(const std::string& text)
+{
+    mBindingNotice.SetText(text);
+    // The origin is worked out from the text's size: each text is centred again.
+    mBindingNotice.SetOrigin(Moravel::Graphics::BottomCenter, kNoOffset);
 }
 
 void Vantorra::SettingsScreenEntity::EndBindingCapture()

@@ -123,6 +123,7 @@ private:
     // same input gets the one this control gave up, and the notice says so.
     void SetCapturedBinding(const std::string& binding);
     void SwapWithOtherControl(const std::string& binding, const std::string& previous);
+    void ShowBindingNotice(const std::string& text);
     void EndBindingCapture();
     void SetInvert(size_t index);
     void ApplySettings();

@@ -11,8 +11,6 @@ using Moravel::Core::uint8;
 using Moravel::System::Unstable::InputDeviceManager;
 namespace Pads = Moravel::System::Unstable;
 
-const char* const kNeedsBinding = "Needs binding";
-
 bool StartsWith(const std::string& text, const char* prefix)
 {
     return 0 == text.compare(0, std::char_traits<char>::length(prefix), prefix);
@@ -161,6 +159,8 @@ int CentredSide(Vantorra::AxisReading reading)
 }
 
 } // namespace
+
+const char* const Vantorra::kNeedsBinding = "Needs binding";
 
 bool Vantorra::ParseBinding(const std::string& binding, ParsedBinding& out)
 {

@@ -59,6 +59,7 @@ bool IsGamepadBinding(const std::string& binding);
 // numbers (with "Pad 2" before them for devices other than the first), the name a pad of that family
 // gives a standard input ("Right trigger", "Left stick left", "Cross"), "Needs binding" for a standard input
 // with the Unknown family (a pad the mapping database does not know reads none), "---" for anything else.
+extern const char* const kNeedsBinding;
 std::string GetBindingDisplayName(const std::string& binding, Moravel::System::Unstable::PadFamily family =
                                                                   Moravel::System::Unstable::PadFamily::Xbox);
 

@@ -79,11 +79,12 @@ PlayerNameScene::PlayerNameScene()
     mColumn.AddElement(mDoneButton);
     mDoneButton.SetFunctionCallback([this] { OnDone(); });
     mLetterPicker.SetFunctionCallback([this] { AddPickedLetter(); });
-    const float hintTop = 922.0f;
+    // Under Done and above the panel's inner border.
+    const float hintTop = 912.0f;
     for (MoravelExpress::Graphics::ShadowedText* hint : {&mPadHint, &mPadHintSecondLine})
     {
         hint->SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
-        hint->SetPosition(1465.0f, hint == &mPadHint ? hintTop : hintTop + 22.0f);
+        hint->SetPosition(1465.0f, hint == &mPadHint ? hintTop : hintTop + 20.0f);
         hint->SetColor(Color(Moravel::Graphics::White));
         AddGraphic(*hint);
     }
@@ -164,6 +165,9 @@ void PlayerNameScene::ShowPadHint(Pads::PadFamily family)
     const PadHintLines lines = PadHintOf(family);
     mPadHint.SetText(lines.first);
     mPadHintSecondLine.SetText(lines.second);
+    // The origin is worked out from the text's width: each text is centred again.
+    mPadHint.SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
+    mPadHintSecondLine.SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
 }
 
 void PlayerNameScene::EditWithPad()

@@ -226,6 +226,11 @@ TEST_F(SettingsScreenTest, BindingAnInputAnotherControlHasSwapsThemAndSaysSo)
     EXPECT_EQ("Down", screen->GetBindingButton(0).GetCaption().GetText());
     EXPECT_EQ("Throttle had Up; it now has Down.", screen->GetBindingNotice().GetText());
     EXPECT_TRUE(screen->GetBindingNotice().IsVisible());
+    // Centred under the rows, its bottom on its place, whatever the text's length.
+    const MoravelExpress::Graphics::ShadowedText& notice = screen->GetBindingNotice();
+    ASSERT_GT(notice.GetPixelWidth(), 0);
+    EXPECT_FLOAT_EQ(0.5f * static_cast<float>(notice.GetPixelWidth()), notice.GetOrigin().x);
+    EXPECT_FLOAT_EQ(static_cast<float>(notice.GetPixelHeight()), notice.GetOrigin().y);
     // Another tab clears it.
     Tap(Key::Q);
     EXPECT_EQ("", screen->GetBindingNotice().GetText());
@@ -364,6 +369,40 @@ TEST_F(SettingsScreenTest, TheSteeringInvertBoxesMoveTogether)
     EXPECT_TRUE(screen->GetInvertBox(2).IsChecked());
     EXPECT_TRUE(screen->GetInvertBox(3).IsChecked());
     EXPECT_TRUE(screen->GetWorkingCopy().control_steering_invert);
+}
+
+// Up and down the gamepad column stay in it, row after row (the dead zone's row has no gamepad button), and
+// wrap at its ends; the keyboard column keeps its ring through the dead zone.
+TEST_F(SettingsScreenTest, UpAndDownMoveAlongEachBindingColumn)
+{
+    Open();
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        Tap(Key::E);
+    }
+    Tap(Key::RightArrow);
+    ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(0).GetState());
+    const struct
+    {
+        Key key;
+        size_t padRow; // the gamepad binding focused after the key
+    } steps[] = {
+        {Key::DownArrow, 1}, {Key::DownArrow, 2}, {Key::DownArrow, 3}, {Key::DownArrow, 4},
+        {Key::DownArrow, 0}, {Key::UpArrow, 4},   {Key::UpArrow, 3},   {Key::UpArrow, 2},
+    };
+    for (const auto& step : steps)
+    {
+        Tap(step.key);
+        EXPECT_EQ(Ui::Focused, screen->GetPadBindingButton(step.padRow).GetState())
+            << "row " << step.padRow << " after " << (Key::DownArrow == step.key ? "Down" : "Up");
+    }
+    Tap(Key::LeftArrow);
+    ASSERT_EQ(Ui::Focused, screen->GetBindingButton(2).GetState());
+    Tap(Key::DownArrow);
+    Tap(Key::DownArrow);
+    EXPECT_EQ(Ui::Focused, screen->GetDeadzoneSlider().GetState());
+    Tap(Key::DownArrow);
+    EXPECT_EQ(Ui::Focused, screen->GetBindingButton(4).GetState());
 }
 
 TEST_F(SettingsScreenTest, ThePauseFormDimsHidesCreditsAndNotesWhenSettingsApply)
@@ -636,6 +675,29 @@ TEST_F(SettingsScreenUnknownPadTest, AnUnknownPadAloneBindsCancelsAndClears)
     Tap(Button(6));
     ASSERT_FALSE(IsOpen());
     EXPECT_NE(std::string::npos, SavedSettings().find("\"control_brake_pad\":\"j0_3\""));
+}
+
+// A control left with an input this pad does not have is told to need binding, as its button shows.
+TEST_F(SettingsScreenUnknownPadTest, AControlLeftWithAStandardInputNeedsBinding)
+{
+    mPads.Update();
+    Open();
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        Tap(Button(9));
+    }
+    Tap(Hat(2));
+    Tap(Button(10));
+    Tap(Button(3));
+    ASSERT_EQ("j0_3", screen->GetWorkingCopy().control_throttle_pad);
+    Tap(Hat(4));
+    ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(1).GetState());
+    Tap(Button(10));
+    Tap(Button(3));
+    EXPECT_EQ("j0_3", screen->GetWorkingCopy().control_brake_pad);
+    EXPECT_EQ("pad_lefttrigger", screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_EQ("Needs binding", screen->GetPadBindingButton(0).GetCaption().GetText());
+    EXPECT_EQ("Throttle had Button 3; it now needs binding.", screen->GetBindingNotice().GetText());
 }
 #endif
 

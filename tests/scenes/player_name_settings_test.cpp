@@ -352,7 +352,10 @@ TEST_F(NameAndSettingsTest, ThePadHintNamesTheButtonsOfThePadUsedLast)
             pads.Update();
             Frame(Name());
         }
-        EXPECT_EQ(row.hint, Name().GetPadHintSecondLine().GetText()) << row.name;
+        const MoravelExpress::Graphics::ShadowedText& line = Name().GetPadHintSecondLine();
+        EXPECT_EQ(row.hint, line.GetText()) << row.name;
+        // Centred on the panel whatever its length.
+        EXPECT_FLOAT_EQ(0.5f * static_cast<float>(line.GetPixelWidth()), line.GetOrigin().x) << row.name;
     }
     Vantorra::ControlIcon::ResetInputDevice();
 }
