@@ -53,7 +53,7 @@ const float kPerfectRotation = 25.0f;
 const std::string kOverlaySettingsScreenType = "SettingsScreenEntity";
 const char* const kNotSavedText = "Progress not saved!";
 // The pause overlay's hints: a row under the buttons, as high as their icons.
-const float kHintGap = 24.0f;
+const float kPauseHintGap = 24.0f;
 const float kHintHeight = 36.0f;
 const float kHintSpacing = 48.0f;
 const float kNotSavedSize = 26.0f;
@@ -251,7 +251,7 @@ void GameplayInterfaceScene::ShowPause()
 {
     mFinishShown = false;
     mContinueButton.SetState(Unstable::Focused);
-    const float hintsMiddle = ColumnBottom(mPauseExitButton) + kHintGap + kHintHeight * 0.5f;
+    const float hintsMiddle = ColumnBottom(mPauseExitButton) + kPauseHintGap + kHintHeight * 0.5f;
     BuildOverlayBase(mPauseList, "Game Paused!", hintsMiddle + kHintHeight * 0.5f);
     mPauseList.AddGraphic(mPauseRenderer);
     mPauseList.SetVisible(true);

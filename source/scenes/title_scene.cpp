@@ -25,7 +25,7 @@ using Moravel::Graphics::Color;
 
 const Color kFirstShadowColor(0xFF202020u);
 // From the column's bottom to the middle of the hint under it.
-const float kHintGap = 50.0f;
+const float kTitleHintGap = 50.0f;
 
 } // namespace
 
@@ -149,7 +149,7 @@ void TitleScene::ShowHintWhenReady()
     const float columnMiddle = static_cast<float>(mExitButton.GetPixelPosition().x) +
                                static_cast<float>(mExitButton.GetWidth()) * 0.5f;
     const float columnBottom = static_cast<float>(mExitButton.GetPixelPosition().y + mExitButton.GetHeight());
-    mChooseHint->CenterOn(columnMiddle, columnBottom + kHintGap);
+    mChooseHint->CenterOn(columnMiddle, columnBottom + kTitleHintGap);
     AddUnownedEntity(mChooseHint.get());
 }
 

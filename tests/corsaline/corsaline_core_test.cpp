@@ -66,6 +66,8 @@ TEST(SignalConverter, RampsInTheFixedStepAndInTheFrameUpdate)
         EXPECT_NEAR(poll.expected, action.GetAnalogValue(), 1e-5f) << poll.deltaTime;
     }
 
+    // The release comes in a later pass of the loop, as the window delivers it.
+    Input::UpdateInputState();
     Input::SetKeyUp(Key::W);
     mvImplementation::SimulateInputActions(0.01f);
     EXPECT_NEAR(0.98f, action.GetAnalogValue(), 1e-5f);

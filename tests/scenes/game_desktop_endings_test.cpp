@@ -77,11 +77,8 @@ const DesktopEnding kEndings[] = {
 // A working folder that holds the content, and a user-data folder with the player's settings in it.
 void PrepareFolders(const VantorraTest::ScratchFolder& scratch)
 {
-    ASSERT_EQ(0, symlink((VantorraTest::ContentDirectory() + "/data").c_str(), scratch.File("data").c_str()));
-    ASSERT_EQ(0, chdir(scratch.Path().c_str()));
-    setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
-    const std::string user = Vantorra::GetUserDataFolder();
-    std::filesystem::create_directories(user);
+    std::string user;
+    VantorraTest::PrepareGameFolders(scratch, user);
     std::ofstream(user + "user_settings.cfg") << kSettingsByHand;
 }
 

@@ -47,13 +47,10 @@ void WriteHugeMappingsFile(const std::string& path)
 }
 
 // A working folder with the content and a user folder of its own, with the huge file in it or not.
-void PrepareFolders(const VantorraTest::ScratchFolder& scratch, bool hugeMappings)
+void PrepareMappingsFolders(const VantorraTest::ScratchFolder& scratch, bool hugeMappings)
 {
-    ASSERT_EQ(0, symlink((VantorraTest::SourceDirectory() + "/data").c_str(), scratch.File("data").c_str()));
-    ASSERT_EQ(0, chdir(scratch.Path().c_str()));
-    setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
-    const std::string user = Vantorra::GetUserDataFolder();
-    std::filesystem::create_directories(user);
+    std::string user;
+    VantorraTest::PrepareGameFolders(scratch, user);
     if (hugeMappings)
     {
         WriteHugeMappingsFile(user + "gamecontrollerdb.txt");
@@ -87,7 +84,7 @@ size_t Occurrences(const std::string& text, const std::string& part)
 double SecondsToEndOnAnEarlyClose(bool hugeMappings, std::string& log)
 {
     VantorraTest::ScratchFolder scratch;
-    PrepareFolders(scratch, hugeMappings);
+    PrepareMappingsFolders(scratch, hugeMappings);
     GameChild game(scratch.File("output.txt"));
     if (!game.WaitUntilRunning())
     {
@@ -134,7 +131,7 @@ TEST(GameGamepadMappings, SigtermWhileTheMappingsLoadEndsTheGameCleanly)
         []
         {
             VantorraTest::ScratchFolder scratch;
-            PrepareFolders(scratch, true);
+            PrepareMappingsFolders(scratch, true);
             GameChild game(scratch.File("output.txt"));
             ASSERT_TRUE(game.WaitUntilRunning());
             ASSERT_EQ(0, kill(game.Pid(), SIGTERM));

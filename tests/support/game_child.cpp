@@ -6,6 +6,7 @@
 #include "support/game_child.h"
 
 #include "game/game_version.h"
+#include "game/user_folders.h"
 #include "moravel/system/mv_file_utilities.h"
 #include "scenes/game_startup.h"
 #include "support/hang_limit.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +24,15 @@
 
 namespace VantorraTest
 {
+
+void PrepareGameFolders(const ScratchFolder& scratch, std::string& userFolder)
+{
+    ASSERT_EQ(0, symlink((ContentDirectory() + "/data").c_str(), scratch.File("data").c_str()));
+    ASSERT_EQ(0, chdir(scratch.Path().c_str()));
+    setenv("XDG_CONFIG_HOME", scratch.File("config").c_str(), 1);
+    userFolder = Vantorra::GetUserDataFolder();
+    std::filesystem::create_directories(userFolder);
+}
 
 namespace
 {

@@ -5,6 +5,7 @@
 // environment of the process that makes it, on that process's X server; a second connection to the server
 // finds its window and plays the desktop.
 
+#include "support/log_capture.h"
 #include "support/x11_test_display.h"
 
 #include <chrono>
@@ -14,6 +15,10 @@
 
 namespace VantorraTest
 {
+
+// The folders a game child starts in: the scratch folder becomes the working folder and holds the build's
+// content, and the game's user folder (made) lies below it. Gives the user folder.
+void PrepareGameFolders(const ScratchFolder& scratch, std::string& userFolder);
 
 // How a child ended: with a status, or by a signal (the status is then 128 + the signal, as a shell says).
 struct ChildEnd
