@@ -298,9 +298,11 @@ echo "player-files: no content: message shown, status 1, nothing written"
 
 # ---- bad data: a missing sprite sheet ends the game with its error shown, and nothing is saved ----
 broken="$work/broken"
+# The build's content folder (links to the repository's data/ and the build's version marker), less one file.
+content="$(dirname "$game")/data"
 mkdir -p "$broken/data/interface"
-for entry in "$here"/data/*; do [ "$(basename "$entry")" = interface ] || ln -s "$entry" "$broken/data/"; done
-for entry in "$here"/data/interface/*; do
+for entry in "$content"/*; do [ "$(basename "$entry")" = interface ] || ln -s "$entry" "$broken/data/"; done
+for entry in "$content"/interface/*; do
   [ "$(basename "$entry")" = level_select_sheet.json ] || ln -s "$entry" "$broken/data/interface/"
 done
 start "$broken" "$work/broken-config" "$work/out.txt"
@@ -355,8 +357,8 @@ expect_save_after_hand_over_refused() {
 # and the profile's, must not happen.
 sour="$work/sour"
 mkdir -p "$sour/data/audio"
-for entry in "$here"/data/*; do [ "$(basename "$entry")" = audio ] || ln -s "$entry" "$sour/data/"; done
-for entry in "$here"/data/audio/*; do
+for entry in "$content"/*; do [ "$(basename "$entry")" = audio ] || ln -s "$entry" "$sour/data/"; done
+for entry in "$content"/audio/*; do
   case "$(basename "$entry")" in
     menu_music.ogg | game_music_a.ogg) cp "$entry" "$sour/data/audio/" ;;
     *) ln -s "$entry" "$sour/data/audio/" ;;
