@@ -627,6 +627,10 @@ protected:
         Vantorra::CreateWorldShaders();
         Galvanor::Graphics::LoadInternalShaders();
         GameplayInterfaceSceneTest::SetUp();
+        // The race draws its 3D picture at the window's size: a small 16:9 window keeps the software renderer
+        // quick (at 480 x 270 the blurred picture has no step left for the detail count), and the buttons
+        // are worked by keys.
+        mvImplementation::SetScreenSize(640, 360);
     }
     void TearDown() override
     {
