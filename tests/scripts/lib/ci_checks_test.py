@@ -95,11 +95,12 @@ class RunChecksTest(ScratchTest):
                 self.assertEqual(expected, output)
 
     def test_the_longest_checks_start_first(self):
-        scripts = self.checks(asset_viewer="true", fuzz="true", install="true", pad_race="true", zzz="true")
+        scripts = self.checks(asset_viewer="true", fuzz="true", install="true", pad_race="true",
+                              release_build="true", zzz="true")
         run = self.run_checks(scripts, jobs=1)
         self.assertEqual(0, run.returncode, run.stdout + run.stderr)
         started = re.findall(r"^== check (\S+) started$", run.stdout, re.M)
-        self.assertEqual(["pad-race", "fuzz", "install", "asset-viewer", "zzz"], started)
+        self.assertEqual(["release-build", "pad-race", "fuzz", "asset-viewer", "install", "zzz"], started)
 
     def test_at_least_two_checks_at_a_time(self):
         for cores, jobs in [(1, 2), (2, 2), (3, 2), (4, 2), (8, 4)]:
