@@ -53,6 +53,26 @@ bool TakeUnseenPress(mvImplementation::InputBinding& binding, size_t mode)
     return unseen;
 }
 
+// Held now, or pressed and let go since the mode's previous poll. Presses that come faster than the polls
+// (a frame rate far above the fixed step's) then alternate with releases instead of merging into one long
+// hold that a release never ends.
+bool IsBindingDownInPoll(mvImplementation::InputBinding& binding, size_t mode)
+{
+    const Moravel::Core::uint8 bit = static_cast<Moravel::Core::uint8>(1u << mode);
+    bool down = IsBindingDown(binding);
+    if (down)
+    {
+        TakeUnseenPress(binding, mode);
+    }
+    else if ((binding.downInPoll & bit) == 0)
+    {
+        down = TakeUnseenPress(binding, mode);
+    }
+    binding.downInPoll = static_cast<Moravel::Core::uint8>(down ? (binding.downInPoll | bit)
+                                                                 : (binding.downInPoll & ~bit));
+    return down;
+}
+
 bool WentDownInDeviceUpdate(const mvImplementation::InputBinding& binding)
 {
     if (binding.kind == mvImplementation::PadButtonBinding)
@@ -131,8 +151,7 @@ void InputActionData::Update(float deltaTime)
         InputBinding& binding = bindings[i];
         if (!IsAxisKind(binding.kind))
         {
-            const bool unseenPress = TakeUnseenPress(binding, m);
-            if (IsBindingDown(binding) || unseenPress)
+            if (IsBindingDownInPoll(binding, m))
             {
                 lastChangedIndex = i;
                 history[m] |= 1;

@@ -35,6 +35,9 @@ struct InputBinding
     // and went between two polls of a mode still reaches that mode's next poll.
     Moravel::Core::uint32 pressesSeen[2] = {0, 0};
     Moravel::Core::uint8 pressesPending = 0;
+    // Per mode (the same bits): the binding was down in the mode's latest poll. A press that came and went
+    // after such a poll waits one poll, so the action shows the release between the two presses.
+    Moravel::Core::uint8 downInPoll = 0;
 };
 
 enum InputBindingKind : Moravel::Core::int32

@@ -138,6 +138,47 @@ TEST_F(InputActionTest, AKeyTappedBetweenPollsReachesTheNextPollOfEachMode)
     EXPECT_FALSE(late.IsDown());
 }
 
+// Taps faster than the polls (a mouse or pad at a frame rate far above the fixed step's, every tap held and
+// let go between two polls): the action goes down and up in turn, so a release always comes; it once stayed
+// down for good and the splash that skips on a release was never skipped.
+TEST_F(InputActionTest, TapsFasterThanThePollsAlternateWithReleases)
+{
+    VantorraTest::FakeJoysticks nodes({0});
+    for (int mode = 0; mode < 2; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        void (*poll)() = (mode == 0) ? &InputActionTest::Step : &InputActionTest::Frame;
+        InputAction key(Key::LeftMouse);
+        InputAction button;
+        button.AddButtonBinding(0, 3);
+        for (int i = 0; i < 6; ++i)
+        {
+            NextFrame();
+            Input::SetKeyDown(Key::LeftMouse);
+            nodes.Button(0, 3, true);
+            UpdateDevices();
+            NextFrame();
+            Input::SetKeyUp(Key::LeftMouse);
+            nodes.Button(0, 3, false);
+            UpdateDevices();
+            poll();
+            const bool pressPoll = i % 2 == 0;
+            EXPECT_EQ(pressPoll, key.IsPressed()) << i;
+            EXPECT_EQ(!pressPoll, key.IsReleased()) << i;
+            EXPECT_EQ(pressPoll, button.IsPressed()) << i;
+            EXPECT_EQ(!pressPoll, button.IsReleased()) << i;
+        }
+        // The press held back for the poll after a release still comes.
+        NextFrame();
+        poll();
+        EXPECT_TRUE(key.IsPressed());
+        EXPECT_TRUE(button.IsPressed());
+        poll();
+        EXPECT_TRUE(key.IsReleased());
+        EXPECT_TRUE(button.IsReleased());
+    }
+}
+
 // The same for gamepad buttons: a press one device update found reaches the next poll of each mode, whether
 // the button was still down at that update (a frame without a step came between) or already up again.
 TEST_F(InputActionTest, APadButtonTappedBetweenPollsReachesTheNextPollOfEachMode)
