@@ -25,8 +25,10 @@ class TestGroupTimesTest(ScratchTest):
 
     def test_a_row_per_group_with_its_processor_time(self):
         build = self.build_folder([
-            # A second or more of processor time: the rows are in whole seconds.
-            ("test_busy:Spins", "awk 'BEGIN { while (i < 40000000) i++ }'"),
+            # A second and a half of its own processor time, however fast the machine (a fixed count of
+            # loops took under half a second on a fast core and showed 0:00): the rows are in whole seconds.
+            ("test_busy:Spins",
+             "python3 -c 'import itertools, time; any(time.process_time() > 1.5 for _ in itertools.count())'"),
             ("test_busy:Waits", "sleep 0.2"),
             ("scripts:lib/one", "true"),
             ("alone", "true"),
