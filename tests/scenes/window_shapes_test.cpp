@@ -20,6 +20,7 @@
 
 #include <GL/glew.h>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -169,58 +170,77 @@ void ExpectMenuPoint(const Frame& frame, const MenuScene& menu, const MenuPoint&
 // their menus stand where the design places them: at the right edge for the title and the name prompt, in
 // the middle for the settings. The landscape beside the title picture is loaded only once a window needs it
 // (not for a window a fraction of a pixel wider than 16:9).
+// The game in a new user folder, its menus set up and its content loaded, in a window of the first shape;
+// body gets the application and the window's properties to change the shape. Run in a process of its own.
+void WithLoadedGame(const WindowShape& first, bool withoutShadows,
+                    const std::function<void(Galvanor::Game::GameApplication&,
+                                             Moravel::Application::WindowProperties&)>& body)
+{
+    VantorraTest::ScratchFolder user;
+    setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
+    Vantorra::ResetUserSettingsToDefaults();
+    if (withoutShadows)
+    {
+        Vantorra::GetUserSettings().show_shadows = false;
+    }
+    Vantorra::TrackManager::CreateTracks();
+    Moravel::Application::WindowProperties properties;
+    properties.width = static_cast<Moravel::Graphics::PixelSpace>(first.width);
+    properties.height = static_cast<Moravel::Graphics::PixelSpace>(first.height);
+    properties.positionX = 0;
+    properties.positionY = 0;
+    {
+        VantorraTest::StandardOutputCapture quiet;
+        Galvanor::Game::GameApplication application(properties, true, nullptr);
+        Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
+        Vantorra::SceneManager::Create();
+        Vantorra::StartupLoader loader;
+        loader.FinishContent();
+        body(application, properties);
+        loader.Stop();
+        Vantorra::SceneManager::Destroy();
+        quiet.Finish();
+    }
+    Vantorra::TrackManager::DestroyTracks();
+}
+
 TEST(WindowShapes, TheMenusFillEveryWindowFromFourThirdsToThirtyTwoNinthsWithoutABlackColumn)
 {
     VantorraTest::RunInOwnProcess(
         []
         {
-            VantorraTest::ScratchFolder user;
-            setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
-            Vantorra::ResetUserSettingsToDefaults();
-            Vantorra::TrackManager::CreateTracks();
-            Moravel::Application::WindowProperties properties;
-            properties.width = kShapes[0].width;
-            properties.height = kShapes[0].height;
-            properties.positionX = 0;
-            properties.positionY = 0;
-            {
-                VantorraTest::StandardOutputCapture quiet;
-                Galvanor::Game::GameApplication application(properties, true, nullptr);
-                Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
-                Vantorra::SceneManager::Create();
-                Vantorra::StartupLoader loader;
-                loader.FinishContent();
-                std::vector<Moravel::Core::uint64> memory;
-                for (const WindowShape& shape : kShapes)
+            WithLoadedGame(
+                kShapes[0], false,
+                [](Galvanor::Game::GameApplication& application,
+                   Moravel::Application::WindowProperties& properties)
                 {
-                    properties.width = static_cast<Moravel::Graphics::PixelSpace>(shape.width);
-                    properties.height = static_cast<Moravel::Graphics::PixelSpace>(shape.height);
-                    application.SetWindowProperties(properties);
-                    ASSERT_EQ(shape.width, Moravel::Graphics::ScreenWidth()) << shape.name;
-                    for (const MenuScene& menu : kMenus)
+                    std::vector<Moravel::Core::uint64> memory;
+                    for (const WindowShape& shape : kShapes)
                     {
-                        const Frame frame = ShowScene(menu.identifier);
-                        EXPECT_EQ(std::vector<int>(), BlackColumns(frame))
-                            << "scene " << menu.identifier << " in " << shape.name;
-                        for (const MenuPoint& point : menu.points)
+                        properties.width = static_cast<Moravel::Graphics::PixelSpace>(shape.width);
+                        properties.height = static_cast<Moravel::Graphics::PixelSpace>(shape.height);
+                        application.SetWindowProperties(properties);
+                        ASSERT_EQ(shape.width, Moravel::Graphics::ScreenWidth()) << shape.name;
+                        for (const MenuScene& menu : kMenus)
                         {
-                            ExpectMenuPoint(frame, menu, point, shape.name);
+                            const Frame frame = ShowScene(menu.identifier);
+                            EXPECT_EQ(std::vector<int>(), BlackColumns(frame))
+                                << "scene " << menu.identifier << " in " << shape.name;
+                            for (const MenuPoint& point : menu.points)
+                            {
+                                ExpectMenuPoint(frame, menu, point, shape.name);
+                            }
                         }
+                        memory.push_back(Moravel::Graphics::theTextureManager.ComputeMemoryUsage());
                     }
-                    memory.push_back(Moravel::Graphics::theTextureManager.ComputeMemoryUsage());
-                }
-                // The shapes in order: 4:3, 16:9 and 1366 x 768 need no sides, 21:9 loads them, 32:9 uses
-                // them.
-                const Moravel::Core::uint64 sides = 2880u * 1080u * 4u;
-                ASSERT_EQ(5u, memory.size());
-                EXPECT_EQ(memory[1], memory[2]) << "the sides were loaded for 1366 x 768";
-                EXPECT_GE(memory[3], memory[2] + sides) << "the sides were not loaded for 21:9";
-                EXPECT_EQ(memory[3], memory[4]);
-                loader.Stop();
-                Vantorra::SceneManager::Destroy();
-                quiet.Finish();
-            }
-            Vantorra::TrackManager::DestroyTracks();
+                    // The shapes in order: 4:3, 16:9 and 1366 x 768 need no sides, 21:9 loads them, 32:9 uses
+                    // them.
+                    const Moravel::Core::uint64 sides = 2880u * 1080u * 4u;
+                    ASSERT_EQ(5u, memory.size());
+                    EXPECT_EQ(memory[1], memory[2]) << "the sides were loaded for 1366 x 768";
+                    EXPECT_GE(memory[3], memory[2] + sides) << "the sides were not loaded for 21:9";
+                    EXPECT_EQ(memory[3], memory[4]);
+                });
         });
 }
 
@@ -294,70 +314,55 @@ TEST(WindowShapes, TheDimmedBackdropsCoverTheWholeWindow)
                                                  {"21:9", 2560, 1080},
                                                  {"43:18", 3440, 1440}}
                       : std::vector<WindowShape>{{"21:9", 840, 360}, {"32:9", 1280, 360}};
-            VantorraTest::ScratchFolder user;
-            setenv("XDG_CONFIG_HOME", user.File("config").c_str(), 1);
-            Vantorra::ResetUserSettingsToDefaults();
-            Vantorra::GetUserSettings().show_shadows = false;
-            Vantorra::TrackManager::CreateTracks();
-            Moravel::Application::WindowProperties properties;
-            properties.width = static_cast<Moravel::Graphics::PixelSpace>(shapes[0].width);
-            properties.height = static_cast<Moravel::Graphics::PixelSpace>(shapes[0].height);
-            properties.positionX = 0;
-            properties.positionY = 0;
-            {
-                VantorraTest::StandardOutputCapture quiet;
-                Galvanor::Game::GameApplication application(properties, true, nullptr);
-                Vantorra::SetupMenuNavigationActions(Vantorra::GetInterfaceInput());
-                Vantorra::SceneManager::Create();
-                Vantorra::StartupLoader loader;
-                loader.FinishContent();
-                using Vantorra::SceneManager;
-                for (const WindowShape& shape : shapes)
+            WithLoadedGame(
+                shapes[0], true,
+                [&shapes](Galvanor::Game::GameApplication& application,
+                          Moravel::Application::WindowProperties& properties)
                 {
-                    properties.width = static_cast<Moravel::Graphics::PixelSpace>(shape.width);
-                    properties.height = static_cast<Moravel::Graphics::PixelSpace>(shape.height);
-                    application.SetWindowProperties(properties);
-                    ASSERT_EQ(shape.width, Moravel::Graphics::ScreenWidth()) << shape.name;
+                    using Vantorra::SceneManager;
+                    for (const WindowShape& shape : shapes)
+                    {
+                        properties.width = static_cast<Moravel::Graphics::PixelSpace>(shape.width);
+                        properties.height = static_cast<Moravel::Graphics::PixelSpace>(shape.height);
+                        application.SetWindowProperties(properties);
+                        ASSERT_EQ(shape.width, Moravel::Graphics::ScreenWidth()) << shape.name;
 
-                    SaveShot(ShowScene(Vantorra::kTitleScene), "title");
-                    ShowScene(Vantorra::kSettingsScene);
-                    Vantorra::SettingsScreenEntity& settings =
-                        SceneManager::GetScene<Vantorra::SettingsScene>(Vantorra::kSettingsScene)
-                            ->GetSettingsScreen();
-                    settings.SelectTab(3);
-                    settings.GetPadBindingButton(0).Activate();
-                    RunFrames(2);
-                    SaveShot(ReadWindow(), "binding-prompt");
+                        SaveShot(ShowScene(Vantorra::kTitleScene), "title");
+                        ShowScene(Vantorra::kSettingsScene);
+                        Vantorra::SettingsScreenEntity& settings =
+                            SceneManager::GetScene<Vantorra::SettingsScene>(Vantorra::kSettingsScene)
+                                ->GetSettingsScreen();
+                        settings.SelectTab(3);
+                        settings.GetPadBindingButton(0).Activate();
+                        RunFrames(2);
+                        SaveShot(ReadWindow(), "binding-prompt");
 
-                    Vantorra::WorldIslandScene::SetChildScene(Vantorra::kLevelSelectScene);
-                    Frame frame = ShowScene(Vantorra::kWorldIslandScene);
-                    ExpectDimmedToTheWindowEdges(frame, "the level select");
-                    SaveShot(frame, "level-select");
-                    SceneManager::GetScene<Vantorra::LevelInformationScene>(Vantorra::kLevelInformationScene)
-                        ->SetTrackNumber(1, true);
-                    Vantorra::WorldIslandScene::SetChildScene(Vantorra::kLevelInformationScene);
-                    frame = ShowScene(Vantorra::kWorldIslandScene);
-                    ExpectDimmedToTheWindowEdges(frame, "the level information");
-                    SaveShot(frame, "level-information");
+                        Vantorra::WorldIslandScene::SetChildScene(Vantorra::kLevelSelectScene);
+                        Frame frame = ShowScene(Vantorra::kWorldIslandScene);
+                        ExpectDimmedToTheWindowEdges(frame, "the level select");
+                        SaveShot(frame, "level-select");
+                        SceneManager::GetScene<Vantorra::LevelInformationScene>(
+                            Vantorra::kLevelInformationScene)
+                            ->SetTrackNumber(1, true);
+                        Vantorra::WorldIslandScene::SetChildScene(Vantorra::kLevelInformationScene);
+                        frame = ShowScene(Vantorra::kWorldIslandScene);
+                        ExpectDimmedToTheWindowEdges(frame, "the level information");
+                        SaveShot(frame, "level-information");
 
-                    Vantorra::GameplayScene& race =
-                        *SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
-                    race.SetTrackNumber(1);
-                    ShowScene(Vantorra::kGameplayScene);
-                    race.PauseGame();
-                    RunFrames(3);
-                    SaveShot(ReadWindow(), "pause");
-                    race.GetInterfaceScene().GetSettingsButton().Activate();
-                    RunFrames(3);
-                    frame = ReadWindow();
-                    ExpectDimmedToTheWindowEdges(frame, "the settings over the paused race");
-                    SaveShot(frame, "pause-settings");
-                }
-                loader.Stop();
-                SceneManager::Destroy();
-                quiet.Finish();
-            }
-            Vantorra::TrackManager::DestroyTracks();
+                        Vantorra::GameplayScene& race =
+                            *SceneManager::GetScene<Vantorra::GameplayScene>(Vantorra::kGameplayScene);
+                        race.SetTrackNumber(1);
+                        ShowScene(Vantorra::kGameplayScene);
+                        race.PauseGame();
+                        RunFrames(3);
+                        SaveShot(ReadWindow(), "pause");
+                        race.GetInterfaceScene().GetSettingsButton().Activate();
+                        RunFrames(3);
+                        frame = ReadWindow();
+                        ExpectDimmedToTheWindowEdges(frame, "the settings over the paused race");
+                        SaveShot(frame, "pause-settings");
+                    }
+                });
         },
         nullptr != std::getenv("VANTORRA_WINDOW_SHOTS")
             ? std::vector<std::string>{"-screen", "0", "3440x1440x24"}

@@ -173,6 +173,24 @@ bool TimesOut(ScriptedHandler& handler, RealtimeApplication& application, std::v
     return script.TimedOut();
 }
 
+// A script's first step: the pointer moved to (x, y) of the small window, and the window has taken it in.
+ScriptStep PointerIntoTheWindow(X11TestDisplay& user, int x, int y)
+{
+    return {"pointer into the window",
+            [&user, x, y]
+            {
+                user.MovePointer(kWindowX + x, kWindowY + y);
+                user.Sync();
+            },
+            [x, y]
+            {
+                int pointerX = 0;
+                int pointerY = 0;
+                Input::GetMousePosition(pointerX, pointerY);
+                return pointerX == x && pointerY == y;
+            }};
+}
+
 // Runs body in a process of its own with a scripted handler whose small
 // window is open.
 void RunInSmallWindow(const std::function<void(ScriptedHandler&, RealtimeApplication&)>& body)
@@ -305,14 +323,7 @@ TEST(LinuxWindow, KeyboardAndMouseEventsReachTheInputState)
 
             bool shiftedOnePressed = false;
             std::vector<ScriptStep> steps = {
-                {"pointer into the window", [&] { user.MovePointer(kWindowX + 30, kWindowY + 40); user.Sync(); },
-                 []
-                 {
-                     int x = 0;
-                     int y = 0;
-                     Input::GetMousePosition(x, y);
-                     return x == 30 && y == 40;
-                 }},
+                PointerIntoTheWindow(user, 30, 40),
                 {"shift down", [&] { user.Key(XK_Shift_L, true); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::LeftShift) && Input::IsKeyDown(Key::Shift); }},
                 {"shift+1 down", [&] { user.Key(XK_1, true); user.Sync(); },
@@ -418,14 +429,7 @@ TEST(LinuxWindow, PressesBetweenTwoPassesReachBothPollingModesAndTextInOrder)
             };
             const auto typedCount = [&typed] { return typed.size(); };
             std::vector<ScriptStep> steps = {
-                {"pointer into the window", [&] { user.MovePointer(kWindowX + 30, kWindowY + 40); user.Sync(); },
-                 []
-                 {
-                     int x = 0;
-                     int y = 0;
-                     Input::GetMousePosition(x, y);
-                     return x == 30 && y == 40;
-                 }},
+                PointerIntoTheWindow(user, 30, 40),
                 {"Down tapped while frames run no step",
                  [&]
                  {
@@ -539,14 +543,7 @@ TEST(LinuxWindow, UnknownKeySymbolIsLoggedAndModifiersStillFollow)
             // Print has no key of its own here; Shift held around it must
             // still be tracked.
             std::vector<ScriptStep> steps = {
-                {"pointer into the window", [&] { user.MovePointer(kWindowX + 5, kWindowY + 5); user.Sync(); },
-                 []
-                 {
-                     int x = 0;
-                     int y = 0;
-                     Input::GetMousePosition(x, y);
-                     return x == 5 && y == 5;
-                 }},
+                PointerIntoTheWindow(user, 5, 5),
                 {"shift and print", [&] { user.Key(XK_Shift_L, true); user.Key(XK_Print, true); user.Sync(); },
                  [] { return Input::IsKeyDown(Key::Shift); }},
                 {"release", [&] { user.Key(XK_Print, false); user.Key(XK_Shift_L, false); user.Sync(); },
@@ -572,14 +569,7 @@ TEST(LinuxWindow, SetMousePositionKeepsPendingKeyEvents)
             ASSERT_TRUE(user.IsOpen());
 
             std::vector<ScriptStep> steps = {
-                {"pointer into the window", [&] { user.MovePointer(kWindowX + 10, kWindowY + 10); user.Sync(); },
-                 []
-                 {
-                     int x = 0;
-                     int y = 0;
-                     Input::GetMousePosition(x, y);
-                     return x == 10;
-                 }},
+                PointerIntoTheWindow(user, 10, 10),
                 // The key press is on its way when the pointer is warped; the
                 // warp's round trip pulls it into the queue and must keep it.
                 {"press during a warp",

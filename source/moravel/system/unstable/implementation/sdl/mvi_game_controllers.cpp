@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <type_traits>
 
 using Moravel::Core::LogInternal;
 namespace Pads = Moravel::System::Unstable;
@@ -62,6 +63,8 @@ static_assert(Pads::PadLeftX == static_cast<int>(SDL_CONTROLLER_AXIS_LEFTX) &&
                   Pads::PadRightTrigger == static_cast<int>(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) &&
                   Pads::PadAxisCount == static_cast<int>(SDL_CONTROLLER_AXIS_MAX),
               "PadAxis must follow SDL_GameControllerAxis");
+// The header gives joystick instance ids without SDL's types.
+static_assert(std::is_same<SDL_JoystickID, Moravel::Core::int32>::value, "SDL_JoystickID must be a 32-bit int");
 
 struct OpenController
 {
@@ -373,19 +376,6 @@ void LogFlood(const mvImplementation::InputDevice& device, OpenController& open)
     }
 }
 
-int IndexOfOpenPad(SDL_JoystickID instance)
-{
-    const int count = SDL_NumJoysticks();
-    for (int index = 0; index < count; ++index)
-    {
-        if (SDL_JoystickGetDeviceInstanceID(index) == instance)
-        {
-            return index;
-        }
-    }
-    return -1;
-}
-
 // Pads opened by their raw numbers that mapping lines added since now know: opened again, in the same
 // slot, with the standard layout.
 void OpenNewlyMappedPads(std::vector<mvImplementation::InputDevice>& devices)
@@ -397,7 +387,7 @@ void OpenNewlyMappedPads(std::vector<mvImplementation::InputDevice>& devices)
         {
             continue;
         }
-        const int index = IndexOfOpenPad(open.instance);
+        const int index = mvImplementation::DeviceIndexOfJoystick(open.instance);
         if (index >= 0 && SDL_IsGameController(index))
         {
             DisconnectController(devices[static_cast<size_t>(slot)], open);
@@ -532,6 +522,19 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
         }
     }
     return pulledOut;
+}
+
+int DeviceIndexOfJoystick(Moravel::Core::int32 instance)
+{
+    const int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index)
+    {
+        if (SDL_JoystickGetDeviceInstanceID(index) == instance)
+        {
+            return index;
+        }
+    }
+    return -1;
 }
 
 void SetGamepadMappingsFile(const Moravel::String& path)

@@ -27,4 +27,7 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices);
 // opened again with the standard layout.
 void SetGamepadMappingsFile(const Moravel::String& path);
 
+// SDL's device index of the joystick with this instance id (an SDL_JoystickID), or -1 when it is gone.
+int DeviceIndexOfJoystick(Moravel::Core::int32 instance);
+
 } // namespace mvImplementation

@@ -1,6 +1,7 @@
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
 
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_game_controllers.h"
 
 #include <SDL2/SDL.h>
 #include <cstring>
@@ -83,19 +84,6 @@ void TakeInChange()
     SDL_JoystickUpdate();
 }
 
-int DeviceIndexOfInstance(SDL_JoystickID instance)
-{
-    const int count = SDL_NumJoysticks();
-    for (int index = 0; index < count; ++index)
-    {
-        if (SDL_JoystickGetDeviceInstanceID(index) == instance)
-        {
-            return index;
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 namespace mvImplementation
@@ -154,7 +142,7 @@ void DetachVirtualGamepad(int handle)
     const SDL_JoystickID instance = SDL_JoystickInstanceID(joystick);
     SDL_JoystickClose(joystick);
     sVirtualGamepads[handle] = nullptr;
-    const int index = DeviceIndexOfInstance(instance);
+    const int index = DeviceIndexOfJoystick(instance);
     if (index >= 0)
     {
         VirtualPads()->JoystickDetachVirtual(index);
