@@ -52,6 +52,12 @@ struct UnknownPadStick
 };
 UnknownPadStick sUnknownPadSticks[InputDeviceManager::kMaximumDevices];
 
+// -1 or 1 for a reading past half travel that way, else 0.
+int SidePastHalf(float reading)
+{
+    return reading < -Vantorra::kMenuAxisPress ? -1 : (reading > Vantorra::kMenuAxisPress ? 1 : 0);
+}
+
 // -1, 0 or 1, past half travel to go and back below a third to let go.
 int PushedWay(int pushed, float reading)
 {
@@ -60,7 +66,7 @@ int PushedWay(int pushed, float reading)
     {
         return pushed;
     }
-    return reading < -Vantorra::kMenuAxisPress ? -1 : (reading > Vantorra::kMenuAxisPress ? 1 : 0);
+    return SidePastHalf(reading);
 }
 
 // held: up, down, left, right; way is the axis reading's side, -1 or 1; horizontal for axis 0.
@@ -94,7 +100,7 @@ void ReadUnknownPadHat(uint8 device, bool held[4])
     for (int axis = 0; axis < 2; ++axis)
     {
         const float reading = InputDeviceManager::GetAxisPercentage(device, static_cast<uint8>(hat + axis), 1);
-        Hold(held, axis == 0, reading < -Vantorra::kMenuAxisPress ? -1 : (reading > Vantorra::kMenuAxisPress ? 1 : 0));
+        Hold(held, axis == 0, SidePastHalf(reading));
     }
 }
 
