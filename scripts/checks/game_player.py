@@ -160,8 +160,9 @@ class Player:
         else:
             self.held.discard(name)
 
-    def tap(self, name, hold=3, after=3):
-        """A key held for a few frames and let go, then a few frames for the game to act on it."""
+    def tap(self, name, hold=2, after=2):
+        """A key held for two frames and let go, then two frames for the game to act on it: sent once a frame
+        is shown, a press (and then the release) is read by the frame after the one already running."""
         self.next_frame()
         self.key(name, True)
         self.wait_frames(hold)
@@ -183,7 +184,7 @@ class Player:
 
     def type_text(self, text):
         for letter in text:
-            self.tap(letter, hold=2, after=2)
+            self.tap(letter)
 
     # Pointer.
 

@@ -10,7 +10,7 @@
 # then Restart, the pause overlay's Exit, Race again to the level select, the level information, Go Race!,
 # the pause overlay's Settings and back, and Exit; each other pad then visits the level select; last the
 # title's Setup and back, and Exit. Done, Restart and Go Race! are chosen with the choose button held into the
-# race: the race clock must stand at 0:00.000 for 5 s of game time. The game must end by itself with
+# race: the race clock must stand at 0:00.000 for 2 s of game time. The game must end by itself with
 # "Clean shutdown." last in the log; saves/user.dat must hold the entered name and show track 1 finished,
 # with its ghost; the settings must hold each pad's bindings after its Setup; the back button's pad picture
 # must differ between the pads (pad_pictures.py). Screenshots are kept in BUILD_FOLDER/checks/pad-race/.

@@ -21,7 +21,7 @@ raced to the finish frame by frame), Restart, the pause overlay's Exit, Race aga
 select, the level information (its boards and ghost), Go Race!, the pause overlay's Settings and back, and
 Exit. Then each other pad again: Race to the level select and back to the title. Last, the title's Setup
 and back, and Exit from the title. Done, Restart and Go Race! are chosen with the choose button held into
-the race, where the race clock must stand at 0:00.000 for 5 s of game time with nothing else touched.
+the race, where the race clock must stand at 0:00.000 for 2 s of game time with nothing else touched.
 Prints what it did; exit status 1 with the reason when the game did not do what a player would see.
 """
 import json
@@ -88,8 +88,9 @@ CLOCK_BOX = (735, 66, 350, 80)
 CLOCK_WHITE = 230
 CLOCK_PIXELS = 400
 CLOCK_NOISE = 20
-# 5 s of game time, in frames of the frame lock.
-IDLE_FRAMES = 100
+# 2 s of game time, in frames of the frame lock: a clock that starts by itself (a pedal read half
+# pressed, the held press taken as driving) shows other figures within a few frames.
+IDLE_FRAMES = 40
 # The white stripe of the two shell icons at the top left: only a race shows them.
 RACE_HUD_POINTS = [(100, 80), (270, 80)]
 RACE_HUD_COLOUR = (255, 248, 240)
@@ -150,7 +151,9 @@ class Pad:
         else:
             self.held.discard(name)
 
-    def tap(self, name, hold=3, after=4):
+    def tap(self, name, hold=2, after=2):
+        # A press sent once a frame is shown is read at the latest by the second frame after it (game_player's
+        # tap), and so is the release.
         self.player.next_frame()
         self.key(name, True)
         self.player.wait_frames(hold)
@@ -196,7 +199,7 @@ class PadPath:
         self.pad.key(self.controls["choose"], down)
 
     def expect_clock_at_zero(self, lock, what):
-        """With the game held by the lock and choose still held from the menu: 5 s of game time with nothing
+        """With the game held by the lock and choose still held from the menu: 2 s of game time with nothing
         else touched, in which the race clock must stand at 0:00.000. A clock that started (from the held
         press, the car settling at the start, a pedal read half pressed) shows other figures by then."""
         before = clock_figures(self.player)
@@ -211,12 +214,12 @@ class PadPath:
         changed = len(before ^ after)
         if changed > CLOCK_NOISE:
             raise Fail("the race clock ran in the race opened with %s, with nothing touched but choose held "
-                       "(%d of its pixels changed in 5 s)" % (what, changed))
+                       "(%d of its pixels changed in 2 s)" % (what, changed))
         if self.clock_at_zero is None:
             self.clock_at_zero = after
         elif len(after ^ self.clock_at_zero) > CLOCK_NOISE:
             raise Fail("the race clock does not read 0:00.000 in the race opened with %s" % what)
-        log("the race clock stood at 0:00.000 for 5 s after %s, choose held" % what)
+        log("the race clock stood at 0:00.000 for 2 s after %s, choose held" % what)
 
     def shot(self, name):
         play_game.shot(self.player, self.shots, name)
