@@ -145,10 +145,13 @@ TEST_F(DecalDrawingTest, TheFirstRenderPointsTheDecalProgramAtUnitFiveEvenWithou
     EXPECT_EQ(0, theShaderManager.GetUniformTable(decalShader)->Find("sDepthTexture")->GetIntegerValue());
 
     const ShaderHandle bound = theShaderManager.GetBoundShader();
+    const TextureHandle unitFive = Moravel::Graphics::theTextureManager.GetBoundTexture(5);
     RenderDecals(mTarget.get());
     EXPECT_EQ(5, theShaderManager.GetUniformTable(decalShader)->Find("sDepthTexture")->GetIntegerValue());
     EXPECT_EQ(bound, theShaderManager.GetBoundShader());
-    EXPECT_FALSE(Moravel::Graphics::theTextureManager.GetBoundTexture(5).IsValid());
+    // Without decals the pass binds nothing: unit 5 keeps what it held (a material's map, in a process whose
+    // earlier tests applied one there).
+    EXPECT_EQ(unitFive, Moravel::Graphics::theTextureManager.GetBoundTexture(5));
 }
 
 TEST_F(DecalDrawingTest, AnInvisibleDecalLeavesTheStateAsItWas)

@@ -339,8 +339,10 @@ TEST_F(ScreenProgramTest, BloomDownIsTheSumOfSevenBilinearTapsAtItsLevelUpToTheE
 
 TEST_F(ScreenProgramTest, PostEffectsToneMapsAgainstTheWhitePointAndClampsTheScene)
 {
-    // The default white point (4, 4.25, 4.5); ACES of 1000 saturates at 1.
+    // The default white point (4, 4.25, 4.5); ACES of 1000 saturates at 1. No bloom: the program keeps the
+    // share a race's frame (or an earlier test) gave it.
     const double white[3] = {4.0, 4.25, 4.5};
+    theShaderManager.SetShaderUniformFloat(GetInternalShader(InternalShader::PostEffects), "uBloomFactor", 0.0f);
     const FloatImage mid = Uniform({2.0f, 1.0f, 0.25f, 0.5f});
     const Texel out = Draw(InternalShader::PostEffects, mid)[5];
     EXPECT_TRUE(RgbNear(out, std::pow(Aces(2.0 / white[0]), 1 / 2.2), std::pow(Aces(1.0 / white[1]), 1 / 2.2),
