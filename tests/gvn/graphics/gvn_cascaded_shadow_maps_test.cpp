@@ -563,6 +563,9 @@ protected:
         mProgram = theShaderManager.CreateShaderFromData(kLookupVertex, kSplitLookupFragment, "");
         ASSERT_TRUE(mProgram.IsValid());
         theShaderManager.SetShaderUniform(mProgram, "uShadowLookupSkipped", 0);
+        // The lookup's uniforms as the internal set gives them: a test that draws without a shadow pass (alone,
+        // with no earlier test's pass having set them on every program) still draws with all of them set.
+        VantorraTest::RestoreSceneUniformDefaults();
         mReceiver = std::make_unique<Graphics::Graphic>();
         mReceiver->SetMesh(mGrid);
         mReceiver->SetShader(mProgram);
