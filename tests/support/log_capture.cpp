@@ -7,24 +7,63 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace VantorraTest
 {
 
-ScratchFolder::ScratchFolder()
+namespace
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantorra_test_XXXXXX").string();
+
+std::string MakeFolderBelow(const std::filesystem::path& parent)
+{
+    std::string pattern = (parent / "vantorra_test_XXXXXX").string();
     if (nullptr == mkdtemp(pattern.data()))
     {
         throw std::runtime_error("cannot create a scratch folder");
     }
-    mPath = pattern;
+    return pattern;
+}
+
+// Holds the folders kept until exit; removed by the process that made it, not by a child that exits.
+class ProcessFolder
+{
+public:
+    ProcessFolder() : mPath(MakeFolderBelow(std::filesystem::temp_directory_path())), mOwner(getpid()) {}
+    ~ProcessFolder()
+    {
+        if (getpid() == mOwner)
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(mPath, ignored);
+        }
+    }
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+    pid_t mOwner;
+};
+
+} // namespace
+
+ScratchFolder::ScratchFolder() : mPath(MakeFolderBelow(std::filesystem::temp_directory_path()))
+{
+}
+
+ScratchFolder::ScratchFolder(KeptUntilExit) : mKept(true)
+{
+    static const ProcessFolder sProcessFolder;
+    mPath = MakeFolderBelow(sProcessFolder.Path());
 }
 
 ScratchFolder::~ScratchFolder()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(mPath, ignored);
+    if (!mKept)
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
 }
 
 std::string ScratchFolder::File(const std::string& name) const

@@ -8,12 +8,21 @@
 namespace VantorraTest
 {
 
+// Asks ScratchFolder for a folder kept until the test process ends.
+struct KeptUntilExit
+{
+};
+
 // A fresh folder below the system temporary folder, removed with its
-// contents when the object goes.
+// contents when the object goes, or with KeptUntilExit when the process ends:
+// for files whose resources outlive the test, such as a sprite sheet's
+// texture (the registry keeps every sheet, a refused sheet's texture stays
+// loaded, and every new graphics context loads them again from their files).
 class ScratchFolder
 {
 public:
     ScratchFolder();
+    explicit ScratchFolder(KeptUntilExit);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -24,6 +33,7 @@ public:
 
 private:
     std::string mPath;
+    bool mKept = false;
 };
 
 // The whole file as bytes; empty when it cannot be read.

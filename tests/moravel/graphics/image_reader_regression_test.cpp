@@ -43,21 +43,38 @@ TEST(ImageReaderRegression, EveryImageFixtureKeepsTheDecoderProperties)
     }
 }
 
+// The sheets name their texture "sheet.png", which they get here as a file kept until the process ends
+// under its whole path: the registry keeps every sheet and a refused sheet's texture stays loaded, so every
+// later graphics context of the process loads them again.
+std::string WithKeptSheetTexture(std::string bytes, const std::string& texture)
+{
+    const std::string named = std::string("\"") + VantorraTest::kSheetTextureName + "\"";
+    const std::string kept = "\"" + texture + "\"";
+    for (std::size_t at = bytes.find(named); std::string::npos != at;
+         at = bytes.find(named, at + kept.size()))
+    {
+        bytes.replace(at, named.size(), kept);
+    }
+    return bytes;
+}
+
 // A sheet that loads has its texture; the well-formed sheets load without a report from their own reader,
 // the hostile ones are refused or reported (a report ends the game).
 TEST(ImageReaderRegression, EverySpriteSheetFixtureKeepsTheReaderProperties)
 {
     VANTORRA_REQUIRE_DRAWING();
+    const VantorraTest::ScratchFolder kept{VantorraTest::KeptUntilExit{}};
+    const std::string texture = kept.File(VantorraTest::kSheetTextureName);
+    ASSERT_TRUE(VantorraTest::WriteSheetTexture(texture));
     VantorraTest::ScratchFolder scratch;
     VantorraTest::WorkingFolderScope workingFolder(scratch.Path());
     ASSERT_TRUE(workingFolder.Entered());
-    ASSERT_TRUE(VantorraTest::WriteSheetTexture(VantorraTest::kSheetTextureName));
     const std::vector<std::string> files = VantorraTest::FixtureFilesBelow("sprite_sheets");
     ASSERT_GE(files.size(), 5u);
     int sheet = 0;
     for (const std::string& file : files)
     {
-        const std::string bytes = FileBytes(file);
+        const std::string bytes = WithKeptSheetTexture(FileBytes(file), texture);
         VantorraTest::StandardOutputCapture quiet;
         std::string broken;
         {

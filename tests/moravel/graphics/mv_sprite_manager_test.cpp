@@ -54,7 +54,8 @@ protected:
         return "manager_test_sheet_" + std::to_string(++sCount);
     }
 
-    VantorraTest::ScratchFolder mFolder;
+    // The sheets and their textures stay registered after the test, so their files stay too.
+    VantorraTest::ScratchFolder mFolder{VantorraTest::KeptUntilExit{}};
     std::string mImage;
 };
 

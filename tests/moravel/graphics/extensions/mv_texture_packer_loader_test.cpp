@@ -55,7 +55,8 @@ protected:
         return "packer_test_sheet_" + std::to_string(++sCount);
     }
 
-    VantorraTest::ScratchFolder mFolder;
+    // The sheets and their textures stay registered after the test, so their files stay too.
+    VantorraTest::ScratchFolder mFolder{VantorraTest::KeptUntilExit{}};
     int mFiles = 0;
 };
 
@@ -86,7 +87,10 @@ TEST_F(TexturePackerTest, ImageOfAJsonPathWithoutFolderComesFromTheWorkingDirect
     const std::string name = UniqueName();
     const bool loaded = LoadTexturePackerSpriteSheet(name, path.substr(path.rfind('/') + 1));
     ASSERT_EQ(0, chdir(previous));
-    EXPECT_TRUE(loaded);
+    ASSERT_TRUE(loaded);
+    // Its texture is known as "sheet.png" in whatever folder is current, so a later graphics context could
+    // not load it again: the sheet lets go of it (the name is not used again).
+    Moravel::Graphics::theTextureManager.DestroyTexture(SpriteManager::GetSpriteSheetTexture(name));
 }
 
 TEST_F(TexturePackerTest, RotatedFramesAreReportedAndKeptUnrotated)
