@@ -116,7 +116,7 @@ class GameDesktopEndings : public ::testing::TestWithParam<DesktopEnding>
 TEST_P(GameDesktopEndings, EndsWithoutASignalAndSavesThePlayerFiles)
 {
     const DesktopEnding& ending = GetParam();
-    VantorraTest::RunInOwnProcess(
+    VantorraTest::RunInOwnFreshProcess(
         [&ending]
         {
             VantorraTest::ScratchFolder scratch;
@@ -192,7 +192,7 @@ TEST(GameDesktopEndingsWhileOpening, ASignalWhileTheGameOpensEndsItCleanly)
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
     {
         SCOPED_TRACE(strsignal(signal));
-        VantorraTest::RunInOwnProcess(
+        VantorraTest::RunInOwnFreshProcess(
             [signal]
             {
                 VantorraTest::ScratchFolder scratch;

@@ -102,7 +102,7 @@ double SecondsToEndOnAnEarlyClose(bool hugeMappings, std::string& log)
 // a moment of a busy machine does not count.
 TEST(GameGamepadMappings, AHugeMappingsFileAddsUnderASecondToTheStart)
 {
-    VantorraTest::RunInOwnProcess(
+    VantorraTest::RunInOwnFreshProcess(
         []
         {
             std::string plainLog;
@@ -127,7 +127,7 @@ TEST(GameGamepadMappings, AHugeMappingsFileAddsUnderASecondToTheStart)
 // a clean shut-down, within the seconds a shut-down takes.
 TEST(GameGamepadMappings, SigtermWhileTheMappingsLoadEndsTheGameCleanly)
 {
-    VantorraTest::RunInOwnProcess(
+    VantorraTest::RunInOwnFreshProcess(
         []
         {
             VantorraTest::ScratchFolder scratch;

@@ -346,10 +346,11 @@ Loaded WhatIsLoaded()
 }
 
 // The game's window as start-up opens it, with the scene manager and the loader started, for a test run in a
-// process of its own; the engine's shaders are left to the loader, as start-up leaves them.
+// process started afresh (nothing loaded before); the engine's shaders are left to the loader, as start-up
+// leaves them.
 template <typename Body> void RunStartUp(Body body)
 {
-    VantorraTest::RunInOwnProcess(
+    VantorraTest::RunInOwnFreshProcess(
         [&body]
         {
             VantorraTest::ScratchFolder user;

@@ -27,7 +27,7 @@ void EnterFolderWithContent(const VantorraTest::ScratchFolder& scratch)
 // a second copy started at any time while it runs is refused.
 TEST(GameStartup, TheRunningGameHoldsItsUserFolderLockUntilItEnds)
 {
-    VantorraTest::RunInOwnProcess(
+    VantorraTest::RunInOwnFreshProcess(
         []
         {
             VantorraTest::ScratchFolder scratch;
@@ -50,7 +50,7 @@ TEST(GameStartup, TheRunningGameHoldsItsUserFolderLockUntilItEnds)
 // second one: it starts, says in its log that the folder is not locked, and runs until it is closed.
 TEST(GameStartup, WithoutALockALoneCopyStartsAndSaysSo)
 {
-    VantorraTest::RunInOwnProcess(
+    VantorraTest::RunInOwnFreshProcess(
         []
         {
             VantorraTest::ScratchFolder scratch;

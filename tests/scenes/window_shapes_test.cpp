@@ -171,7 +171,8 @@ void ExpectMenuPoint(const Frame& frame, const MenuScene& menu, const MenuPoint&
 // the middle for the settings. The landscape beside the title picture is loaded only once a window needs it
 // (not for a window a fraction of a pixel wider than 16:9).
 // The game in a new user folder, its menus set up and its content loaded, in a window of the first shape;
-// body gets the application and the window's properties to change the shape. Run in a process of its own.
+// body gets the application and the window's properties to change the shape. Run in a process started
+// afresh, as the content is loaded at a player's start.
 void WithLoadedGame(const WindowShape& first, bool withoutShadows,
                     const std::function<void(Galvanor::Game::GameApplication&,
                                              Moravel::Application::WindowProperties&)>& body)
@@ -206,7 +207,7 @@ void WithLoadedGame(const WindowShape& first, bool withoutShadows,
 
 TEST(WindowShapes, TheMenusFillEveryWindowFromFourThirdsToThirtyTwoNinthsWithoutABlackColumn)
 {
-    VantorraTest::RunInOwnProcess(
+    VantorraTest::RunInOwnFreshProcess(
         []
         {
             WithLoadedGame(
@@ -304,7 +305,7 @@ void SaveShot(const Frame& frame, const std::string& what)
 // largest).
 TEST(WindowShapes, TheDimmedBackdropsCoverTheWholeWindow)
 {
-    VantorraTest::RunInOwnProcess(
+    VantorraTest::RunInOwnFreshProcess(
         []
         {
             const bool shots = nullptr != std::getenv("VANTORRA_WINDOW_SHOTS");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 namespace VantorraTest
@@ -63,6 +64,15 @@ void RunInChildProcess(const std::function<void()>& body)
             ExitWithResult();
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+void RunInFreshChildProcess(const std::function<void()>& body)
+{
+    // Google Test's own way: the child executes the test program again with this test alone.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RunInChildProcess(body);
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace VantorraTest

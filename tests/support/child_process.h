@@ -14,6 +14,10 @@ namespace VantorraTest
 // runner's own time limit.
 void RunInChildProcess(const std::function<void()>& body);
 
+// The same in a process started afresh from the test program, which runs only this test up to here: nothing
+// that earlier tests of this process loaded, registered or set is there, as in a player's start.
+void RunInFreshChildProcess(const std::function<void()>& body);
+
 // Makes this (child) process end with a message on standard error once the hang limit has passed.
 void EndChildAfterHangLimit();
 

@@ -272,19 +272,35 @@ void RunInOwnProcess(const std::function<void()>& body)
     RunInOwnProcess(body, {});
 }
 
+namespace
+{
+
+// The body of a child process with an X server of its own.
+std::function<void()> WithOwnXServer(const std::function<void()>& body,
+                                     const std::vector<std::string>& serverArguments)
+{
+    return [&body, serverArguments]
+    {
+        PrivateXServer server(serverArguments);
+        sOwnServer = &server;
+        if (!::testing::Test::HasFailure())
+        {
+            body();
+        }
+        sOwnServer = nullptr;
+    };
+}
+
+} // namespace
+
 void RunInOwnProcess(const std::function<void()>& body, const std::vector<std::string>& serverArguments)
 {
-    RunInChildProcess(
-        [&]
-        {
-            PrivateXServer server(serverArguments);
-            sOwnServer = &server;
-            if (!::testing::Test::HasFailure())
-            {
-                body();
-            }
-            sOwnServer = nullptr;
-        });
+    RunInChildProcess(WithOwnXServer(body, serverArguments));
+}
+
+void RunInOwnFreshProcess(const std::function<void()>& body, const std::vector<std::string>& serverArguments)
+{
+    RunInFreshChildProcess(WithOwnXServer(body, serverArguments));
 }
 
 void EndOwnXServer()

@@ -76,6 +76,11 @@ void RunInOwnProcess(const std::function<void()>& body);
 // leaves).
 void RunInOwnProcess(const std::function<void()>& body, const std::vector<std::string>& serverArguments);
 
+// The same in a process started afresh (RunInFreshChildProcess), for the game's own start and its content
+// loaded as at a player's start.
+void RunInOwnFreshProcess(const std::function<void()>& body,
+                          const std::vector<std::string>& serverArguments = {});
+
 // Inside RunInOwnProcess: ends the process's own X server as a desktop's log-out does, and waits until it has
 // gone. Every connection of the test itself must be closed first.
 void EndOwnXServer();
