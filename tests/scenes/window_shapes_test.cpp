@@ -6,6 +6,7 @@
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/mv_texture_manager.h"
 #include "scenes/game_startup.h"
+#include "scenes/gameplay_interface_scene.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/level_information_scene.h"
 #include "scenes/scene_manager.h"
