@@ -2,8 +2,7 @@
 
 #include "corsaline/racecar_interface.h"
 #include "moravel/core/mv_binary_file_contents.h"
-
-#include <sys/stat.h>
+#include "moravel/core/mv_player_file.h"
 
 namespace Corsaline
 {
@@ -15,7 +14,7 @@ namespace
 {
 
 // Far beyond any race: an hour of samples every 40 ms is 1.6 MB.
-const std::size_t kMaximumGhostFileBytes = 64u * 1024u * 1024u;
+const std::size_t kMaximumGhostFileBytes = 16u * 1024u * 1024u;
 // White at alpha 64.
 const Moravel::Core::uint32 kGhostTint = 0x40FFFFFF;
 
@@ -138,15 +137,12 @@ bool Ghost::SaveToFile(const std::string& path) const
 bool Ghost::LoadFromFile(const std::string& path, std::string* problem)
 {
     ClearPlayback();
+    // Whatever stands in the ghost's place that is no ghost file has been reported (and moved aside or left
+    // alone) by the rule every player file follows; only a file that was read can be damaged.
     std::vector<Moravel::Core::uint8> contents;
-    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, kMaximumGhostFileBytes, contents))
+    if (Moravel::Core::ReadPlayerFile(Moravel::Core::PlayerFile{path, "Ghosts", kMaximumGhostFileBytes}, contents) !=
+        Moravel::Core::PlayerFileOutcome::Read)
     {
-        struct stat info;
-        if (nullptr != problem && 0 == stat(path.c_str(), &info))
-        {
-            *problem =
-                "it cannot be read, or holds more than " + std::to_string(kMaximumGhostFileBytes) + " bytes";
-        }
         return false;
     }
     return GhostFile::Parse(contents.data(), contents.size(), mSampleInterval, mPlaybackSamples, problem);

@@ -5,13 +5,13 @@
 #include "fennick/services/steam_service.h"
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_player_file.h"
 #include "moravel/core/mv_time_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -259,11 +259,14 @@ void Update(float deltaSeconds)
 void Load()
 {
     const std::string path = QueueFilePath();
-    std::ifstream file(path);
-    if (!file.is_open())
+    // A line per queued best time, a few at most; a megabyte is no queue of ours.
+    std::vector<Moravel::Core::uint8> bytes;
+    if (Moravel::Core::ReadPlayerFile(Moravel::Core::PlayerFile{path, "Leaderboard times", 1024u * 1024u},
+                                      bytes) != Moravel::Core::PlayerFileOutcome::Read)
     {
         return;
     }
+    std::istringstream file(std::string(bytes.begin(), bytes.end()));
     std::string versionWord;
     std::string countWord;
     uint32 version = 0;

@@ -6,11 +6,12 @@
 #include "game/user_files.h"
 #include "game/user_folders.h"
 #include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/core/mv_player_file.h"
 #include "moravel/graphics/mv_text_font.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -443,11 +444,14 @@ bool SaveProfileFile()
 void LoadProfile()
 {
     const std::string path = ProfilePath();
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
+    // A profile holds a name and a record per track, a few kilobytes; a megabyte is no profile of ours.
+    std::vector<uint8_t> bytes;
+    if (Moravel::Core::ReadPlayerFile(Moravel::Core::PlayerFile{path, "Progress", 1024u * 1024u}, bytes) !=
+        Moravel::Core::PlayerFileOutcome::Read)
     {
         return;
     }
+    std::istringstream file(std::string(bytes.begin(), bytes.end()));
     Damage damage;
     ReadProfile(file, damage);
     if (damage.Any())

@@ -55,10 +55,18 @@ std::string WhyFolderCannotBeMade(const std::string& folder)
 int OpenLockTarget(const std::string& folder, std::string& problem)
 {
     const std::string path = folder + kUserFolderLockName;
-    int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never waits on a FIFO or device someone left in its place; such a thing is not locked, the folder is.
+    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int descriptor = open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
     if (descriptor < 0)
     {
-        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        descriptor = open(path.c_str(), O_RDONLY | flags);
+    }
+    struct stat info;
+    if (descriptor >= 0 && (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)))
+    {
+        close(descriptor);
+        descriptor = -1;
     }
     if (descriptor < 0)
     {

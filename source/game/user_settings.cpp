@@ -9,9 +9,11 @@
 #include "moravel/application/mv_window_properties.h"
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_json_file.h"
-#include "moravel/math/mv_casts.h"
-#include "moravel/system/mv_file_utilities.h"
+#include "moravel/core/mv_player_file.h"
 
+#include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -27,8 +29,9 @@ bool sSettingsFromWorkingDirectory = false;
 uint32 sRunningTotal = 0;
 uint32 sBestTotal = 0;
 
-const uint16 kNoClampMinimum = 0;
-const uint16 kNoClampMaximum = 65535;
+// Any 16-bit position: 65535 is "the system places the window".
+const uint16 kPositionMinimum = 0;
+const uint16 kPositionMaximum = 65535;
 
 // A missing value keeps the field's default (the dead zone too: a file without it reads 0.125, not 0).
 enum class MissingValue
@@ -47,10 +50,10 @@ struct PadBindingField
 // Every setting in the file's read and save order, with its key and load rule.
 template <typename Visitor> void VisitSettings(Visitor& visit, Vantorra::UserSettings& s)
 {
-    visit.Integer("window_position_x", s.window_position_x, kNoClampMinimum, kNoClampMaximum);
-    visit.Integer("window_position_y", s.window_position_y, kNoClampMinimum, kNoClampMaximum);
-    visit.WindowSize("window_width", s.window_width, 128, 11520);
-    visit.WindowSize("window_height", s.window_height, 128, 2160);
+    visit.Integer("window_position_x", s.window_position_x, kPositionMinimum, kPositionMaximum);
+    visit.Integer("window_position_y", s.window_position_y, kPositionMinimum, kPositionMaximum);
+    visit.Integer("window_width", s.window_width, 128, 11520);
+    visit.Integer("window_height", s.window_height, 128, 2160);
     visit.Switch("fullscreen", s.fullscreen);
     visit.Switch("vertical_sync", s.vertical_sync);
     visit.Integer("super_sampling", s.super_sampling, 1, 4);
@@ -106,74 +109,60 @@ template <typename Visitor> void VisitSettings(Visitor& visit, Vantorra::UserSet
     visit.Binding("camcontrol_y", s.camcontrol_y);
 }
 
-// Below the minimum (or not a number) gives the minimum, above the maximum the maximum.
-template <typename T> T Clamped(T value, T minimum, T maximum)
-{
-    if (!(value >= minimum))
-    {
-        return minimum;
-    }
-    return (value > maximum) ? maximum : value;
-}
-
-// Overlays the record with the members of the file; every read allows the framework's type conversions.
+// Overlays the record with the members of the file. A value the game cannot use (out of its field's range, a
+// container where a value belongs, a binding that names no input) keeps the field's default and is reported
+// with the file, the key and the value; the caller keeps the file as it was before a save writes over it.
 class SettingsReader
 {
 public:
-    explicit SettingsReader(const DynamicStructure& file) : mFile(file) {}
+    SettingsReader(const DynamicStructure& file, const std::string& path) : mFile(file), mPath(path) {}
 
     void Integer(const char* key, uint16& field, uint16 minimum, uint16 maximum)
     {
-        const Moravel::Core::int64 value = mFile.GetMember(key).GetIntegerWithDefault(field, true);
-        // A negative value is reported by the cast; like any other it keeps its low 16 bits.
-        field = Clamped(Moravel::Core::UnsignedCast<uint16>(value), minimum, maximum);
-    }
-
-    // A size of 0 is no size at all (not the smallest window): the field keeps its default.
-    void WindowSize(const char* key, uint16& field, uint16 minimum, uint16 maximum)
-    {
-        if (mFile.GetMember(key).GetIntegerWithDefault(field, true) == 0)
+        Moravel::Core::int64 value = field;
+        const DynamicStructure& member = mFile.GetMember(key);
+        if (Check(key, member.ReadInteger(minimum, maximum, value), "a number", minimum, maximum,
+                  std::to_string(field)))
         {
-            LogGameplay(std::string(key) + " 0 in " + Vantorra::kUserSettingsFileName + " is no size; kept " +
-                        std::to_string(field) + ".");
-            return;
+            field = static_cast<uint16>(value);
         }
-        Integer(key, field, minimum, maximum);
     }
 
     void Float(const char* key, float& field, float minimum, float maximum, MissingValue)
     {
-        field = Clamped(mFile.GetMember(key).GetFloatWithDefault(field, true), minimum, maximum);
+        const DynamicStructure& member = mFile.GetMember(key);
+        Check(key, member.ReadFloat(minimum, maximum, field), "a number", minimum, maximum, Number(field));
     }
 
     void Switch(const char* key, bool& field)
     {
-        field = mFile.GetMember(key).GetBooleanWithDefault(field, true);
+        Check(key, mFile.GetMember(key).ReadBoolean(field), "true or false", 0, 0, field ? "true" : "false");
     }
 
     // A binding the game could not use keeps its default, so a hand-edited file cannot break the controls.
     void Binding(const char* key, std::string& field)
     {
-        if (IsContainer(key, field))
+        std::string value = field;
+        if (!Check(key, mFile.GetMember(key).ReadString(value), "a binding", 0, 0, "\"" + field + "\""))
         {
             return;
         }
-        const std::string value = mFile.GetMember(key).GetStringWithDefault(field, true);
         if (Vantorra::IsValidBinding(value))
         {
             field = value;
             return;
         }
-        LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " +
-                    Vantorra::kUserSettingsFileName + "; kept \"" + field + "\".");
-        ++mIgnoredBindings;
+        Report("Ignored the binding \"" + value + "\" of " + key + " in " + Vantorra::kUserSettingsFileName +
+               "; kept \"" + field + "\".");
     }
 
     // Missing: the default, or nothing beside a gamepad binding in the key's place. Empty: no binding.
     void PadBinding(const char* key, const PadBindingField& binding)
     {
         const DynamicStructure& member = mFile.GetMember(key);
-        if (member.IsNil())
+        std::string value = binding.field;
+        const DynamicStructure::ReadResult read = member.ReadString(value);
+        if (read == DynamicStructure::ReadResult::Missing)
         {
             if (Vantorra::IsGamepadBinding(binding.keyBinding))
             {
@@ -181,53 +170,76 @@ public:
             }
             return;
         }
-        if (IsContainer(key, binding.field))
+        if (!Check(key, read, "a binding", 0, 0, "\"" + binding.field + "\""))
         {
             return;
         }
-        const std::string value = member.GetStringWithDefault(binding.field, true);
         if (value.empty() || Vantorra::IsValidBinding(value))
         {
             binding.field = value;
             return;
         }
-        LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " + Vantorra::kUserSettingsFileName +
-                    "; kept \"" + binding.field + "\".");
-        ++mIgnoredBindings;
+        Report("Ignored the binding \"" + value + "\" of " + key + " in " + Vantorra::kUserSettingsFileName +
+               "; kept \"" + binding.field + "\".");
     }
 
-    int IgnoredBindings() const { return mIgnoredBindings; }
+    int Problems() const { return mProblems; }
 
 private:
-    // An object or an array names no input and converts to no text: it is ignored like any binding the
-    // game cannot use, rather than read as an empty one (which would un-bind the control).
-    bool IsContainer(const char* key, const std::string& field)
+    // True when the value was taken; a value that is there but unusable is reported.
+    template <typename T>
+    bool Check(const char* key, DynamicStructure::ReadResult read, const char* belongs, T minimum, T maximum,
+               const std::string& kept)
     {
-        const DynamicStructure& member = mFile.GetMember(key);
-        if (!member.IsStructure() && !member.IsArray())
+        using ReadResult = DynamicStructure::ReadResult;
+        if (read == ReadResult::Taken || read == ReadResult::Missing)
         {
-            return false;
+            return read == ReadResult::Taken;
         }
-        LogGameplay(std::string("Ignored the binding of ") + key + " in " + Vantorra::kUserSettingsFileName +
-                    (member.IsArray() ? ", a JSON array" : ", a JSON object") + "; kept \"" + field + "\".");
-        ++mIgnoredBindings;
-        return true;
+        const DynamicStructure& member = mFile.GetMember(key);
+        const std::string why = (read == ReadResult::OutOfRange)
+                                    ? "it must be from " + Number(minimum) + " to " + Number(maximum)
+                                    : member.DescribeType() + " stands where " + belongs + " belongs";
+        Report("Ignored " + std::string(key) + " " + ValueText(member) + " in \"" + mPath + "\": " + why +
+               "; kept " + kept + ".");
+        return false;
+    }
+
+    template <typename T> static std::string Number(T value)
+    {
+        std::ostringstream text;
+        text << +value;
+        return text.str();
+    }
+
+    static std::string ValueText(const DynamicStructure& member)
+    {
+        if (member.IsNilFromEmptyContainer())
+        {
+            return member.DescribeType() == "an empty array" ? "[]" : "{}";
+        }
+        std::string text = DynamicStructure::ToJsonString(member, false);
+        const size_t kLongest = 60;
+        return text.size() > kLongest ? text.substr(0, kLongest) + "..." : text;
+    }
+
+    // On stderr too: a player who starts the game from a terminal sees why a setting did not take.
+    void Report(const std::string& text)
+    {
+        LogGameplay(text);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        ++mProblems;
     }
 
     const DynamicStructure& mFile;
-    int mIgnoredBindings = 0;
+    const std::string mPath;
+    int mProblems = 0;
 };
 
-// Why a settings file that read as nothing could not be read: empty when it is simply empty JSON ("{}"), or
-// when it could not be opened at all (the JSON loader has reported that).
-std::string WhyUnreadable(const std::string& path)
+// Why a settings file that read as nothing could not be read: empty when it is simply empty JSON ("{}").
+std::string WhyUnreadable(const std::string& text)
 {
-    std::vector<Moravel::Core::uint8> bytes;
-    if (!Moravel::Core::ReadBinaryFileContentsUpTo(path, 16u * 1024u * 1024u, bytes))
-    {
-        return std::string();
-    }
-    const std::string error = Moravel::Core::DescribeJsonError(std::string(bytes.begin(), bytes.end()));
+    const std::string error = Moravel::Core::DescribeJsonError(text);
     return error.empty() ? std::string() : "it is not JSON: " + error;
 }
 
@@ -237,10 +249,6 @@ public:
     void Integer(const char* key, const uint16& field, uint16, uint16)
     {
         mFile.AddMember(key, DynamicStructure(static_cast<Moravel::Core::int32>(field)));
-    }
-    void WindowSize(const char* key, const uint16& field, uint16 minimum, uint16 maximum)
-    {
-        Integer(key, field, minimum, maximum);
     }
     void Float(const char* key, const float& field, float, float, MissingValue)
     {
@@ -258,6 +266,12 @@ public:
 private:
     DynamicStructure mFile;
 };
+
+// A settings file is a few kilobytes; a megabyte is no settings file of ours.
+Moravel::Core::PlayerFile SettingsFile(const std::string& path)
+{
+    return Moravel::Core::PlayerFile{path, "Settings", 1024u * 1024u};
+}
 
 std::string SettingsFilePath()
 {
@@ -335,21 +349,33 @@ void Vantorra::LoadUserSettings()
 {
     ResetUserSettingsToDefaults();
 
-    // The copy in the folder the player started from, not in the content folder the game runs in.
-    sSettingsFromWorkingDirectory = Moravel::System::DoesFileExist(GetStartFolder() + kUserSettingsFileName);
+    // The copy in the folder the player started from, not in the content folder the game runs in. Whatever
+    // stands there counts, so a copy the game cannot read is never passed over for the other (and the run's
+    // saves, which would go there, are refused).
+    std::vector<Moravel::Core::uint8> bytes;
+    Moravel::Core::PlayerFileOutcome outcome =
+        Moravel::Core::ReadPlayerFile(SettingsFile(GetStartFolder() + kUserSettingsFileName), bytes);
+    sSettingsFromWorkingDirectory = outcome != Moravel::Core::PlayerFileOutcome::Missing;
     const std::string path = SettingsFilePath();
-    if (!sSettingsFromWorkingDirectory && !Moravel::System::DoesFileExist(path))
+    if (!sSettingsFromWorkingDirectory)
+    {
+        outcome = Moravel::Core::ReadPlayerFile(SettingsFile(path), bytes);
+    }
+    if (outcome != Moravel::Core::PlayerFileOutcome::Read)
     {
         return;
     }
 
-    const DynamicStructure file = Moravel::Core::LoadJsonFile(path);
+    // A zero byte ends the text, as for every JSON file.
+    std::string text(bytes.begin(), bytes.end());
+    text.resize(std::strlen(text.c_str()));
+    const DynamicStructure file = Moravel::Core::ParseJson(text);
     if (file.IsNil())
     {
         LogGameplay("Failed to load the user_settings.cfg file.");
         // Every setting, the key bindings too, is back at its default: the file is kept as it was before the
         // next save writes over it.
-        const std::string why = WhyUnreadable(path);
+        const std::string why = WhyUnreadable(text);
         if (!why.empty())
         {
             KeepDamagedCopy(path, why + "; every setting keeps its default");
@@ -362,12 +388,12 @@ void Vantorra::LoadUserSettings()
         KeepDamagedCopy(path, "it holds no JSON object; every setting keeps its default");
         return;
     }
-    SettingsReader reader(file);
+    SettingsReader reader(file, path);
     VisitSettings(reader, theUserSettings);
-    if (reader.IgnoredBindings() > 0)
+    if (reader.Problems() > 0)
     {
-        const int count = reader.IgnoredBindings();
-        KeepDamagedCopy(path, std::to_string(count) + (1 == count ? " binding" : " bindings") +
+        const int count = reader.Problems();
+        KeepDamagedCopy(path, std::to_string(count) + (1 == count ? " setting" : " settings") +
                                   " the game cannot use, which keep their default");
     }
 }

@@ -4,6 +4,7 @@
 #include "game/game_version.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
+#include "moravel/core/mv_player_file.h"
 #include "moravel/graphics/mv_color.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/graphics/mv_text_font.h"
@@ -12,6 +13,7 @@
 #include "user_interface/interface_look.h"
 #include "user_interface/interface_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantorra
@@ -24,6 +26,11 @@ namespace Ui = MoravelExpress::Interface::Unstable;
 using Moravel::Graphics::Color;
 
 const Color kFirstShadowColor(0xFF202020u);
+// The file notices: light text with a dark shadow reads on the sand and on the sky of the title picture.
+const Color kNoticeColor(0xFFFFE9A8u);
+const Color kNoticeShadowColor(0xFF3A1A10u);
+const float kNoticeTextSize = 30.0f;
+const float kNoticeLineHeight = 40.0f;
 // From the column's bottom to the middle of the hint under it.
 const float kTitleHintGap = 50.0f;
 
@@ -120,6 +127,10 @@ TitleScene::~TitleScene()
 {
     RemoveAllEntities();
     RemoveGraphic(&mInterfaceRenderer);
+    for (const auto& line : mFileNoticeLines)
+    {
+        RemoveGraphic(line.get());
+    }
     RemoveGraphic(&mVersionLabel);
     RemoveGraphic(&mLogo);
     RemoveGraphic(&mTitlePicture);
@@ -160,6 +171,7 @@ void TitleScene::OnUpdate(float deltaTime)
     mBobPhase += deltaTime * 0.75f;
     mLogo.SetPosition(mLogo.GetPosition().x, 15.0f * std::sin(mBobPhase) + 87.5f);
     mVersionLabel.SetColor(Color(Moravel::Graphics::Black));
+    ColorFileNotices();
     // The scene's fade sets every graphic's colour: the hint's caption is black again, fading with the rest.
     if (mChooseHint)
     {
@@ -176,6 +188,54 @@ void TitleScene::OnOpen()
     SetColor(Color(Moravel::Graphics::Transparent));
     mRaceButton.SetState(Ui::Focused);
     mLeaving = false;
+    ShowFileNoticesOnce();
+}
+
+void TitleScene::ShowFileNoticesOnce()
+{
+    static bool sShown = false;
+    for (const auto& line : mFileNoticeLines)
+    {
+        RemoveGraphic(line.get());
+    }
+    mFileNoticeLines.clear();
+    if (sShown)
+    {
+        return;
+    }
+    sShown = true;
+    float y = 40.0f;
+    for (const std::string& notice : Moravel::Core::GetPlayerFileNotices())
+    {
+        // Each notice is a sentence and, on its own line, the file.
+        for (size_t start = 0; start < notice.size();)
+        {
+            const size_t end = std::min(notice.find('\n', start), notice.size());
+            auto line = std::make_unique<MoravelExpress::Graphics::ShadowedText>(
+                notice.substr(start, end - start), Moravel::Graphics::BuiltInFontName, kNoticeShadowColor,
+                kNoticeTextSize);
+            line->SetOrigin(Moravel::Graphics::TopLeft, kNoOffset);
+            line->SetPosition(40.0f, y);
+            AddGraphic(*line);
+            mFileNoticeLines.push_back(std::move(line));
+            y += kNoticeLineHeight;
+            start = end + 1;
+        }
+        y += kNoticeLineHeight * 0.5f;
+    }
+    ColorFileNotices();
+}
+
+void TitleScene::ColorFileNotices()
+{
+    // Fading with the rest of the screen.
+    const float alpha = GetColor().GetAlpha();
+    for (const auto& line : mFileNoticeLines)
+    {
+        line->SetColor(Color(alpha, kNoticeColor.GetRed(), kNoticeColor.GetGreen(), kNoticeColor.GetBlue()));
+        line->SetShadowColor(Color(alpha, kNoticeShadowColor.GetRed(), kNoticeShadowColor.GetGreen(),
+                                   kNoticeShadowColor.GetBlue()));
+    }
 }
 
 void TitleScene::LeaveFor(SceneIdentifier nextScene)

@@ -6,6 +6,7 @@
 // completed track 1 to the island with the level select, and anyone else straight into a race. The screen
 // fades in over 500 ms when it opens and out over 500 ms before it changes scene; Escape or "Exit" close the
 // program at once. A hint under the column shows what chooses, as a key or a button of the pad used last.
+// The first time it opens it names, at the top left, every player file the game could not use this run.
 // Main thread only.
 
 #include "entities_2d/interface_control_label.h"
@@ -21,8 +22,8 @@
 #include "user_interface/interface_renderer_entity.h"
 
 #include <memory>
-
 #include <string>
+#include <vector>
 
 namespace Vantorra
 {
@@ -85,6 +86,10 @@ private:
     void LeaveFor(SceneIdentifier nextScene);
     // Builds the hint once its pictures are there: the title is built before the controls' sheet loads.
     void ShowHintWhenReady();
+    // The first time the title opens in a run, the player's files the game could not use, and what cannot be
+    // saved for it, at the top left; gone when the title opens again.
+    void ShowFileNoticesOnce();
+    void ColorFileNotices();
 
     Moravel::Game::GameTimer mFadeInTimer;
     Moravel::Game::GameTimer mFadeOutTimer;
@@ -99,6 +104,7 @@ private:
     Interface::InterfaceRendererEntity mInterfaceRenderer;
     // What chooses a button, on the keyboard or on the pad used last.
     std::unique_ptr<InterfaceControlLabel> mChooseHint;
+    std::vector<std::unique_ptr<MoravelExpress::Graphics::ShadowedText>> mFileNoticeLines;
     SceneIdentifier mNextScene;
     bool mLeaving;
     float mBobPhase;

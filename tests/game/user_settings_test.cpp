@@ -233,7 +233,9 @@ TEST_F(UserSettingsTest, ADamagedFileIsKeptAsItWasBeforeTheNextSave)
          "it is not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
          "input; expected '[', '{', or a literal; every setting keeps its default"},
         {"a binding the game cannot use", "{\"control_reset\": \"Nonsense\", " + bindings + "}",
-         "1 binding the game cannot use, which keep their default"},
+         "1 setting the game cannot use, which keep their default"},
+        {"a negative width", "{\"window_width\": -700, " + bindings + "}",
+         "1 setting the game cannot use, which keep their default"},
     };
     for (const auto& damaged : cases)
     {
@@ -313,42 +315,52 @@ TEST_F(UserSettingsTest, GamepadBindingsReadBackAndUnreadableOnesKeepTheirDefaul
 
 // An object or an array where a binding belongs is a bad value like any other: logged with the field's name,
 // the default kept, the file kept as it was before the next save writes over it.
-TEST_F(UserSettingsTest, ABindingThatIsAnObjectOrAnArrayKeepsItsDefault)
+// A container where a value belongs ("[]" and "{}" too, which read as nothing) keeps the field's default for
+// every kind of setting, is logged with the file, the key and the value, and the file is kept before a save.
+TEST_F(UserSettingsTest, AContainerWhereAValueBelongsKeepsItsDefault)
 {
     const struct
     {
         const char* field;
-        std::string UserSettings::*member;
         const char* value;
         const char* log;
     } rows[] = {
-        {"control_throttle_pad", &UserSettings::control_throttle_pad, R"({"a": 1})",
-         "Ignored the binding of control_throttle_pad in user_settings.cfg, a JSON object; kept \"pad_righttrigger\"."},
-        {"control_reset_pad", &UserSettings::control_reset_pad, R"(["pad_a"])",
-         "Ignored the binding of control_reset_pad in user_settings.cfg, a JSON array; kept \"pad_y\"."},
-        {"control_brake", &UserSettings::control_brake, R"({"key": "W"})", "Ignored the binding of control_brake in user_settings.cfg, a JSON object; kept "
-                                "\"DownArrow\"."},
-        {"camcontrol_a", &UserSettings::camcontrol_a, "[1, 2]",
-         "Ignored the binding of camcontrol_a in user_settings.cfg, a JSON array; kept \"j0_10\"."},
+        {"control_throttle_pad", R"({"a": 1})",
+         R"(Ignored control_throttle_pad { "a":1 } in "%s": an object stands where a binding belongs; kept "pad_righttrigger".)"},
+        {"control_reset_pad", R"(["pad_a"])",
+         R"(Ignored control_reset_pad [ "pad_a" ] in "%s": an array stands where a binding belongs; kept "pad_y".)"},
+        {"control_brake", "[]",
+         R"(Ignored control_brake [] in "%s": an empty array stands where a binding belongs; kept "DownArrow".)"},
+        {"camcontrol_a", "{}",
+         R"(Ignored camcontrol_a {} in "%s": an empty object stands where a binding belongs; kept "j0_10".)"},
+        {"window_width", "[1920]",
+         R"(Ignored window_width [ 1920 ] in "%s": an array stands where a number belongs; kept 1280.)"},
+        {"music_volume", "{}", R"(Ignored music_volume {} in "%s": an empty object stands where a number belongs; kept 0.4.)"},
+        {"fullscreen", "[true]",
+         R"(Ignored fullscreen [ true ] in "%s": an array stands where true or false belongs; kept false.)"},
     };
     for (const auto& row : rows)
     {
         std::filesystem::remove(mUserDataFile + ".damaged");
-        Vantorra::ResetUserSettingsToDefaults();
-        const std::string kept = Vantorra::GetUserSettings().*row.member;
         const std::string file = std::string("{ \"") + row.field + "\": " + row.value + " }";
         WriteUserDataFile(file);
+        VantorraTest::ReportRecorder reports;
         const std::string log = Load();
-        EXPECT_NE(std::string::npos, log.find(row.log)) << log;
-        EXPECT_EQ(std::string::npos, log.find("Cannot convert")) << log;
-        EXPECT_EQ(kept, Vantorra::GetUserSettings().*row.member) << row.field;
+        char expected[512];
+        std::snprintf(expected, sizeof(expected), row.log, mUserDataFile.c_str());
+        EXPECT_NE(std::string::npos, log.find(std::string("Gameplay: ") + expected + "\n")) << log;
+        EXPECT_TRUE(reports.Messages().empty()) << row.field;
         EXPECT_EQ(file, ReadTextFile(mUserDataFile + ".damaged")) << row.field;
+        // Saved again, the file holds the defaults.
         ASSERT_TRUE(Vantorra::SaveUserSettings());
+        EXPECT_EQ(kDefaultSettingsFile, ReadTextFile(mUserDataFile)) << row.field;
         EXPECT_EQ(file, ReadTextFile(mUserDataFile + ".damaged")) << row.field;
     }
 }
 
-TEST_F(UserSettingsTest, ValuesAreClampedAndConverted)
+// Every number is checked against its field's range: out of range, the default stands (never a clamped or
+// wrapped value) and the log names the file, the key and the value. Scalars of another kind still convert.
+TEST_F(UserSettingsTest, NumbersOutOfRangeKeepTheirDefaultAndOthersConvert)
 {
     using Reading = std::function<double(const UserSettings&)>;
     const Reading fieldOfView = [](const UserSettings& s) { return s.field_of_view; };
@@ -359,6 +371,7 @@ TEST_F(UserSettingsTest, ValuesAreClampedAndConverted)
     const Reading superSampling = [](const UserSettings& s) { return s.super_sampling; };
     const Reading width = [](const UserSettings& s) { return s.window_width; };
     const Reading height = [](const UserSettings& s) { return s.window_height; };
+    const Reading positionX = [](const UserSettings& s) { return s.window_position_x; };
     const Reading positionY = [](const UserSettings& s) { return s.window_position_y; };
     const Reading fullscreen = [](const UserSettings& s) { return s.fullscreen; };
     const Reading showHud = [](const UserSettings& s) { return s.show_hud; };
@@ -367,55 +380,63 @@ TEST_F(UserSettingsTest, ValuesAreClampedAndConverted)
         const char* member;
         Reading read;
         double expected;
+        const char* log; // the report of a value out of range, or nothing
     } rows[] = {
-        {R"("field_of_view": 30)", fieldOfView, 45.0},
-        {R"("field_of_view": 200.5)", fieldOfView, 178.0},
-        {R"("field_of_view": 100)", fieldOfView, 100.0},
-        {R"("music_volume": -0.5)", musicVolume, 0.0},
-        {R"("music_volume": 1.5)", musicVolume, 1.0},
-        {R"("music_volume": "0.5")", musicVolume, 0.5},
-        {R"("effect_volume": 2)", effectVolume, 1.0},
-        {R"("shake_intensity": true)", shake, 1.0},
-        {R"("control_steering_deadzone": 0.5)", deadzone, 0.25},
-        {R"("control_steering_deadzone": -1)", deadzone, 0.0},
-        {R"("super_sampling": 0)", superSampling, 1.0},
-        {R"("super_sampling": 9)", superSampling, 4.0},
-        {R"("super_sampling": 2.9)", superSampling, 2.0},
-        {R"("window_width": 100)", width, 128.0},
-        // No size at all is not the smallest window: the default stands.
-        {R"("window_width": 0)", width, 1280.0},
-        {R"("window_height": 0)", height, 720.0},
-        {R"("window_width": 20000)", width, 11520.0},
-        // Only the low 16 bits are kept, and 70000 keeps 4464, which lies within the range.
-        {R"("window_width": 70000)", width, 4464.0},
-        {R"("window_height": 5000)", height, 2160.0},
-        {R"("window_height": "900")", height, 900.0},
-        {R"("window_position_y": 131071)", positionY, 65535.0},
-        {R"("fullscreen": "true")", fullscreen, 1.0},
-        {R"("fullscreen": 1)", fullscreen, 1.0},
-        {R"("show_hud": "yes")", showHud, 0.0},
-        {R"("show_hud": 0.0)", showHud, 0.0},
+        {R"("field_of_view": 30)", fieldOfView, 90.0, "field_of_view 30 in \"%s\": it must be from 45 to 178; kept 90."},
+        {R"("field_of_view": 200.5)", fieldOfView, 90.0, "field_of_view 200.50000 in \"%s\": it must be from 45 to 178; kept 90."},
+        {R"("field_of_view": 100)", fieldOfView, 100.0, nullptr},
+        {R"("music_volume": -0.5)", musicVolume, 0.4, "music_volume -0.50000 in \"%s\": it must be from 0 to 1; kept 0.4."},
+        {R"("music_volume": 1.5)", musicVolume, 0.4, "music_volume 1.50000 in \"%s\": it must be from 0 to 1; kept 0.4."},
+        {R"("music_volume": "0.5")", musicVolume, 0.5, nullptr},
+        {R"("effect_volume": 2)", effectVolume, 0.5, "effect_volume 2 in \"%s\": it must be from 0 to 1; kept 0.5."},
+        {R"("shake_intensity": true)", shake, 1.0, nullptr},
+        {R"("control_steering_deadzone": 0.5)", deadzone, 0.125, "control_steering_deadzone 0.50000 in \"%s\": it must be from 0 to 0.25; kept 0.125."},
+        {R"("control_steering_deadzone": -1)", deadzone, 0.125, "control_steering_deadzone -1 in \"%s\": it must be from 0 to 0.25; kept 0.125."},
+        {R"("super_sampling": 0)", superSampling, 1.0, "super_sampling 0 in \"%s\": it must be from 1 to 4; kept 1."},
+        {R"("super_sampling": 9)", superSampling, 1.0, "super_sampling 9 in \"%s\": it must be from 1 to 4; kept 1."},
+        // Wrapped into 16 bits this was 4, the heaviest setting.
+        {R"("super_sampling": -3)", superSampling, 1.0, "super_sampling -3 in \"%s\": it must be from 1 to 4; kept 1."},
+        {R"("super_sampling": 2.9)", superSampling, 2.0, nullptr},
+        {R"("window_width": 100)", width, 1280.0, "window_width 100 in \"%s\": it must be from 128 to 11520; kept 1280."},
+        {R"("window_width": 0)", width, 1280.0, "window_width 0 in \"%s\": it must be from 128 to 11520; kept 1280."},
+        {R"("window_height": 0)", height, 720.0, "window_height 0 in \"%s\": it must be from 128 to 2160; kept 720."},
+        {R"("window_width": 20000)", width, 1280.0, "window_width 20000 in \"%s\": it must be from 128 to 11520; kept 1280."},
+        // Its low 16 bits (4464) lie within the range: no longer taken.
+        {R"("window_width": 70000)", width, 1280.0, "window_width 70000 in \"%s\": it must be from 128 to 11520; kept 1280."},
+        // Wrapped into 16 bits this was 64836, then 11520 (1920 in the old clamp's words).
+        {R"("window_width": -700)", width, 1280.0, "window_width -700 in \"%s\": it must be from 128 to 11520; kept 1280."},
+        {R"("window_height": 5000)", height, 720.0, "window_height 5000 in \"%s\": it must be from 128 to 2160; kept 720."},
+        {R"("window_height": "900")", height, 900.0, nullptr},
+        {R"("window_position_x": -1)", positionX, 65535.0, "window_position_x -1 in \"%s\": it must be from 0 to 65535; kept 65535."},
+        {R"("window_position_y": 131071)", positionY, 65535.0, "window_position_y 131071 in \"%s\": it must be from 0 to 65535; kept 65535."},
+        {R"("window_position_y": 300)", positionY, 300.0, nullptr},
+        {R"("fullscreen": "true")", fullscreen, 1.0, nullptr},
+        {R"("fullscreen": 1)", fullscreen, 1.0, nullptr},
+        {R"("show_hud": "yes")", showHud, 0.0, nullptr},
+        {R"("show_hud": 0.0)", showHud, 0.0, nullptr},
     };
     for (const auto& row : rows)
     {
-        WriteUserDataFile(std::string("{") + row.member + "}");
-        Load();
-        EXPECT_FLOAT_EQ(static_cast<float>(row.expected),
-                        static_cast<float>(row.read(Vantorra::GetUserSettings())))
+        std::filesystem::remove(mUserDataFile + ".damaged");
+        const std::string file = std::string("{") + row.member + "}";
+        WriteUserDataFile(file);
+        VantorraTest::ReportRecorder reports;
+        const std::string log = Load();
+        EXPECT_FLOAT_EQ(static_cast<float>(row.expected), static_cast<float>(row.read(Vantorra::GetUserSettings())))
             << row.member;
+        // The framework's casting report named neither the file nor the key.
+        EXPECT_TRUE(reports.Messages().empty()) << row.member;
+        if (row.log == nullptr)
+        {
+            EXPECT_EQ(std::string::npos, log.find("Ignored")) << log;
+            EXPECT_FALSE(std::filesystem::exists(mUserDataFile + ".damaged")) << row.member;
+            continue;
+        }
+        char expected[512];
+        std::snprintf(expected, sizeof(expected), row.log, mUserDataFile.c_str());
+        EXPECT_NE(std::string::npos, log.find(std::string("Gameplay: Ignored ") + expected + "\n")) << log;
+        EXPECT_EQ(file, ReadTextFile(mUserDataFile + ".damaged")) << row.member;
     }
-}
-
-TEST_F(UserSettingsTest, ANegativeWindowPositionIsReportedAndKeepsItsLowBits)
-{
-    WriteUserDataFile(R"({"window_position_x": -1, "window_position_y": -2})");
-    VantorraTest::ReportRecorder reports;
-    Load();
-    EXPECT_EQ(65535, Vantorra::GetUserSettings().window_position_x);
-    EXPECT_EQ(65534, Vantorra::GetUserSettings().window_position_y);
-    EXPECT_EQ(
-        std::vector<std::string>(2, "mvCastingError: Signed value is less than 0 going to unsigned-value."),
-        reports.Messages());
 }
 
 TEST_F(UserSettingsTest, UnusableBindingsKeepTheirDefaultsAndAreLogged)
@@ -447,7 +468,7 @@ TEST_F(UserSettingsTest, UnusableBindingsKeepTheirDefaultsAndAreLogged)
               "Gameplay: Ignored the binding \"j0_300\" of camcontrol_lock in user_settings.cfg; kept "
               "\"j0_5\".\n"
               "Gameplay: Error: \"" +
-                  mUserDataFile + "\" could not be read whole (4 bindings the game cannot use, which keep their "
+                  mUserDataFile + "\" could not be read whole (4 settings the game cannot use, which keep their "
                                   "default); the file as it was is kept as \"" +
                   mUserDataFile + ".damaged\".\n",
               log);

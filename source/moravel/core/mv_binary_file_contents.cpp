@@ -1,6 +1,7 @@
 #include "moravel/core/mv_binary_file_contents.h"
 
 #include "moravel/core/mv_fatal_error.h"
+#include "moravel/core/mv_regular_file.h"
 #include "moravel/core/mv_string_utilities.h"
 
 #include <algorithm>
@@ -22,11 +23,12 @@ namespace Core
 namespace
 {
 
-// Reads until the end of the file or the first read error; a folder gives nothing.
+// Reads until the end of the file or the first read error; anything but a regular file gives nothing.
 template <typename Container> Container ReadWholeFile(const String& path)
 {
     Container contents;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FileReadResult problem;
+    const int fd = OpenRegularFile(path, problem);
     if (fd < 0)
     {
         return contents;
@@ -208,7 +210,8 @@ std::vector<uint8> ReadBinaryFileContents(const String& path)
 bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vector<uint8>& contents)
 {
     contents.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    FileReadResult problem;
+    const int fd = OpenRegularFile(path, problem);
     if (fd < 0)
     {
         return false;
@@ -257,6 +260,11 @@ bool KeepFileCopy(const String& path, const String& copy)
     if (Error::IsSavingStopped())
     {
         errno = ECANCELED;
+        return false;
+    }
+    if (IsProtectedFromWrites(path))
+    {
+        errno = EPERM;
         return false;
     }
     // Files the game keeps copies of are small; a larger one is given a second name instead.
@@ -329,6 +337,11 @@ FileReplaceResult ReplaceFileContents(const String& path, const char* bytes, siz
     if (Error::IsSavingStopped())
     {
         errno = ECANCELED;
+        return FileReplaceResult::OpenFailed;
+    }
+    if (IsProtectedFromWrites(path))
+    {
+        errno = EPERM;
         return FileReplaceResult::OpenFailed;
     }
     // No file name: there is nothing a temporary file could be renamed to.

@@ -13,13 +13,13 @@ namespace Moravel
 namespace Core
 {
 
-// The whole file; empty when it cannot be opened.
+// The whole file; empty when it cannot be opened or is no regular file (never waits on a FIFO or device).
 String ReadFileContents(const String& path, bool trimTrailingWhitespace);
 std::vector<uint8> ReadBinaryFileContents(const String& path);
 
 // The whole file, for callers that must tell a missing, unreadable or oversized file from an empty one: false
-// (and no contents) when the path does not open, a read fails (a folder, for one) or the file holds more than
-// maximumSize bytes.
+// (and no contents) when the path does not open, is no regular file, a read fails or the file holds more
+// than maximumSize bytes.
 bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vector<uint8>& contents);
 
 // True only when the whole text reached the disk under the path.

@@ -1,5 +1,6 @@
 #include "moravel/core/mv_dynamic_structure.h"
 
+#include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_string_conversion.h"
 
 #include <cmath>
@@ -112,6 +113,13 @@ DynamicStructure& DynamicStructure::operator=(const DynamicStructure& other)
         TakeFrom(copy);
     }
     return *this;
+}
+
+DynamicStructure DynamicStructure::NilFromEmptyContainer(bool isArray)
+{
+    DynamicStructure value;
+    value.mInteger = isArray ? kEmptyArrayMark : kEmptyObjectMark;
+    return value;
 }
 
 DynamicStructure DynamicStructure::EmptyArray()
@@ -297,11 +305,24 @@ String DynamicStructure::GetString(bool implicitTypeChange) const
     return AsString();
 }
 
+// A container stands where a value was expected: no conversion makes a setting or a name of it, so every
+// reader with a default keeps the default (the caller knows the key; typed reads tell it why).
+template <typename T> T DynamicStructure::DefaultForContainer(T defaultValue) const
+{
+    LogInternal(1, "mvDataWarning: %s stands where a single value was expected; the default is used.",
+                DescribeType().c_str());
+    return defaultValue;
+}
+
 bool DynamicStructure::GetBooleanWithDefault(bool defaultValue, bool implicitTypeChange) const
 {
     if (IsBoolean())
     {
         return mBoolean != 0;
+    }
+    if (IsContainerForReads())
+    {
+        return DefaultForContainer(defaultValue);
     }
     return (IsNil() || !implicitTypeChange) ? defaultValue : AsBoolean();
 }
@@ -312,6 +333,10 @@ int64 DynamicStructure::GetIntegerWithDefault(const int64& defaultValue, bool im
     {
         return mInteger;
     }
+    if (IsContainerForReads())
+    {
+        return DefaultForContainer(defaultValue);
+    }
     return (IsNil() || !implicitTypeChange) ? defaultValue : AsInteger();
 }
 
@@ -321,6 +346,10 @@ float DynamicStructure::GetFloatWithDefault(float defaultValue, bool implicitTyp
     {
         return mFloat;
     }
+    if (IsContainerForReads())
+    {
+        return DefaultForContainer(defaultValue);
+    }
     return (IsNil() || !implicitTypeChange) ? defaultValue : AsFloat();
 }
 
@@ -329,6 +358,10 @@ String DynamicStructure::GetStringWithDefault(const String& defaultValue, bool i
     if (IsString())
     {
         return *mString;
+    }
+    if (IsContainerForReads())
+    {
+        return DefaultForContainer(defaultValue);
     }
     return (IsNil() || !implicitTypeChange) ? defaultValue : AsString();
 }

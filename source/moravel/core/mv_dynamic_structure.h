@@ -58,6 +58,13 @@ public:
     static DynamicStructure EmptyArray();
     static DynamicStructure EmptyStructure();
     static DynamicStructure Nil();
+    // What the JSON reader makes of "[]" and "{}": Nil in every respect, but typed reads know it was a
+    // container and do not take it for a missing value.
+    static DynamicStructure NilFromEmptyContainer(bool isArray);
+    bool IsNilFromEmptyContainer() const
+    {
+        return mValueType == NilType && (mInteger == kEmptyArrayMark || mInteger == kEmptyObjectMark);
+    }
 
     void Clear();
 
@@ -85,6 +92,24 @@ public:
     int64 GetIntegerWithDefault(const int64& defaultValue, bool implicitTypeChange) const;
     float GetFloatWithDefault(float defaultValue, bool implicitTypeChange) const;
     String GetStringWithDefault(const String& defaultValue, bool implicitTypeChange) const;
+
+    // Typed reads that say why a value could not be used, so that the caller can name its file and key: the
+    // value is changed only when the result is Taken. Scalars convert by the implicit rules (a float in an
+    // integer read is truncated, the text "12" reads as 12); an array or structure, an empty one too, is the
+    // wrong type; a number outside [minimum, maximum] (NaN too) is out of range.
+    enum class ReadResult : uint8
+    {
+        Taken,
+        Missing,
+        WrongType,
+        OutOfRange,
+    };
+    ReadResult ReadInteger(int64 minimum, int64 maximum, int64& value) const;
+    ReadResult ReadFloat(float minimum, float maximum, float& value) const;
+    ReadResult ReadBoolean(bool& value) const;
+    ReadResult ReadString(String& value) const;
+    // "an array", "an object" (empty ones too), "a number", "a string", "a boolean" or "nothing".
+    String DescribeType() const;
 
     template <typename T>
     T GetIntegerInRange(const String& message, T minimum, T maximum, bool implicitTypeChange) const;
@@ -147,6 +172,12 @@ private:
     bool IsNilOrStructure(const char* reportFile, int reportLine) const;
     void BecomeStructureIfNil();
     static DynamicStructure ReadBinaryValue(std::istream& stream, int depth);
+    bool IsContainerForReads() const { return IsArray() || IsStructure() || IsNilFromEmptyContainer(); }
+    template <typename T> T DefaultForContainer(T defaultValue) const;
+
+    // The payload of a Nil read from an empty array or object.
+    static constexpr int64 kEmptyArrayMark = 1;
+    static constexpr int64 kEmptyObjectMark = 2;
 
     ValueType mValueType;
     union

@@ -2,12 +2,13 @@
 
 #include "moravel/core/mv_binary_file_contents.h"
 #include "moravel/core/mv_error_report.h"
+#include "moravel/core/mv_regular_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Moravel
 {
@@ -17,46 +18,35 @@ namespace Core
 namespace
 {
 
+// Only a regular file counts: a FIFO or a device in its place is never opened in a way that could wait.
 bool CanOpenForReading(const String& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    FileReadResult problem;
+    const int fd = OpenRegularFile(path, problem);
+    if (fd < 0)
     {
         return false;
     }
-    std::fclose(file);
+    close(fd);
     return true;
 }
+
+// JSON files are settings and content of a few megabytes at most; a larger one is no file of ours.
+const size_t kLargestJsonFile = 64u * 1024u * 1024u;
 
 } // namespace
 
 DynamicStructure LoadJsonFile(const String& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const FileReadResult file = ReadRegularFile(path, kLargestJsonFile);
+    if (file.status != FileReadStatus::Read)
     {
-        const int error = errno;
         Error::ReportError(__FILE__, __LINE__, "Was unable to load json file: %s\n\tbecause: %s",
-                           path.c_str(), Error::ErrnoToString(error).c_str());
+                           path.c_str(), file.reason.c_str());
         return SharedNil();
     }
-
-    // Read to the end; the size of a regular file only reserves room (pipes and folders have none).
-    String contents;
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    {
-        contents.reserve(static_cast<size_t>(info.st_size));
-    }
-    char buffer[65536];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-    {
-        contents.append(buffer, count);
-    }
-    std::fclose(file);
-
     // A zero byte ends the text.
+    String contents(file.bytes.begin(), file.bytes.end());
     contents.resize(std::strlen(contents.c_str()));
     return ParseJson(contents);
 }

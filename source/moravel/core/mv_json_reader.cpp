@@ -153,6 +153,10 @@ private:
     bool Close()
     {
         DynamicStructure finished = std::move(mOpen.back().value);
+        if (finished.IsNil())
+        {
+            finished = DynamicStructure::NilFromEmptyContainer(mOpen.back().isArray);
+        }
         mOpen.pop_back();
         return Place(std::move(finished));
     }

@@ -63,7 +63,8 @@ bool CreateMissingParentThenFolder(const std::string& path)
 
 bool Moravel::System::DoesFileExist(const std::string& path)
 {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waits: a FIFO with no writer opens at once without blocking, and no device becomes our terminal.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
     {
         return false;

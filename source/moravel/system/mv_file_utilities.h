@@ -11,7 +11,8 @@ namespace Moravel
 namespace System
 {
 
-// Whether the path opens for reading (a folder opens too).
+// Whether the path opens for reading (a folder opens too). The open never waits, whatever stands there; the
+// player's own files are read through ReadRegularFile (mv_regular_file.h), which tells missing from unreadable.
 bool DoesFileExist(const std::string& path);
 
 bool DoesDirectoryExist(const std::string& path);

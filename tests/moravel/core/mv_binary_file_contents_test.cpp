@@ -1,4 +1,5 @@
 #include "moravel/core/mv_binary_file_contents.h"
+#include "support/child_process.h"
 #include "support/data_fixtures.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
@@ -9,7 +10,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -69,27 +69,22 @@ TEST(FileContents, BoundedReadTellsMissingOversizedAndEmptyFilesApart)
     EXPECT_TRUE(bytes.empty());
 }
 
-TEST(FileContents, BoundedReadCountsWhatAPipeDelivers)
+// A FIFO with no writer would hold an ordinary open for good: every read refuses it at once, whatever it
+// could have delivered.
+TEST(FileContents, NoReadWaitsOnAPipe)
 {
     ScratchFolder folder;
     const std::string path = folder.File("pipe");
     ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
-    std::thread writer([&] { WriteTextFile(path, "streamed"); });
-    std::vector<uint8_t> bytes;
-    // A pipe has no size up front, so only the bytes read can tell it is too long.
-    EXPECT_FALSE(Moravel::Core::ReadBinaryFileContentsUpTo(path, 7, bytes));
-    writer.join();
-    EXPECT_TRUE(bytes.empty());
-}
-
-TEST(FileContents, ReadsFromAPipe)
-{
-    ScratchFolder folder;
-    const std::string path = folder.File("pipe");
-    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
-    std::thread writer([&] { WriteTextFile(path, "streamed"); });
-    EXPECT_EQ("streamed", ReadFileContents(path, false));
-    writer.join();
+    VantorraTest::RunInChildProcess(
+        [&]
+        {
+            std::vector<uint8_t> bytes{1};
+            EXPECT_FALSE(Moravel::Core::ReadBinaryFileContentsUpTo(path, 64, bytes));
+            EXPECT_TRUE(bytes.empty());
+            EXPECT_EQ("", ReadFileContents(path, false));
+            EXPECT_TRUE(ReadBinaryFileContents(path).empty());
+        });
 }
 
 TEST(FileContents, WriteCreatesOrReplaces)

@@ -1,7 +1,9 @@
 #include "moravel/core/mv_dynamic_structure.h"
+#include "moravel/core/mv_json_file.h"
 #include "support/report_recorder.h"
 #include "support/structure_builders.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -243,10 +245,55 @@ TEST(DynamicStructureGetter, DefaultGettersNeverReportAMismatch)
     EXPECT_EQ(9, DynamicStructure::EmptyArray().GetIntegerWithDefault(9, false));
     EXPECT_TRUE(reports.Messages().empty());
 
-    // With conversion allowed an array still meets the conversion report.
-    EXPECT_EQ(0, DynamicStructure::EmptyArray().GetIntegerWithDefault(9, true));
-    ASSERT_EQ(1u, reports.Messages().size());
-    EXPECT_EQ("Cannot convert this type(5) to an integer.\n", reports.Messages()[0]);
+    // With conversion allowed a container, an empty one read from JSON too, still gives the default: no
+    // conversion makes a value of it (it used to report, which ends the game, or become text).
+    const DynamicStructure list = Moravel::Core::ParseJson("{\"a\":[1,2],\"e\":[],\"o\":{}}");
+    EXPECT_EQ(9, DynamicStructure::EmptyArray().GetIntegerWithDefault(9, true));
+    EXPECT_EQ("dflt", list.GetMember("a").GetStringWithDefault("dflt", true));
+    EXPECT_EQ("dflt", list.GetMember("e").GetStringWithDefault("dflt", true));
+    EXPECT_FLOAT_EQ(2.5f, list.GetMember("o").GetFloatWithDefault(2.5f, true));
+    EXPECT_TRUE(list.GetMember("o").GetBooleanWithDefault(true, true));
+    EXPECT_TRUE(reports.Messages().empty());
+}
+
+// The typed reads say why a value was not taken and leave the value alone then; "[]" and "{}" are Nil in
+// every other respect but are no missing value here.
+TEST(DynamicStructureTypedRead, TellsMissingWrongTypeAndOutOfRangeApart)
+{
+    using ReadResult = DynamicStructure::ReadResult;
+    const DynamicStructure file = Moravel::Core::ParseJson(
+        R"({"w":-700,"f":30.5,"s":"12","big":70000,"arr":[1],"ea":[],"eo":{},"b":"true","t":7})");
+    const struct
+    {
+        const char* key;
+        ReadResult result;
+        Moravel::Core::int64 value;
+    } integers[] = {
+        {"w", ReadResult::OutOfRange, 5},  {"f", ReadResult::Taken, 30},     {"s", ReadResult::Taken, 12},
+        {"big", ReadResult::OutOfRange, 5}, {"arr", ReadResult::WrongType, 5}, {"ea", ReadResult::WrongType, 5},
+        {"eo", ReadResult::WrongType, 5},   {"none", ReadResult::Missing, 5},
+    };
+    for (const auto& row : integers)
+    {
+        Moravel::Core::int64 value = 5;
+        EXPECT_EQ(row.result, file.GetMember(row.key).ReadInteger(0, 11520, value)) << row.key;
+        EXPECT_EQ(row.value, value) << row.key;
+    }
+    float number = 1.0f;
+    EXPECT_EQ(ReadResult::OutOfRange, DynamicStructure(std::nanf("")).ReadFloat(0.0f, 1.0f, number));
+    EXPECT_EQ(ReadResult::OutOfRange, file.GetMember("f").ReadFloat(45.0f, 178.0f, number));
+    EXPECT_FLOAT_EQ(1.0f, number);
+    bool on = false;
+    EXPECT_EQ(ReadResult::Taken, file.GetMember("b").ReadBoolean(on));
+    EXPECT_TRUE(on);
+    std::string text = "kept";
+    EXPECT_EQ(ReadResult::WrongType, file.GetMember("ea").ReadString(text));
+    EXPECT_EQ(ReadResult::Taken, file.GetMember("t").ReadString(text));
+    EXPECT_EQ("7", text);
+    EXPECT_TRUE(file.GetMember("ea").IsNil());
+    EXPECT_EQ("an empty array", file.GetMember("ea").DescribeType());
+    EXPECT_EQ("an empty object", file.GetMember("eo").DescribeType());
+    EXPECT_EQ("an array", file.GetMember("arr").DescribeType());
 }
 
 TEST(DynamicStructureRangedGetter, OutOfRangeReportsAndWraps)

@@ -1,4 +1,5 @@
 #include "moravel/core/mv_json_file.h"
+#include "support/child_process.h"
 #include "support/data_fixtures.h"
 #include "support/file_size_limit.h"
 #include "support/log_capture.h"
@@ -7,7 +8,10 @@
 
 #include <cmath>
 #include <fstream>
+#include "support/child_process.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <iterator>
 #include <limits>
 #include <ostream>
@@ -431,8 +435,28 @@ TEST(JsonFile, UnparsableFileIsNilWithoutReport)
     WriteTextFile(path, "{\"channels\": [");
     ReportRecorder reports;
     EXPECT_TRUE(LoadJsonFile(path).IsNil());
-    EXPECT_TRUE(LoadJsonFile(folder.Path()).IsNil());
     EXPECT_TRUE(reports.Messages().empty());
+}
+
+// Only a regular file is read: a folder or a FIFO in a JSON file's place is reported by its kind, and a FIFO
+// with no writer never holds the load.
+TEST(JsonFile, WhatIsNoFileIsReportedByItsKind)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(0, mkfifo(folder.File("fifo.json").c_str(), 0644));
+    VantorraTest::RunInChildProcess(
+        [&]
+        {
+            ReportRecorder reports;
+            EXPECT_TRUE(LoadJsonFile(folder.Path()).IsNil());
+            EXPECT_TRUE(LoadJsonFile(folder.File("fifo.json")).IsNil());
+            EXPECT_FALSE(Moravel::Core::DoesJsonFileExist(folder.File("fifo.json")));
+            ASSERT_EQ(2u, reports.Messages().size());
+            EXPECT_EQ("Was unable to load json file: " + folder.Path() + "\n\tbecause: a folder",
+                      reports.Messages()[0]);
+            EXPECT_EQ("Was unable to load json file: " + folder.File("fifo.json") + "\n\tbecause: a FIFO",
+                      reports.Messages()[1]);
+        });
 }
 
 TEST(JsonFile, EveryValueKindSurvivesSaveAndLoad)

@@ -6,6 +6,9 @@
 #include "moravel/game/diagnostics/mv_profiler_plot.h"
 #include "moravel/graphics/implementation/mvi_renderer.h"
 #include "moravel/graphics/mv_texture_manager.h"
+#include "moravel/core/mv_binary_file_contents.h"
+#include "moravel/core/mv_player_file.h"
+#include "moravel/core/mv_regular_file.h"
 #include "moravel/math/mv_casts.h"
 
 #include <cstring>
@@ -26,9 +29,12 @@ const size_t kFilterBufferSize = 24;
 const size_t kLongestFilterList = 21;
 
 std::string sSettingsPath = "diagnostic_settings.txt";
-// ImGui keeps a pointer to its ini file name for the whole life of the context, so it points
-// here, into a copy made at set-up, not into the assignable settings path.
+// The file the running context reads and writes: the settings path as it was at set-up. ImGui is given no
+// file name of its own, so its settings go through the rule every player file follows (never a FIFO, never
+// an unreadable file written over) and are written whole, never truncated in place.
 std::string sActiveIniFile;
+// Window positions and sizes for a handful of tools: a megabyte is no layout of ours.
+const size_t kLargestSettingsFile = 1024u * 1024u;
 Graphics::TextureHandle sFontTexture;
 
 struct FileRequest
@@ -50,6 +56,29 @@ void CreateFontTexture(ImGuiIO& io)
     sFontTexture = Graphics::theTextureManager.CreateTextureFromPixelData(
         Core::RangedCast<Graphics::PixelSpace>(width), Core::RangedCast<Graphics::PixelSpace>(height),
         Graphics::ColorARGB8, pixels, true);
+}
+
+void LoadLayout()
+{
+    std::vector<Core::uint8> bytes;
+    if (Core::ReadPlayerFile(Core::PlayerFile{sActiveIniFile, "The diagnostics layout", kLargestSettingsFile},
+                             bytes) == Core::PlayerFileOutcome::Read)
+    {
+        ImGui::LoadIniSettingsFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+}
+
+// ImGui asks for a save a few seconds after a window moved, and once more at the end.
+void SaveLayout()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    size_t size = 0;
+    const char* text = ImGui::SaveIniSettingsToMemory(&size);
+    io.WantSaveIniSettings = false;
+    if (!sActiveIniFile.empty() && !Core::IsProtectedFromWrites(sActiveIniFile))
+    {
+        Core::WriteFileContents(sActiveIniFile, std::string(text, size));
+    }
 }
 
 void ShowPendingFileRequest()
@@ -100,7 +129,8 @@ void SetupImGui()
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     sActiveIniFile = sSettingsPath;
-    io.IniFilename = sActiveIniFile.c_str();
+    io.IniFilename = nullptr;
+    LoadLayout();
     ApplyDiagnosticsStyle(ImGui::GetStyle());
     CreateFontTexture(io);
     Plot::CreateContext();
@@ -113,7 +143,7 @@ void ShutdownImGui()
         return;
     }
     Plot::DestroyContext();
-    // Writes the settings file through the name it still points to.
+    SaveLayout();
     ImGui::DestroyContext();
     sActiveIniFile.clear();
     if (mvImplementation::Renderer::HasGraphicsContext())
@@ -137,6 +167,10 @@ void BeginImGuiFrame(float deltaTime)
     if (ImGui::GetCurrentContext()->WithinFrameScope)
     {
         ImGui::EndFrame();
+    }
+    if (ImGui::GetIO().WantSaveIniSettings)
+    {
+        SaveLayout();
     }
     FeedImGuiInput(ImGui::GetIO(), deltaTime);
     ImGui::NewFrame();
