@@ -9,9 +9,9 @@
 #  damaged  a profile with a flipped bit in a track's path and one in a best time, settings that are not
 #           JSON, a temporary file of a killed save and the previous run's log: the damaged files are kept
 #           as <name>.damaged, the temporary file goes, the previous log is kept, and new files are saved;
-#  window   settings that ask for a window of 100000x100000: it opens at the screen's size, which is saved;
-#           settings that place the window off every screen (5000,3000; a negative place that wraps): it
-#           opens centred on the screen, which is saved.
+#  window   settings that ask for a window of 11520x2160 (the largest they allow): it opens at the screen's
+#           size, which is saved; settings that place the window off every screen (5000,3000; 60000,60000):
+#           it opens centred on the screen, which is saved.
 # And the starts that must end at once, each with a message on standard error and in a message window that
 # the check finds on screen, sees text in (screenshot) and closes with Enter, then status 1 (a start that
 # opens a game window of its own instead, or ends without its message, fails the check at once):
@@ -175,7 +175,7 @@ echo "player-files: damaged: status 0, the damaged profile and settings kept as 
 # ---- window: a size no screen has opens and is saved at the screen's ----
 window="$work/window"
 mkdir -p "$(user "$window")"
-printf '{"window_width": 100000, "window_height": 100000, "window_position_x": 0, "window_position_y": 0}\n' \
+printf '{"window_width": 11520, "window_height": 2160, "window_position_x": 0, "window_position_y": 0}\n' \
   > "$(user "$window")/user_settings.cfg"
 status="$(play "$window")"
 [ "$status" = 0 ] || fail "window: the game ended with status $status"
@@ -186,11 +186,10 @@ import json, sys
 settings = json.load(open(sys.argv[1]))
 sys.exit(0 if (settings["window_width"], settings["window_height"]) == (1024, 768) else 1)
 PY
-echo "player-files: window: 100000x100000 opened and saved as 1024x768"
+echo "player-files: window: 11520x2160 opened and saved as 1024x768"
 
 # ---- window off every screen: it opens centred on the screen, and that is saved ----
-# Negative places keep their low 16 bits: -50000 and 70000 are read as 15536 and 4464.
-for place in "5000 3000" "-50000 70000"; do
+for place in "5000 3000" "60000 60000"; do
   read -r x y <<< "$place"
   away="$work/away$x"
   mkdir -p "$(user "$away")"

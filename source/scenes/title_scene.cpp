@@ -26,11 +26,11 @@ namespace Ui = MoravelExpress::Interface::Unstable;
 using Moravel::Graphics::Color;
 
 const Color kFirstShadowColor(0xFF202020u);
-// The file notices: light text with a dark shadow reads on the sand and on the sky of the title picture.
-const Color kNoticeColor(0xFFFFE9A8u);
-const Color kNoticeShadowColor(0xFF3A1A10u);
-const float kNoticeTextSize = 30.0f;
-const float kNoticeLineHeight = 40.0f;
+// The file notices: dark red text in a light outline reads on the sky and on the clouds of the title picture.
+const Color kNoticeColor(0xFF8A1C0Cu);
+const Color kNoticeShadowColor(0xFFFFF6E0u);
+const float kNoticeTextSize = 28.0f;
+const float kNoticeLineHeight = 38.0f;
 // From the column's bottom to the middle of the hint under it.
 const float kTitleHintGap = 50.0f;
 
@@ -207,7 +207,7 @@ void TitleScene::ShowFileNoticesOnce()
     float y = 40.0f;
     for (const std::string& notice : Moravel::Core::GetPlayerFileNotices())
     {
-        // Each notice is a sentence and, on its own line, the file.
+        // What cannot be saved, the file and what is wrong with it, a line each.
         for (size_t start = 0; start < notice.size();)
         {
             const size_t end = std::min(notice.find('\n', start), notice.size());

@@ -2,6 +2,8 @@
 #include "game/user_settings.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/core/mv_json_file.h"
+#include "moravel/core/mv_player_file.h"
+#include "support/child_process.h"
 #include "support/data_fixtures.h"
 #include "support/environment_variable_scope.h"
 #include "support/faulty_folder.h"
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -260,6 +263,27 @@ TEST_F(UserSettingsTest, ADamagedFileIsKeptAsItWasBeforeTheNextSave)
 }
 
 // The dead zone too: a file without it reads the default 0.125, not 0 (which made a resting stick steer).
+// Whatever stands in the start folder's place counts as its copy, so a FIFO there (which an ordinary open
+// would wait on for good) is neither passed over for the user folder's file nor written over at exit.
+TEST_F(UserSettingsTest, AFifoInTheStartFolderIsReportedAndNeverWrittenOver)
+{
+    WriteUserDataFile(R"({"music_volume": 0.3})");
+    ASSERT_EQ(0, mkfifo(mWorkingFile.c_str(), 0644));
+    VantorraTest::RunInChildProcess(
+        [&]
+        {
+            Load();
+            EXPECT_FLOAT_EQ(0.4f, Vantorra::GetUserSettings().music_volume);
+            EXPECT_FALSE(Vantorra::SaveUserSettings());
+            ASSERT_EQ(1u, Moravel::Core::GetPlayerFileNotices().size());
+            EXPECT_EQ(0u, Moravel::Core::GetPlayerFileNotices()[0].find("Settings cannot be saved"));
+        });
+    struct stat info;
+    ASSERT_EQ(0, lstat(mWorkingFile.c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(R"({"music_volume": 0.3})", ReadTextFile(mUserDataFile));
+}
+
 TEST_F(UserSettingsTest, MissingKeysKeepTheirDefaults)
 {
     WriteUserDataFile("{ \"unknown_key\": 3 }");

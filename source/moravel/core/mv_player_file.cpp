@@ -50,7 +50,7 @@ PlayerFileOutcome Unusable(const PlayerFile& file, const String& problem)
     Report("mvDataError: \"" + file.path + "\" " + problem + ". The game goes on without it and leaves it as it " +
            "is: " + LowerFirst(file.subject) + " cannot be saved until it can be read.");
     AddNotice(String(file.subject) + " cannot be saved until this file can be read:\n" +
-              ShortenHomePath(file.path) + " " + problem + ".");
+              ShortenHomePath(file.path) + "\nIt " + problem + ".");
     return PlayerFileOutcome::Unusable;
 }
 

@@ -37,8 +37,8 @@ enum class PlayerFileOutcome : uint8
 
 PlayerFileOutcome ReadPlayerFile(const PlayerFile& file, std::vector<uint8>& bytes);
 
-// One notice per file this run found unusable, in the order found, for the player to read on screen: a
-// sentence, a newline, and the file with what is wrong with it.
+// One notice per file this run found unusable, in the order found, for the player to read on screen: three
+// lines (what cannot be saved, the file, what is wrong with it) parted by newlines.
 const std::vector<String>& GetPlayerFileNotices();
 
 // The path as a player reads it: the home folder as "~".

@@ -140,10 +140,10 @@ TEST(PlayerFile, AnUnreadableFileIsReportedNoticedAndNeverWrittenOver)
             const std::vector<std::string>& notices = Moravel::Core::GetPlayerFileNotices();
             ASSERT_EQ(2u, notices.size());
             EXPECT_EQ("Progress cannot be saved until this file can be read:\n" + folder.File("user.dat") +
-                          " cannot be read: Permission denied.",
+                          "\nIt cannot be read: Permission denied.",
                       notices[0]);
-            EXPECT_EQ("Settings cannot be saved until this file can be read:\n" + folder.File("user_settings.cfg") +
-                          " is a FIFO, not a file.",
+            EXPECT_EQ("Settings cannot be saved until this file can be read:\n" +
+                          folder.File("user_settings.cfg") + "\nIt is a FIFO, not a file.",
                       notices[1]);
         });
     struct stat info;
