@@ -1,9 +1,11 @@
 #include "game/content_folder.h"
 
+#include "moravel/core/mv_regular_file.h"
 #include "moravel/system/mv_system_utilities.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <ext/stdio_filebuf.h>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -81,16 +83,23 @@ std::string WhatTheFolderLacks(const std::string& folder, const std::string& ver
         return "not a folder";
     }
     const std::string marker = folder + kContentMarker;
-    if (std::filesystem::is_directory(marker, error))
+    // Only a regular file is read: a FIFO there would hold the start for good.
+    Moravel::Core::FileReadResult problem;
+    const int fd = Moravel::Core::OpenRegularFile(marker, problem);
+    if (fd < 0)
     {
-        return std::string(kContentMarker) + " is a folder";
+        switch (problem.status)
+        {
+        case Moravel::Core::FileReadStatus::Missing:
+            return std::string("no ") + kContentMarker;
+        case Moravel::Core::FileReadStatus::NotRegularFile:
+            return std::string(kContentMarker) + " is " + problem.reason;
+        default:
+            return std::string("cannot read ") + kContentMarker;
+        }
     }
-    std::ifstream file(marker, std::ios::binary);
-    if (!file)
-    {
-        return std::filesystem::exists(marker, error) ? std::string("cannot read ") + kContentMarker
-                                                      : std::string("no ") + kContentMarker;
-    }
+    __gnu_cxx::stdio_filebuf<char> buffer(fd, std::ios::in | std::ios::binary);
+    std::istream file(&buffer);
     // A version is short: the first bytes say whether it is this one, whatever size the file has.
     std::string line(kMarkerReadLimit, '\0');
     file.read(line.data(), static_cast<std::streamsize>(line.size()));
