@@ -786,6 +786,11 @@ void SetDerivedKey(const Key& derived, const Key& right, const Key& left)
     }
 }
 
+bool IsLockKey(const Key& key)
+{
+    return key == Key::CapsLock || key == Key::NumberLock || key == Key::ScrollLock;
+}
+
 void ApplyOwnModifierChange(const Key& key)
 {
     switch (key)
@@ -824,10 +829,14 @@ KeySym LookUpKeySymbol(const XEvent& event)
 
 void ProcessKeyEvent(const XEvent& event, bool isPress)
 {
-    // The modifiers and locks as they stood when the key changed, so the key types what X would type.
-    sApplicationState.modifiers.ApplyEventState(event.xkey.state);
     const KeySym symbol = LookUpKeySymbol(event);
     const mvImplementation::LinuxKeyMap::const_iterator found = sApplicationState.keyMap.find(symbol);
+    // The modifiers and locks as they stood when the key changed, so the key types what X would type. A lock
+    // key's own state is from before it flipped the lock: X is asked instead (ApplyOwnModifierChange).
+    if (found == sApplicationState.keyMap.end() || !IsLockKey(found->second))
+    {
+        sApplicationState.modifiers.ApplyEventState(event.xkey.state);
+    }
     if (found == sApplicationState.keyMap.end())
     {
         if (isPress)
