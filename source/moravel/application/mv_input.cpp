@@ -165,7 +165,8 @@ void ClearInputState()
         SetKeyUp(static_cast<Key>(key));
     }
     ForgetKeys();
-    sPassTaken = true;
+    // Keys that go down after this count in the pass (the next query takes them).
+    sPassTaken = false;
     sTypedKeyCount = 0;
 }
 
