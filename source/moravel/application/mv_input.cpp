@@ -23,6 +23,7 @@ unsigned char sHeldKeys[KeyCount];
 Moravel::System::InputEventCursor sKeyCursors[KeyCount];
 // The pass's changes have been taken (by its first query).
 bool sPassTaken = true;
+Moravel::Core::uint64 sTakenUpTo = 0;
 bool sClearOnFirstUpdate = true;
 
 Moravel::Application::Input::TypedKey sTypedKeys[Moravel::Application::Input::kMostTypedKeysPerPass];
@@ -63,22 +64,40 @@ void RecordKey(const Key& key, bool down, Moravel::Core::uint8 modifiers)
                                          static_cast<Moravel::Core::uint8>(key), down, modifiers);
 }
 
-// Once per pass, at its first query: each key's next change, or the key as it is.
-void TakePass()
+// Each key's next change, or the key as it is. rollOver: the pass's first take; otherwise only keys that
+// have not changed in this pass take one (events that came after the pass's first query).
+void TakeChanges(bool rollOver)
 {
-    if (sPassTaken)
+    if (rollOver)
     {
-        return;
+        std::memcpy(sPreviousKeys, sCurrentKeys, sizeof(sCurrentKeys));
     }
-    sPassTaken = true;
-    std::memcpy(sPreviousKeys, sCurrentKeys, sizeof(sCurrentKeys));
     for (int key = 0; key < KeyCount; ++key)
     {
+        if (!rollOver && sCurrentKeys[key] != sPreviousKeys[key])
+        {
+            continue;
+        }
         const auto bitOf = [key](const InputEvent& event)
         {
             return static_cast<Moravel::Core::uint8>(event.source == InputEventSource::Key && event.code == key);
         };
         sCurrentKeys[key] = Moravel::System::TakeNextInputChange(sKeyCursors[key], bitOf, sHeldKeys[key]) ? 1 : 0;
+    }
+    sTakenUpTo = Moravel::System::InputEvents::GetLatestSequence();
+}
+
+// Once per pass, at its first query; again for events that came after it within the pass.
+void TakePass()
+{
+    if (!sPassTaken)
+    {
+        sPassTaken = true;
+        TakeChanges(true);
+    }
+    else if (sTakenUpTo != Moravel::System::InputEvents::GetLatestSequence())
+    {
+        TakeChanges(false);
     }
 }
 

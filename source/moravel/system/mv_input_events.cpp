@@ -50,6 +50,18 @@ const InputEvent* Find(Core::uint64 sequence)
     return &Slot(sequence);
 }
 
+void DropDeviceEventsAfter(Core::uint64 sequence, Core::uint8 device)
+{
+    for (Core::uint64 next = sequence + 1; next <= sLatest; ++next)
+    {
+        InputEvent& event = Slot(next);
+        if (Find(next) != nullptr && event.source != InputEventSource::Key && event.device == device)
+        {
+            event.source = InputEventSource::Dropped;
+        }
+    }
+}
+
 } // namespace InputEvents
 
 InputEventCursor StartInputEventCursor()

@@ -20,6 +20,8 @@ enum class InputEventSource : Core::uint8
     // A gamepad's buttons by their raw number, and by the standard layout's number.
     RawButton,
     PadButton,
+    // An event taken back (a pad flooding the game): no poller's.
+    Dropped,
 };
 
 // The device of keyboard and mouse events.
@@ -53,6 +55,8 @@ void Record(InputEventSource source, Core::uint8 device, Core::uint8 code, bool 
 Core::uint64 GetLatestSequence();
 // The event with that sequence, or null when it is not (or no longer) kept.
 const InputEvent* Find(Core::uint64 sequence);
+// Takes back the gamepad events of a device recorded after the given sequence (those still kept).
+void DropDeviceEventsAfter(Core::uint64 sequence, Core::uint8 device);
 
 } // namespace InputEvents
 
