@@ -1,6 +1,7 @@
 #include "moravel/application/mv_input.h"
 
 #include "moravel/application/implementation/mvi_platform.h"
+#include "moravel/system/mv_input_events.h"
 
 #include <cstring>
 
@@ -9,16 +10,20 @@ namespace
 
 using Moravel::Application::Key;
 using Moravel::Application::KeyCount;
+using Moravel::System::InputEvent;
+using Moravel::System::InputEventSource;
 
 const int kWheelUnitsPerNotch = 120;
 
-// What the frame reads (current and previous pass), and the keys as their latest events left them. A key
-// let go in the pass it went down in stays down in the current table until the next pass.
+// What the frame reads (current and previous pass), each key's place in the event log, and the keys as
+// their latest events left them.
 unsigned char sCurrentKeys[KeyCount];
 unsigned char sPreviousKeys[KeyCount];
 unsigned char sHeldKeys[KeyCount];
-unsigned char sPressedThisPass[KeyCount];
-Moravel::Core::uint32 sPressCounts[KeyCount];
+Moravel::System::InputEventCursor sKeyCursors[KeyCount];
+// The pass's changes have been taken (by its first query).
+bool sPassTaken = true;
+Moravel::Core::uint64 sTakenUpTo = 0;
 bool sClearOnFirstUpdate = true;
 
 Moravel::Application::Input::TypedKey sTypedKeys[Moravel::Application::Input::kMostTypedKeysPerPass];
@@ -36,14 +41,75 @@ bool IsDownIn(const unsigned char* table, const Key& key)
     return Moravel::Application::IsValidKey(key) && table[key] != 0;
 }
 
-void NoteTyped(const Key& key)
+Moravel::Core::uint8 CurrentModifiers()
+{
+    const bool shift = sHeldKeys[Key::LeftShift] != 0 || sHeldKeys[Key::RightShift] != 0 || sHeldKeys[Key::Shift] != 0;
+    return static_cast<Moravel::Core::uint8>((shift ? Moravel::System::kInputEventShift : 0) |
+                                             (sHeldKeys[Key::CapsLockModifier] != 0 ? Moravel::System::kInputEventCapsLock : 0));
+}
+
+void NoteTyped(const Key& key, Moravel::Core::uint8 modifiers)
 {
     if (sTypedKeyCount == Moravel::Application::Input::kMostTypedKeysPerPass)
     {
         return;
     }
-    const bool shift = sHeldKeys[Key::LeftShift] != 0 || sHeldKeys[Key::RightShift] != 0 || sHeldKeys[Key::Shift] != 0;
-    sTypedKeys[sTypedKeyCount++] = {key, shift, sHeldKeys[Key::CapsLockModifier] != 0};
+    sTypedKeys[sTypedKeyCount++] = {key, (modifiers & Moravel::System::kInputEventShift) != 0,
+                                    (modifiers & Moravel::System::kInputEventCapsLock) != 0};
+}
+
+void RecordKey(const Key& key, bool down, Moravel::Core::uint8 modifiers)
+{
+    Moravel::System::InputEvents::Record(InputEventSource::Key, Moravel::System::kKeyboardDevice,
+                                         static_cast<Moravel::Core::uint8>(key), down, modifiers);
+}
+
+// Each key's next change, or the key as it is. rollOver: the pass's first take; otherwise only keys that
+// have not changed in this pass take one (events that came after the pass's first query).
+void TakeChanges(bool rollOver)
+{
+    if (rollOver)
+    {
+        std::memcpy(sPreviousKeys, sCurrentKeys, sizeof(sCurrentKeys));
+    }
+    for (int key = 0; key < KeyCount; ++key)
+    {
+        if (!rollOver && sCurrentKeys[key] != sPreviousKeys[key])
+        {
+            continue;
+        }
+        const auto bitOf = [key](const InputEvent& event)
+        {
+            return static_cast<Moravel::Core::uint8>(event.source == InputEventSource::Key && event.code == key);
+        };
+        sCurrentKeys[key] = Moravel::System::TakeNextInputChange(sKeyCursors[key], bitOf, sHeldKeys[key]) ? 1 : 0;
+    }
+    sTakenUpTo = Moravel::System::InputEvents::GetLatestSequence();
+}
+
+// Once per pass, at its first query; again for events that came after it within the pass.
+void TakePass()
+{
+    if (!sPassTaken)
+    {
+        sPassTaken = true;
+        TakeChanges(true);
+    }
+    else if (sTakenUpTo != Moravel::System::InputEvents::GetLatestSequence())
+    {
+        TakeChanges(false);
+    }
+}
+
+// The tables and every key's place in the log as they are now: all up.
+void ForgetKeys()
+{
+    std::memset(sCurrentKeys, 0, sizeof(sCurrentKeys));
+    std::memset(sPreviousKeys, 0, sizeof(sPreviousKeys));
+    for (Moravel::System::InputEventCursor& cursor : sKeyCursors)
+    {
+        cursor = Moravel::System::StartInputEventCursor();
+    }
 }
 
 } // namespace
@@ -57,33 +123,25 @@ namespace Input
 
 void SetKeyDown(const Key& key)
 {
-    if (!IsValidKey(key))
+    // A key already held (a repeat) is no new press.
+    if (!IsValidKey(key) || sHeldKeys[key] != 0)
     {
         return;
     }
-    sCurrentKeys[key] = 1;
-    // A key already held (a repeat) is no new press.
-    if (sHeldKeys[key] == 0)
-    {
-        sHeldKeys[key] = 1;
-        sPressedThisPass[key] = 1;
-        ++sPressCounts[key];
-        NoteTyped(key);
-    }
+    sHeldKeys[key] = 1;
+    const Core::uint8 modifiers = CurrentModifiers();
+    RecordKey(key, true, modifiers);
+    NoteTyped(key, modifiers);
 }
 
 void SetKeyUp(const Key& key)
 {
-    if (!IsValidKey(key))
+    if (!IsValidKey(key) || sHeldKeys[key] == 0)
     {
         return;
     }
     sHeldKeys[key] = 0;
-    // Let go in the pass it went down in: the frame still sees the press, the next pass the release.
-    if (sPressedThisPass[key] == 0)
-    {
-        sCurrentKeys[key] = 0;
-    }
+    RecordKey(key, false, CurrentModifiers());
 }
 
 void OnMouseMove(int x, int y)
@@ -103,15 +161,15 @@ void UpdateInputState()
     if (sClearOnFirstUpdate)
     {
         sClearOnFirstUpdate = false;
-        std::memset(sCurrentKeys, 0, sizeof(sCurrentKeys));
         std::memset(sHeldKeys, 0, sizeof(sHeldKeys));
+        ForgetKeys();
     }
+    // A pass nobody asked about still rolls the tables over.
+    TakePass();
+    sPassTaken = false;
     sWheelDelta = 0;
     sPreviousMouseX = sMouseX;
     sPreviousMouseY = sMouseY;
-    std::memcpy(sPreviousKeys, sCurrentKeys, sizeof(sCurrentKeys));
-    std::memcpy(sCurrentKeys, sHeldKeys, sizeof(sHeldKeys));
-    std::memset(sPressedThisPass, 0, sizeof(sPressedThisPass));
     sTypedKeyCount = 0;
     // Whole notches are consumed each frame; a partial remainder from a
     // high-resolution wheel carries over (C++ % keeps the sign).
@@ -120,37 +178,38 @@ void UpdateInputState()
 
 void ClearInputState()
 {
-    std::memset(sCurrentKeys, 0, sizeof(sCurrentKeys));
-    std::memset(sPreviousKeys, 0, sizeof(sPreviousKeys));
-    std::memset(sHeldKeys, 0, sizeof(sHeldKeys));
-    std::memset(sPressedThisPass, 0, sizeof(sPressedThisPass));
+    // The releases go into the log, so every poller sees each held key let go.
+    for (int key = 0; key < KeyCount; ++key)
+    {
+        SetKeyUp(static_cast<Key>(key));
+    }
+    ForgetKeys();
+    // Keys that go down after this count in the pass (the next query takes them).
+    sPassTaken = false;
     sTypedKeyCount = 0;
 }
 
 bool IsKeyDown(const Key& key)
 {
+    TakePass();
     return IsDownIn(sCurrentKeys, key);
 }
 
 bool IsKeyPressed(const Key& key)
 {
-    // Held in the previous frame, let go and pressed again within this pass: a new press all the same.
-    return IsDownIn(sCurrentKeys, key) && (!IsDownIn(sPreviousKeys, key) || IsDownIn(sPressedThisPass, key));
+    TakePass();
+    return IsDownIn(sCurrentKeys, key) && !IsDownIn(sPreviousKeys, key);
 }
 
 bool IsKeyReleased(const Key& key)
 {
+    TakePass();
     return !IsDownIn(sCurrentKeys, key) && IsDownIn(sPreviousKeys, key);
 }
 
 bool IsKeyHeld(const Key& key)
 {
     return IsDownIn(sHeldKeys, key);
-}
-
-Core::uint32 GetKeyPressCount(const Key& key)
-{
-    return IsValidKey(key) ? sPressCounts[key] : 0;
 }
 
 int GetTypedKeyCount()

@@ -13,7 +13,8 @@ namespace Application
 namespace Input
 {
 
-// Platform feed. Codes outside 0..109 are ignored.
+// Platform feed. Codes outside 0..109 are ignored. Each change of a key is an event of the input event log
+// (moravel/system/mv_input_events.h); a key already down going down again (a repeat) is none.
 void SetKeyDown(const Key& key);
 void SetKeyUp(const Key& key);
 void OnMouseMove(int x, int y);
@@ -22,21 +23,19 @@ void OnMouseWheel(int delta);
 // Rolls the state over; called at the start of every loop pass, before the
 // events of that pass are applied.
 void UpdateInputState();
-// Every key up (the window lost the focus), the keys typed in this pass forgotten.
+// Every key up (the window lost the focus; each held key's release is an event), the keys typed in this
+// pass forgotten.
 void ClearInputState();
 
-// Queries of the frame. Codes outside 0..109 read as up. A key that went down
-// and up again within one pass reads down and pressed in that frame and
-// released in the next, so a short press is never lost to a slow frame.
+// Queries of the frame. Codes outside 0..109 read as up. The first query of a pass takes, for each key, its
+// next change from the event log: a key that went down and up again within one pass is down and pressed in
+// that frame and released in the next, and two taps within one pass are two presses in the passes after.
 bool IsKeyDown(const Key& key);
 bool IsKeyPressed(const Key& key);
 bool IsKeyReleased(const Key& key);
 
 // The key as its latest event left it, for the platform's modifier keys.
 bool IsKeyHeld(const Key& key);
-// How many times the key has gone down since the program started (wrapping):
-// a poller that looks less often than once a pass still sees every press.
-Core::uint32 GetKeyPressCount(const Key& key);
 
 // The keys that went down in this pass, in the order they went down, with the
 // Shift and Caps Lock state at that moment: text entry reads these so that

@@ -21,67 +21,88 @@ bool IsAxisKind(Moravel::Core::int32 kind)
     return kind == mvImplementation::AxisBinding || kind == mvImplementation::PadAxisBinding;
 }
 
-bool IsBindingDown(const mvImplementation::InputBinding& binding)
+using Moravel::System::InputEvent;
+using Moravel::System::InputEventSource;
+
+// The devices a binding reads: one, or every pad an any-device number stands for. A bit per device.
+Moravel::Core::uint8 DeviceBits(const mvImplementation::InputBinding& binding)
+{
+    const Moravel::Core::uint8 any = InputDeviceManager::AnyDevice();
+    const Moravel::Core::uint8 unmapped = InputDeviceManager::AnyUnmappedDevice();
+    if (binding.device != any && binding.device != unmapped)
+    {
+        return binding.device < InputDeviceManager::kMaximumDevices
+                   ? static_cast<Moravel::Core::uint8>(1u << binding.device)
+                   : 0;
+    }
+    Moravel::Core::uint8 bits = 0;
+    for (int device = 0; device < InputDeviceManager::kMaximumDevices; ++device)
+    {
+        const Moravel::Core::uint8 index = static_cast<Moravel::Core::uint8>(device);
+        if (InputDeviceManager::IsConnected(index) && (binding.device == any || !InputDeviceManager::IsMapped(index)))
+        {
+            bits = static_cast<Moravel::Core::uint8>(bits | (1u << device));
+        }
+    }
+    return bits;
+}
+
+// The binding's bit for an event of its input, 0 for any other event.
+Moravel::Core::uint8 EventBit(const mvImplementation::InputBinding& binding, Moravel::Core::uint8 devices,
+                              const InputEvent& event)
 {
     if (binding.kind == mvImplementation::KeyBinding)
     {
-        return Moravel::Application::Input::IsKeyDown(static_cast<Moravel::Application::Key>(binding.key));
+        return static_cast<Moravel::Core::uint8>(event.source == InputEventSource::Key && event.code == binding.key);
     }
-    if (binding.kind == mvImplementation::PadButtonBinding)
+    const InputEventSource source = binding.kind == mvImplementation::PadButtonBinding ? InputEventSource::PadButton
+                                                                                        : InputEventSource::RawButton;
+    if (event.source != source || event.code != binding.button || event.device >= InputDeviceManager::kMaximumDevices)
     {
-        return InputDeviceManager::IsPadButtonDown(
-            binding.device, static_cast<Moravel::System::Unstable::PadButton>(binding.button));
+        return 0;
     }
-    return InputDeviceManager::IsButtonDown(binding.device, binding.button);
+    return static_cast<Moravel::Core::uint8>(devices & (1u << event.device));
 }
 
-// A press since the mode's previous poll that the binding's state alone no longer shows; taken, so that it
-// counts in one poll of the mode.
-bool TakeUnseenPress(mvImplementation::InputBinding& binding, size_t mode)
+// The binding's devices that hold its key or button now.
+Moravel::Core::uint8 LiveBits(const mvImplementation::InputBinding& binding, Moravel::Core::uint8 devices)
 {
     if (binding.kind == mvImplementation::KeyBinding)
     {
-        const Moravel::Core::uint32 count =
-            Moravel::Application::Input::GetKeyPressCount(static_cast<Moravel::Application::Key>(binding.key));
-        const bool unseen = count != binding.pressesSeen[mode];
-        binding.pressesSeen[mode] = count;
-        return unseen;
+        return Moravel::Application::Input::IsKeyHeld(static_cast<Moravel::Application::Key>(binding.key)) ? 1 : 0;
     }
-    const Moravel::Core::uint8 bit = static_cast<Moravel::Core::uint8>(1u << mode);
-    const bool unseen = (binding.pressesPending & bit) != 0;
-    binding.pressesPending = static_cast<Moravel::Core::uint8>(binding.pressesPending & ~bit);
-    return unseen;
+    Moravel::Core::uint8 bits = 0;
+    for (int device = 0; device < InputDeviceManager::kMaximumDevices; ++device)
+    {
+        const Moravel::Core::uint8 index = static_cast<Moravel::Core::uint8>(device);
+        if ((devices & (1u << device)) == 0)
+        {
+            continue;
+        }
+        const bool down = binding.kind == mvImplementation::PadButtonBinding
+                              ? InputDeviceManager::IsPadButtonDown(
+                                    index, static_cast<Moravel::System::Unstable::PadButton>(binding.button))
+                              : InputDeviceManager::IsButtonDown(index, binding.button);
+        bits = static_cast<Moravel::Core::uint8>(bits | (down ? (1u << device) : 0u));
+    }
+    return bits;
 }
 
-// Held now, or pressed and let go since the mode's previous poll. Presses that come faster than the polls
-// (a frame rate far above the fixed step's) then alternate with releases instead of merging into one long
-// hold that a release never ends.
+// The binding in this poll of the mode: its next press or release from the event log, or as it is now.
 bool IsBindingDownInPoll(mvImplementation::InputBinding& binding, size_t mode)
 {
-    const Moravel::Core::uint8 bit = static_cast<Moravel::Core::uint8>(1u << mode);
-    bool down = IsBindingDown(binding);
-    if (down)
-    {
-        TakeUnseenPress(binding, mode);
-    }
-    else if ((binding.downInPoll & bit) == 0)
-    {
-        down = TakeUnseenPress(binding, mode);
-    }
-    binding.downInPoll = static_cast<Moravel::Core::uint8>(down ? (binding.downInPoll | bit)
-                                                                 : (binding.downInPoll & ~bit));
-    return down;
+    const Moravel::Core::uint8 devices = binding.kind == mvImplementation::KeyBinding ? 1 : DeviceBits(binding);
+    return Moravel::System::TakeNextInputChange(
+        binding.events[mode], [&binding, devices](const InputEvent& event) { return EventBit(binding, devices, event); },
+        LiveBits(binding, devices));
 }
 
-bool WentDownInDeviceUpdate(const mvImplementation::InputBinding& binding)
+// Presses and releases from before the binding existed are not its own.
+void Append(std::vector<mvImplementation::InputBinding>& bindings, mvImplementation::InputBinding binding)
 {
-    if (binding.kind == mvImplementation::PadButtonBinding)
-    {
-        return InputDeviceManager::IsPadButtonPressedThisUpdate(
-            binding.device, static_cast<Moravel::System::Unstable::PadButton>(binding.button));
-    }
-    return binding.kind == mvImplementation::ButtonBinding &&
-           InputDeviceManager::IsButtonPressedThisUpdate(binding.device, binding.button);
+    binding.events[0] = Moravel::System::StartInputEventCursor();
+    binding.events[1] = binding.events[0];
+    bindings.push_back(binding);
 }
 
 Moravel::Core::int8 Side(int value)
@@ -193,20 +214,6 @@ std::vector<InputActionData*>& GetInputActionRegistry()
     return registry;
 }
 
-void NoteInputDeviceUpdate()
-{
-    for (InputActionData* data : GetInputActionRegistry())
-    {
-        for (InputBinding& binding : data->bindings)
-        {
-            if (WentDownInDeviceUpdate(binding))
-            {
-                binding.pressesPending = 3;
-            }
-        }
-    }
-}
-
 void SimulateInputActions(float stepLength)
 {
     PollAll(0, stepLength);
@@ -269,29 +276,25 @@ void InputAction::AddKeyBinding(const Application::Key& key)
 {
     mvImplementation::InputBinding binding = {
         mvImplementation::KeyBinding, key, kNoIndex, kNoIndex, kNoIndex, 0.0f, false, 0, 0};
-    // Presses from before the binding existed are not its own.
-    const Core::uint32 count = Application::Input::GetKeyPressCount(key);
-    binding.pressesSeen[0] = count;
-    binding.pressesSeen[1] = count;
-    mData->bindings.push_back(binding);
+    Append(mData->bindings, binding);
 }
 
 void InputAction::AddButtonBinding(const Core::uint8& device, const Core::uint8& button)
 {
-    mData->bindings.push_back({mvImplementation::ButtonBinding, Application::InvalidKey, device, button,
+    Append(mData->bindings, {mvImplementation::ButtonBinding, Application::InvalidKey, device, button,
                                kNoIndex, 0.0f, false, 0, 0});
 }
 
 void InputAction::AddAxisBinding(const Core::uint8& device, const Core::uint8& axis, bool invert)
 {
     const float reading = InputDeviceManager::GetAxisPercentage(device, axis, 0);
-    mData->bindings.push_back({mvImplementation::AxisBinding, Application::InvalidKey, device, kNoIndex, axis,
+    Append(mData->bindings, {mvImplementation::AxisBinding, Application::InvalidKey, device, kNoIndex, axis,
                                reading, invert, 0, 0});
 }
 
 void InputAction::AddPadButtonBinding(const Core::uint8& device, System::Unstable::PadButton button)
 {
-    mData->bindings.push_back({mvImplementation::PadButtonBinding, Application::InvalidKey, device, button,
+    Append(mData->bindings, {mvImplementation::PadButtonBinding, Application::InvalidKey, device, button,
                                kNoIndex, 0.0f, false, 0, 0});
 }
 
@@ -309,7 +312,7 @@ void InputAction::AddAxisHalfBinding(const Core::uint8& device, const Core::uint
                                               Side(centred)};
     // The reading as the next poll would see it, so a resting axis does not count as moved.
     binding.lastAxisValue = ReadBindingAxis(binding);
-    mData->bindings.push_back(binding);
+    Append(mData->bindings, binding);
 }
 
 void InputAction::AddPadAxisBinding(const Core::uint8& device, System::Unstable::PadAxis axis, int half,
@@ -329,7 +332,7 @@ void InputAction::AddPadAxisBinding(const Core::uint8& device, System::Unstable:
     {
         binding.lastAxisValue = mData->converter->InvertAnalog(binding.lastAxisValue);
     }
-    mData->bindings.push_back(binding);
+    Append(mData->bindings, binding);
 }
 
 template <typename Matches> void InputAction::RemoveBindings(Matches matches)

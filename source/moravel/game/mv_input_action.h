@@ -8,6 +8,7 @@
 #include "moravel/application/mv_key.h"
 #include "moravel/core/mv_types.h"
 #include "moravel/game/mv_input_signal_converter.h"
+#include "moravel/system/mv_input_events.h"
 #include "moravel/system/unstable/mvu_gamepad_layout.h"
 
 #include <vector>
@@ -30,14 +31,9 @@ struct InputBinding
     // -1 or 1: a half or a trigger read as the same side of a centred axis, 0.5 at rest and 0 or 1 at
     // its end, for an action whose converter reads one side of a centred axis (steering).
     Moravel::Core::int8 centred;
-    // Keys: the key's press count as each mode's latest poll saw it. Buttons: per mode (bit 0 fixed step, bit
-    // 1 frame), a press a device update found that the mode has not polled yet. Either way a press that came
-    // and went between two polls of a mode still reaches that mode's next poll.
-    Moravel::Core::uint32 pressesSeen[2] = {0, 0};
-    Moravel::Core::uint8 pressesPending = 0;
-    // Per mode (the same bits): the binding was down in the mode's latest poll. A press that came and went
-    // after such a poll waits one poll, so the action shows the release between the two presses.
-    Moravel::Core::uint8 downInPoll = 0;
+    // Keys and buttons: per mode (0 fixed step, 1 frame) the binding's place in the input event log, so each
+    // poll of a mode takes the next press or release, in order, however many came between two polls.
+    Moravel::System::InputEventCursor events[2] = {};
 };
 
 enum InputBindingKind : Moravel::Core::int32
@@ -71,9 +67,6 @@ std::vector<InputActionData*>& GetInputActionRegistry();
 // after the steps (mode 1).
 void SimulateInputActions(float stepLength);
 void UpdateInputActions(float frameDelta);
-// After each update of the input devices: the presses it found are kept for the next poll of each mode, so
-// a button tapped in a frame without a fixed step still reaches the next step.
-void NoteInputDeviceUpdate();
 // The frame time the latest UpdateInputActions was given (0 before the first): how long the frame's
 // state was held, for inputs that repeat while held.
 float GetInputFrameTime();

@@ -1,6 +1,8 @@
 #include "moravel/application/mv_input.h"
+#include "moravel/system/mv_input_events.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -43,8 +45,9 @@ TEST_F(InputStateTest, HeldKeyIsPressedInFirstFrameOnlyAndReleasedAfter)
     EXPECT_FALSE(Input::IsKeyReleased(Key::A));
 }
 
-// A slow frame can hold a whole key press: the frame sees it pressed, the next one released; a key held
-// from the frame before, let go and pressed again is pressed again.
+// A slow frame can hold a whole key press: the frame sees it pressed, the next one released. Every change
+// within one pass comes, one per pass, in the order it came: a key held from the frame before, let go and
+// pressed again is released in the frame and pressed in the next.
 TEST_F(InputStateTest, PressesWithinOnePassAreNotLost)
 {
     const struct
@@ -52,50 +55,80 @@ TEST_F(InputStateTest, PressesWithinOnePassAreNotLost)
         const char* what;
         bool heldBefore;
         bool releasedAtEnd;
+        // Per pass from the one the events came in: down.
+        std::vector<bool> passes;
     } cases[] = {
-        {"press and release", false, true},
-        {"release and press of a held key", true, false},
-        {"release, press and release of a held key", true, true},
+        {"press and release", false, true, {true, false, false}},
+        {"release and press of a held key", true, false, {false, true, true}},
+        {"release, press and release of a held key", true, true, {false, true, false, false}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         Input::ClearInputState();
+        Input::UpdateInputState();
+        bool before = false;
         if (c.heldBefore)
         {
             Input::SetKeyDown(Key::Space);
+            ASSERT_TRUE(Input::IsKeyDown(Key::Space));
             Input::UpdateInputState();
+            before = true;
             Input::SetKeyUp(Key::Space);
         }
-        const Moravel::Core::uint32 before = Input::GetKeyPressCount(Key::Space);
         Input::SetKeyDown(Key::Space);
         if (c.releasedAtEnd)
         {
             Input::SetKeyUp(Key::Space);
         }
-        EXPECT_TRUE(Input::IsKeyDown(Key::Space));
-        EXPECT_TRUE(Input::IsKeyPressed(Key::Space));
-        EXPECT_FALSE(Input::IsKeyReleased(Key::Space));
         EXPECT_EQ(!c.releasedAtEnd, Input::IsKeyHeld(Key::Space));
-        EXPECT_EQ(before + 1, Input::GetKeyPressCount(Key::Space));
-
-        Input::UpdateInputState();
-        EXPECT_EQ(!c.releasedAtEnd, Input::IsKeyDown(Key::Space));
-        EXPECT_EQ(c.releasedAtEnd, Input::IsKeyReleased(Key::Space));
-        EXPECT_FALSE(Input::IsKeyPressed(Key::Space));
-        Input::UpdateInputState();
-        EXPECT_FALSE(Input::IsKeyReleased(Key::Space));
+        for (size_t pass = 0; pass < c.passes.size(); ++pass)
+        {
+            const bool down = c.passes[pass];
+            EXPECT_EQ(down, Input::IsKeyDown(Key::Space)) << pass;
+            EXPECT_EQ(down && !before, Input::IsKeyPressed(Key::Space)) << pass;
+            EXPECT_EQ(!down && before, Input::IsKeyReleased(Key::Space)) << pass;
+            before = down;
+            Input::UpdateInputState();
+        }
     }
+}
+
+// N taps within one pass are N presses, one each pass after a release; a pass nobody asks about still
+// takes its change.
+TEST_F(InputStateTest, TapsWithinOnePassArePressesOfTheFollowingPasses)
+{
+    for (int tap = 0; tap < 3; ++tap)
+    {
+        Input::SetKeyDown(Key::DownArrow);
+        Input::SetKeyUp(Key::DownArrow);
+    }
+    int presses = 0;
+    int releases = 0;
+    for (int pass = 0; pass < 8; ++pass)
+    {
+        presses += Input::IsKeyPressed(Key::DownArrow) ? 1 : 0;
+        releases += Input::IsKeyReleased(Key::DownArrow) ? 1 : 0;
+        Input::UpdateInputState();
+    }
+    EXPECT_EQ(3, presses);
+    EXPECT_EQ(3, releases);
+
+    Input::SetKeyDown(Key::DownArrow);
+    Input::SetKeyUp(Key::DownArrow);
+    Input::UpdateInputState();
+    EXPECT_FALSE(Input::IsKeyDown(Key::DownArrow));
+    EXPECT_TRUE(Input::IsKeyReleased(Key::DownArrow));
 }
 
 TEST_F(InputStateTest, ARepeatOfAHeldKeyIsNoNewPress)
 {
     Input::SetKeyDown(Key::A);
     Input::UpdateInputState();
-    const Moravel::Core::uint32 before = Input::GetKeyPressCount(Key::A);
+    const Moravel::Core::uint64 before = Moravel::System::InputEvents::GetLatestSequence();
     Input::SetKeyDown(Key::A);
     EXPECT_FALSE(Input::IsKeyPressed(Key::A));
-    EXPECT_EQ(before, Input::GetKeyPressCount(Key::A));
+    EXPECT_EQ(before, Moravel::System::InputEvents::GetLatestSequence());
     EXPECT_EQ(0, Input::GetTypedKeyCount());
 }
 

@@ -5,6 +5,7 @@
 #include "support/fake_joysticks.h"
 #include "support/virtual_gamepads.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -12,6 +13,7 @@ namespace
 
 using Moravel::Application::Key;
 using Moravel::Game::InputAction;
+using Moravel::System::Unstable::InputDeviceManager;
 namespace Input = Moravel::Application::Input;
 
 const float kStep = 0.01f;
@@ -35,7 +37,6 @@ protected:
     static void UpdateDevices()
     {
         Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
-        mvImplementation::NoteInputDeviceUpdate();
     }
     static void Step() { mvImplementation::SimulateInputActions(kStep); }
     static void Frame() { mvImplementation::UpdateInputActions(kFrame); }
@@ -111,11 +112,13 @@ TEST_F(InputActionTest, AKeyTappedBetweenPollsReachesTheNextPollOfEachMode)
         NextFrame();
         Input::SetKeyDown(Key::S);
         Input::SetKeyUp(Key::S);
+        // The press in the first step, the release in the next.
         for (int step = 0; step < stepsInTheTapsFrame; ++step)
         {
             Step();
             EXPECT_EQ(step == 0, action.IsPressed()) << step;
-            EXPECT_TRUE(action.IsDown()) << step;
+            EXPECT_EQ(step == 0, action.IsDown()) << step;
+            EXPECT_EQ(step == 1, action.IsReleased()) << step;
         }
         Frame();
         EXPECT_TRUE(action.IsPressed());
@@ -123,7 +126,7 @@ TEST_F(InputActionTest, AKeyTappedBetweenPollsReachesTheNextPollOfEachMode)
         NextFrame();
         Step();
         EXPECT_EQ(stepsInTheTapsFrame == 0, action.IsPressed());
-        EXPECT_EQ(stepsInTheTapsFrame != 0, action.IsReleased());
+        EXPECT_EQ(stepsInTheTapsFrame == 1, action.IsReleased());
         Step();
         Frame();
         EXPECT_TRUE(action.IsReleased());
@@ -224,6 +227,120 @@ TEST_F(InputActionTest, AVirtualPadsButtonHeldOnlyThroughAFrameWithoutAStepReach
     EXPECT_TRUE(action.IsReleased());
 }
 #endif
+
+// What one action saw at 4 frames a second (25 fixed steps a frame) when its input was tapped twice before
+// the first frame's polls: presses per mode.
+struct TwoTapsSeen
+{
+    int steps = 0;
+    int frames = 0;
+};
+
+TwoTapsSeen TwoTapsInOneFrameAtFourFramesASecond(const InputAction& action, const std::function<void(bool)>& set)
+{
+    TwoTapsSeen seen;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Input::UpdateInputState();
+        if (frame == 0)
+        {
+            set(true);
+            set(false);
+            set(true);
+            set(false);
+        }
+        Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+        for (int step = 0; step < 25; ++step)
+        {
+            mvImplementation::SimulateInputActions(kStep);
+            seen.steps += action.IsPressed() ? 1 : 0;
+        }
+        mvImplementation::UpdateInputActions(0.25f);
+        seen.frames += action.IsPressed() ? 1 : 0;
+    }
+    return seen;
+}
+
+// Two taps within one poll are two presses for either polling mode, from a key, a mouse button and a pad's
+// button, raw or standard, in any slot, read from joystick nodes or SDL's pads.
+TEST_F(InputActionTest, TwoTapsWithinOnePollAreTwoPressesInEitherMode)
+{
+    for (const Key key : {Key::DownArrow, Key::LeftMouse})
+    {
+        InputAction action(key);
+        const TwoTapsSeen seen = TwoTapsInOneFrameAtFourFramesASecond(
+            action, [key](bool down) { down ? Input::SetKeyDown(key) : Input::SetKeyUp(key); });
+        EXPECT_EQ(2, seen.steps) << key;
+        EXPECT_EQ(2, seen.frames) << key;
+    }
+    {
+        VantorraTest::FakeJoysticks nodes({0, 1}, 12, 2);
+        for (const Moravel::Core::uint8 device :
+             {Moravel::Core::uint8(0), Moravel::Core::uint8(1), InputDeviceManager::AnyDevice()})
+        {
+            InputAction action;
+            action.AddButtonBinding(device, 6);
+            const TwoTapsSeen seen = TwoTapsInOneFrameAtFourFramesASecond(
+                action, [&nodes](bool down) { nodes.Button(1, 6, down); });
+            EXPECT_EQ(device == 0 ? 0 : 2, seen.steps) << int(device);
+            EXPECT_EQ(device == 0 ? 0 : 2, seen.frames) << int(device);
+        }
+    }
+#if VANTORRA_SDL_GAMEPADS
+    VantorraTest::VirtualGamepads pads;
+    pads.AttachStandard();
+    const int unknown = pads.AttachRaw(VantorraTest::kXpadLayout);
+    pads.Update();
+    ASSERT_TRUE(InputDeviceManager::IsMapped(0));
+    ASSERT_TRUE(InputDeviceManager::IsConnected(1));
+    ASSERT_FALSE(InputDeviceManager::IsMapped(1));
+    {
+        InputAction action;
+        action.AddPadButtonBinding(InputDeviceManager::AnyDevice(), Moravel::System::Unstable::PadDPadDown);
+        const TwoTapsSeen seen = TwoTapsInOneFrameAtFourFramesASecond(
+            action, [&pads](bool down) { pads.Button(0, Moravel::System::Unstable::PadDPadDown, down); });
+        EXPECT_EQ(2, seen.steps);
+        EXPECT_EQ(2, seen.frames);
+    }
+    {
+        InputAction action;
+        action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), 7);
+        const TwoTapsSeen seen = TwoTapsInOneFrameAtFourFramesASecond(
+            action, [&pads, unknown](bool down) { pads.Button(unknown, 7, down); });
+        EXPECT_EQ(2, seen.steps);
+        EXPECT_EQ(2, seen.frames);
+    }
+#endif
+}
+
+// Taps of two pads within one poll on one action are two presses; a pad's release while another still
+// holds the action is no release.
+TEST_F(InputActionTest, TapsOfTwoPadsWithinOnePollAreTwoPresses)
+{
+    VantorraTest::FakeJoysticks nodes({0, 1}, 12, 2);
+    InputAction action;
+    action.AddButtonBinding(InputDeviceManager::AnyDevice(), 2);
+    int change = 0;
+    // The first tap on pad 0, the second on pad 1.
+    const TwoTapsSeen seen = TwoTapsInOneFrameAtFourFramesASecond(
+        action, [&nodes, &change](bool down) { nodes.Button(change++ / 2, 2, down); });
+    EXPECT_EQ(2, seen.frames);
+
+    NextFrame();
+    nodes.Button(0, 2, true);
+    nodes.Button(1, 2, true);
+    UpdateDevices();
+    Frame();
+    EXPECT_TRUE(action.IsPressed());
+    nodes.Button(0, 2, false);
+    UpdateDevices();
+    Frame();
+    EXPECT_TRUE(action.IsDown());
+    nodes.Button(1, 2, false);
+    UpdateDevices();
+    Frame();
+    EXPECT_TRUE(action.IsReleased());
+}
 
 // Reports a distinct analog value per call, and records the step lengths.
 class RecordingConverter : public Moravel::Game::InputSignalConverterInterface

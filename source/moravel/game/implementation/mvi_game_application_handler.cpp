@@ -117,7 +117,6 @@ void GameApplicationHandler::OnRealtimeUpdate()
     }
 
     InputDeviceManager::UpdateDevices();
-    mvImplementation::NoteInputDeviceUpdate();
     Moravel::Game::GameScene::RunFrame(std::min(deltaTime, kMaximumFrameSeconds));
 
     if (mMarkedForClose)

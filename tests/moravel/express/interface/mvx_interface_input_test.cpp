@@ -1,8 +1,11 @@
 #include "interface_driver.h"
 #include "moravel/express/interface/mvx_interface_input.h"
 #include "moravel/express/interface/mvx_interface_screen.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
+#include "support/fake_joysticks.h"
 #include "support/report_recorder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -154,6 +157,40 @@ TEST_F(InterfaceInputTest, NavigationActsOnPressInOrderAndCancelOnRelease)
     mDriver.Up(Key::Escape);
     EXPECT_EQ(std::vector<InterfaceEventType>{CancelReleased}, Types(Poll()));
     EXPECT_TRUE(Poll().empty());
+}
+
+// Two taps of Down within one slow frame move the menu two rows: the second press comes after the release,
+// from the keyboard as from a pad's button in its second slot.
+TEST_F(InterfaceInputTest, TwoTapsWithinOneFrameAreTwoMoves)
+{
+    VantorraTest::FakeJoysticks nodes({0, 1}, 12, 2);
+    InputAction down(Key::DownArrow);
+    down.AddButtonBinding(Moravel::System::Unstable::InputDeviceManager::AnyDevice(), 1);
+    mDriver.input.SetNavigationActions(InputAction(Key::UpArrow), down, InputAction(Key::LeftArrow),
+                                       InputAction(Key::RightArrow), InputAction(Key::Enter),
+                                       InputAction(Key::Escape));
+    const std::function<void(bool)> taps[] = {
+        [this](bool held) { held ? mDriver.Down(Key::DownArrow) : mDriver.Up(Key::DownArrow); },
+        [&nodes](bool held) { nodes.Button(1, 1, held); },
+    };
+    for (const std::function<void(bool)>& tap : taps)
+    {
+        for (int count = 0; count < 2; ++count)
+        {
+            tap(true);
+            tap(false);
+        }
+        Moravel::System::Unstable::InputDeviceManager::UpdateDevices();
+        int moves = 0;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            for (const InterfaceEventType type : Types(Poll()))
+            {
+                moves += (type == NavigateDown) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(2, moves);
+    }
 }
 
 TEST_F(InterfaceInputTest, InstalledActionsReplaceTheDefaultBindings)

@@ -4,6 +4,7 @@
 #include "moravel/application/implementation/linux/mvi_linux_glx_extensions.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_map.h"
 #include "moravel/application/implementation/linux/mvi_linux_key_repeat.h"
+#include "moravel/application/implementation/linux/mvi_linux_modifier_state.h"
 #include "moravel/application/implementation/linux/mvi_linux_window_identity.h"
 #include "moravel/application/implementation/linux/mvi_linux_window_visibility.h"
 #include "moravel/application/implementation/mvi_platform.h"
@@ -112,6 +113,9 @@ struct PlatformState
     Atom atoms[AtomCount] = {};
     mvImplementation::LinuxKeyMap keyMap;
     mvImplementation::LinuxKeyRepeat keyRepeat;
+    mvImplementation::LinuxModifierState modifiers;
+    // The modifiers and locks are to be asked of X at the next pass (start, focus lost).
+    bool modifiersUnknown = true;
     // Given again to every window that replaces the first one.
     std::string title = kWindowName;
     mvImplementation::WindowVisibility visibility;
@@ -768,39 +772,8 @@ void SetSizeHints(const WindowProperties& properties)
     XSetWMNormalHints(sApplicationState.display, sApplicationState.window, &hints);
 }
 
-// A lock key flips its lock state when it goes down, once per press: a press and a release within one frame
-// flip it once, and later keys of the same frame leave it alone.
-void ToggleLockModifier(const Key& modifierKey)
-{
-    if (Input::IsKeyHeld(modifierKey))
-    {
-        Input::SetKeyUp(modifierKey);
-    }
-    else
-    {
-        Input::SetKeyDown(modifierKey);
-    }
-}
-
-void ToggleLockOfKey(const Key& key)
-{
-    switch (key)
-    {
-    case Key::CapsLock:
-        ToggleLockModifier(Key::CapsLockModifier);
-        break;
-    case Key::ScrollLock:
-        ToggleLockModifier(Key::ScrollLockModifier);
-        break;
-    case Key::NumberLock:
-        ToggleLockModifier(Key::NumberLockModifier);
-        break;
-    default:
-        break;
-    }
-}
-
-// From the keys as their events left them: a Shift let go within the frame is no longer held.
+// A Shift, Control or Alt key's own event: the event's state is from before it, so the derived key follows
+// the key itself, and after a release the other key of the pair as its events left it.
 void SetDerivedKey(const Key& derived, const Key& right, const Key& left)
 {
     if (Input::IsKeyHeld(right) || Input::IsKeyHeld(left))
@@ -813,11 +786,36 @@ void SetDerivedKey(const Key& derived, const Key& right, const Key& left)
     }
 }
 
-void UpdateModifierKeys()
+bool IsLockKey(const Key& key)
 {
-    SetDerivedKey(Key::Control, Key::RightControl, Key::LeftControl);
-    SetDerivedKey(Key::Shift, Key::RightShift, Key::LeftShift);
-    SetDerivedKey(Key::Alt, Key::RightAlt, Key::LeftAlt);
+    return key == Key::CapsLock || key == Key::NumberLock || key == Key::ScrollLock;
+}
+
+void ApplyOwnModifierChange(const Key& key)
+{
+    switch (key)
+    {
+    case Key::LeftShift:
+    case Key::RightShift:
+        SetDerivedKey(Key::Shift, Key::RightShift, Key::LeftShift);
+        break;
+    case Key::LeftControl:
+    case Key::RightControl:
+        SetDerivedKey(Key::Control, Key::RightControl, Key::LeftControl);
+        break;
+    case Key::LeftAlt:
+    case Key::RightAlt:
+        SetDerivedKey(Key::Alt, Key::RightAlt, Key::LeftAlt);
+        break;
+    case Key::CapsLock:
+    case Key::NumberLock:
+    case Key::ScrollLock:
+        // The keyboard flips the lock on the press or on the release; X knows which it did.
+        sApplicationState.modifiers.ReadFromServer(sApplicationState.display);
+        break;
+    default:
+        break;
+    }
 }
 
 KeySym LookUpKeySymbol(const XEvent& event)
@@ -833,6 +831,12 @@ void ProcessKeyEvent(const XEvent& event, bool isPress)
 {
     const KeySym symbol = LookUpKeySymbol(event);
     const mvImplementation::LinuxKeyMap::const_iterator found = sApplicationState.keyMap.find(symbol);
+    // The modifiers and locks as they stood when the key changed, so the key types what X would type. A lock
+    // key's own state is from before it flipped the lock: X is asked instead (ApplyOwnModifierChange).
+    if (found == sApplicationState.keyMap.end() || !IsLockKey(found->second))
+    {
+        sApplicationState.modifiers.ApplyEventState(event.xkey.state);
+    }
     if (found == sApplicationState.keyMap.end())
     {
         if (isPress)
@@ -841,20 +845,18 @@ void ProcessKeyEvent(const XEvent& event, bool isPress)
                         static_cast<unsigned long>(symbol));
         }
     }
-    else if (isPress)
-    {
-        const bool wasHeld = Input::IsKeyHeld(found->second);
-        Input::SetKeyDown(found->second);
-        if (!wasHeld)
-        {
-            ToggleLockOfKey(found->second);
-        }
-    }
     else
     {
-        Input::SetKeyUp(found->second);
+        if (isPress)
+        {
+            Input::SetKeyDown(found->second);
+        }
+        else
+        {
+            Input::SetKeyUp(found->second);
+        }
+        ApplyOwnModifierChange(found->second);
     }
-    UpdateModifierKeys();
 }
 
 Key MouseButtonKey(unsigned int button)
@@ -954,10 +956,13 @@ void ProcessFocusEvent(const XEvent& event)
     sApplicationState.focused = focused;
     if (focused)
     {
+        // Locks changed in another window, modifiers held as the focus came.
+        sApplicationState.modifiers.ReadFromServer(sApplicationState.display);
         sApplicationState.handler->OnFocusGained();
         return;
     }
     Input::ClearInputState();
+    sApplicationState.modifiersUnknown = true;
     sApplicationState.handler->OnFocusLost();
 }
 
@@ -1163,6 +1168,8 @@ void OpenRealtimeApplication(ApplicationHandlerInterface& handler)
     sApplicationState.handler = &handler;
     InternWindowAtoms(sApplicationState.display);
     sApplicationState.keyRepeat.Configure(sApplicationState.display);
+    sApplicationState.modifiers.Configure(sApplicationState.display);
+    sApplicationState.modifiersUnknown = true;
     InstallXErrorHandlers();
     NoteGlxErrorBase(sApplicationState.display);
 
@@ -1216,6 +1223,11 @@ void RunRealtimeApplication(ApplicationHandlerInterface& handler)
         // A fatal error another thread met is shown and ends the program here, before the frame goes on.
         Moravel::Core::Error::EndIfErrorHandedOver();
         Input::UpdateInputState();
+        if (sApplicationState.modifiersUnknown)
+        {
+            sApplicationState.modifiersUnknown = false;
+            sApplicationState.modifiers.ReadFromServer(sApplicationState.display);
+        }
         // Only what is queued after this one call belongs to this pass.
         XPending(sApplicationState.display);
         while (XQLength(sApplicationState.display) != 0)

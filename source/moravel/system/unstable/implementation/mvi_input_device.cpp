@@ -1,5 +1,7 @@
 #include "moravel/system/unstable/implementation/mvi_input_device.h"
 
+#include "moravel/system/mv_input_events.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,14 @@ bool IsNearRest(int axis, Moravel::Core::int16 value)
     return std::abs(static_cast<int>(value)) < kRestBand;
 }
 
+void RecordChange(const InputDevice& device, Moravel::System::InputEventSource source, int button, bool down)
+{
+    if (device.recordsEvents)
+    {
+        Moravel::System::InputEvents::Record(source, device.slot, static_cast<Moravel::Core::uint8>(button), down);
+    }
+}
+
 } // namespace
 
 void BeginInputDeviceUpdate(InputDevice& device)
@@ -37,6 +47,7 @@ void BeginInputDeviceUpdate(InputDevice& device)
 void SettleInputDevice(InputDevice& device)
 {
     BeginInputDeviceUpdate(device);
+    device.recordsEvents = true;
     for (Moravel::Core::uint8* state : device.buttons)
     {
         state[1] = state[0];
@@ -86,6 +97,7 @@ void SetPadButton(InputDevice& device, int button, bool down)
     state[1] = state[0];
     state[0] = down ? 1 : 0;
     (down ? device.padWentDownInUpdate : device.padWentUpInUpdate)[button] = 1;
+    RecordChange(device, Moravel::System::InputEventSource::PadButton, button, down);
 }
 
 void SetRawButton(InputDevice& device, int button, bool down)
@@ -96,6 +108,7 @@ void SetRawButton(InputDevice& device, int button, bool down)
     if (state[0] != state[1])
     {
         (down ? device.wentDownInUpdate : device.wentUpInUpdate)[button] = 1;
+        RecordChange(device, Moravel::System::InputEventSource::RawButton, button, down);
     }
 }
 

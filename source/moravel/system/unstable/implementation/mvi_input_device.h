@@ -32,6 +32,9 @@ struct InputDevice
     // The raw axes as the pad was found when it connected: what they go back to when it is pulled out.
     Moravel::Core::int32 restingAxes[kMaximumAxes] = {};
 
+    // Button changes go into the input event log (moravel/system/mv_input_events.h) once the pad has
+    // settled: what it holds as it connects is no press.
+    bool recordsEvents = false;
     // A slot whose pad was pulled out stays with everything let go until another pad takes it.
     bool connected = true;
     // The pad has the standard layout (the mapping database knows it).
@@ -51,7 +54,7 @@ struct InputDevice
 // Forgets the edges of the previous update; called before an update takes in its events.
 void BeginInputDeviceUpdate(InputDevice& device);
 // Forgets every edge and makes the buttons' present state their earlier one too: what a pad holds as it
-// connects is where its buttons are, not presses.
+// connects is where its buttons are, not presses. Its button changes are events from now on.
 void SettleInputDevice(InputDevice& device);
 // Lets go of every button and sets the axes back to how the pad was found; the pad's slot stays.
 void ReleaseInputDevice(InputDevice& device);

@@ -475,7 +475,8 @@ TEST(LinuxWindow, PressesBetweenTwoPassesReachBothPollingModesAndTextInOrder)
                      }
                      user.Sync();
                  },
-                 [&] { return typedCount() >= 12; }},
+                 // Every press of the key comes, one every other frame.
+                 [&] { return typedCount() >= 12 && backspacesPressed >= 12; }},
                 {"a click within one frame",
                  [&]
                  {
@@ -527,7 +528,100 @@ TEST(LinuxWindow, PressesBetweenTwoPassesReachBothPollingModesAndTextInOrder)
             {
                 EXPECT_EQ(Key::Backspace, key.key);
             }
-            EXPECT_EQ(1, backspacesPressed) << "the frame of the BackSpaces sees one press of the key";
+            EXPECT_EQ(12, backspacesPressed) << "each BackSpace of the frame is a press of the key in a frame after";
+        });
+}
+
+// What Caps Lock typed: the lock state of each letter, and of the lock key as the frames read it.
+struct CapsLockSeen
+{
+    bool atStart = false;
+    std::vector<bool> afterTaps;
+    std::vector<Input::TypedKey> letters;
+};
+
+// A step that taps a key and waits until it was typed and a few more frames have run; then notes the Caps
+// Lock state the frames read.
+ScriptStep TapAndNote(X11TestDisplay& user, const ScriptedHandler& handler, KeySym symbol, const Key& key,
+                      const std::vector<Input::TypedKey>& typed, std::vector<bool>* caps)
+{
+    const auto counts = std::make_shared<std::pair<size_t, int>>();
+    return {"tap " + std::to_string(key),
+            [&user, &typed, &handler, symbol, counts]
+            {
+                counts->first = typed.size();
+                counts->second = handler.mUpdates;
+                user.Key(symbol, true);
+                user.Key(symbol, false);
+                user.Sync();
+            },
+            [&typed, &handler, key, counts, caps]
+            {
+                const bool arrived = std::any_of(typed.begin() + static_cast<long>(counts->first), typed.end(),
+                                                 [key](const Input::TypedKey& typedKey) { return typedKey.key == key; });
+                // The key's own pass and three more: every change it made has been taken.
+                if (!arrived || handler.mUpdates < counts->second + 5)
+                {
+                    return false;
+                }
+                if (caps != nullptr)
+                {
+                    caps->push_back(Input::IsKeyDown(Key::CapsLockModifier));
+                }
+                return true;
+            }};
+}
+
+// Caps Lock as X has it, never worked out by the game: on before the window opened (and no key pressed
+// since), then tapped off and on again, each tap read in a pass of its own and a letter typed in a later
+// one. A lock that flipped on the key's press and again on its release would stay on through the first tap.
+TEST(LinuxWindow, CapsLockIsReadFromXAtStartAndWithEveryKey)
+{
+    RunInOwnProcess(
+        []
+        {
+            X11TestDisplay user;
+            ASSERT_TRUE(user.IsOpen());
+            user.Key(XK_Caps_Lock, true);
+            user.Key(XK_Caps_Lock, false);
+            user.Sync();
+
+            ScriptedHandler handler;
+            handler.mWanted = SmallWindow();
+            RealtimeApplication application(handler);
+            application.Open();
+            CapsLockSeen seen;
+            std::vector<Input::TypedKey> typed;
+            handler.mFrame = [&typed]
+            {
+                for (int index = 0; index < Input::GetTypedKeyCount(); ++index)
+                {
+                    typed.push_back(Input::GetTypedKey(index));
+                }
+            };
+            std::vector<ScriptStep> steps = {
+                {"the first frame", [] {}, [&seen] { seen.atStart = Input::IsKeyDown(Key::CapsLockModifier); return true; }},
+                PointerIntoTheWindow(user, 30, 40),
+                TapAndNote(user, handler, XK_a, Key::A, typed, nullptr),
+                TapAndNote(user, handler, XK_Caps_Lock, Key::CapsLock, typed, &seen.afterTaps),
+                TapAndNote(user, handler, XK_b, Key::B, typed, nullptr),
+                TapAndNote(user, handler, XK_Caps_Lock, Key::CapsLock, typed, &seen.afterTaps),
+                TapAndNote(user, handler, XK_c, Key::C, typed, nullptr),
+            };
+            EXPECT_FALSE(TimesOut(handler, application, std::move(steps)));
+            handler.mFrame = nullptr;
+
+            EXPECT_TRUE(seen.atStart) << "Caps Lock was on before the game started";
+            EXPECT_EQ((std::vector<bool>{false, true}), seen.afterTaps);
+            std::string text;
+            for (const Input::TypedKey& key : typed)
+            {
+                if (key.key >= Key::A && key.key <= Key::Z)
+                {
+                    text += static_cast<char>((key.shift != key.capsLock ? 'A' : 'a') + (key.key - Key::A));
+                }
+            }
+            EXPECT_EQ("AbC", text);
         });
 }
 

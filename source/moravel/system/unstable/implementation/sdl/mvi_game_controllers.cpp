@@ -1,6 +1,7 @@
 #include "moravel/system/unstable/implementation/sdl/mvi_game_controllers.h"
 
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/system/mv_input_events.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_gamepad_mappings.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_gamepad_test_feed.h"
 #include "moravel/system/unstable/implementation/sdl/mvi_virtual_gamepads.h"
@@ -20,9 +21,9 @@ namespace
 const int kControllerSlots = Pads::kPadCount;
 const Uint16 kSonyVendor = 0x054c;
 const Uint16 kNintendoVendor = 0x057e;
-// Button events taken in per pad and update at most; a pad that sends more has the rest of its own
-// dropped (its state is read whole afterwards anyway, so only its presses shorter than a frame can be
-// lost), and the other pads' events are all taken in.
+// Button events taken in per pad and update at most; a pad that sends more has every button event of its own
+// of that update dropped, none a press (its state is read whole afterwards), and the other pads' events are
+// all taken in.
 const int kMostEventsPerUpdate = 2048;
 // SDL's queue holds no more than this: an update empties it whatever the pads sent.
 const int kMostQueuedEvents = 65535;
@@ -492,6 +493,7 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
     }
     SDL_PumpEvents();
 
+    const Moravel::Core::uint64 updateStart = Moravel::System::InputEvents::GetLatestSequence();
     unsigned pulledOut = 0;
     int taken = 0;
     int perSlot[kControllerSlots] = {};
@@ -506,6 +508,11 @@ unsigned UpdateGameControllers(std::vector<InputDevice>& devices)
             const int slot = SlotOfButtonEvent(events[index]);
             if (slot >= 0 && ++perSlot[slot] > kMostEventsPerUpdate)
             {
+                if (perSlot[slot] == kMostEventsPerUpdate + 1)
+                {
+                    // None of its presses of this update count: what it holds is read whole below.
+                    Moravel::System::InputEvents::DropDeviceEventsAfter(updateStart, static_cast<Moravel::Core::uint8>(slot));
+                }
                 // A pad flooding the queue: the rest of its button events this update are dropped (its
                 // buttons are read whole below); the other pads' and pads plugged in or out are not.
                 LogFlood(devices[static_cast<size_t>(slot)], sControllers[slot]);
