@@ -15,10 +15,13 @@
 //   change needs none after it is made, and each one makes the driver judge the framebuffer afresh.
 // - parameters: texture and sampler parameters set (glTexParameter*, glTextureParameter*,
 //   glSamplerParameter*): set when the texture or sampler is made, they need no call in a steady frame.
+// - creations: GL objects made or deleted (glGen*, glCreate*, glDelete*; not glGenerate*Mipmap nor the
+//   fences' glDeleteSync): buffers, arrays, textures and programs belong to the graphics context, made
+//   once; one made and dropped per frame is new storage each time.
 // A frame ends at glXSwapBuffers. GL_CALL_COUNT_SKIP is the number of swaps before counting starts;
 // GL_CALL_COUNT_FILE names the report, written when the program ends: "frames N", one line "frame I
-// queries Q waits W uploads U attachments A parameters P" per counted frame, then one line
-// "query|wait|upload|attachment|parameter NAME CALLS" per function called in them.
+// queries Q waits W uploads U attachments A parameters P creations C" per counted frame, then one line
+// "query|wait|upload|attachment|parameter|creation NAME CALLS" per function called in them.
 //
 // Every call is counted without knowing its signature: each function the program looks up gets a
 // slot, a few instructions that count the call and jump on to the driver's function with the arguments
@@ -47,7 +50,8 @@ typedef enum
     kWait,
     kUpload,
     kAttachment,
-    kParameter
+    kParameter,
+    kCreation
 } Kind;
 
 // Read by the slots' instructions below.
@@ -80,6 +84,7 @@ static unsigned frameWaits[kMaxFrames];
 static unsigned frameUploads[kMaxFrames];
 static unsigned frameAttachments[kMaxFrames];
 static unsigned frameParameters[kMaxFrames];
+static unsigned frameCreations[kMaxFrames];
 
 static int StartsWith(const char* name, const char* prefix)
 {
@@ -111,6 +116,11 @@ static Kind KindOf(const char* name)
         StartsWith(name, "glSamplerParameter"))
     {
         return kParameter;
+    }
+    if ((StartsWith(name, "glGen") && !StartsWith(name, "glGenerate")) || StartsWith(name, "glCreate") ||
+        (StartsWith(name, "glDelete") && !StartsWith(name, "glDeleteSync")))
+    {
+        return kCreation;
     }
     if (StartsWith(name, "glGet") || StartsWith(name, "glIs") ||
         (StartsWith(name, "glCheck") && NULL != strstr(name, "FramebufferStatus")))
@@ -365,7 +375,7 @@ ProcAddress glXGetProcAddressARB(const GLubyte* name)
     return Counted((const char*)name, RealProcAddress("glXGetProcAddressARB", name));
 }
 
-// The queries, waits and texture parameters of GL 1.1, linked by name: each is a slot of its own under the function's name,
+// The queries, waits, texture parameters and texture names of GL 1.1, linked by name: each is a slot of its own under the function's name,
 // given its target when the library is loaded.
 #define LINKED_SLOT(name, slot)                                                                              \
     __asm__(".text\n.globl " name "\n.type " name ", @function\n" name ":\n"                                 \
@@ -388,6 +398,8 @@ LINKED_SLOT("glTexParameteri", 14);
 LINKED_SLOT("glTexParameterf", 15);
 LINKED_SLOT("glTexParameteriv", 16);
 LINKED_SLOT("glTexParameterfv", 17);
+LINKED_SLOT("glGenTextures", 18);
+LINKED_SLOT("glDeleteTextures", 19);
 static const char* const linkedNames[] = {"glGetIntegerv",
                                           "glGetFloatv",
                                           "glGetBooleanv",
@@ -405,7 +417,9 @@ static const char* const linkedNames[] = {"glGetIntegerv",
                                           "glTexParameteri",
                                           "glTexParameterf",
                                           "glTexParameteriv",
-                                          "glTexParameterfv"};
+                                          "glTexParameterfv",
+                                          "glGenTextures",
+                                          "glDeleteTextures"};
 
 __attribute__((constructor)) static void TakeLinkedSlots(void)
 {
@@ -455,6 +469,10 @@ static void CountFrame(void)
         {
             frameParameters[framesCounted] += (unsigned)calls;
         }
+        else if (kCreation == slotKinds[slot])
+        {
+            frameCreations[framesCounted] += (unsigned)calls;
+        }
     }
     if (counted)
     {
@@ -489,15 +507,16 @@ __attribute__((destructor)) static void WriteReport(void)
     fprintf(file, "frames %ld\n", framesCounted);
     for (long frame = 0; frame < framesCounted; ++frame)
     {
-        fprintf(file, "frame %ld queries %u waits %u uploads %u attachments %u parameters %u\n", frame + 1,
-                frameQueries[frame], frameWaits[frame], frameUploads[frame], frameAttachments[frame],
-                frameParameters[frame]);
+        fprintf(file, "frame %ld queries %u waits %u uploads %u attachments %u parameters %u creations %u\n",
+                frame + 1, frameQueries[frame], frameWaits[frame], frameUploads[frame], frameAttachments[frame],
+                frameParameters[frame], frameCreations[frame]);
     }
     for (int slot = 0; slot < slotCount; ++slot)
     {
         if (slotTotals[slot] > 0 && kNotCounted != slotKinds[slot])
         {
-            static const char* const kinds[] = {"", "query", "wait", "upload", "attachment", "parameter"};
+            static const char* const kinds[] = {"",           "query",     "wait",    "upload",
+                                                "attachment", "parameter", "creation"};
             const char* kind = kinds[slotKinds[slot]];
             fprintf(file, "%s %s %lu\n", kind, slotNames[slot], slotTotals[slot]);
         }

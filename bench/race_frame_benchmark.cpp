@@ -4,7 +4,8 @@
 // software renderer draws on threads of its own) and of the main thread, and the frame time p50, p95 and
 // p99 of the measured frames, and the heap allocations the measured frames make on the main thread (a
 // steady frame should make none); optionally keeps screenshots of chosen frames, to compare the pictures of
-// two builds. The options are in kUsage below (`--help` prints them).
+// two builds, or drives the car into a slide so that every frame lays skid marks. The options are in kUsage
+// below (`--help` prints them).
 
 #include "bench_new_player.h"
 #include "bench_options.h"
@@ -58,6 +59,9 @@ const char* const kUsage =
     "  --shot-frames L   comma-separated frame numbers (default 10,40,80,120)\n"
     "  --pause-at N      open the pause overlay at frame N (the blurred picture behind the menu)\n"
     "  --title           the title menu's frames instead of the race's (for the GL call check)\n"
+    "  --slide-from N    the recorded run's first N fixed steps (10 ms each) simulated without drawing, then\n"
+    "                    full throttle and full right lock: from about 180 on the car is fast enough to\n"
+    "                    slide, laying skid marks in every frame (for the GL call check)\n"
     "  --help            print this and end\n";
 
 const char* const kReplay = "tests/fixtures/replays/demo_steady_state_driving.rec";
@@ -75,10 +79,11 @@ struct Options
     std::string shots;
     std::set<int> shotFrames{10, 40, 80, 120};
     int pauseAt = -1;
+    int slideFrom = -1;
 };
 
-const std::set<std::string> kValueOptions{"--warm-up", "--frames",   "--step-ms",
-                                          "--shots",   "--pause-at", "--shot-frames"};
+const std::set<std::string> kValueOptions{"--warm-up",  "--frames",      "--step-ms",   "--shots",
+                                          "--pause-at", "--shot-frames", "--slide-from"};
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
@@ -131,6 +136,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (option == "--pause-at")
         {
             options.pauseAt = std::atoi(value);
+        }
+        else if (option == "--slide-from")
+        {
+            options.slideFrom = std::atoi(value);
         }
         else // --shot-frames
         {
@@ -187,6 +196,30 @@ bool WriteScreenshot(const std::string& folder, int frame)
         return false;
     }
     return true;
+}
+
+// Full throttle and full right lock, held: at speed the car slides sideways and its rear wheels lay
+// skid marks step after step.
+class SlidingController : public Corsaline::RacecarControllerInterface
+{
+protected:
+    void OnUpdate() override
+    {
+        SetThrottle(1.0f);
+        SetSteering(1.0f);
+    }
+};
+
+// The recorded run's first steps without drawing (the race's own fixed steps, quickly), then the car
+// handed to the sliding driver.
+void StartSlide(Vantorra::GameplayScene& race, int steps)
+{
+    for (int step = 0; step < steps; ++step)
+    {
+        race.Simulate();
+    }
+    std::unique_ptr<Corsaline::RacecarControllerInterface> sliding(new SlidingController());
+    race.GetPhysicalWorld().GetRacecar(0).SwapRacecarController(sliding);
 }
 
 } // namespace
@@ -256,6 +289,10 @@ int main(int argc, char** argv)
                 new Corsaline::Controllers::RecordedController(kReplay));
             race->GetPhysicalWorld().GetRacecar(0).SwapRacecarController(replay);
             race->Restart();
+            if (options.slideFrom >= 0)
+            {
+                StartSlide(*race, options.slideFrom);
+            }
         }
 
         const int lastFrame = options.warmUp + options.frames;

@@ -7,9 +7,12 @@
 # (glFinish, glClientWaitSync, query results, buffer reads, pixels read into client memory) nor more than 10
 # state queries (glGet*, glIs*, glCheckFramebufferStatus, glGetError), nor attach a texture to a framebuffer
 # (glFramebufferTexture*: its framebuffers hold what they draw into from when they are made) nor set a texture
-# parameter (glTexParameter*: set when the texture is made); and no race frame may map buffers or re-specify
-# them (glBufferData) more than 4 times in all. scripts/checks/gl_calls.py judges each run. A few frames are
-# enough: the steady frame repeats. The runs share one X server, started once.
+# parameter (glTexParameter*: set when the texture is made) nor make or delete a GL object (glGen*, glCreate*,
+# glDelete*: made with the graphics context); and no race frame may map buffers or re-specify them
+# (glBufferData) more than 4 times in all. The race slides: the recorded run's first 180 fixed steps are
+# simulated without drawing, then the car is held at full throttle and full lock, so its rear wheels lay skid
+# marks in every counted frame. scripts/checks/gl_calls.py judges each run. A few frames are enough: the
+# steady frame repeats. The runs share one X server, started once.
 set -euo pipefail
 check_name=gl-calls
 here="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -35,18 +38,20 @@ frames=4
 
 # Both settings as a graphics processor runs them and as a software renderer runs them (its own savings,
 # bloom's buffer copy among them), whatever this machine's renderer is judged; then the title menu. The
-# limits, in gl_calls.py's order: state queries, uploads, attachments, texture parameters.
-race_limits=(10 4 0 0)
-title_limits=(10 - 0 0)
+# limits, in gl_calls.py's order: state queries, uploads, attachments, texture parameters, objects made or
+# deleted.
+race_limits=(10 4 0 0 0)
+title_limits=(10 - 0 0 0)
 status=0
 for run in shipped:hardware lowest:hardware shipped:software lowest:software title:hardware; do
   settings="${run%:*}"
   kind="${run#*:}"
   label="$settings"
   [ "$kind" = software ] && label="$settings, software renderer"
-  option=()
+  # At about 30 mph, 0.4 s before the counted frames: sliding by then, and still when they end.
+  option=(--slide-from 180)
   limits=("${race_limits[@]}")
-  [ "$settings" = lowest ] && option=(--lowest)
+  [ "$settings" = lowest ] && option+=(--lowest)
   [ "$settings" = title ] && { option=(--title); label="title menu"; limits=("${title_limits[@]}"); }
   report="$work/$settings-$kind.txt"
   # The benchmark reads the data from the repository's root.

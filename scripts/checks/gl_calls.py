@@ -1,24 +1,25 @@
 """Judges a report of the GL call count (bench/gl_call_count.c) for scripts/checks/gl-calls.sh:
     python3 gl_calls.py LABEL REPORT [MAXIMUM_QUERIES [MAXIMUM_UPLOADS [MAXIMUM_ATTACHMENTS
-                                     [MAXIMUM_PARAMETERS]]]]
+                                     [MAXIMUM_PARAMETERS [MAXIMUM_CREATIONS]]]]]
 Prints the counted frames, the most queries, waits, uploads (buffers mapped for writing or re-specified),
-attachments (textures or render buffers attached to framebuffers) and texture parameters set in one of them
-and the calls behind them (per frame), and ends with 1 when a frame waits for the GPU, makes more than
-MAXIMUM_QUERIES (default 10) state queries, more than MAXIMUM_UPLOADS uploads, more than
-MAXIMUM_ATTACHMENTS attachments or sets more than MAXIMUM_PARAMETERS parameters (default for the last three:
-no limit; "-" for no limit), or when no frame was counted at all (the count was not loaded, or the program
-never swapped)."""
+attachments (textures or render buffers attached to framebuffers), texture parameters set and GL objects
+made or deleted in one of them and the calls behind them (per frame), and ends with 1 when a frame waits
+for the GPU, makes more than MAXIMUM_QUERIES (default 10) state queries, more than MAXIMUM_UPLOADS uploads,
+more than MAXIMUM_ATTACHMENTS attachments, sets more than MAXIMUM_PARAMETERS parameters or makes or deletes
+more than MAXIMUM_CREATIONS objects (default for the last four: no limit; "-" for no limit), or when no
+frame was counted at all (the count was not loaded, or the program never swapped)."""
 
 import sys
 
 # The counts after "frame I" in a report's frame line, in their order there.
-COUNTS = ("queries", "waits", "uploads", "attachments", "parameters")
+COUNTS = ("queries", "waits", "uploads", "attachments", "parameters", "creations")
 # What a frame does too often, by count limited.
 PROBLEMS = {
     "queries": "makes more than {} state queries",
     "uploads": "maps or re-specifies buffers more than {} times",
     "attachments": "attaches textures to framebuffers more than {} times",
     "parameters": "sets texture parameters more than {} times",
+    "creations": "makes or deletes GL objects more than {} times",
 }
 
 
@@ -54,7 +55,8 @@ def judge(label, path, limits):
     most = {name: max(frame[name] for frame in per_frame) for name in COUNTS}
     print(f"gl-calls: {label}: {frames} frames, at most {most['queries']} state queries, {most['waits']} waits "
           f"for the GPU, {most['uploads']} buffer uploads, {most['attachments']} framebuffer attachments and "
-          f"{most['parameters']} texture parameters in one")
+          f"{most['parameters']} texture parameters set and {most['creations']} GL objects made or deleted in "
+          "one")
     for kind, name, total in sorted(calls, key=lambda call: (call[0], -call[2], call[1])):
         print(f"gl-calls: {label}:   {kind} {name}: {total / frames:g} a frame")
     problems = []
@@ -69,11 +71,11 @@ def judge(label, path, limits):
 
 
 def main(arguments):
-    if not 2 <= len(arguments) <= 6:
+    if not 2 <= len(arguments) <= 7:
         sys.exit(__doc__)
-    given = arguments[2:] + ["-"] * (6 - len(arguments))
+    given = arguments[2:] + ["-"] * (7 - len(arguments))
     limits = {name: None if value == "-" else int(value)
-              for name, value in zip(("queries", "uploads", "attachments", "parameters"), given)}
+              for name, value in zip(("queries", "uploads", "attachments", "parameters", "creations"), given)}
     if limits["queries"] is None:
         limits["queries"] = 10
     return 1 if judge(arguments[0], arguments[1], limits) else 0

@@ -10,6 +10,9 @@
 //   uploads=N       N glBufferData calls on one buffer
 //   attach          glFramebufferTexture2D, loaded through glXGetProcAddress
 //   texture-parameter  glTexParameteri, linked by name
+//   made-buffer     a buffer made and deleted (glGenBuffers, glDeleteBuffers, loaded through glXGetProcAddress)
+//   made-texture    a texture made and deleted (glGenTextures, glDeleteTextures, linked by name)
+// The buffers of the pack-read, map and uploads plants are made once, in the first frame that uses them.
 // PLANT_WARM_UP=1 plants them in the warm-up frames only.
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -59,8 +62,11 @@ static void PlantCalls(const char* plant)
         PFNGLGENBUFFERSPROC genBuffers = (PFNGLGENBUFFERSPROC)Load("glGenBuffers");
         PFNGLBINDBUFFERPROC bindBuffer = (PFNGLBINDBUFFERPROC)Load("glBindBuffer");
         PFNGLBUFFERDATAPROC bufferData = (PFNGLBUFFERDATAPROC)Load("glBufferData");
-        GLuint buffer = 0;
-        genBuffers(1, &buffer);
+        static GLuint buffer = 0;
+        if (0 == buffer)
+        {
+            genBuffers(1, &buffer);
+        }
         bindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
         bufferData(GL_PIXEL_PACK_BUFFER, sizeof(pixels), NULL, GL_STREAM_READ);
         glReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, NULL);
@@ -100,8 +106,11 @@ static void PlantCalls(const char* plant)
         PFNGLBUFFERDATAPROC bufferData = (PFNGLBUFFERDATAPROC)Load("glBufferData");
         PFNGLMAPBUFFERRANGEPROC map = (PFNGLMAPBUFFERRANGEPROC)Load("glMapBufferRange");
         PFNGLUNMAPBUFFERPROC unmap = (PFNGLUNMAPBUFFERPROC)Load("glUnmapBuffer");
-        GLuint buffer = 0;
-        genBuffers(1, &buffer);
+        static GLuint buffer = 0;
+        if (0 == buffer)
+        {
+            genBuffers(1, &buffer);
+        }
         bindBuffer(GL_ARRAY_BUFFER, buffer);
         bufferData(GL_ARRAY_BUFFER, 64, NULL, GL_STREAM_DRAW);
         map(GL_ARRAY_BUFFER, 0, 64,
@@ -122,16 +131,31 @@ static void PlantCalls(const char* plant)
         PFNGLGENBUFFERSPROC genBuffers = (PFNGLGENBUFFERSPROC)Load("glGenBuffers");
         PFNGLBINDBUFFERPROC bindBuffer = (PFNGLBINDBUFFERPROC)Load("glBindBuffer");
         PFNGLBUFFERDATAPROC bufferData = (PFNGLBUFFERDATAPROC)Load("glBufferData");
-        PFNGLDELETEBUFFERSPROC deleteBuffers = (PFNGLDELETEBUFFERSPROC)Load("glDeleteBuffers");
-        GLuint buffer = 0;
-        genBuffers(1, &buffer);
+        static GLuint buffer = 0;
+        if (0 == buffer)
+        {
+            genBuffers(1, &buffer);
+        }
         bindBuffer(GL_ARRAY_BUFFER, buffer);
         for (int index = 0; index < count; ++index)
         {
             bufferData(GL_ARRAY_BUFFER, 64, NULL, GL_STREAM_DRAW);
         }
         bindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    if (Planted(plant, "made-buffer", &count))
+    {
+        PFNGLGENBUFFERSPROC genBuffers = (PFNGLGENBUFFERSPROC)Load("glGenBuffers");
+        PFNGLDELETEBUFFERSPROC deleteBuffers = (PFNGLDELETEBUFFERSPROC)Load("glDeleteBuffers");
+        GLuint buffer = 0;
+        genBuffers(1, &buffer);
         deleteBuffers(1, &buffer);
+    }
+    if (Planted(plant, "made-texture", &count))
+    {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glDeleteTextures(1, &texture);
     }
     if (Planted(plant, "attach", &count))
     {

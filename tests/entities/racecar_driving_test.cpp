@@ -181,7 +181,7 @@ TEST_F(RacecarDriving, OilTakesTheGripAboveFiveMph)
         mRace->Step(5);
         for (size_t wheel = 0; wheel < 4; ++wheel)
         {
-            EXPECT_EQ(oil.oiled, !Car().GetWheel(wheel).oilMarks.GetSkidPoints().empty())
+            EXPECT_EQ(oil.oiled, !Car().GetWheel(wheel).oilMarks.GetSkidPoints().IsEmpty())
                 << oil.mph << " " << wheel;
         }
     }
@@ -395,9 +395,9 @@ TEST_F(RacecarDriving, ResetRestoresTheCarForANewAttempt)
     Car().TakeDamage();
     ASSERT_EQ(1, Car().mShells);
     ASSERT_EQ(32u, mRace->DebrisCount());
-    ASSERT_FALSE(Car().GetWheel(2).driftMarks.GetSkidPoints().empty());
-    ASSERT_FALSE(Car().GetWheel(3).driftMarks.GetSkidPoints().empty());
-    EXPECT_TRUE(Car().GetWheel(0).driftMarks.GetSkidPoints().empty()) << "front wheels leave no drift marks";
+    ASSERT_FALSE(Car().GetWheel(2).driftMarks.GetSkidPoints().IsEmpty());
+    ASSERT_FALSE(Car().GetWheel(3).driftMarks.GetSkidPoints().IsEmpty());
+    EXPECT_TRUE(Car().GetWheel(0).driftMarks.GetSkidPoints().IsEmpty()) << "front wheels leave no drift marks";
     const size_t oneOffs = mRace->audio->GetOneOffs().size();
 
     const Matrix4 start = Moravel::Math::CreateTranslationMatrix(5.0f, 0.0f, 7.0f);
@@ -409,8 +409,8 @@ TEST_F(RacecarDriving, ResetRestoresTheCarForANewAttempt)
     EXPECT_TRUE(Car().mRaceTime.IsZero());
     for (size_t wheel = 0; wheel < 4; ++wheel)
     {
-        EXPECT_TRUE(Car().GetWheel(wheel).driftMarks.GetSkidPoints().empty());
-        EXPECT_TRUE(Car().GetWheel(wheel).oilMarks.GetSkidPoints().empty());
+        EXPECT_TRUE(Car().GetWheel(wheel).driftMarks.GetSkidPoints().IsEmpty());
+        EXPECT_TRUE(Car().GetWheel(wheel).oilMarks.GetSkidPoints().IsEmpty());
     }
     EXPECT_EQ(oneOffs + 1, mRace->audio->GetOneOffs().size()) << "race_start";
     // Lifted by the wheel radius of the moment (the car was at scale 0.64) and the rest length, then rebuilt.

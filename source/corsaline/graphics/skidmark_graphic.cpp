@@ -2,7 +2,6 @@
 
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "gvn/graphics/gvn_visualization.h"
-#include "moravel/math/mv_casts.h"
 
 #include <GL/glew.h>
 
@@ -11,9 +10,7 @@ namespace Corsaline
 namespace Graphics
 {
 
-using Galvanor::Core::MeshHandle;
 using Galvanor::Core::MeshVertex;
-using Galvanor::Core::theMeshManager;
 using Galvanor::Core::uint32;
 using Moravel::Math::Vector3;
 
@@ -25,8 +22,6 @@ const uint32 kMarkColor = 0xFF404040;
 // A point closer than two widths to the one before it, heading within about 18 degrees of it, moves.
 const float kMergeWidths = 2.0f;
 const float kMergeDirectionDot = 0.95f;
-const Galvanor::Core::uint8 kMeshFormat = Galvanor::Core::MeshPositions | Galvanor::Core::MeshNormals |
-                                          Galvanor::Core::MeshTextureUVs | Galvanor::Core::MeshColors;
 
 // The arguments are copies: a caller may pass one vector as both.
 Vector3 SideOf(const Vector3 direction, const Vector3 normal)
@@ -53,6 +48,18 @@ MeshVertex MakeVertex(const Vector3& position, const Vector3& normal)
     return vertex;
 }
 
+// The quad from the point before to the point: its two edges across the mark, corners 0, 1, 2 and 0, 2, 3
+// making the triangles (before's left, before's right, right) and (before's left, right, left).
+void WriteQuad(const SkidPoint& before, const SkidPoint& point, MeshVertex* quad)
+{
+    const Vector3 beforeHalf = before.side * (0.5f * before.width);
+    const Vector3 half = point.side * (0.5f * point.width);
+    quad[0] = MakeVertex(before.position + beforeHalf, point.normal);
+    quad[1] = MakeVertex(before.position - beforeHalf, point.normal);
+    quad[2] = MakeVertex(point.position - half, point.normal);
+    quad[3] = MakeVertex(point.position + half, point.normal);
+}
+
 // The engine's debug-line program: it writes the vertex colour as it is, unlit, whatever pass is running.
 Galvanor::Graphics::ShaderHandle MarkShader()
 {
@@ -61,35 +68,59 @@ Galvanor::Graphics::ShaderHandle MarkShader()
 
 } // namespace
 
-SkidmarkGraphic::SkidmarkGraphic(float width) : mWidth(width), mDirty(false), mVisible(true) {}
+SkidmarkGraphic::SkidmarkGraphic(float width)
+    : mSkidPoints(kPointCapacity), mQuads(static_cast<uint32>(kPointCapacity - 1)), mWidth(width), mVisible(true)
+{
+}
 
 SkidmarkGraphic::~SkidmarkGraphic() {}
 
 void SkidmarkGraphic::AppendPoint(const Vector3& position, const Vector3& direction, const Vector3& normal,
                                   bool startsMark)
 {
-    mSkidPoints.push_back(
+    if (mSkidPoints.IsFull())
+    {
+        DropOldestPoint();
+    }
+    mSkidPoints.PushBack(
         SkidPoint{position, direction, normal, SideOf(direction, normal), mWidth, startsMark});
+    if (OwnsQuad(mSkidPoints.GetCount() - 1))
+    {
+        mQuads.Append();
+    }
+}
+
+void SkidmarkGraphic::DropOldestPoint()
+{
+    mSkidPoints.PopFront();
+    // The new oldest point kept its place in the list but is no longer joined to anything before it.
+    if (!mSkidPoints.IsEmpty() && !mSkidPoints.Front().startsMark)
+    {
+        mQuads.DropOldest();
+    }
 }
 
 void SkidmarkGraphic::StartSkidmark(const Vector3& position, const Vector3& direction, const Vector3& normal)
 {
+    while (mSkidPoints.GetCount() + 2 > kPointCapacity)
+    {
+        DropOldestPoint();
+    }
     AppendPoint(position + direction * mWidth, direction, normal, true);
     AppendPoint(position, direction, normal, false);
-    mDirty = true;
 }
 
 void SkidmarkGraphic::AddSkidPoint(const Vector3& position, const Vector3& direction, const Vector3& normal)
 {
-    if (mSkidPoints.size() < 2)
+    if (mSkidPoints.GetCount() < 2)
     {
         StartSkidmark(position, direction, normal);
         return;
     }
     // Compared with the point before it in the same mark, so a long slide keeps adding points at about two
     // widths apart instead of one every step.
-    SkidPoint& newest = mSkidPoints.back();
-    const SkidPoint& previous = mSkidPoints[mSkidPoints.size() - 2];
+    SkidPoint& newest = mSkidPoints.Back();
+    const SkidPoint& previous = mSkidPoints[mSkidPoints.GetCount() - 2];
     const float reach = kMergeWidths * mWidth;
     const bool close =
         !newest.startsMark && reach * reach > DistanceSquared(newest.position, previous.position);
@@ -100,64 +131,42 @@ void SkidmarkGraphic::AddSkidPoint(const Vector3& position, const Vector3& direc
         newest.normal = normal;
         newest.side = SideOf(direction, normal);
         newest.width = mWidth;
+        mQuads.ChangeNewest();
+        return;
     }
-    else
+    AppendPoint(position, direction, normal, false);
+    while (mSkidPoints.GetCount() > kMaximumPoints)
     {
-        AppendPoint(position, direction, normal, false);
-        if (mSkidPoints.size() > kMaximumPoints)
-        {
-            mSkidPoints.pop_front();
-        }
+        DropOldestPoint();
     }
-    mDirty = true;
 }
 
 void SkidmarkGraphic::ClearSkidmarks()
 {
-    mSkidPoints.clear();
-    mDirty = true;
+    mSkidPoints.Clear();
+    mQuads.Clear();
 }
 
-void SkidmarkGraphic::RebuildMesh()
+void SkidmarkGraphic::UploadQuads()
 {
-    if (!mDirty)
+    // The point of the oldest quad that waits: as many quads back from the newest point.
+    size_t index = mSkidPoints.GetCount();
+    for (uint32 found = 0; found < mQuads.GetWaitingCount() && index > 0;)
     {
-        return;
+        --index;
+        found += OwnsQuad(index) ? 1 : 0;
     }
-    mDirty = false;
-    mMesh.Assign(MeshHandle());
-    if (mSkidPoints.size() < 2)
-    {
-        return;
-    }
-    mVertices.clear();
-    mIndices.clear();
-    const Vector3 normal = mSkidPoints.front().normal;
-    uint32 markStart = 0;
-    for (const SkidPoint& point : mSkidPoints)
-    {
-        const Vector3 halfSide = point.side * (0.5f * point.width);
-        const uint32 a = Moravel::Core::RangedCast<uint32>(mVertices.size());
-        mVertices.push_back(MakeVertex(point.position + halfSide, normal));
-        mVertices.push_back(MakeVertex(point.position - halfSide, normal));
-        const uint32 b = Moravel::Core::RangedCast<uint32>(mVertices.size() - 1);
-        if (point.startsMark)
+    mQuads.Upload([this, &index](MeshVertex* quad) {
+        while (index < mSkidPoints.GetCount() && !OwnsQuad(index))
         {
-            markStart = a;
+            ++index;
         }
-        // Every point after a mark's first joins the one before it with a quad.
-        if (b > markStart + 2)
+        if (index < mSkidPoints.GetCount())
         {
-            mIndices.insert(mIndices.end(), {a - 2, b - 2, b, a - 2, b, a});
+            WriteQuad(mSkidPoints[index - 1], mSkidPoints[index], quad);
+            ++index;
         }
-    }
-    const MeshHandle mesh = theMeshManager.CreateMeshFromData(mVertices, mIndices, kMeshFormat);
-    if (mesh.IsValid())
-    {
-        // The visual handle takes its own reference; ours goes.
-        mMesh.Assign(mesh);
-        theMeshManager.DestroyMeshReference(mesh);
-    }
+    });
 }
 
 void SkidmarkGraphic::Render()
@@ -166,8 +175,8 @@ void SkidmarkGraphic::Render()
     {
         return;
     }
-    RebuildMesh();
-    if (!GetMesh().IsValid())
+    UploadQuads();
+    if (0 == mQuads.GetCount() || !mQuads.HasBuffers())
     {
         return;
     }
@@ -175,7 +184,7 @@ void SkidmarkGraphic::Render()
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -0.1f);
     Galvanor::Graphics::theShaderManager.PushShader(MarkShader());
-    Galvanor::Graphics::RenderMesh(GetMesh());
+    mQuads.Render();
     Galvanor::Graphics::theShaderManager.PopShader();
     glPolygonOffset(0.0f, 0.0f);
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -60,18 +60,6 @@ const void* ByteOffset(size_t bytes)
     return reinterpret_cast<const void*>(bytes);
 }
 
-void DescribeVertexRecords()
-{
-    const GLsizei stride = sizeof(MeshVertex);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, x)));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, nx)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, ByteOffset(offsetof(MeshVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, u)));
-    glEnableVertexAttribArray(3);
-}
 
 // Bone records follow all the vertex records; the shader reads them as unsigned integers.
 void DescribeBoneRecords(size_t vertexCount)
@@ -109,6 +97,19 @@ const MeshHandle& HeldBuiltInMesh(VisualMeshHandle& holder, const std::vector<Me
 
 } // namespace
 
+void DescribeMeshVertexRecords()
+{
+    const GLsizei stride = sizeof(MeshVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, x)));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, nx)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, ByteOffset(offsetof(MeshVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, u)));
+    glEnableVertexAttribArray(3);
+}
+
 VisualMesh::~VisualMesh()
 {
     DestroyBuffers();
@@ -141,7 +142,7 @@ void VisualMesh::BuildBuffers(const Core::MeshData& mesh)
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mUploadBuffer.size()), mUploadBuffer.data(),
                  GL_STATIC_DRAW);
-    DescribeVertexRecords();
+    DescribeMeshVertexRecords();
     if (bones)
     {
         DescribeBoneRecords(vertexCount);

@@ -111,6 +111,9 @@ float GetVisualMeshMinimumVertexAlpha(const MeshHandle& meshHandle);
 // registered or whose parts are unknown.
 const std::vector<AxisAlignedBox>* GetVisualMeshPartBounds(const MeshHandle& meshHandle);
 
+// The attributes of the 36-byte vertex records in the bound array buffer, on the bound vertex array.
+void DescribeMeshVertexRecords();
+
 void CreateMeshGraphicsContext();
 void DestroyMeshGraphicsContext();
 

@@ -3,7 +3,8 @@ calls in its frames (tests/checks/planted_gl_frames.c) and whose call count is b
 gl_call_count.c, the check passes frames without waits, with at most 10 state queries and at most 4 buffer
 uploads (maps for writing and glBufferData), and fails on a frame with any call that waits for the GPU, with
 more queries, or with more uploads in a race frame (the title menu's frame has no upload limit), with a
-texture attached to a framebuffer or a texture parameter set, and when nothing was counted. The two programs
+texture attached to a framebuffer or a texture parameter set, with a GL object made or deleted, and when
+nothing was counted. The two programs
 are compiled once for all cases, copied into a build folder of each test, and a test's cases run side by
 side (each check run has an X server and a scratch folder of its own)."""
 
@@ -93,6 +94,12 @@ class GLCallsCheckTest(ScratchTest):
               "attaches textures to framebuffers more than 0 times")),
             ("a texture parameter set", "texture-parameter",
              ("parameter glTexParameteri: 1 a frame", "sets texture parameters more than 0 times")),
+            # As the skid marks did when they rebuilt their mesh whenever they changed.
+            ("a buffer made and deleted", "made-buffer",
+             ("creation glGenBuffers: 1 a frame", "creation glDeleteBuffers: 1 a frame",
+              "makes or deletes GL objects more than 0 times")),
+            ("a texture made and deleted, linked by name", "made-texture",
+             ("creation glGenTextures: 1 a frame", "makes or deletes GL objects more than 0 times")),
         ]
         runs = self.run_checks([(plant,) for _, plant, _ in cases])
         for (name, _, named), run in zip(cases, runs):

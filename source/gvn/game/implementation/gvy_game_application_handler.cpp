@@ -5,6 +5,7 @@
 #include "gvn/graphics/gvn_cube_render_target.h"
 #include "gvn/graphics/gvn_mesh.h"
 #include "gvn/graphics/gvn_particle_manager.h"
+#include "gvn/graphics/gvn_quad_ring.h"
 #include "gvn/graphics/gvn_render_queue.h"
 #include "gvn/graphics/gvn_shader_manager.h"
 #include "gvn/graphics/implementation/gvy_uniform_buffer.h"
@@ -132,6 +133,7 @@ void GameApplicationHandler::SetApplication(Moravel::Application::RealtimeApplic
 void CreateEngineGraphicsContexts()
 {
     Graphics::CreateMeshGraphicsContext();
+    Graphics::CreateQuadRingGraphicsContext();
     Graphics::theShaderManager.CreateGraphicsContext();
     // The uniform buffers (animation transforms) belong with the programs that read them.
     Graphics::UniformBuffer::CreateGraphicsContext();
@@ -151,6 +153,7 @@ void DestroyEngineGraphicsContexts()
     Graphics::theParticleManager.DestroyGraphicsContext();
     Graphics::UniformBuffer::DestroyGraphicsContext();
     Graphics::theShaderManager.DestroyGraphicsContext();
+    Graphics::DestroyQuadRingGraphicsContext();
     Graphics::DestroyMeshGraphicsContext();
 }
 
