@@ -36,3 +36,49 @@ package_deb() {
     (cd "$folder" && ls "$(pwd)/$name"*.deb)
   done
 }
+
+# packages_from_copy SOURCE FOLDER UMASK: the packages as a player makes them, with scripts/build-deb.sh, from
+# a copy of SOURCE made under UMASK in FOLDER/source (a clone of its commit with the work tree's changes
+# applied, or the whole tree outside git) into FOLDER/build, under UMASK and the time zone and locale of the
+# environment; SOURCE_DATE_EPOCH is left to the script. The script's output goes to FOLDER/build-deb.log;
+# prints the packages' paths, the program's first.
+packages_from_copy() {
+  local source="$1" folder="$2" mask="$3" copy="$2/source" top
+  rm -rf "$copy" && mkdir -p "$folder"
+  top="$(git -C "$source" rev-parse --show-toplevel 2> /dev/null)" || top=""
+  (
+    umask "$mask"
+    if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$source" && pwd -P)" ]; then
+      git clone -q --no-checkout "$source" "$copy"
+      git -C "$copy" checkout -q --detach "$(git -C "$source" rev-parse HEAD)"
+      git -C "$source" diff HEAD --binary > "$folder/changes.patch"
+      [ ! -s "$folder/changes.patch" ] || git -C "$copy" apply --binary "$folder/changes.patch"
+      (cd "$source" && git ls-files -z --others --exclude-standard | tar --null --files-from=- -cf -) |
+        tar -C "$copy" --no-same-permissions -xf -
+    else
+      mkdir "$copy"
+      (cd "$source" && tar --exclude=./build --exclude='./build-*' -cf - .) | tar -C "$copy" --no-same-permissions -xf -
+    fi
+    env -u SOURCE_DATE_EPOCH VANTORRA_SKIP_DEPS=1 bash "$copy/scripts/build-deb.sh" "$folder/build" \
+      > "$folder/build-deb.log" 2>&1 || { tail -n 30 "$folder/build-deb.log" >&2; exit 1; }
+  ) || return 1
+  tail -n 2 "$folder/build-deb.log"
+}
+
+# same_packages LIST LIST: two lists of packages (packages_from_copy's output), the program's first, must
+# name files with the same bytes, one for one; prints each that differs, with the first lines of the
+# difference of their contents.
+same_packages() {
+  local first=() second=() index status=0
+  mapfile -t first < "$1"
+  mapfile -t second < "$2"
+  [ "${#first[@]}" = "${#second[@]}" ] || { echo "${#first[@]} packages against ${#second[@]}"; return 1; }
+  for index in "${!first[@]}"; do
+    if ! cmp -s "${first[$index]}" "${second[$index]}"; then
+      echo "$(basename "${first[$index]}") differs:"
+      diff <(dpkg-deb -c "${first[$index]}") <(dpkg-deb -c "${second[$index]}") | head -n 6 || true
+      status=1
+    fi
+  done
+  return "$status"
+}
