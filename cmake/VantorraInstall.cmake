@@ -11,6 +11,8 @@ set(VANTORRA_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
     "Folder of the installed program, relative to the prefix (Debian's packages use games)")
 set(VANTORRA_INSTALL_CONTENTDIR "${CMAKE_INSTALL_DATADIR}/vantorra" CACHE STRING
     "Folder of the installed content (the one that holds data/), relative to the prefix (Debian's packages use share/games/vantorra)")
+option(VANTORRA_DEBIAN_PACKAGES
+  "Install as Debian's packages vantorra and vantorra-data hold the game (scripts/build-deb.sh)" OFF)
 
 # The game looks for an installed content folder from its own folder, so an install under any prefix or a
 # moved one works, and then at the folder it was configured for.
@@ -103,11 +105,19 @@ install(CODE "
   include(\"${PROJECT_SOURCE_DIR}/cmake/record_install_folders.cmake\")
 ")
 
-install(TARGETS vantorra RUNTIME DESTINATION ${VANTORRA_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${VANTORRA_INSTALL_CONTENTDIR}/data
+# Two components, as Debian's two packages (VantorraPackage.cmake) hold them: "program" (the program and
+# what describes and starts it) and "data" (the content and the icons, the same on every architecture).
+install(TARGETS vantorra RUNTIME DESTINATION ${VANTORRA_INSTALL_BINDIR} COMPONENT program)
+set(vantorra_system_font_patterns "")
+if(VANTORRA_DEBIAN_PACKAGES)
+  # Debian's package takes Courier Prime from fonts-courier-prime: the content's font file is a link to it.
+  set(vantorra_system_font_patterns PATTERN courier-prime-bold-italic.ttf EXCLUDE PATTERN courier-prime-OFL.txt EXCLUDE)
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${VANTORRA_INSTALL_CONTENTDIR}/data COMPONENT data
   PATTERN development EXCLUDE
-  PATTERN "*.md" EXCLUDE)
-install(FILES ${VANTORRA_CONTENT_MARKER} DESTINATION ${VANTORRA_INSTALL_CONTENTDIR}/data)
+  PATTERN "*.md" EXCLUDE
+  ${vantorra_system_font_patterns})
+install(FILES ${VANTORRA_CONTENT_MARKER} DESTINATION ${VANTORRA_INSTALL_CONTENTDIR}/data COMPONENT data)
 
 # The desktop entry starts the program by its full path, which is known only when the install runs (the
 # prefix may be given then).
@@ -118,16 +128,18 @@ install(CODE "
   endif()
   configure_file(\"${vantorra_desktop}/${VANTORRA_APP_ID}.desktop.in\"
                  \"${vantorra_staged}/${VANTORRA_APP_ID}.desktop\" @ONLY)
-")
-install(FILES ${vantorra_staged}/${VANTORRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${vantorra_staged}/${VANTORRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+" COMPONENT program)
+install(FILES ${vantorra_staged}/${VANTORRA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        COMPONENT program)
+install(FILES ${vantorra_staged}/${VANTORRA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        COMPONENT program)
 foreach(size IN LISTS vantorra_icon_sizes)
   install(FILES ${PROJECT_SOURCE_DIR}/data/icons/hicolor/${size}x${size}/apps/${VANTORRA_APP_ID}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT data)
 endforeach()
-install(FILES ${vantorra_staged}/vantorra.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${vantorra_staged}/vantorra.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT program)
 install(FILES ${vantorra_desktop}/copyright ${vantorra_staged}/changelog.gz ${vantorra_staged}/README.md.gz
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantorra)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantorra COMPONENT program)
 
 # cmake --build BUILD --target uninstall: removes every file the last install from this build folder wrote
 # (install_manifest.txt) and every folder it made, once empty.

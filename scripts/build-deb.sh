@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds the game's Debian package, as Debian lays out a game: the program in /usr/games, its content in
-# /usr/share/games/vantorra (with the marker naming the version), the desktop entry, AppStream metainfo,
-# icons, manual page and copyright under /usr/share. It is compiled with Debian's compiler and linker flags
-# (dpkg-buildflags: hardening, -O2) and linked by the system's default linker, and its dependencies are
-# computed from the libraries the program links (dpkg-shlibdeps, through CPack). Every file carries the time
-# of the last commit (SOURCE_DATE_EPOCH, unless set), so the same source gives the same bytes. Needs the
-# game and build package groups, which it installs.
-# Usage: build-deb.sh [BUILD_FOLDER [CMAKE_OPTION...]]   (default build/deb); the last line it prints is the
-# package's path. CMake options given after the folder come after the script's own and override them.
+# Builds the game's Debian packages as Debian ships a game: vantorra (the program in /usr/games, the desktop
+# entry, AppStream metainfo, manual page and documents) and vantorra-data, on which it depends with the same
+# version (the content in /usr/share/games/vantorra with the marker naming the version, and the icons;
+# architecture all; Courier Prime from Debian's fonts-courier-prime). The program is compiled with Debian's
+# compiler and linker flags (dpkg-buildflags: hardening, -O2) and linked by the system's default linker, and
+# its dependencies are computed from the libraries it links (dpkg-shlibdeps, through CPack). Every file
+# carries the time of the last commit (SOURCE_DATE_EPOCH, unless set), and the packages are made under umask
+# 022, so the same commit gives the same bytes from any folder, under any umask, time zone and locale. Needs
+# the game and build package groups, which it installs.
+# Usage: build-deb.sh [BUILD_FOLDER [CMAKE_OPTION...]]   (default build/deb); the last two lines it prints are
+# the packages' paths, the program's first. CMake options given after the folder come after the script's own
+# and override them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/deb_package.sh

@@ -22,13 +22,14 @@ build_packages=(
 # libFuzzer; openssl: the test certificate of the HTTPS tests; vorbis-tools: oggenc, which the sound
 # generator and the audio tests call; openbox: the window manager of the check of a managed window;
 # xdotool: destroys the game's window from outside in the check of the desktop's endings; desktop-file-utils,
-# appstream, lintian, dpkg-dev and x11-utils (xprop): the install check validates the installed desktop entry
-# and metainfo, builds the Debian package and reads the window's properties.
+# appstream, lintian, dpkg-dev, fonts-courier-prime and x11-utils (xprop): the install check validates the
+# installed desktop entry and metainfo, builds the Debian packages (the data package's font is Debian's
+# Courier Prime) and reads the window's properties.
 tests_packages=(
   ccache ninja-build lld
   xvfb xauth imagemagick python3 libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev openssl vorbis-tools openbox xdotool
-  desktop-file-utils appstream lintian dpkg-dev x11-utils
+  desktop-file-utils appstream lintian dpkg-dev fonts-courier-prime x11-utils
 )
 
 groups=("$@")

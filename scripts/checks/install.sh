@@ -14,7 +14,7 @@
 #             from or under the install;
 #  no content VANTORRA_CONTENT naming an empty folder: the message names that folder, status 1;
 #  uninstall  the uninstall target leaves nothing of the prefix.
-# The Debian package is made from the player's build (scripts/checks/release-build.sh).
+# The Debian packages are made by scripts/build-deb.sh in scripts/checks/release-build.sh.
 set -euo pipefail
 check_name=install
 here="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -1,9 +1,10 @@
-"""scripts/checks/install.sh, through its parts (scripts/lib/install_check.sh and
-scripts/checks/window_identity.py): an install or package with exactly the expected files, computed
-dependencies (SDL2's named, unless the gamepads are built without it), a clean lintian report and a window
-carrying an installed icon passes; a file too many or missing, a package without the program's libraries or
-without SDL2, a lintian warning or error, and a window without an icon or with another picture each fail,
-naming what is wrong."""
+"""scripts/checks/install.sh and release-build.sh, through their parts (scripts/lib/install_check.sh and
+scripts/checks/window_identity.py): an install, or Debian's two packages, with exactly the expected files,
+computed dependencies (SDL2's named, unless the gamepads are built without it), the data package for all
+architectures with Debian's Courier Prime, xz, a clean lintian report and a window carrying an installed
+icon passes; a file too many or missing, a file in the wrong package, a package without the program's
+libraries, the data package or SDL2, a bundled font, gzip, a lintian warning or error, and a window without an
+icon or with another picture each fail, naming what is wrong."""
 
 import os
 import subprocess
@@ -94,46 +95,83 @@ class TreeListingTest(ScratchTest):
                 self.assertEqual(change is None, before.stdout == after.stdout, before.stdout + after.stdout)
 
 
+FONT_LINK = "share/games/vantorra/data/courier-prime-bold-italic.ttf"
+FONT_TARGET = "../../../fonts/opentype/courier-prime/Courier Prime Bold Italic.otf"
+PROGRAM_FILES = ("games/", "share/applications/", "share/metainfo/", "share/man/", "share/doc/vantorra/")
+
+
 class PackageTest(ScratchTest):
-    def build_package(self, name, files, section="games",
-                      depends="libsdl2-2.0-0 (>= 2.0.12), libbullet3.24, libc6, libopenal1 (>= 1.14)",
-                      recommends="libgl1-mesa-dri, libcurl4 (>= 7.85.0)"):
+    def build_package(self, name, files, package="vantorra", architecture="amd64", section="games",
+                      depends="vantorra-data (= 0.4.8), libsdl2-2.0-0 (>= 2.0.12), libbullet3.24, libc6, libopenal1 (>= 1.14)",
+                      recommends="libgl1-mesa-dri, libcurl4 (>= 7.85.0)", compression="xz", font_link=True):
         root = self.scratch / name
-        make_tree(root, ["usr/" + file for file in files])
+        make_tree(root, ["usr/" + file for file in files if file != FONT_LINK or not font_link])
+        if FONT_LINK in files and font_link:
+            (root / "usr" / FONT_LINK).parent.mkdir(parents=True, exist_ok=True)
+            (root / "usr" / FONT_LINK).symlink_to(FONT_TARGET)
         (root / "DEBIAN").mkdir()
         (root / "DEBIAN" / "control").write_text(
-            f"Package: vantorra\nVersion: 0.4.8\nArchitecture: amd64\nMaintainer: Q <q@example.org>\n"
+            f"Package: {package}\nVersion: 0.4.8\nArchitecture: {architecture}\nMaintainer: Q <q@example.org>\n"
             f"Section: {section}\nDepends: {depends}\nRecommends: {recommends}\n"
             f"Description: a stand-in\n stand-in\n")
         deb = self.scratch / (name + ".deb")
-        built = subprocess.run(["dpkg-deb", "-Znone", "--root-owner-group", "--build", str(root), str(deb)],
+        built = subprocess.run(["dpkg-deb", f"-Z{compression}", "--root-owner-group", "--build", str(root), str(deb)],
                                capture_output=True, text=True, timeout=HANG_LIMIT)
         self.assertEqual(0, built.returncode, built.stderr)
         return deb
 
-    def test_a_package_in_debians_layout_with_computed_dependencies_passes_and_each_fault_fails(self):
-        files = expected_files("games", "share/games/vantorra")
-        without_sdl = self.build_package("without-sdl", files, depends="libbullet3.24, libc6, libopenal1 (>= 1.14)")
-        cases = [  # what, package, the build's VANTORRA_SDL_GAMEPADS, the problem named ("" when it passes)
-            ("as built", self.build_package("good", files), "ON", ""),
+    def data_package(self, name, files, **fields):
+        fields.setdefault("depends", "fonts-courier-prime")
+        return self.build_package(name, files, package="vantorra-data", architecture="all", recommends="", **fields)
+
+    def test_debians_two_packages_with_computed_dependencies_pass_and_each_fault_fails(self):
+        files = [name for name in expected_files("games", "share/games/vantorra")
+                 if not name.endswith("courier-prime-OFL.txt")]
+        program_files = [name for name in files if name.startswith(PROGRAM_FILES)]
+        data_files = [name for name in files if not name.startswith(PROGRAM_FILES)] + [
+            "share/doc/vantorra-data/copyright", "share/doc/vantorra-data/changelog.gz"]
+        program = self.build_package("program", program_files)
+        data = self.data_package("data", data_files)
+        without_sdl = self.build_package("without-sdl", program_files,
+                                         depends="vantorra-data (= 0.4.8), libbullet3.24, libc6, libopenal1 (>= 1.14)")
+        cases = [  # what, program package, data package, the build's VANTORRA_SDL_GAMEPADS, the problem named
+            ("as built", program, data, "ON", ""),
             ("the program in bin", self.build_package(
-                "bin", ["bin/vantorra" if name == "games/vantorra" else name for name in files]),
+                "bin", ["bin/vantorra" if name == "games/vantorra" else name for name in program_files]), data,
              "ON", "files that should not be there: bin/vantorra"),
-            ("the content outside games", self.build_package(
-                "content", [name.replace("share/games/vantorra/", "share/vantorra/") for name in files]),
+            ("the content outside games", program, self.data_package(
+                "content", [name.replace("share/games/vantorra/", "share/vantorra/") for name in data_files]),
              "ON", "files missing: share/games/vantorra/data/"),
-            ("dependencies not computed", self.build_package("depends", files, depends="libc6"),
-             "ON", "its dependencies do not name the program's libraries"),
-            ("SDL2 not named", without_sdl, "ON", "its dependencies do not name SDL2 (libsdl2-2.0-0)"),
-            ("SDL2 not named, the gamepads built without it", without_sdl, "OFF", ""),
-            ("libcurl not recommended", self.build_package("recommends", files, recommends="libgl1-mesa-dri"),
-             "ON", "it does not recommend libcurl4"),
-            ("another section", self.build_package("section", files, section="misc"), "ON",
-             "not in the section games"),
+            ("the content in the program's package", self.build_package("one", program_files + data_files),
+             data, "ON", "the package vantorra: files that should not be there: share/doc/vantorra-data/"),
+            ("the data package without its copyright", program, self.data_package(
+                "no-copyright", [name for name in data_files if "doc/vantorra-data/copyright" not in name]),
+             "ON", "files missing: share/doc/vantorra-data/copyright"),
+            ("dependencies not computed", self.build_package("depends", program_files,
+                                                             depends="vantorra-data (= 0.4.8), libc6"),
+             data, "ON", "its dependencies are not vantorra-data (= 0.4.8) and the program's libraries"),
+            ("no dependency on the data", self.build_package("no-data", program_files,
+                                                             depends="libbullet3.24, libc6, libopenal1 (>= 1.14)"),
+             data, "ON", "its dependencies are not vantorra-data (= 0.4.8)"),
+            ("SDL2 not named", without_sdl, data, "ON", "its dependencies do not name SDL2 (libsdl2-2.0-0)"),
+            ("SDL2 not named, the gamepads built without it", without_sdl, data, "OFF", ""),
+            ("libcurl not recommended", self.build_package("recommends", program_files, recommends="libgl1-mesa-dri"),
+             data, "ON", "it does not recommend libcurl4"),
+            ("another section", self.build_package("section", program_files, section="misc"), data, "ON",
+             "the package section.deb: not in the section games"),
+            ("the data for amd64", program, self.build_package(
+                "data-amd64", data_files, package="vantorra-data", depends="fonts-courier-prime", recommends=""),
+             "ON", "the package vantorra-data: not for all architectures"),
+            ("Courier Prime bundled", program, self.data_package("bundled", data_files, font_link=False), "ON",
+             "its Courier Prime is no link to"),
+            ("no dependency on Debian's font", program, self.data_package("no-font", data_files, depends="libc6"),
+             "ON", "it does not depend on fonts-courier-prime"),
+            ("compressed with gzip", program, self.data_package("gzip", data_files, compression="gzip"), "ON",
+             "gzip.deb: not compressed with xz"),
         ]
-        for what, deb, sdl_gamepads, problem in cases:
+        for what, program_deb, data_deb, sdl_gamepads, problem in cases:
             with self.subTest(what):
-                run = run_library('package_problems "$1" "$2"', deb, sdl_gamepads)
+                run = run_library('package_problems "$1" "$2" "$3"', program_deb, data_deb, sdl_gamepads)
                 self.assertEqual(0 if not problem else 1, run.returncode, run.stdout + run.stderr)
                 self.assertIn(problem, run.stdout)
 
