@@ -134,7 +134,13 @@ bool RunFeedCommand(char* line)
     }
     if (0 == std::strncmp(line, "mapping ", 8))
     {
-        return mvImplementation::AddGamepadMappings(line + 8, "of the test feed") == 1;
+        const mvImplementation::GamepadMappingCounts counts = mvImplementation::AddGamepadMappings(line + 8);
+        if (counts.refused > 0)
+        {
+            LogInternal(1, "mvInfo: Test gamepad feed: the mapping is not taken: %s.\n",
+                        counts.firstRefusal.c_str());
+        }
+        return counts.taken == 1;
     }
     if (0 == std::strcmp(line, "detach"))
     {
