@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -381,19 +382,21 @@ TEST(GamepadMappings, TheVariablesAreReadByTheGameWithItsLimits)
 }
 
 // A "default" line maps every pad no other line maps, as in SDL; and it still does, rightly, after the pads
-// are closed and opened again (SDL 2.26 would use its freed memory had it quit in between). In a child: the
-// line stays for the process.
+// are closed and opened again, even without the file: SDL 2.26 would use its freed memory for it had it quit
+// in between. In a child: the line stays for the process.
 TEST(GamepadMappings, ADefaultLineMapsEveryPadAfterTheyOpenAgain)
 {
     VantorraTest::RunInChildProcess(
         []
         {
-            MappingsFile file("default,Any pad,a:b3,b:b2,platform:Linux,\n");
+            std::unique_ptr<MappingsFile> file =
+                std::make_unique<MappingsFile>("default,Any pad,a:b3,b:b2,platform:Linux,\n");
             for (int opening = 0; opening < 3; ++opening)
             {
                 SCOPED_TRACE(opening);
                 VirtualGamepads pads;
                 UpdateUntilMappingsAdded(pads, 10.0);
+                file.reset();
                 const int pad = pads.AttachRaw(VantorraTest::kXpadLayout);
                 pads.Update();
                 pads.Button(pad, 3, true);
