@@ -472,8 +472,7 @@ TEST(GameControllers, RestIsTheMiddleForSticksAndReleasedForTriggers)
 }
 
 // Lines are taken as SDL takes them, however odd (an inverted axis, an element that is no input), and the
-// lines SDL refuses are counted with the first one's line and why; nothing is logged for a text added at
-// once.
+// lines SDL refuses are counted with the first one's line and why, in one log line.
 TEST(GameControllers, MappingLinesAreTakenAsSdlTakesThem)
 {
     VirtualGamepads pads;
@@ -482,14 +481,18 @@ TEST(GameControllers, MappingLinesAreTakenAsSdlTakesThem)
                              "\nthis is no mapping\n0300000000000000,name only\nany words,more words\n" +
                              std::string(32, 'a') + ",A name,a button,lefty:a1~\n";
     VantorraTest::StandardOutputCapture capture;
-    const mvImplementation::GamepadMappingCounts counts = mvImplementation::AddGamepadMappings(text);
+    const mvImplementation::GamepadMappingCounts counts =
+        mvImplementation::AddGamepadMappings(text, "the test");
     const std::string log = capture.Finish();
     EXPECT_EQ(2, counts.taken);
     EXPECT_EQ(0, counts.replacing);
     EXPECT_EQ(3, counts.refused);
     EXPECT_EQ(4, counts.firstRefusedLine);
     EXPECT_EQ("it has no comma", counts.firstRefusal);
-    EXPECT_EQ(0u, CountOf(log, "Gamepad mapping")) << log;
+    EXPECT_EQ(1u, CountOf(log, "Gamepad mappings from the test: 2 taken; 3 lines are no mappings (the first, "
+                               "line 4: it has no comma).\n"))
+        << log;
+    EXPECT_EQ(1u, CountOf(log, "Gamepad mapping")) << log;
     pads.Update();
     EXPECT_TRUE(InputDeviceManager::IsMapped(0));
 }

@@ -190,9 +190,9 @@ std::vector<Row> Rows()
         {"an XInput line", file, Line("xinput", "Pad," + linux), 0, "1 lines are no mappings"},
         {"no name field", file, "platform:Linux," + kPad, 0, "1 lines are no mappings"},
         {"lines after a NUL byte", file,
-         Line(kOtherPad, "Before," + linux) + "\n" + std::string(1, '\0') + Line(kPad, "After," + linux) +
+         Line(kOtherPad, "Before," + linux) + std::string(1, '\0') + "rest\n" + Line(kPad, "After," + linux) +
              "\n",
-         0, "1 taken;"},
+         0, "end at a NUL byte on line 1, as SDL reads them; the rest is not read."},
         {"a hint that is false", file, Line(kPad, "Pad,hint:" + std::string(kUnsetHint) + ":=0," + linux), 0,
          "0 taken; 0 lines for other platforms and 0 lines without a platform skipped; 1 left out by their "
          "hint "

@@ -9,8 +9,10 @@
 #include "support/log_capture.h"
 #include "support/virtual_gamepads.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -223,9 +225,23 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+// Each update's wall time and the thread's own processor time in it, in seconds.
+struct SliceTimes
+{
+    std::vector<double> wall;
+    std::vector<double> processor;
+};
+
+double Percentile(std::vector<double> values, double part)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[static_cast<size_t>(part * static_cast<double>(values.size() - 1))];
+}
+
 // While big files load (SDL_GAMECONTROLLERCONFIG_FILE's and the player's, the line limit each), every
-// update adds a slice of about the 4 ms a frame gives them: none takes a tenth of a second of the thread's
-// time (a slice a hundred times too long would take 0.4 s), and the files take many updates.
+// update adds a slice of about the 4 ms a frame gives them, and the files take many updates. Nine updates in
+// ten take under 50 ms (a slice a hundred times too long takes 0.4 s in every update), and none takes a
+// quarter of a second of the thread's own time (other processes of a busy machine do not count there).
 TEST(GamepadMappings, EachUpdatesSliceOfABigFileIsShort)
 {
     const std::string lines = FillerLines(mvImplementation::kMostMappingLines);
@@ -235,22 +251,25 @@ TEST(GamepadMappings, EachUpdatesSliceOfABigFileIsShort)
     VantorraTest::StandardOutputCapture capture;
     VirtualGamepads pads;
     pads.AttachRaw(VantorraTest::kXpadLayout);
-    int slices = 0;
-    double longest = 0.0;
+    SliceTimes times;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (mvImplementation::AreGamepadMappingsPending() && std::chrono::steady_clock::now() < end)
     {
-        const double start = ThreadSeconds();
+        const double startProcessor = ThreadSeconds();
+        const auto start = std::chrono::steady_clock::now();
         pads.Update();
-        longest = std::max(longest, ThreadSeconds() - start);
-        ++slices;
+        times.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.processor.push_back(ThreadSeconds() - startProcessor);
     }
     const std::string log = capture.Finish();
-    std::printf("%d updates added the files; the longest took %.1f ms of processor time\n", slices,
-                longest * 1e3);
+    const double typical = Percentile(times.wall, 0.9);
+    const double longest = Percentile(times.processor, 1.0);
+    std::printf("%d updates added the files: 9 in 10 under %.1f ms, the longest %.1f ms of processor time\n",
+                static_cast<int>(times.wall.size()), typical * 1e3, longest * 1e3);
     EXPECT_FALSE(mvImplementation::AreGamepadMappingsPending());
-    EXPECT_GT(slices, 10);
-    EXPECT_LT(longest, 0.1);
+    EXPECT_GT(times.wall.size(), 10u);
+    EXPECT_LT(typical, 0.05);
+    EXPECT_LT(longest, 0.25);
     EXPECT_EQ(1u, Occurrences(log, "(SDL_GAMECONTROLLERCONFIG_FILE): 10000 taken;")) << log;
     // The player's lines are the same pads again: each replaces the first file's.
     EXPECT_EQ(1u,
@@ -258,10 +277,17 @@ TEST(GamepadMappings, EachUpdatesSliceOfABigFileIsShort)
         << log;
 }
 
+// A child that has waited a minute has waited on a pipe: all the rows take a second.
+void EndOnWaitingForAPipe(int)
+{
+    const char message[] = "the pads waited on a named pipe for a minute\n";
+    (void)!write(STDERR_FILENO, message, sizeof(message) - 1);
+    _exit(1);
+}
+
 // The file the player's path names exists but cannot be read: the log names it and why, and no mapping is
-// taken; a pipe without a writer is not waited for (the hang limit of the child would end the test). A
-// missing file is no fault of the player's file (nothing logged); the file SDL_GAMECONTROLLERCONFIG_FILE
-// names is one, logged.
+// taken; a pipe without a writer is not waited for. A missing file is no fault of the player's file (nothing
+// logged); the file SDL_GAMECONTROLLERCONFIG_FILE names is one, logged.
 TEST(GamepadMappings, AFileThatCannotBeReadIsLoggedWithWhy)
 {
     VantorraTest::RunInChildProcess(
@@ -274,6 +300,8 @@ TEST(GamepadMappings, AFileThatCannotBeReadIsLoggedWithWhy)
             ASSERT_EQ(0, mkfifo((base + "/fifo").c_str(), 0644));
             ASSERT_EQ(0, symlink("loop", (base + "/loop").c_str()));
             ASSERT_EQ(0, symlink("fifo", (base + "/link-to-fifo").c_str()));
+            std::signal(SIGALRM, EndOnWaitingForAPipe);
+            alarm(60);
             const struct
             {
                 const char* name;
@@ -315,6 +343,7 @@ TEST(GamepadMappings, AFileThatCannotBeReadIsLoggedWithWhy)
                     << log;
                 EXPECT_EQ(1u, Occurrences(log, "Gamepad mappings")) << log;
             }
+            alarm(0);
             std::filesystem::remove_all(base);
         });
 }

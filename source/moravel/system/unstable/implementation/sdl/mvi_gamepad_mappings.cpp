@@ -106,16 +106,15 @@ void LogCut(const MappingSource& source, const std::string& where)
                 source.label.c_str(), where.c_str());
 }
 
-void LogSummary(const MappingSource& source)
+void LogSummary(const std::string& label, MappingText kind, const GamepadMappingCounts& counts)
 {
-    const GamepadMappingCounts& counts = source.counts;
     std::string summary = std::to_string(counts.taken) + " taken";
     if (counts.replacing > 0)
     {
         summary +=
             " (" + std::to_string(counts.replacing) + " of them replace a mapping SDL had for the same pad)";
     }
-    if (MappingText::File == source.kind)
+    if (MappingText::File == kind)
     {
         summary += "; " + std::to_string(counts.otherPlatforms) + " lines for other platforms and " +
                    std::to_string(counts.withoutPlatform) + " lines without a platform skipped";
@@ -135,7 +134,7 @@ void LogSummary(const MappingSource& source)
         summary +=
             " (the first, line " + std::to_string(counts.firstRefusedLine) + ": " + counts.firstRefusal + ")";
     }
-    LogInternal(1, "mvInfo: Gamepad mappings from %s: %s.\n", source.label.c_str(), summary.c_str());
+    LogInternal(1, "mvInfo: Gamepad mappings from %s: %s.\n", label.c_str(), summary.c_str());
 }
 
 // The next line given to SDL; false when the text ends or is cut here.
@@ -252,7 +251,7 @@ bool ContinueGamepadMappings(double seconds)
         took = took || source.counts.taken != takenBefore;
         if (!more)
         {
-            LogSummary(source);
+            LogSummary(source.label, source.kind, source.counts);
             sQueue.pop_front();
         }
         if (std::chrono::steady_clock::now() >= end)
@@ -279,7 +278,7 @@ bool HasTakenDefaultGamepadMapping()
     return sTookDefault;
 }
 
-GamepadMappingCounts AddGamepadMappings(const std::string& text)
+GamepadMappingCounts AddGamepadMappings(const std::string& text, const std::string& label)
 {
     GamepadMappingCounts counts;
     std::size_t start = 0;
@@ -291,6 +290,7 @@ GamepadMappingCounts AddGamepadMappings(const std::string& text)
         AddLine(line, ReadMappingLine(line, MappingText::Lines), false, number, counts);
         start = lineEnd + 1;
     }
+    LogSummary(label, MappingText::Lines, counts);
     return counts;
 }
 

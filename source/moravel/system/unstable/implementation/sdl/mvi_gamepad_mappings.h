@@ -55,12 +55,13 @@ bool AreGamepadMappingsPending();
 // Drops the queue (the game controllers close).
 void ForgetGamepadMappings();
 
-// SDL 2.26 keeps the mapping of a "default" line (every pad no other line maps) in a pointer its quit does not
-// clear, to memory the quit frees, and uses it after it starts again: once such a line is taken, SDL's game
-// controllers stay started until the process ends.
+// SDL 2.26 keeps the mapping of a "default" line (every pad no other line maps) in a pointer its quit does
+// not clear, to memory the quit frees, and uses it after it starts again: once such a line is taken, SDL's
+// game controllers stay started until the process ends.
 bool HasTakenDefaultGamepadMapping();
 
-// Adds the lines of a text at once, whatever platform they name (the test feed, tests); logs nothing.
-GamepadMappingCounts AddGamepadMappings(const std::string& text);
+// Adds the lines of a text at once, whatever platform they name (the test feed, tests), and logs what it gave
+// as from the label.
+GamepadMappingCounts AddGamepadMappings(const std::string& text, const std::string& label);
 
 } // namespace mvImplementation

@@ -134,12 +134,8 @@ bool RunFeedCommand(char* line)
     }
     if (0 == std::strncmp(line, "mapping ", 8))
     {
-        const mvImplementation::GamepadMappingCounts counts = mvImplementation::AddGamepadMappings(line + 8);
-        if (counts.refused > 0)
-        {
-            LogInternal(1, "mvInfo: Test gamepad feed: the mapping is not taken: %s.\n",
-                        counts.firstRefusal.c_str());
-        }
+        const mvImplementation::GamepadMappingCounts counts =
+            mvImplementation::AddGamepadMappings(line + 8, "the test feed");
         return counts.taken == 1;
     }
     if (0 == std::strcmp(line, "detach"))
