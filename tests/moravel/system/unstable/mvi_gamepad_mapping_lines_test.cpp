@@ -188,7 +188,8 @@ std::vector<Row> Rows()
         {"a short identity", file, Line("0500aabb", "Pad," + linux), 1, "1 lines are no mappings"},
         // SDL stores it under an identity of zeros, which it never lists.
         {"an XInput line", file, Line("xinput", "Pad," + linux), 0, "1 lines are no mappings"},
-        {"no name field", file, "platform:Linux," + kPad, 0, "1 lines are no mappings"},
+        {"no name field", file, "platform:Linux," + kPad, 0,
+         "1 lines are no mappings (the first, line 1: it has no comma after the pad's name)"},
         {"lines after a NUL byte", file,
          Line(kOtherPad, "Before," + linux) + std::string(1, '\0') + "rest\n" + Line(kPad, "After," + linux) +
              "\n",
@@ -214,7 +215,11 @@ std::vector<Row> Rows()
          "0 taken; 1 left out by their hint field;"},
         {"lines: the same pad twice", lines, Line(kPad, "First,a:b0,") + "\n" + Line(kPad, "Second,a:b1,"), 0,
          "2 taken (1 of them replace a mapping SDL had for the same pad);"},
-        {"lines: garbage", lines, "abc,def,\nabc,def\nabc", 1, "0 taken; 3 lines are no mappings"},
+        {"lines: garbage", lines, "abc,def,\nabc,def\nabc", 1,
+         "0 taken; 3 lines are no mappings (the first, line 1: its first field is no pad's identity"},
+        // SDL refuses it for the missing comma before it could read the identity (found by the fuzz target).
+        {"lines: no name field and no identity", lines, "xinput,XInput Controll", 0,
+         "0 taken; 1 lines are no mappings (the first, line 1: it has no comma after the pad's name)"},
     };
 }
 

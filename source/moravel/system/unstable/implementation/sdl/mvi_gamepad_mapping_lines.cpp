@@ -90,6 +90,11 @@ const char* MappingProblem(const std::string& line, std::string& pad)
     {
         return "it has no comma";
     }
+    // SDL's own refusals first, then what SDL would take for no pad.
+    if (std::string::npos == line.find(',', identityEnd + 1))
+    {
+        return "it has no comma after the pad's name";
+    }
     pad = line.substr(0, identityEnd);
     if (!IsPadIdentity(pad))
     {
@@ -98,10 +103,6 @@ const char* MappingProblem(const std::string& line, std::string& pad)
     for (char& digit : pad)
     {
         digit = static_cast<char>(std::tolower(static_cast<unsigned char>(digit)));
-    }
-    if (std::string::npos == line.find(',', identityEnd + 1))
-    {
-        return "it has no comma after the pad's name";
     }
     return nullptr;
 }
