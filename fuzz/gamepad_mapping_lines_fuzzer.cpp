@@ -44,13 +44,34 @@ bool ForLinux(const MappingLine& line)
             0 != std::strcmp(line.problem, "its platform field has no comma after it"));
 }
 
-// What is broken for one line; empty when the game and SDL agree.
-std::string CheckLine(const std::string& text)
+std::string MappingOf(const std::string& pad)
+{
+    char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(pad.c_str()));
+    const std::string text = nullptr != mapping ? mapping : "";
+    SDL_free(mapping);
+    return text;
+}
+
+// Whether SDL's file reader gives SDL the line: for a mapping of a pad, the pad's mapping is first set to
+// a stand-in, which the line replaces when given; another line adds no mapping when not given.
+std::string CheckFileLine(const std::string& text, const MappingLine& asLine)
 {
     const MappingLine asFile = mvImplementation::ReadMappingLine(text, MappingText::File);
-    if (MappingLineKind::Blank == asFile.kind)
+    // A "crc:" field moves the mapping to another identity.
+    if (MappingLineKind::Mapping == asLine.kind && HintLetsIn(asLine) &&
+        std::string::npos == text.find("crc:"))
     {
-        return std::string();
+        SDL_GameControllerAddMapping((asLine.pad + ",Stand-in,a:b0,").c_str());
+        const std::string before = MappingOf(asLine.pad);
+        SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())),
+                                            1);
+        const bool given = MappingOf(asLine.pad) != before;
+        return given == ForLinux(asFile)
+                   ? std::string()
+                   : std::string(given ? "SDL's file reader took a line the game finds for no "
+                                         "Linux pad: "
+                                       : "SDL's file reader left out a line the game takes: ") +
+                         text;
     }
     const int before = SDL_GameControllerNumMappings();
     const int newByFile = SDL_GameControllerAddMappingsFromRW(
@@ -59,7 +80,22 @@ std::string CheckLine(const std::string& text)
     {
         return "SDL's file reader took a line the game finds for no Linux pad: " + text;
     }
+    return std::string();
+}
+
+// What is broken for one line; empty when the game and SDL agree.
+std::string CheckLine(const std::string& text)
+{
     const MappingLine asLine = mvImplementation::ReadMappingLine(text, MappingText::Lines);
+    if (MappingLineKind::Blank == asLine.kind)
+    {
+        return std::string();
+    }
+    const std::string file = CheckFileLine(text, asLine);
+    if (!file.empty())
+    {
+        return file;
+    }
     const int count = SDL_GameControllerNumMappings();
     const int added = SDL_GameControllerAddMapping(text.c_str());
     const bool commaMissing = MappingLineKind::NoMapping == asLine.kind &&
