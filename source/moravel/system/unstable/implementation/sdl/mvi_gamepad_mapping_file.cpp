@@ -31,10 +31,11 @@ const char* KindOfSpecialFile(mode_t mode)
     return "it is not a regular file";
 }
 
-// The file's bytes up to the limit, a block at a time (a small file costs no more than its size); false
-// with errno set when a read fails.
-bool ReadUpTo(int descriptor, std::size_t mostBytes, Moravel::String& text)
+// The file's bytes up to the limit, a block at a time into room for the size it has now; false with errno
+// set when a read fails.
+bool ReadUpTo(int descriptor, std::size_t mostBytes, std::size_t sizeNow, Moravel::String& text)
 {
+    text.reserve(std::min(sizeNow, mostBytes));
     char block[65536];
     while (text.size() < mostBytes)
     {
@@ -65,8 +66,9 @@ MappingFileRead ReadMappingFile(const Moravel::String& path, std::size_t mostByt
     const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
     {
-        problem = std::strerror(errno);
-        return ENOENT == errno ? MappingFileRead::Missing : MappingFileRead::Unreadable;
+        const int error = errno;
+        problem = std::strerror(error);
+        return ENOENT == error ? MappingFileRead::Missing : MappingFileRead::Unreadable;
     }
     struct stat status = {};
     MappingFileRead result = MappingFileRead::Read;
@@ -80,7 +82,8 @@ MappingFileRead ReadMappingFile(const Moravel::String& path, std::size_t mostByt
         problem = KindOfSpecialFile(status.st_mode);
         result = MappingFileRead::Unreadable;
     }
-    else if (!ReadUpTo(descriptor, mostBytes + 1, text))
+    else if (!ReadUpTo(descriptor, mostBytes + 1,
+                       static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), text))
     {
         problem = std::strerror(errno);
         text.clear();
