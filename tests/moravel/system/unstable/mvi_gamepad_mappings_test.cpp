@@ -309,9 +309,9 @@ TEST(GamepadMappings, AFileThatCannotBeReadIsLoggedWithWhy)
                 const char* why;
             } rows[] = {
                 {"folder", false, "it is a folder"},
-                {"fifo", false, "it is a named pipe (FIFO)"},
-                {"fifo", true, "it is a named pipe (FIFO)"},
-                {"link-to-fifo", false, "it is a named pipe (FIFO)"},
+                {"fifo", false, "it is a FIFO"},
+                {"fifo", true, "it is a FIFO"},
+                {"link-to-fifo", false, "it is a FIFO"},
                 {"loop", false, std::strerror(ELOOP)},
                 {"missing", true, std::strerror(ENOENT)},
                 {"missing", false, nullptr},

@@ -1,8 +1,8 @@
 #pragma once
 
-// A file of mapping lines the player names, read as the player's files are read: a regular file only (a
-// folder, a pipe, a device or a link to one is never read, and opening one never waits), and no more of it
-// than the limit and one byte, so that the caller can tell a file past the limit.
+// A file of mapping lines the player names, opened as every file of the player's is
+// (moravel/core/mv_regular_file.h: a regular file only, and opening one never waits), and read up to the
+// limit and one byte, so that the caller can cut a file past the limit rather than refuse it.
 
 #include "moravel/core/mv_types.h"
 
