@@ -13,7 +13,7 @@ namespace
 
 // The file's bytes up to the limit, a block at a time into room for the size it has now; false with errno
 // set when a read fails. The file is cut, not refused, past the limit (the shared reader refuses it).
-bool ReadUpTo(int descriptor, std::size_t mostBytes, Moravel::String& text)
+bool ReadMappingBytes(int descriptor, std::size_t mostBytes, Moravel::String& text)
 {
     struct stat status = {};
     if (0 == fstat(descriptor, &status))
@@ -57,7 +57,7 @@ MappingFileRead ReadMappingFile(const Moravel::String& path, std::size_t mostByt
                                                                         : MappingFileRead::Unreadable;
     }
     MappingFileRead result = MappingFileRead::Read;
-    if (!ReadUpTo(descriptor, mostBytes + 1, text))
+    if (!ReadMappingBytes(descriptor, mostBytes + 1, text))
     {
         problem = std::strerror(errno);
         text.clear();
