@@ -26,7 +26,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 1
 fi
 
-# Each line: target name, "x" when it draws and needs an X server (else "-"), seed files and folders.
+# Each line: target name (with ":N" when N seconds are enough for it), "x" when it draws and needs an X
+# server (else "-"), seed files and folders.
 fuzzers=(
   "json_reader - tests/fixtures/data"
   "binary_reader - tests/fixtures/data"
@@ -48,12 +49,16 @@ fuzzers=(
   "particle_sheet x data/particles.json tests/fixtures/particle_sheets"
   "audio_event_table - data/audio/audio_events.json tests/fixtures/audio_events"
   "animation_file - tests/fixtures/animations"
+  # Small readers: 5 s each, the three together no longer than one target above.
+  "gamepad_mapping_lines:5 - tests/fixtures/gamepad_mappings"
+  "command_line:5 - tests/fixtures/command_lines"
+  "content_marker:5 - tests/fixtures/content_markers"
 )
 
 targets=()
 for line in "${fuzzers[@]}"; do
   read -r name _ <<< "$line"
-  targets+=("fuzz_$name")
+  targets+=("fuzz_${name%%:*}")
 done
 generator=()
 if [ ! -e "$fuzz_build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then

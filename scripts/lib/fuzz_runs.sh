@@ -5,13 +5,20 @@
 # run that outlives its time by fuzz_grace seconds (60 unless set) is stopped and fails. Then it prints each
 # target's result and returns 1 when any did not end cleanly (a crash, a broken round trip, a hang, a run
 # that outlived its time or could not start): its output is shown, and the input that broke it, kept under
-# ARTIFACTS, is printed in hex. Expects here (the repository's root) and work (a scratch folder) to be set.
+# ARTIFACTS, is printed in hex. A NAME ending in ":N" runs N seconds when that is less than SECONDS (a small
+# reader that its seeds and a few seconds cover). Expects here (the repository's root) and work (a scratch
+# folder) to be set.
 run_fuzzers() {
   local binaries="$1" artifacts="$2" seconds="$3"
   shift 3
-  local line name display seeds corpus running=0 status=0 input
+  local line name display seeds corpus running=0 status=0 input run_seconds
   for line in "$@"; do
     read -r name display seeds <<< "$line"
+    run_seconds="$seconds"
+    if [[ "$name" == *:* ]]; then
+      [ "${name#*:}" -lt "$seconds" ] && run_seconds="${name#*:}"
+      name="${name%%:*}"
+    fi
     corpus="$work/$name"
     mkdir -p "$corpus"
     # shellcheck disable=SC2086
@@ -19,11 +26,11 @@ run_fuzzers() {
     rm -f "$artifacts/$name"-*
     local runner=()
     if [ "$display" = x ]; then runner=(bash "$here/scripts/lib/with-x-server.sh" -screen 0 640x480x24 --); fi
-    echo "== fuzz_$name for ${seconds}s"
+    echo "== fuzz_$name for ${run_seconds}s"
     # Standard output is closed for the target: error reports of bad input would flood the log.
     ( code=0
-      timeout --verbose --kill-after=10 "$((seconds + ${fuzz_grace:-60}))" "${runner[@]}" "$binaries/fuzz_$name" \
-        -max_total_time="$seconds" -timeout=10 -close_fd_mask=1 -max_len=8192 \
+      timeout --verbose --kill-after=10 "$((run_seconds + ${fuzz_grace:-60}))" "${runner[@]}" "$binaries/fuzz_$name" \
+        -max_total_time="$run_seconds" -timeout=10 -close_fd_mask=1 -max_len=8192 \
         -artifact_prefix="$artifacts/$name-" "$corpus" >"$work/$name.log" 2>&1 </dev/null || code=$?
       echo "$code" >"$work/$name.status" ) &
     running=$((running + 1))
@@ -36,6 +43,7 @@ run_fuzzers() {
 
   for line in "$@"; do
     read -r name _ <<< "$line"
+    name="${name%%:*}"
     echo "== fuzz_$name"
     local code
     code=$(cat "$work/$name.status")

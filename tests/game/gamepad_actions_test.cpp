@@ -468,7 +468,7 @@ TEST_F(GamepadActionsTest, BadPadsLeaveTheKeyboardAndTheOtherPadsWorking)
              pads.AddMappings("# the player's mappings\nno mapping at all\n");
              bad.push_back(pad);
          },
-         nullptr, "is not a mapping"},
+         nullptr, "1 lines are no mappings (the first, line 2: it has no comma)"},
     };
     for (const auto& row : rows)
     {

@@ -104,7 +104,7 @@ std::string VirtualGamepads::Guid(int pad) const
 
 int VirtualGamepads::AddMappings(const std::string& text)
 {
-    return mvImplementation::AddGamepadMappings(text, "of the test");
+    return mvImplementation::AddGamepadMappings(text, "the test").taken;
 }
 
 void VirtualGamepads::Update() const

@@ -27,22 +27,25 @@ case "$(basename "$0")" in
   fuzz_stubborn) trap "" TERM; sleep 30 ;;
   fuzz_drawn) python3 -c "$X_CLIENT" || exit 96; echo "Done 5 runs in 1 second(s)" >&2 ;;
   fuzz_drawn_crash) python3 -c "$X_CLIENT" || exit 96; printf "Z" > "${prefix}crash-0b1c"; exit 1 ;;
+  fuzz_timed) for option in "$@"; do
+                case "$option" in -max_total_time=*) echo "Done ${option#-max_total_time=} runs" >&2 ;; esac
+              done ;;
 esac
 '''
 
 
 class FuzzRunsTest(ScratchTest):
-    def verdict(self, folder, lines, grace):
-        """Runs the table lines (NAME DISPLAY) against the stand-ins, each seeded with one file, stopping a run
-        grace seconds after its time."""
+    def verdict(self, folder, lines, grace, seconds=0):
+        """Runs the table lines (NAME DISPLAY) against the stand-ins for the seconds, each seeded with one file,
+        stopping a run grace seconds after its time."""
         binaries, artifacts, seeds = folder / "fuzz", folder / "artifacts", folder / "seeds"
         for path in binaries, artifacts, seeds, folder / "work":
             path.mkdir(parents=True)
         (seeds / "seed.bin").write_bytes(b"seed")
-        for name in ("clean", "crash", "round_trip", "dies", "slow", "stubborn", "drawn", "drawn_crash"):
+        for name in ("clean", "crash", "round_trip", "dies", "slow", "stubborn", "drawn", "drawn_crash", "timed"):
             self.program(f"fuzz_{name}", TARGET, folder=binaries)
         return run_bash(f'here="{REPOSITORY}" work="{folder / "work"}"\nsource "{SCRIPTS}/lib/fuzz_runs.sh"\n'
-                        f'run_fuzzers "$1" "$2" 0 "${{@:3}}"', binaries, artifacts,
+                        f'run_fuzzers "$1" "$2" {seconds} "${{@:3}}"', binaries, artifacts,
                         *(f"{line} {seeds}" for line in lines),
                         env={"TMPDIR": str(folder), "X_CLIENT": X_CLIENT, "fuzz_grace": str(grace)})
 
@@ -68,6 +71,15 @@ class FuzzRunsTest(ScratchTest):
                 self.assertEqual(status, run.returncode, run.stdout + run.stderr)
                 for text in shown:
                     self.assertIn(text, run.stdout)
+
+    def test_a_target_named_with_its_seconds_runs_them_when_fewer(self):
+        for line, seconds, shown in (("timed:3 -", 7, "Done 3 runs"), ("timed:9 -", 7, "Done 7 runs"),
+                                     ("timed -", 7, "Done 7 runs")):
+            with self.subTest(line):
+                run = self.verdict(self.scratch / line.replace(":", "_").replace(" ", "_"), [line], 60, seconds)
+                self.assertEqual(0, run.returncode, run.stdout + run.stderr)
+                self.assertIn(shown, run.stdout)
+                self.assertIn("== fuzz_timed\n", run.stdout)
 
 
 if __name__ == "__main__":

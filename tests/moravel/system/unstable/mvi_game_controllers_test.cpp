@@ -3,6 +3,7 @@
 #if VANTORRA_SDL_GAMEPADS
 
 #include "moravel/system/unstable/implementation/sdl/mvi_game_controllers.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_gamepad_mappings.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "support/environment_variable_scope.h"
 #include "support/log_capture.h"
@@ -470,22 +471,30 @@ TEST(GameControllers, RestIsTheMiddleForSticksAndReleasedForTriggers)
     }
 }
 
-TEST(GameControllers, MappingLinesThatAreNoMappingsAreLoggedAndSkipped)
+// Lines are taken as SDL takes them, however odd (an inverted axis, an element that is no input), and the
+// lines SDL refuses are counted with the first one's line and why, in one log line.
+TEST(GameControllers, MappingLinesAreTakenAsSdlTakesThem)
 {
     VirtualGamepads pads;
     const int pad = pads.AttachRaw(VantorraTest::kXpadLayout);
     const std::string text = "# mappings for this machine\n\n" + VantorraTest::XpadMapping(pads.Guid(pad)) +
                              "\nthis is no mapping\n0300000000000000,name only\nany words,more words\n" +
-                             std::string(32, 'a') + ",A name,a button\n";
+                             std::string(32, 'a') + ",A name,a button,lefty:a1~\n";
     VantorraTest::StandardOutputCapture capture;
-    EXPECT_EQ(1, pads.AddMappings(text));
+    const mvImplementation::GamepadMappingCounts counts =
+        mvImplementation::AddGamepadMappings(text, "the test");
     const std::string log = capture.Finish();
-    EXPECT_NE(std::string::npos, log.find("line 4 is not a mapping"));
-    EXPECT_NE(std::string::npos, log.find("line 5 is not a mapping"));
-    // SDL itself takes these two.
-    EXPECT_NE(std::string::npos, log.find("line 6 is not a mapping")) << log;
-    EXPECT_NE(std::string::npos, log.find("line 7 is not a mapping")) << log;
-    EXPECT_EQ(4u, CountOf(log, "is not a mapping"));
+    EXPECT_EQ(2, counts.taken);
+    EXPECT_EQ(0, counts.replacing);
+    EXPECT_EQ(3, counts.refused);
+    EXPECT_EQ(4, counts.firstRefusedLine);
+    EXPECT_EQ("it has no comma", counts.firstRefusal);
+    EXPECT_EQ(1u, CountOf(log, "Gamepad mappings from the test: 2 taken; 3 lines are no mappings (the first, "
+                               "line 4: it has no comma).\n"))
+        << log;
+    EXPECT_EQ(1u, CountOf(log, "Gamepad mapping")) << log;
+    pads.Update();
+    EXPECT_TRUE(InputDeviceManager::IsMapped(0));
 }
 
 // The player's own mappings file and SDL's environment variable are read when the pads are opened.
@@ -509,7 +518,8 @@ TEST(GameControllers, TheMappingsFileAndTheEnvironmentAddMappings)
         const std::string log = capture.Finish();
         EXPECT_TRUE(InputDeviceManager::IsMapped(0));
         EXPECT_NE(std::string::npos, log.find("Gamepad mappings from \"" + file +
-                                              "\": 1 taken; 1 lines for other platforms skipped"))
+                                              "\": 1 taken; 0 lines for other platforms and 1 lines "
+                                              "without a platform skipped"))
             << log;
     }
     InputDeviceManager::SetMappingsFile("");

@@ -8,7 +8,6 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <type_traits>
 
@@ -417,6 +416,7 @@ bool OpenGameControllers(std::vector<InputDevice>& devices)
     {
         SDL_SetHintWithPriority(hint[0], hint[1], SDL_HINT_OVERRIDE);
     }
+    HideGamepadMappingVariablesFromSdl();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     {
         LogInternal(1, "mvInfo: SDL's game controllers could not start: %s\n", SDL_GetError());
@@ -428,12 +428,7 @@ bool OpenGameControllers(std::vector<InputDevice>& devices)
     {
         SDL_EventState(type, SDL_IGNORE);
     }
-    if (const char* environment = std::getenv("SDL_GAMECONTROLLERCONFIG"))
-    {
-        // SDL takes these in itself; adding them again only tells which lines it skipped.
-        AddGamepadMappings(environment, "SDL_GAMECONTROLLERCONFIG");
-    }
-    mvImplementation::BeginGamepadMappingsFile(sMappingsFile);
+    BeginGamepadMappings(sMappingsFile);
     mvImplementation::ContinueGamepadMappings(kMappingSecondsAtOpen);
 
     devices.assign(kControllerSlots, InputDevice());
@@ -471,8 +466,11 @@ void CloseGameControllers(std::vector<InputDevice>& devices)
         sControllers[slot] = OpenController();
     }
     devices.clear();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
+    if (!HasTakenDefaultGamepadMapping())
+    {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_Quit();
+    }
     sControllersStarted = false;
 }
 

@@ -22,9 +22,9 @@ void CloseGameControllers(std::vector<InputDevice>& devices);
 // many were pulled out.
 unsigned UpdateGameControllers(std::vector<InputDevice>& devices);
 
-// The player's file of mapping lines (mvi_gamepad_mappings.h), read when the pads are opened: what the
-// time at opening does not add is added a slice of each update after, and pads the lines map are then
-// opened again with the standard layout.
+// The player's file of mapping lines, read with SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE when
+// the pads are opened (mvi_gamepad_mappings.h): what the time at opening does not add is added a slice of
+// each update after, and pads the lines map are then opened again with the standard layout.
 void SetGamepadMappingsFile(const Moravel::String& path);
 
 // SDL's device index of the joystick with this instance id (an SDL_JoystickID), or -1 when it is gone.

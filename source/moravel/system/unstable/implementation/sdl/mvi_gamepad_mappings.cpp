@@ -1,200 +1,211 @@
 #include "moravel/system/unstable/implementation/sdl/mvi_gamepad_mappings.h"
 
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_gamepad_mapping_file.h"
+#include "moravel/system/unstable/implementation/sdl/mvi_gamepad_mapping_lines.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
-#include <strings.h>
+#include <cstdlib>
+#include <deque>
+#include <set>
 
 using Moravel::Core::LogInternal;
+using mvImplementation::GamepadMappingCounts;
+using mvImplementation::MappingLine;
+using mvImplementation::MappingLineKind;
+using mvImplementation::MappingText;
 
 namespace
 {
 
-const char* const kPlatformField = "platform:";
-const char* const kThisPlatform = "Linux";
+const char* const kLinesVariable = SDL_HINT_GAMECONTROLLERCONFIG;
+const char* const kFileVariable = SDL_HINT_GAMECONTROLLERCONFIG_FILE;
 
-// A file being added, and what it gave so far.
-struct MappingsFile
+// A text being added, and what it gave so far.
+struct MappingSource
 {
-    Moravel::String path;
-    Moravel::String text;
-    size_t next = 0;
+    // For the log: a quoted path, or the variable's name.
+    std::string label;
+    MappingText kind = MappingText::File;
+    bool environment = false;
+    std::string text;
+    std::size_t next = 0;
+    std::size_t end = 0;
     int lineNumber = 0;
-    bool pending = false;
-    bool cutLogged = false;
-    int platformLines = 0;
-    int taken = 0;
-    int otherPlatforms = 0;
-    int refused = 0;
-    int firstRefusedLine = 0;
-    Moravel::String firstRefusal;
+    int linesForPlatform = 0;
+    GamepadMappingCounts counts;
 };
 
-MappingsFile sFile;
+std::deque<MappingSource> sQueue;
+// The pads SDL_GAMECONTROLLERCONFIG maps: SDL keeps its lines over any added later.
+std::set<std::string> sEnvironmentPads;
+bool sTookDefault = false;
+const char* const kDefaultPad = "default";
 
-Moravel::String TrimmedLine(const Moravel::String& line)
+bool HintLetsIn(const MappingLine& line)
 {
-    const Moravel::String::size_type first = line.find_first_not_of(" \t\r");
-    if (Moravel::String::npos == first)
-    {
-        return Moravel::String();
-    }
-    const Moravel::String::size_type last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
+    const bool value = SDL_GetHintBoolean(line.hintName.c_str(), line.hintDefault ? SDL_TRUE : SDL_FALSE);
+    return value != line.hintNegated;
 }
 
-// As SDL's file reader: a line counts only with a platform field naming this platform.
-bool IsForThisPlatform(const Moravel::String& line)
+void Refuse(GamepadMappingCounts& counts, int lineNumber, const char* problem)
 {
-    const Moravel::String::size_type field = line.find(kPlatformField);
-    if (Moravel::String::npos == field)
+    if (0 == counts.refused++)
     {
-        return false;
+        counts.firstRefusedLine = lineNumber;
+        counts.firstRefusal = problem;
     }
-    const Moravel::String::size_type start = field + std::char_traits<char>::length(kPlatformField);
-    const Moravel::String::size_type comma = line.find(',', start);
-    if (Moravel::String::npos == comma)
-    {
-        return false;
-    }
-    const Moravel::String platform = line.substr(start, comma - start);
-    return 0 == strcasecmp(platform.c_str(), kThisPlatform);
 }
 
-// What SDL's own parser leaves unchecked (it takes "any words,more words" as a mapping): the pad's identity
-// as 32 hexadecimal digits, a name, and then only "input:element" fields, at least one of them an input
-// rather than the platform. Null for a mapping, else what is wrong.
-const char* MappingProblem(const Moravel::String& line)
+// One line, as SDL's reader of that kind of text would take it.
+void AddLine(const std::string& text, const MappingLine& line, bool environment, int lineNumber,
+             GamepadMappingCounts& counts)
 {
-    const Moravel::String::size_type identityEnd = line.find(',');
-    if (32 != identityEnd || line.find_first_not_of("0123456789abcdefABCDEF") < identityEnd)
-    {
-        return "its first field is not a pad's identity of 32 hexadecimal digits";
-    }
-    const Moravel::String::size_type nameEnd = line.find(',', identityEnd + 1);
-    if (Moravel::String::npos == nameEnd || nameEnd == identityEnd + 1)
-    {
-        return "it has no name and no inputs";
-    }
-    int inputs = 0;
-    for (Moravel::String::size_type start = nameEnd + 1; start < line.size();)
-    {
-        Moravel::String::size_type end = line.find(',', start);
-        end = (Moravel::String::npos == end) ? line.size() : end;
-        const Moravel::String field = line.substr(start, end - start);
-        const Moravel::String::size_type colon = field.find(':');
-        if (!field.empty() && (Moravel::String::npos == colon || 0 == colon || colon + 1 == field.size()))
-        {
-            return "a field is not \"input:element\"";
-        }
-        inputs += (!field.empty() && 0 != field.compare(0, colon + 1, kPlatformField)) ? 1 : 0;
-        start = end + 1;
-    }
-    return inputs > 0 ? nullptr : "it names no input";
-}
-
-// The line given to SDL; null when taken, else why not.
-const char* AddMapping(const Moravel::String& line)
-{
-    const char* problem = MappingProblem(line);
-    if (nullptr != problem)
-    {
-        return problem;
-    }
-    return SDL_GameControllerAddMapping(line.c_str()) < 0 ? SDL_GetError() : nullptr;
-}
-
-// At most the byte limit, ending at a line's end; the rest is left unread.
-bool ReadMappingsText(const Moravel::String& path, Moravel::String& text, bool& cut)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        return false;
-    }
-    text.assign(static_cast<size_t>(mvImplementation::kMostMappingBytes) + 1, '\0');
-    file.read(&text[0], static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    cut = text.size() > static_cast<size_t>(mvImplementation::kMostMappingBytes);
-    if (cut)
-    {
-        const Moravel::String::size_type end = text.rfind('\n', mvImplementation::kMostMappingBytes - 1);
-        text.resize(Moravel::String::npos == end ? 0 : end + 1);
-    }
-    return true;
-}
-
-// Once a file: a file past the byte limit is cut before its lines are counted.
-void LogCut(const char* what)
-{
-    if (sFile.cutLogged)
+    counts.otherPlatforms += (MappingLineKind::OtherPlatform == line.kind) ? 1 : 0;
+    counts.withoutPlatform += (MappingLineKind::NoPlatform == line.kind) ? 1 : 0;
+    if (MappingLineKind::Mapping != line.kind && MappingLineKind::NoMapping != line.kind)
     {
         return;
     }
-    sFile.cutLogged = true;
-    LogInternal(1, "mvInfo: Gamepad mappings from \"%s\" are cut after %s; the rest is not read.\n",
-                sFile.path.c_str(), what);
-}
-
-void FinishMappingsFile()
-{
-    sFile.pending = false;
-    Moravel::String refusals = std::to_string(sFile.refused) + " lines are no mappings";
-    if (sFile.refused > 0)
+    // SDL looks at the hint before anything else.
+    if (line.hasHint && !HintLetsIn(line))
     {
-        refusals +=
-            " (the first, line " + std::to_string(sFile.firstRefusedLine) + ": " + sFile.firstRefusal + ")";
+        ++counts.leftOutByHint;
+        return;
     }
-    LogInternal(1,
-                "mvInfo: Gamepad mappings from \"%s\": %d taken; %d lines for other platforms skipped; %s.\n",
-                sFile.path.c_str(), sFile.taken, sFile.otherPlatforms, refusals.c_str());
-    sFile.text = Moravel::String();
+    if (MappingLineKind::NoMapping == line.kind)
+    {
+        Refuse(counts, lineNumber, line.problem);
+        return;
+    }
+    if (!environment && sEnvironmentPads.count(line.pad) > 0)
+    {
+        ++counts.keptFromEnvironment;
+        return;
+    }
+    const int added = SDL_GameControllerAddMapping(text.c_str());
+    if (added < 0)
+    {
+        Refuse(counts, lineNumber, SDL_GetError());
+        return;
+    }
+    ++counts.taken;
+    counts.replacing += (0 == added) ? 1 : 0;
+    sTookDefault = sTookDefault || kDefaultPad == line.pad;
+    if (environment)
+    {
+        sEnvironmentPads.insert(line.pad);
+    }
 }
 
-// One line of the file given to SDL; false when the file ends or is cut here.
-bool AddNextLine()
+void LogCut(const MappingSource& source, const std::string& where)
 {
-    if (sFile.next >= sFile.text.size())
+    LogInternal(1, "mvInfo: Gamepad mappings from %s are cut after %s; the rest is not read.\n",
+                source.label.c_str(), where.c_str());
+}
+
+void LogSummary(const std::string& label, MappingText kind, const GamepadMappingCounts& counts)
+{
+    std::string summary = std::to_string(counts.taken) + " taken";
+    if (counts.replacing > 0)
+    {
+        summary +=
+            " (" + std::to_string(counts.replacing) + " of them replace a mapping SDL had for the same pad)";
+    }
+    if (MappingText::File == kind)
+    {
+        summary += "; " + std::to_string(counts.otherPlatforms) + " lines for other platforms and " +
+                   std::to_string(counts.withoutPlatform) + " lines without a platform skipped";
+    }
+    if (counts.leftOutByHint > 0)
+    {
+        summary += "; " + std::to_string(counts.leftOutByHint) + " left out by their hint field";
+    }
+    if (counts.keptFromEnvironment > 0)
+    {
+        summary += "; " + std::to_string(counts.keptFromEnvironment) + " for pads " + kLinesVariable +
+                   " maps, whose lines stay";
+    }
+    summary += "; " + std::to_string(counts.refused) + " lines are no mappings";
+    if (counts.refused > 0)
+    {
+        summary +=
+            " (the first, line " + std::to_string(counts.firstRefusedLine) + ": " + counts.firstRefusal + ")";
+    }
+    LogInternal(1, "mvInfo: Gamepad mappings from %s: %s.\n", label.c_str(), summary.c_str());
+}
+
+// The next line given to SDL; false when the text ends or is cut here.
+bool AddNextLine(MappingSource& source)
+{
+    if (source.next >= source.end)
     {
         return false;
     }
-    Moravel::String::size_type end = sFile.text.find('\n', sFile.next);
-    if (Moravel::String::npos == end)
+    std::size_t lineEnd = source.text.find('\n', source.next);
+    lineEnd = std::min(std::string::npos == lineEnd ? source.end : lineEnd, source.end);
+    const std::string line = source.text.substr(source.next, lineEnd - source.next);
+    const MappingLine judged = mvImplementation::ReadMappingLine(line, source.kind);
+    if (MappingLineKind::Mapping == judged.kind || MappingLineKind::NoMapping == judged.kind)
     {
-        end = sFile.text.size();
-    }
-    const Moravel::String line = TrimmedLine(sFile.text.substr(sFile.next, end - sFile.next));
-    sFile.next = end + 1;
-    ++sFile.lineNumber;
-    if (line.empty() || '#' == line[0])
-    {
-        return true;
-    }
-    if (!IsForThisPlatform(line))
-    {
-        ++sFile.otherPlatforms;
-        return true;
-    }
-    if (sFile.platformLines == mvImplementation::kMostMappingLines)
-    {
-        LogCut((std::to_string(mvImplementation::kMostMappingLines) + " lines for " + kThisPlatform).c_str());
-        return false;
-    }
-    ++sFile.platformLines;
-    if (const char* problem = AddMapping(line))
-    {
-        if (0 == sFile.refused++)
+        if (source.linesForPlatform == mvImplementation::kMostMappingLines)
         {
-            sFile.firstRefusedLine = sFile.lineNumber;
-            sFile.firstRefusal = problem;
+            LogCut(source, std::to_string(mvImplementation::kMostMappingLines) +
+                               (MappingText::File == source.kind ? " lines for Linux" : " lines"));
+            return false;
         }
-        return true;
+        ++source.linesForPlatform;
     }
-    ++sFile.taken;
+    source.next = lineEnd + 1;
+    AddLine(line, judged, source.environment, ++source.lineNumber, source.counts);
     return true;
+}
+
+// Into the queue, cut at the byte limit (at its last whole line) and where SDL stops, at a NUL byte.
+void QueueText(std::string label, MappingText kind, bool environment, std::string text)
+{
+    MappingSource source;
+    source.label = std::move(label);
+    source.kind = kind;
+    source.environment = environment;
+    source.text = std::move(text);
+    if (source.text.size() > static_cast<std::size_t>(mvImplementation::kMostMappingBytes))
+    {
+        const std::size_t lastEnd = source.text.rfind('\n', mvImplementation::kMostMappingBytes - 1);
+        source.text.resize(std::string::npos == lastEnd ? 0 : lastEnd + 1);
+        LogCut(source, std::to_string(mvImplementation::kMostMappingBytes / (1024 * 1024)) + " MiB");
+    }
+    source.end = mvImplementation::MappingTextEnd(source.text);
+    if (source.end < source.text.size())
+    {
+        const long line =
+            1 + std::count(source.text.begin(), source.text.begin() + static_cast<long>(source.end), '\n');
+        LogInternal(1,
+                    "mvInfo: Gamepad mappings from %s end at a NUL byte on line %ld, as SDL reads them; the "
+                    "rest is not read.\n",
+                    source.label.c_str(), line);
+    }
+    sQueue.push_back(std::move(source));
+}
+
+void QueueFile(const std::string& path, const std::string& label, bool logMissing)
+{
+    std::string text;
+    std::string problem;
+    const mvImplementation::MappingFileRead read = mvImplementation::ReadMappingFile(
+        path, static_cast<std::size_t>(mvImplementation::kMostMappingBytes), text, problem);
+    if (mvImplementation::MappingFileRead::Read == read)
+    {
+        QueueText(label, MappingText::File, false, std::move(text));
+    }
+    else if (logMissing || mvImplementation::MappingFileRead::Unreadable == read)
+    {
+        LogInternal(1,
+                    "mvInfo: Gamepad mappings file %s cannot be read (%s); no mappings are taken from it.\n",
+                    label.c_str(), problem.c_str());
+    }
 }
 
 } // namespace
@@ -202,79 +213,85 @@ bool AddNextLine()
 namespace mvImplementation
 {
 
-void BeginGamepadMappingsFile(const Moravel::String& path)
+void HideGamepadMappingVariablesFromSdl()
+{
+    // A hint set over the environment is what SDL reads; an empty one it skips.
+    SDL_SetHintWithPriority(kLinesVariable, "", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(kFileVariable, "", SDL_HINT_OVERRIDE);
+}
+
+void BeginGamepadMappings(const Moravel::String& playerFile)
 {
     ForgetGamepadMappings();
-    if (path.empty())
+    const char* lines = std::getenv(kLinesVariable);
+    if (nullptr != lines && '\0' != lines[0])
     {
-        return;
+        QueueText(kLinesVariable, MappingText::Lines, true, lines);
     }
-    sFile.path = path;
-    bool cut = false;
-    if (!ReadMappingsText(path, sFile.text, cut))
+    const char* file = std::getenv(kFileVariable);
+    if (nullptr != file && '\0' != file[0])
     {
-        sFile = MappingsFile();
-        return;
+        QueueFile(file, "\"" + std::string(file) + "\" (" + kFileVariable + ")", true);
     }
-    if (cut)
+    if (!playerFile.empty())
     {
-        LogCut((std::to_string(kMostMappingBytes / (1024 * 1024)) + " MiB").c_str());
+        QueueFile(playerFile, "\"" + playerFile + "\"", false);
     }
-    sFile.pending = true;
 }
 
 bool ContinueGamepadMappings(double seconds)
 {
-    if (!sFile.pending)
-    {
-        return false;
-    }
-    const int takenBefore = sFile.taken;
+    bool took = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do
+    while (!sQueue.empty())
     {
-        if (!AddNextLine())
+        MappingSource& source = sQueue.front();
+        const int takenBefore = source.counts.taken;
+        const bool more = AddNextLine(source);
+        took = took || source.counts.taken != takenBefore;
+        if (!more)
         {
-            FinishMappingsFile();
+            LogSummary(source.label, source.kind, source.counts);
+            sQueue.pop_front();
+        }
+        if (std::chrono::steady_clock::now() >= end)
+        {
             break;
         }
-    } while (std::chrono::steady_clock::now() < end);
-    return sFile.taken != takenBefore;
+    }
+    return took;
 }
 
 bool AreGamepadMappingsPending()
 {
-    return sFile.pending;
+    return !sQueue.empty();
 }
 
 void ForgetGamepadMappings()
 {
-    sFile = MappingsFile();
+    sQueue.clear();
+    sEnvironmentPads.clear();
 }
 
-int AddGamepadMappings(const Moravel::String& text, const Moravel::String& source)
+bool HasTakenDefaultGamepadMapping()
 {
-    std::istringstream lines(text);
-    Moravel::String line;
-    int number = 0;
-    int added = 0;
-    while (std::getline(lines, line))
+    return sTookDefault;
+}
+
+GamepadMappingCounts AddGamepadMappings(const std::string& text, const std::string& label)
+{
+    GamepadMappingCounts counts;
+    std::size_t start = 0;
+    for (int number = 1; start <= text.size(); ++number)
     {
-        ++number;
-        const Moravel::String mapping = TrimmedLine(line);
-        if (mapping.empty() || '#' == mapping[0])
-        {
-            continue;
-        }
-        if (const char* problem = AddMapping(mapping))
-        {
-            LogInternal(1, "mvInfo: Gamepad mapping %s line %d is not a mapping (%s); skipped.\n",
-                        source.c_str(), number, problem);
-            continue;
-        }
-        ++added;
+        std::size_t lineEnd = text.find('\n', start);
+        lineEnd = std::string::npos == lineEnd ? text.size() : lineEnd;
+        const std::string line = text.substr(start, lineEnd - start);
+        AddLine(line, ReadMappingLine(line, MappingText::Lines), false, number, counts);
+        start = lineEnd + 1;
     }
-    return added;
+    LogSummary(label, MappingText::Lines, counts);
+    return counts;
 }
 
 } // namespace mvImplementation

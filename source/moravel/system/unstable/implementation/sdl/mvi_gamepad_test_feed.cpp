@@ -134,7 +134,9 @@ bool RunFeedCommand(char* line)
     }
     if (0 == std::strncmp(line, "mapping ", 8))
     {
-        return mvImplementation::AddGamepadMappings(line + 8, "of the test feed") == 1;
+        const mvImplementation::GamepadMappingCounts counts =
+            mvImplementation::AddGamepadMappings(line + 8, "the test feed");
+        return counts.taken == 1;
     }
     if (0 == std::strcmp(line, "detach"))
     {

@@ -6,7 +6,8 @@
 //   attach standard NAME                       a pad of the standard layout
 //   attach standard-of VENDOR PRODUCT NAME     the same of a maker and product (in hex), for its family
 //   attach raw AXES BUTTONS HATS VENDOR PRODUCT NAME   raw numbers (vendor and product in hex)
-//   mapping LINE                               a mapping line of the database's text format
+//   mapping LINE                               a mapping line of the database's text format, taken as a line of
+//                                              SDL_GAMECONTROLLERCONFIG is (mvi_gamepad_mappings.h)
 //   button A|B|...|NUMBER 0|1                  a standard button by its name, or a raw button number
 //   axis LEFTX|...|NUMBER VALUE                a standard axis by its name, or a raw axis (-32768..32767);
 //                                              a named trigger takes 0 (let go) to 32767 (pressed fully)
