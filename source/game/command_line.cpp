@@ -3,12 +3,9 @@
 #include "game/content_folder.h"
 #include "game/game_entry.h"
 #include "game/game_version.h"
-#include "moravel/system/mv_system_utilities.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 
 namespace Vantorra
@@ -18,9 +15,6 @@ namespace
 {
 
 const char* const kContentOption = "--content";
-// Below the program's folder: the repository's content, linked into a build folder, holds the data the
-// built-in tests read; an installed game has none.
-const char* const kBuiltInTestData = "data/development/unit_test";
 
 CommandLine Mistaken(const std::string& mistake)
 {
@@ -83,7 +77,7 @@ std::string UsageText(bool offerTests)
            "Vantorra, a 3D arcade racing game (demo edition).\n"
            "\n"
            "  --content DIR  read the game's content from DIR, the folder that holds data/\n" +
-           (offerTests ? "  --test         run the built-in tests into test_results.txt in this folder\n" : "") +
+           (offerTests ? "  --test         run the built-in tests into test_results.txt beside the program\n" : "") +
            "  -h, --help     show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"
@@ -119,12 +113,6 @@ std::string UsageText(bool offerTests)
            (offerTests ? ", and for --test when a test failed" : "") +
            ";\n"
            "2 for a wrong command line.\n";
-}
-
-bool HasBuiltInTestData()
-{
-    std::error_code error;
-    return std::filesystem::is_directory(Moravel::System::GetProgramFolder() + kBuiltInTestData, error);
 }
 
 namespace
