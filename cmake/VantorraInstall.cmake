@@ -60,17 +60,24 @@ if(NOT vantorra_marker_text STREQUAL "${PROJECT_VERSION}\n")
 endif()
 
 # Files made at build time for the install: the manual page, the changelog and the README (the player's
-# documentation: how to play, the pads, where the files are, what to do when something goes wrong),
-# compressed without a time stamp so that the same sources give the same bytes.
+# documentation: how to play, the pads, where the files are, what to do when something goes wrong, made from
+# the sections of the repository's README marked for players, cmake/player_readme.cmake), compressed without
+# a time stamp so that the same sources give the same bytes.
 set(vantorra_desktop ${PROJECT_SOURCE_DIR}/desktop)
 set(vantorra_staged ${CMAKE_CURRENT_BINARY_DIR}/install-files)
 configure_file(${vantorra_desktop}/${VANTORRA_APP_ID}.metainfo.xml.in
                ${vantorra_staged}/${VANTORRA_APP_ID}.metainfo.xml @ONLY)
 configure_file(${vantorra_desktop}/changelog.in ${vantorra_staged}/changelog @ONLY)
 configure_file(${vantorra_desktop}/vantorra.6.in ${vantorra_staged}/vantorra.6 @ONLY)
+add_custom_command(OUTPUT ${vantorra_staged}/README.md
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=${vantorra_staged}/README.md
+          -P ${PROJECT_SOURCE_DIR}/cmake/player_readme.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/player_readme.cmake
+  COMMENT "Writing the player's README"
+  VERBATIM)
 set(vantorra_compressed "")
 foreach(pair "${vantorra_staged}/vantorra.6|vantorra.6.gz" "${vantorra_staged}/changelog|changelog.gz"
-             "${PROJECT_SOURCE_DIR}/README.md|README.md.gz")
+             "${vantorra_staged}/README.md|README.md.gz")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 plain)
   list(GET pair 1 packed)

@@ -4,9 +4,10 @@
     python3 scripts/check_doc_figures.py [DOCUMENT...]
 
 A figure names the commit it was measured on ("Commit d4b58d1", "measured on 42a99aa"). The figure is stale
-when the code it measured differs between that commit and the working tree: by default the game itself (its
-source, content, content tools and build files). A comment on the lines before the figure's commit names the
-paths instead, for a figure that measures something else as well (a benchmark, the packages):
+when the code it measured differs between that commit and the working tree: by default every file of the
+repository but its documents (the game, its content and build files, and also scripts/, tests/, .ci/, bench/:
+what CI runs and what the benchmarks run). A comment on the lines before the figure's commit names the paths
+instead, for a figure that measures less (a benchmark of the game alone need not go stale when a test changes):
 
     <!-- measured code: source data bench/peer_race.sh bench/peer_race.py -->
 
@@ -22,8 +23,8 @@ from pathlib import Path
 
 COMMIT = re.compile(r"\b(?:[Cc]ommit|measured on) `?([0-9a-f]{7,40})\b")
 MEASURED_CODE = re.compile(r"<!--\s*measured code:\s*(.*?)\s*-->")
-# The game: what a figure measures unless its comment says otherwise.
-GAME = ["source", "data", "tools", "cmake", "CMakeLists.txt", ":(exclude)*.md"]
+# What a figure measures unless its comment says otherwise: everything but the documents.
+EVERYTHING = [".", ":(exclude)*.md"]
 # How many lines above a commit a "measured code" comment may stand.
 COMMENT_REACH = 12
 
@@ -36,7 +37,7 @@ def changed_files(commit, paths):
     """The files whose content differs between commit and the working tree, or None for an unknown commit."""
     if git("rev-parse", "--verify", "--quiet", commit + "^{commit}").returncode != 0:
         return None
-    pathspec = paths if paths else GAME
+    pathspec = paths if paths else EVERYTHING
     # Paths are the repository's, whichever of its folders this runs in.
     return [line for line in git("-C", git("rev-parse", "--show-toplevel").stdout.strip(), "diff", "--name-only",
                                  commit, "--", *pathspec).stdout.splitlines() if line]

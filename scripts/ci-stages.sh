@@ -1,9 +1,11 @@
 # Helpers for scripts/run-tests.sh (sourced): timed stages with a summary at the end, the test stage,
-# the checks side by side (lib/ci_checks.sh) and the compiler cache the builds share across runs on the
+# the checks side by side (lib/ci_checks.sh), the clone's listing that shows a stage wrote nothing into it
+# (lib/clone_listing.sh) and the compiler cache the builds share across runs on the
 # same machine.
 
 ci_scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ci_scripts/lib/ci_checks.sh"
+source "$ci_scripts/lib/clone_listing.sh"
 
 # Stage records: name, elapsed seconds, CPU seconds (user + system of its processes), status.
 ci_stage_names=()

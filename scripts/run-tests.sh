@@ -16,10 +16,15 @@ use_compiler_cache
 # about two thirds of -O2's time; the tests spend their time in the software renderer, not in our code, and
 # take about as long.
 build=build/ci
+# The configure, the build and the tests write only into the build folder: the clone is listed before and
+# compared after each.
+clone_before=$(mktemp)
+clone_listing "$build" > "$clone_before"
 stage "configure" cmake -S . -B "$build" $(generator_options "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANTORRA_SANITIZE=ON -DVANTORRA_WERROR=ON \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-Og -g1 -DNDEBUG"
 stage "build" cmake --build "$build" -j"$(nproc)"
+stage "clone unchanged by the build" clone_unchanged "$build" "$clone_before"
 
 export ALSOFT_DRIVERS=null
 source scripts/lib/sanitizer_env.sh
@@ -29,6 +34,8 @@ source scripts/lib/sanitizer_env.sh
 export LP_NUM_THREADS="${LP_NUM_THREADS:-$(nproc)}"
 
 stage "tests" run_test_suites "$build"
+stage "clone unchanged by the tests" clone_unchanged "$build" "$clone_before"
+rm -f "$clone_before"
 
 # Two or more at a time, each in its own X server and scratch folder (scripts/lib/ci_checks.sh).
 run_checks "$build" scripts/checks/*.sh

@@ -5,7 +5,7 @@
 # version banner. The window is then closed with a WM_DELETE_WINDOW client message (as a window manager
 # sends it) and the game must end by itself with status 0, leaving its log with the start, "Running from:"
 # and closing lines and the settings, profile and pending leaderboard queue it saved. Last, "--test" must
-# write its results file and no log.
+# write its results file beside the program, nothing into the folder it was started from, and no log.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$here/scripts/lib/check_start.sh"
@@ -83,14 +83,17 @@ grep -Eq '"window_width": ?1280' "$user/user_settings.cfg" || fail "the saved se
 echo "game-run: closed cleanly; log:"
 grep -E "^(Started|Gameplay|Clean)" "$log"
 
-# The built-in tests write their report into the working folder and open no log.
-mkdir -p "$work/test/data" "$work/testconfig"
-cp -r "$here/data/development" "$work/test/data/"
+# The built-in tests read their data beside the program and write their report there: nothing into the
+# folder they are started from, and no log.
+mkdir -p "$work/test" "$work/testconfig"
+results="$(dirname "$game")/test_results.txt"
+rm -f "$results"
 (cd "$work/test" && env LD_PRELOAD="$preload" XDG_CONFIG_HOME="$work/testconfig" "$game" --test > /dev/null 2>&1) ||
   fail "vantorra --test failed"
-[ -s "$work/test/test_results.txt" ] || fail "vantorra --test wrote no test_results.txt"
+[ -s "$results" ] || fail "vantorra --test wrote no test_results.txt beside the program"
+[ -z "$(ls -A "$work/test")" ] || fail "vantorra --test wrote into the folder it was started from: $(ls -A "$work/test")"
 [ -z "$(find "$work/testconfig" -name debug_log.txt)" ] || fail "vantorra --test opened a log file"
-echo "game-run: --test wrote test_results.txt and no log"
+echo "game-run: --test wrote test_results.txt beside the program, nothing where started, and no log"
 INSIDE
 
 timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1296x736x24 -- bash "$work/inside.sh" "$game" "$here" "$work" "$preload"

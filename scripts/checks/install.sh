@@ -6,7 +6,8 @@
 #             desktop-file-validate and appstreamcli validate --no-net pass on them, and the entry starts the
 #             installed program;
 #  command    --help and --version answer with status 0 without a display and without making the user
-#             folder (so without its lock), and an unknown option ends with status 2;
+#             folder (so without its lock), and an unknown option ends with status 2, as does --test (the
+#             built-in tests' data is not installed) with one line;
 #  desktop    in a private X server under openbox, the installed game started through a link on PATH from an
 #             empty folder reaches the title; its window has WM_CLASS "vantorra", "Vantorra", the version
 #             banner as _NET_WM_NAME and an installed icon as _NET_WM_ICON (xprop); openbox's close (Alt+F4)
@@ -53,9 +54,12 @@ answer 0 "$work/version.txt" --version
 grep -qx "Vantorra! Demo v0.4.8-internal2" "$work/version.txt" || fail "--version printed \"$(cat "$work/version.txt")\""
 answer 2 "$work/unknown.txt" --fullscreen
 grep -qx 'vantorra: unknown option "--fullscreen"' "$work/unknown.txt" || fail "an unknown option is not named"
+answer 2 "$work/test.txt" --test
+[ "$(wc -l < "$work/test.txt")" = 1 ] && grep -q "^vantorra: --test needs the built-in tests' data" "$work/test.txt" ||
+  fail "--test of the installed game said \"$(cat "$work/test.txt")\", not one line"
 [ -z "$(find "$work/empty" "$work/config" -mindepth 1 -print -quit)" ] ||
   fail "the command line answers wrote files (or took the lock)"
-echo "$check_name: --help and --version answer with status 0 without a display, an unknown option with 2"
+echo "$check_name: --help and --version answer with status 0 without a display, an unknown option and --test with 2"
 
 # ---- in a desktop ----
 source "$here/scripts/lib/driver_preload.sh"

@@ -3,13 +3,9 @@
 #include "game/content_folder.h"
 #include "game/game_entry.h"
 #include "game/game_version.h"
-#include "moravel/system/mv_system_utilities.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-
 
 namespace Vantorra
 {
@@ -18,9 +14,6 @@ namespace
 {
 
 const char* const kContentOption = "--content";
-// Below the program's folder: the repository's content, linked into a build folder, holds the data the
-// built-in tests read; an installed game has none.
-const char* const kBuiltInTestData = "data/development/unit_test";
 
 CommandLine Mistaken(const std::string& mistake)
 {
@@ -75,15 +68,22 @@ CommandLine ReadCommandLine(int argc, const char* const* argv)
     return line;
 }
 
+std::string ShortUsage(bool offerTests)
+{
+    return std::string("Usage: vantorra [--content DIR]\n") +
+           (offerTests ? "       vantorra --test | --help | --version\n"
+                       : "       vantorra --help | --version\n");
+}
+
 std::string UsageText(bool offerTests)
 {
     const std::string marker = kContentMarker;
-    return std::string("Usage: vantorra [--content DIR]\n") +
-           (offerTests ? "       vantorra --test | --help | --version\n" : "       vantorra --help | --version\n") +
+    return ShortUsage(offerTests) +
            "Vantorra, a 3D arcade racing game (demo edition).\n"
            "\n"
            "  --content DIR  read the game's content from DIR, the folder that holds data/\n" +
-           (offerTests ? "  --test         run the built-in tests into test_results.txt in this folder\n" : "") +
+           (offerTests ? "  --test         run the built-in tests into test_results.txt beside the program\n"
+                       : "") +
            "  -h, --help     show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"
@@ -98,33 +98,54 @@ std::string UsageText(bool offerTests)
            "  2. the program's folder\n"
            "  3. the install's content folder, reached from the program's folder\n"
            "  4. the content folder the game was installed to\n"
+           "The window opens on the X display that DISPLAY names.\n"
+           "\n"
+           "Keys: the arrow keys (or W, S, A, D) move between buttons, Enter or Space\n"
+           "chooses, Escape goes back, Q and E change tabs; in a race the arrow keys\n"
+           "drive, R resets the car and Escape pauses. On the level information Left and\n"
+           "Right choose the board and Space turns the ghost on or off; Escape or Space\n"
+           "continues from the \"You Win!\" screen. Keys and pads are bound in Setup,\n"
+           "Controls: Escape or a pad's Start cancels, its Back (Select, Share, Minus) or\n"
+           "Delete clears.\n"
            "\n"
            "Gamepads: a pad SDL knows (Xbox, PlayStation, Switch and some 300 others) is\n"
-           "read by its button names: A or Cross chooses, B or Circle goes back, Start,\n"
-           "Options or Plus pauses; the right trigger drives, the left one brakes, the\n"
-           "left stick steers. Another pad works by its joystick numbers: buttons 0-3,\n"
-           "its first hat or its first stick move, button 10 or 7 chooses, 11 or 6 goes\n"
-           "back, 4 pauses, and its driving is bound in Setup, Controls; or give SDL a\n"
-           "mapping line for it in SDL_GAMECONTROLLERCONFIG or in gamecontrollerdb.txt\n"
-           "in the user folder.\n"
+           "read by its button names: the D-pad or left stick moves, A or Cross chooses,\n"
+           "B or Circle goes back, LB and RB (L1 and R1) change tabs and boards, Y\n"
+           "(Triangle) turns the ghost on or off and resets the car, Start, Options or\n"
+           "Plus pauses; the right trigger (R2, ZR) drives, the left trigger (L2, ZL)\n"
+           "brakes, the left stick steers. On the letter picker A (Cross) adds a letter,\n"
+           "X (Square) deletes one and Y (Triangle) clears; A, B or Start continues from\n"
+           "the \"You Win!\" screen.\n"
+           "Another pad works by its joystick numbers: its first hat, its first stick or\n"
+           "buttons 0 to 3 move, button 10 or 7 chooses, button 11 or 6 goes back,\n"
+           "buttons 8 and 9 change tabs and boards, button 13 turns the ghost on or off,\n"
+           "button 4 pauses, and buttons 4, 6, 7, 10 or 11 continue from the \"You Win!\"\n"
+           "screen; its name takes the picker's \"Delete\" and \"Clear\". Its driving is\n"
+           "bound in Setup, Controls, where button 4 cancels and button 5 clears, and\n"
+           "\"Needs binding\" marks a control bound only for the pads SDL knows.\n"
+           "Or give SDL a mapping line for it in SDL_GAMECONTROLLERCONFIG or in\n"
+           "gamecontrollerdb.txt in the user folder: only platform:Linux lines are taken,\n"
+           "lines starting with # are skipped, and the log says in one line how many\n"
+           "were taken, skipped and not mappings; a file over 8 MiB or with more than\n"
+           "10,000 Linux lines is cut there.\n"
            "\n"
-           "Files: settings, progress and logs are kept in the user folder,\n"
-           "$XDG_CONFIG_HOME/Quillmoss/VantorraDemo/ (~/.config/Quillmoss/VantorraDemo/\n"
-           "without that variable): user_settings.cfg, saves/user.dat, ghosts/,\n"
-           "leaderboards/pending.zip, gamecontrollerdb.txt and diagnostics/debug_log.txt.\n"
-           "A user_settings.cfg in the folder the game is started from wins.\n"
+           "Files: the user folder, $XDG_CONFIG_HOME/Quillmoss/VantorraDemo/\n"
+           "(~/.config/Quillmoss/VantorraDemo/ without that variable), holds\n"
+           "user_settings.cfg, saves/user.dat, ghosts/*.rec, leaderboards/pending.zip,\n"
+           "gamecontrollerdb.txt, diagnostics/debug_log.txt (the run before in\n"
+           "diagnostics/debug_log.previous.txt), diagnostics/diagnostic_settings.txt and\n"
+           "vantorra.lock, held while the game runs. A file the game cannot read whole is\n"
+           "kept beside it as NAME.damaged. A user_settings.cfg in the folder the game is\n"
+           "started from wins. How to play and what to do when something goes wrong:\n"
+           "share/doc/vantorra/README.md.gz below the install's prefix.\n"
            "\n"
-           "Exit status: 0 after a normal end; 1 when the game could not start, an error\n"
-           "ended it or this text could not be written" +
-           (offerTests ? ", and for --test when a test failed" : "") +
-           ";\n"
-           "2 for a wrong command line.\n";
-}
-
-bool HasBuiltInTestData()
-{
-    std::error_code error;
-    return std::filesystem::is_directory(Moravel::System::GetProgramFolder() + kBuiltInTestData, error);
+           "Exit status: 0 after a normal end, a log-out or a signal; 1 when the game\n"
+           "could not start, an error ended it (its window closes with Okay, Enter or\n"
+           "Escape), the connection to the X server was lost or this text could not be\n"
+           "written" +
+           (offerTests ? ", and for --test when a test failed" : "") + "; 2 for a wrong command line" +
+           (offerTests ? "" : "\nand for --test, which runs only in the game built in its repository") +
+           ".\n";
 }
 
 namespace
@@ -163,7 +184,8 @@ int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err)
     case CommandLine::Request::Version:
         return Answer(GetVersionBanner() + "\n", "version", out, err);
     case CommandLine::Request::Mistake:
-        std::fprintf(err, "vantorra: %s\n%s", line.mistake.c_str(), UsageText(line.offerTests).c_str());
+        std::fprintf(err, "vantorra: %s\n%s\"vantorra --help\" tells more.\n", line.mistake.c_str(),
+                     ShortUsage(line.offerTests).c_str());
         return 2;
     case CommandLine::Request::Play:
     case CommandLine::Request::Test:

@@ -33,15 +33,13 @@ struct CommandLine
 // The options are read in order; the first --help, --version or mistake decides.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
+// The usage's first lines, which a mistake repeats, and the whole of it, which --help prints.
+std::string ShortUsage(bool offerTests = true);
 std::string UsageText(bool offerTests = true);
 
-// Whether the running program has the built-in tests' data beside it (a build in the repository, not an
-// installed game).
-bool HasBuiltInTestData();
-
 // Help and Version print to out and give status 0, or status 1 with a line on err when their text could not
-// be written (a closed or full output); a Mistake prints what is wrong and the usage to err and gives status
-// 2, as programs do for a wrong command line.
+// be written (a closed or full output); a Mistake prints what is wrong and the usage's first lines to err
+// and gives status 2, as programs do for a wrong command line.
 int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err);
 
 } // namespace Vantorra

@@ -1,9 +1,11 @@
 #include "game/command_line.h"
 #include "game/content_folder.h"
 #include "game/game_entry.h"
+#include "moravel/system/mv_system_utilities.h"
 #include "scenes/game_startup.h"
 
 #include <cstdio>
+#include <string>
 
 // The build gives the places of an installed game's content: the path from the program's folder to it, and
 // the folder it was installed to. Only this file depends on the install layout.
@@ -17,12 +19,14 @@
 int main(int argc, char** argv)
 {
     Vantorra::CommandLine line = Vantorra::ReadCommandLine(argc, argv);
-    // An installed game has not the built-in tests' data, so its help does not offer them.
-    line.offerTests = Vantorra::HasBuiltInTestData();
+    // An installed game has not the built-in tests' data, so its help does not offer them and it refuses
+    // them.
+    const std::string programFolder = Moravel::System::GetProgramFolder();
+    line.offerTests = Vantorra::HasBuiltInTestData(programFolder);
     switch (line.request)
     {
     case Vantorra::CommandLine::Request::Test:
-        return Vantorra::RunTestMode();
+        return Vantorra::RunBuiltInTests(programFolder, stderr);
     case Vantorra::CommandLine::Request::Play:
         return Vantorra::RunLoggedGame(argc, argv,
                                        Vantorra::GatherContentPlaces(line.contentGiven, line.content,

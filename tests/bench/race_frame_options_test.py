@@ -1,7 +1,8 @@
 """bench_race_frame's options as a maintainer meets them: --help answers with every option, an unknown option
 or a bad count is refused with a pointer to --help, and --shots into a missing folder makes it (and the
 screenshots land there) or, when it cannot be made, says so before any window opens. CTest names the
-benchmark in BENCH_RACE_FRAME; the race itself runs on the test's X server (DISPLAY)."""
+benchmark in BENCH_RACE_FRAME; the race itself runs on the test's X server (DISPLAY), from a scratch folder
+(nothing it writes lands in the clone)."""
 
 import os
 import subprocess
@@ -28,8 +29,14 @@ class RaceFrameOptionsTest(ScratchTest):
             environment["LD_PRELOAD"] = preload
         if not display:
             environment.pop("DISPLAY", None)
+        # The benchmark reads data/ from its working folder: a scratch folder that links the repository's, so
+        # that whatever it writes there stays out of the clone.
+        work = self.scratch / "work"
+        if not work.exists():
+            work.mkdir()
+            (work / "data").symlink_to(REPOSITORY / "data")
         return subprocess.run([BENCH, *map(str, arguments)], capture_output=True, text=True, timeout=HANG_LIMIT,
-                              cwd=REPOSITORY, env=environment)
+                              cwd=work, env=environment)
 
     def test_help_names_every_option_and_ends_well(self):
         for option in ("--help", "-h"):

@@ -94,7 +94,7 @@ Answer AnswerOf(const CommandLine& line)
 }
 
 // --help and --version answer on standard output with status 0; a mistake says what is wrong and shows the
-// usage on standard error, with status 2.
+// usage's first lines on standard error, with status 2.
 TEST(CommandLine, AnswersHelpVersionAndMistakesAsProgramsDo)
 {
     const Answer help = AnswerOf(Read({"vantorra", "--help"}));
@@ -123,7 +123,13 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesAsProgramsDo)
     installedGame.offerTests = false;
     const Answer installedHelp = AnswerOf(installedGame);
     EXPECT_EQ(0, installedHelp.status);
-    EXPECT_EQ(std::string::npos, installedHelp.out.find("--test")) << installedHelp.out;
+    // It names --test only as what it refuses.
+    EXPECT_EQ(std::string::npos, installedHelp.out.find("  --test ")) << installedHelp.out;
+    EXPECT_EQ(std::string::npos, installedHelp.out.find("test_results.txt")) << installedHelp.out;
+    EXPECT_NE(std::string::npos,
+              installedHelp.out.find("2 for a wrong command line\nand for --test, which runs only in the game built "
+                                     "in its repository.\n"))
+        << installedHelp.out;
     EXPECT_NE(std::string::npos, installedHelp.out.find("vantorra --help | --version\n"));
 
     const Answer version = AnswerOf(Read({"vantorra", "--version"}));
@@ -134,7 +140,9 @@ TEST(CommandLine, AnswersHelpVersionAndMistakesAsProgramsDo)
     const Answer mistake = AnswerOf(Read({"vantorra", "--fullscreen"}));
     EXPECT_EQ(2, mistake.status);
     EXPECT_EQ("", mistake.out);
-    EXPECT_EQ("vantorra: unknown option \"--fullscreen\"\n" + Vantorra::UsageText(), mistake.err);
+    EXPECT_EQ("vantorra: unknown option \"--fullscreen\"\nUsage: vantorra [--content DIR]\n"
+              "       vantorra --test | --help | --version\n\"vantorra --help\" tells more.\n",
+              mistake.err);
 }
 
 // Every line of the usage fits an 80-column terminal, with the tests offered or not.

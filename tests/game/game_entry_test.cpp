@@ -2,11 +2,13 @@
 #include "moravel/core/mv_unit_test.h"
 #include "support/log_capture.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+using VantorraTest::FileExists;
 using VantorraTest::ReadTextFile;
 using VantorraTest::ScratchFolder;
 using VantorraTest::StandardOutputCapture;
@@ -131,4 +133,52 @@ TEST_F(TestModeTest, UnwritableResultsFileKeepsExitStatus)
     EXPECT_EQ(1, RunTestMode(output));
     EXPECT_NE(std::string::npos, output.find("[--FAIL--] Registered failing case\n")) << output;
     EXPECT_NE(std::string::npos, output.find("\nFailed 1 out of 1 expectations.\n")) << output;
+}
+
+// "--test" of a program: its data must be beside the program, which takes the report too; the folder the
+// program was started from receives nothing.
+TEST_F(TestModeTest, BuiltInTestsRunBesideTheProgramAndWriteNothingWhereStarted)
+{
+    ScratchFolder program;
+    std::filesystem::create_directories(program.File("data/development/unit_test"));
+    RegisteredCase passing("Registered passing case", 4);
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(nullptr, err);
+    StandardOutputCapture capture;
+    const int status = Vantorra::RunBuiltInTests(program.Path() + "/", err);
+    capture.Finish();
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(0L, std::ftell(err));
+    std::fclose(err);
+    EXPECT_NE(std::string::npos,
+              ReadTextFile(program.File("test_results.txt")).find("Passed all 1 expectations."));
+    EXPECT_EQ(std::vector<std::string>{}, FilesInFolder());
+}
+
+TEST_F(TestModeTest, BuiltInTestsWithoutTheirDataAreRefusedInOneLine)
+{
+    ScratchFolder program;
+    // Content without the development data, as an installed game has it.
+    std::filesystem::create_directories(program.File("data/tracks"));
+    RegisteredCase passing("Registered passing case", 4);
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(nullptr, err);
+    StandardOutputCapture capture;
+    const int status = Vantorra::RunBuiltInTests(program.Path() + "/", err);
+    EXPECT_EQ("", capture.Finish());
+    EXPECT_EQ(2, status);
+    std::rewind(err);
+    std::string said;
+    for (int c = std::fgetc(err); EOF != c; c = std::fgetc(err))
+    {
+        said += static_cast<char>(c);
+    }
+    std::fclose(err);
+    EXPECT_EQ(
+        "vantorra: --test needs the built-in tests' data (data/development/unit_test/ beside the program), "
+        "which only the game built in its repository has\n",
+        said);
+    EXPECT_FALSE(FileExists(program.File("test_results.txt")));
+    EXPECT_EQ(std::vector<std::string>{}, FilesInFolder());
+    EXPECT_EQ(std::filesystem::path(mFolder.Path()), std::filesystem::current_path());
 }

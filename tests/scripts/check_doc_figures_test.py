@@ -1,6 +1,7 @@
 """scripts/check_doc_figures.py, the check that no figure in the documents names a commit whose measured code has
-changed since: in a scratch repository a figure stays current while only documents and tests change, goes stale
-when the game's code or the paths its comment names change, and an unknown commit is reported too."""
+changed since: in a scratch repository a figure stays current while only documents change; one without a
+comment goes stale when any other file changes (the game, CI's scripts, the tests, .ci/), one with a comment
+only when the paths it names change; and an unknown commit is reported too."""
 
 import subprocess
 import sys
@@ -35,22 +36,27 @@ class CheckDocFiguresTest(ScratchTest):
         self.git("init", "-q")
         self.write("source/frame.cpp", "int frame;\n")
         self.write("bench/race.sh", "echo race\n")
+        for path in ("scripts/run-tests.sh", "tests/frame_test.cpp", ".ci/run"):
+            self.write(path, "# first\n")
         self.measured = self.commit("game")
         self.write("docs/performance.md",
                    f"Commit {self.measured}: 120 ms a frame.\n\n"
                    f"<!-- measured code: bench -->\nThe race script, measured on {self.measured}: 2 s.\n")
         self.commit("figures")
 
-    def test_figures_stay_current_while_documents_and_tests_change(self):
+    def test_figures_stay_current_while_documents_change(self):
         self.write("docs/testing.md", "More words.\n")
-        self.write("tests/frame_test.cpp", "int test;\n")
+        self.write("README.md", "Words.\n")
         self.commit("words")
         result = self.check()
         self.assertEqual((result.returncode, result.stdout), (0, ""))
 
     def test_a_change_to_the_measured_code_makes_only_its_figures_stale(self):
         cases = [("source/frame.cpp", ["docs/performance.md:1:"]),
-                 ("bench/race.sh", ["docs/performance.md:4:"])]
+                 ("scripts/run-tests.sh", ["docs/performance.md:1:"]),
+                 ("tests/frame_test.cpp", ["docs/performance.md:1:"]),
+                 (".ci/run", ["docs/performance.md:1:"]),
+                 ("bench/race.sh", ["docs/performance.md:1:", "docs/performance.md:4:"])]
         for path, stale in cases:
             with self.subTest(path=path):
                 original = (self.scratch / path).read_text()
