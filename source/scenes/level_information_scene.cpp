@@ -26,8 +26,8 @@ using Moravel::Math::Vector2;
 const Moravel::Game::GameTimer kInformationFadeInTime(10);
 const float kCentreX = 960.0f;
 const float kMessageSize = 30.0f;
-// Above the entities' and graphics' own depths.
-const float kLoadingNoticeDepth = 100.0f;
+// Drawn after the entities and graphics of depth 0 (the depth also lifts it; 1 stays in the view).
+const float kLoadingNoticeDepth = 1.0f;
 // Rows appear one after another, this far apart; the player's own entry a little later.
 const Moravel::Core::uint32 kRowDelayMs = 70;
 const Moravel::Core::uint32 kPlayerRowDelayMs = 200;

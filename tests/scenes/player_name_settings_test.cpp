@@ -9,10 +9,12 @@
 #include "scenes/scene_fixture.h"
 #include "scenes/settings_scene.h"
 #include "support/log_capture.h"
+#include "support/frame_brightness.h"
 #include "support/virtual_gamepads.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using Moravel::Application::Key;
 using Vantorra::SceneManager;
@@ -186,6 +188,55 @@ TEST_F(NameAndSettingsTest, TheBoxTakesTypingAtOnceAndEnterInItIsDone)
     // The box takes nothing more once Done is chosen.
     Type("q", 1);
     EXPECT_EQ("wax", Name().GetNameBox().GetText());
+}
+
+// What the window showed when the race began to build: the preparation start-up installs runs first.
+VantorraTest::TestGLContext* sWindow = nullptr;
+int sRaceBuilds = 0;
+double sShownWhileBuilding = -1.0;
+
+void NoteWhatIsShown(Vantorra::SceneIdentifier identifier)
+{
+    if (Vantorra::kGameplayScene == identifier)
+    {
+        ++sRaceBuilds;
+        sShownWhileBuilding = VantorraTest::FrameBrightness(*sWindow);
+    }
+}
+
+// Enter in the box is Done, and the frame drawn with it already says that the race is loading (the prompt
+// darkened under "Loading" and the track, no fade to black): the race is built, and then opened, only after
+// such a frame was drawn, so that frame is what the window shows however long the load takes.
+TEST_F(NameAndSettingsTest, DoneShowsThatTheRaceIsLoadingBeforeItIsBuilt)
+{
+    mvImplementation::SetScreenSize(256, 144);
+    sWindow = &mGraphics.Context();
+    sRaceBuilds = 0;
+    Open(Vantorra::kPlayerNameScene);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Moravel::Game::GameScene::RunFrame(0.016f);
+        Input::UpdateInputState();
+    }
+    const double prompt = VantorraTest::FrameBrightness(mGraphics.Context());
+    ASSERT_GT(prompt, 40.0) << "the prompt, faded in";
+    Vantorra::SceneManager::SetPreparation(NoteWhatIsShown);
+    Input::SetKeyDown(Key::Enter);
+    Moravel::Game::GameScene::RunFrame(0.016f);
+    Input::UpdateInputState();
+    Input::SetKeyUp(Key::Enter);
+    const double afterChoice = VantorraTest::FrameBrightness(mGraphics.Context());
+    EXPECT_EQ(0, sRaceBuilds) << "nothing blocks before the notice is shown";
+    EXPECT_LT(afterChoice, prompt * 0.5) << "the first frame after Enter shows the notice";
+    EXPECT_GT(afterChoice, 1.0) << "not a black screen";
+    EXPECT_EQ("1. Steady State Driving", Name().GetLoadingNotice().GetDetail().GetText());
+    // The next frame builds the race; the window shows the notice meanwhile.
+    Moravel::Game::GameScene::RunFrame(0.016f);
+    Input::UpdateInputState();
+    Vantorra::SceneManager::SetPreparation(nullptr);
+    EXPECT_EQ(1, sRaceBuilds);
+    EXPECT_NEAR(afterChoice, sShownWhileBuilding, 1.0);
+    EXPECT_EQ("Marrowfin", Vantorra::TrackManager::GetPlayerName());
 }
 
 // The arrows still leave the box, which then takes no typing and shows no cursor; coming back types again.
