@@ -316,6 +316,12 @@ void GameplayScene::PauseWhenTheWindowIsLeft()
     }
 }
 
+int GameplayScene::FindTrackOfNextRace()
+{
+    const GameplayScene* race = SceneManager::FindBuiltScene<GameplayScene>(kGameplayScene);
+    return nullptr != race ? race->GetTrackNumber() : 1;
+}
+
 void GameplayScene::GoToNextTrack()
 {
     if (mTrackNumber >= TrackManager::GetNumberOfTracks())

@@ -43,13 +43,6 @@ PadHintLines PadHintOf(Pads::PadFamily family)
     }
 }
 
-// The track the race opens with when nothing chose one before: the first.
-int TrackOfNextRace()
-{
-    const GameplayScene* race = SceneManager::FindBuiltScene<GameplayScene>(kGameplayScene);
-    return nullptr != race ? race->GetTrackNumber() : 1;
-}
-
 } // namespace
 
 PlayerNameScene::PlayerNameScene()
@@ -95,7 +88,7 @@ PlayerNameScene::PlayerNameScene()
     mLetterPicker.SetFunctionCallback([this] { AddPickedLetter(); });
     // Under Done and above the panel's inner border, one line under the other.
     const float hintTop = 908.0f;
-    const float hintLine = 18.0f;
+    const float hintLine = 17.0f;
     float top = hintTop;
     for (MoravelExpress::Graphics::ShadowedText* hint : {&mKeyboardHint, &mPadHint, &mPadHintSecondLine})
     {
@@ -247,7 +240,7 @@ void PlayerNameScene::OnDone()
     else
     {
         mNextScene = kGameplayScene;
-        mLoadingNotice.Show(TrackManager::GetTrackTitle(TrackOfNextRace()));
+        mLoadingNotice.Show(TrackManager::GetTrackTitle(GameplayScene::FindTrackOfNextRace()));
     }
     // The next scene takes seconds to build and open on a busy machine, and nothing is drawn meanwhile: the
     // screen shows the notice, at full strength, instead of fading out to black before the wait.
