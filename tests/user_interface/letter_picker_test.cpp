@@ -24,13 +24,13 @@ TEST_F(LetterPickerTest, EachEntryEditsTheEndOfTheName)
         size_t longest;
         const char* result;
     } rows[] = {
-        {-2, "AB", 32, "A"},       // Delete
-        {-2, "ABC", 32, "AB"},     // Delete
-        {-2, "", 32, ""},          // Delete on nothing
-        {-1, "ABC", 32, ""},       // Clear
-        {1, "AB", 32, "ABB"},      // "B"
-        {27, "A", 32, "A1"},       // "1"
-        {1, "ABC", 3, "ABC"},      // full
+        {-2, "AB", 32, "A"},   // Delete
+        {-2, "ABC", 32, "AB"}, // Delete
+        {-2, "", 32, ""},      // Delete on nothing
+        {-1, "ABC", 32, ""},   // Clear
+        {1, "AB", 32, "ABB"},  // "B"
+        {27, "A", 32, "A1"},   // "1"
+        {1, "ABC", 3, "ABC"},  // full
     };
     for (const auto& row : rows)
     {
