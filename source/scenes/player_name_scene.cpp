@@ -88,7 +88,7 @@ PlayerNameScene::PlayerNameScene()
     mLetterPicker.SetFunctionCallback([this] { AddPickedLetter(); });
     // Under Done and above the panel's inner border, one line under the other.
     const float hintTop = 908.0f;
-    const float hintLine = 17.0f;
+    const float hintLine = 20.0f;
     float top = hintTop;
     for (MoravelExpress::Graphics::ShadowedText* hint : {&mKeyboardHint, &mPadHint, &mPadHintSecondLine})
     {
