@@ -30,7 +30,8 @@ void Textbox::SetTypingWhenFocused(bool typing)
     mTypingWhenFocused = typing;
     if (Focused == GetState())
     {
-        SetTextInputEnabled(typing);
+        // What the state means changed: the flag, and a skin that shows typing, follow it.
+        OnStateChange(Focused);
     }
 }
 
