@@ -71,9 +71,20 @@ def wait_for_scene_change(player, what):
 
 
 def wait_for_race(player):
-    """The race shows the 3D world: the window is no longer black and not the title picture."""
-    wait_for_scene_change(player, "the race")
-    player.wait_until(lambda: not is_dark(player) and not shows_title_picture(player), "the race's 3D picture")
+    """Done shows the loading notice over the prompt until the race has loaded; the race then shows the 3D
+    world: the window is neither black nor the title picture, dimmed by the notice or not."""
+    player.wait_until(lambda: not is_dark(player) and not shows_title_picture(player) and
+                      not shows_loading_notice(player), "the race's 3D picture")
+
+
+# The loading notice darkens the menu behind it to this share of its colours.
+NOTICE_SHARE = 1.0 - 0xC0 / 255.0
+
+
+def shows_loading_notice(player):
+    """The title picture behind the prompt, darkened by the notice."""
+    return all(near(player.pixel(*at(player, *point)), [round(c * NOTICE_SHARE) for c in colour], 8)
+               for point, colour in TITLE_POINTS)
 
 
 def shot(player, folder, name):
@@ -83,30 +94,37 @@ def shot(player, folder, name):
 
 
 def name_prompt(player, shots, name):
-    """From the title with Race focused: Race, the prompt, the name typed, Done (below the letter picker)."""
+    """From the title with Race focused: Race, the prompt, the name typed at once (the box takes typing as the
+    prompt opens: the default name is deleted with BackSpace, the new one typed), Enter in the box: Done."""
     player.tap("Return")
     wait_for_scene_change(player, "the name prompt")
     wait_for_title_picture(player, "the name prompt")
     shot(player, shots, "name-prompt")
-    # The box has the focus: Enter edits it, the default name goes, the new one is typed, Enter ends editing.
-    player.tap("Return")
+    keys = ["BackSpace"] * 12 + list(name)
     if "FRAME_LOCK_SOCKET" in os.environ:
-        type_at_five_frames_a_second(player, ["BackSpace"] * 12 + list(name))
+        lock = type_at_five_frames_a_second(player, keys)
+        shot(player, shots, "name-typed")
+        # The frame that takes Enter shows the loading notice, before the race is built or loaded.
+        player.key("Return", True)
+        time.sleep(0.03)
+        player.key("Return", False)
+        lock.grant(200000)
+        shot(player, shots, "race-loading")
+        if not shows_loading_notice(player):
+            raise Fail("the frame after Enter in the name box does not show the loading notice")
+        lock.release()
     else:
         for _ in range(12):
             player.tap("BackSpace", hold=2, after=1)
         player.type_text(name)
-    player.tap("Return")
-    shot(player, shots, "name-typed")
-    # Down past the letter picker (the pad's way to enter a name) to Done.
-    player.tap("Down")
-    player.tap("Down")
-    player.tap("Return")
+        shot(player, shots, "name-typed")
+        player.tap("Return")
 
 
 def type_at_five_frames_a_second(player, keys):
     """Keys typed fast (30 ms down, 30 ms up) while the game draws five frames a second, held to it by the
-    frame lock: three whole presses fall between two frames, and each must still arrive, in order."""
+    frame lock: three whole presses fall between two frames, and each must still arrive, in order. The game
+    is left held by the lock, which is returned."""
     lock = key_race.FrameLock(os.environ["FRAME_LOCK_SOCKET"])
     lock.take()
     for start in range(0, len(keys), 3):
@@ -118,7 +136,7 @@ def type_at_five_frames_a_second(player, keys):
         lock.grant(200000)
     for _ in range(3):
         lock.grant(200000)
-    lock.release()
+    return lock
 
 
 def leave_title(player, shots):

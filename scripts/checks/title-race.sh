@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays the game as a new player, with real key events in a private X server: the title, the settings and
-# back, Race on a fresh profile (the name prompt offers the default name; it is cleared and a new one typed
-# with 30 ms presses while the frame lock holds the game to five frames a second), Done: track 1
-# opens; the pause overlay and back (Escape both ways); track 1 raced with the keys of its keyboard recording
+# back, Race on a fresh profile (the name prompt offers the default name and takes typing at once: it is
+# cleared and a new one typed, no Enter first, with 30 ms presses while the frame lock holds the game to five
+# frames a second), Enter in the box: the next frame shows the loading notice, then track 1 opens; the pause overlay and back (Escape both ways); track 1 raced with the keys of its keyboard recording
 # (tests/fixtures/replays/demo_steady_state_driving_keys.rec) until the finish overlay shows; its Restart, and
 # the pause overlay's Exit to the title; Race again, now to the island with the level select, the level
 # information of track 1, back to the title; and Exit. The game must end by itself with "Clean shutdown."

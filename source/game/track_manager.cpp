@@ -210,6 +210,11 @@ std::string GetTrackName(int trackNumber)
     return TextOf(record.name, sizeof(record.name));
 }
 
+std::string GetTrackTitle(int trackNumber)
+{
+    return std::to_string(trackNumber) + ". " + GetTrackName(trackNumber);
+}
+
 std::string GetTrackFileStem(int trackNumber)
 {
     return Moravel::System::GetFilename(GetTrackFilepath(trackNumber), false);

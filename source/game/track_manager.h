@@ -31,6 +31,8 @@ void DestroyTracks();
 int GetNumberOfTracks();
 std::string GetTrackFilepath(int trackNumber);
 std::string GetTrackName(int trackNumber);
+// "3. Name": the track as the race announces it.
+std::string GetTrackTitle(int trackNumber);
 // The path's file name without folders and without everything from its first ".".
 std::string GetTrackFileStem(int trackNumber);
 // "data/tracks/images/" + file stem + ".png".

@@ -185,7 +185,7 @@ void GameplayScene::OnOpen()
     mInterfaceScene->RemoveAllEntities();
     RemoveAllEntities();
 
-    mTrackDisplay.mTitle.SetText(std::to_string(mTrackNumber) + ". " + TrackManager::GetTrackName(mTrackNumber));
+    mTrackDisplay.mTitle.SetText(TrackManager::GetTrackTitle(mTrackNumber));
     mTrackDisplay.Show();
     mTrophiesDisplay.SetTimes(Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(mTrackNumber, TrackState::Gold)),
                               Corsaline::Core::TimeToString(TrackManager::GetTrophyTime(mTrackNumber, TrackState::Silver)),
@@ -314,6 +314,12 @@ void GameplayScene::PauseWhenTheWindowIsLeft()
     {
         PauseGame();
     }
+}
+
+int GameplayScene::FindTrackOfNextRace()
+{
+    const GameplayScene* race = SceneManager::FindBuiltScene<GameplayScene>(kGameplayScene);
+    return nullptr != race ? race->GetTrackNumber() : 1;
 }
 
 void GameplayScene::GoToNextTrack()

@@ -86,6 +86,8 @@ public:
     // What the menus choose before they change to this scene.
     void SetTrackNumber(int trackNumber) { mTrackNumber = trackNumber; }
     int GetTrackNumber() const { return mTrackNumber; }
+    // The track the next race opens with, without building the scene: the one set on it, else the first.
+    static int FindTrackOfNextRace();
     // Perfect Run mode races against the perfect-run ghost.
     void SetPerfectRunSelected(bool perfect) { mPerfectRunSelected = perfect; }
     bool IsPerfectRunSelected() const { return mPerfectRunSelected; }

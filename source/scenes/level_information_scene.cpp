@@ -26,6 +26,8 @@ using Moravel::Math::Vector2;
 const Moravel::Game::GameTimer kInformationFadeInTime(10);
 const float kCentreX = 960.0f;
 const float kMessageSize = 30.0f;
+// Drawn after the entities and graphics of depth 0 (the depth also lifts it; 1 stays in the view).
+const float kLoadingNoticeDepth = 1.0f;
 // Rows appear one after another, this far apart; the player's own entry a little later.
 const Moravel::Core::uint32 kRowDelayMs = 70;
 const Moravel::Core::uint32 kPlayerRowDelayMs = 200;
@@ -153,6 +155,10 @@ void LevelInformationScene::Layout()
     mPlayerRow.SetPlayerEntry(true);
     mPlayerRow.SetHighlighted(true);
     mPlayerRow.SetGhostSelected(true);
+
+    // Over every other graphic and entity of the menu.
+    mLoadingNotice.SetDepth(kLoadingNoticeDepth);
+    AddGraphic(mLoadingNotice);
 }
 
 bool LevelInformationScene::IsPerfectRunSelected()
@@ -359,12 +365,20 @@ void LevelInformationScene::OnOpen()
     mFadeInTimer = kInformationFadeInTime;
     mInterfaceColor = Moravel::Graphics::Color(Moravel::Graphics::Transparent);
     mOwnActionFired = false;
+    mRaceChosen = false;
+    mLoadingNotice.Hide();
     HandModeToRace();
     SetTrackNumber(mTrackNumber, true);
 }
 
 void LevelInformationScene::OnSimulate()
 {
+    if (mRaceChosen)
+    {
+        RaceWhenShown();
+        BaseInterfaceScene::OnSimulate();
+        return;
+    }
     StepFadeIn(mFadeInTimer, kInformationFadeInTime);
     if (mBackAction.IsReleased())
     {
@@ -377,6 +391,10 @@ void LevelInformationScene::OnSimulate()
 void LevelInformationScene::OnUpdate(float deltaTime)
 {
     BaseInterfaceScene::OnUpdate(deltaTime);
+    if (mRaceChosen)
+    {
+        return;
+    }
     UpdateSpinner(deltaTime);
     if (mBestEverAction.IsPressed())
     {
@@ -510,9 +528,27 @@ void LevelInformationScene::HandModeToRace()
 
 void LevelInformationScene::GoRacing()
 {
-    HandModeToRace();
+    if (mRaceChosen)
+    {
+        return;
+    }
     Moravel::Audio::theAudioManager.PlayEvent("audio_events", "interface_race");
-    SceneManager::ChangeToScene(kGameplayScene);
+    // Building and opening the race blocks the loop for as long as the load takes: the window shows the notice
+    // meanwhile, at full strength also when the menu was still fading in.
+    mLoadingNotice.Show(TrackManager::GetTrackTitle(mTrackNumber));
+    mFadeInTimer = Moravel::Game::GameTimer(0);
+    mInterfaceColor = Moravel::Graphics::Color(Moravel::Graphics::White);
+    mRaceChosen = true;
+}
+
+void LevelInformationScene::RaceWhenShown()
+{
+    // Asked again in each step until the change is made: a repeated ask changes nothing.
+    if (mLoadingNotice.IsDrawn())
+    {
+        HandModeToRace();
+        SceneManager::ChangeToScene(kGameplayScene);
+    }
 }
 
 void LevelInformationScene::GoBack()

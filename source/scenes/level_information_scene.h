@@ -5,8 +5,9 @@
 // back button to the level select and "Go Race!". A row's ghost can be chosen to race against instead of
 // the player's own best. The selected mode is game-wide: the gameplay scene and the level select ask it
 // through IsPerfectRunSelected. While no entries arrive a spinner turns; after 10 seconds it gives way to a
-// message that the leaderboards cannot be reached. Built once by the scene manager; the track and the mode
-// survive between visits.
+// message that the leaderboards cannot be reached. "Go Race!" shows at once that the race is loading, and the
+// race opens once that has been drawn. Built once by the scene manager; the track and the mode survive
+// between visits.
 
 #include "entities_2d/back_button_entity.h"
 #include "entities_2d/interface_control_label.h"
@@ -19,6 +20,7 @@
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/graphics/mv_text.h"
 #include "scenes/world_island_scene.h"
+#include "user_interface/loading_notice.h"
 
 #include <array>
 #include <memory>
@@ -70,6 +72,7 @@ public:
     const Moravel::Graphics::Sprite& GetSpinner() const { return mSpinner; }
     const Moravel::Graphics::Text& GetMessageLine(int line) const { return 0 == line ? mMessageLine1 : mMessageLine2; }
     const Moravel::Graphics::Color& GetInterfaceColor() const { return mInterfaceColor; }
+    const Interface::LoadingNotice& GetLoadingNotice() const { return mLoadingNotice; }
 
 private:
     void Layout();
@@ -80,6 +83,8 @@ private:
     void HandlePointer();
     void HandleInterfaceEvents();
     void GoRacing();
+    // The change to the race, once the loading notice has been drawn.
+    void RaceWhenShown();
     void HandModeToRace();
     void GoBack();
     void ChooseLeaderboardGhost(const Fennick::Leaderboards::LeaderboardInterface& leaderboard);
@@ -109,6 +114,9 @@ private:
     // Set when the scene's own ghost toggle or back action fired; the activate and cancel events of the
     // same key press are then not taken as a second action. Cleared after each update's events.
     bool mOwnActionFired;
+    Interface::LoadingNotice mLoadingNotice;
+    // "Go Race!" was chosen: the menu takes no more input until the race opens.
+    bool mRaceChosen = false;
 };
 
 } // namespace Vantorra

@@ -3,6 +3,7 @@
 #include "entities_2d/control_icon.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
+#include "scenes/gameplay_scene.h"
 #include "moravel/graphics/mv_color.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_island_scene.h"
@@ -49,11 +50,14 @@ PlayerNameScene::PlayerNameScene()
       mTitlePicture("data/textures/title/title_splash.png", 0, 0, 1920, 1080),
       mPromptPicture("data/player_name_prompt.png", 1, 1, 510, 628), mColumn(20, Ui::PixelPoint(1465, 600)),
       mQuestion("What is your name?"), mDoneButton("Done"),
+      mKeyboardHint("Keys: type your name, Enter when done", Moravel::Graphics::BuiltInFontName,
+                    Color(0xFF202020u), 16.0f),
       mPadHint("Pad: left and right choose a letter,", Moravel::Graphics::BuiltInFontName, Color(0xFF202020u),
                16.0f),
       mPadHintSecondLine("A adds it, X deletes one, Y clears", Moravel::Graphics::BuiltInFontName,
                          Color(0xFF202020u), 16.0f),
-      mPadHintFamily(Moravel::System::Unstable::PadFamily::Xbox), mNextScene(kWorldIslandScene)
+      mPadHintFamily(Moravel::System::Unstable::PadFamily::Xbox), mNextScene(kWorldIslandScene),
+      mHandingOver(false)
 {
     mInterfaceRenderer.SetRoot(&mColumn);
     AddGraphic(mTitlePicture);
@@ -72,6 +76,9 @@ PlayerNameScene::PlayerNameScene()
     mNameBox.SetAlphanumericOnly(true);
     mNameBox.SetMaximumLength(TrackManager::kPlayerNameSize);
     mNameBox.SetText(TrackManager::GetPlayerName());
+    // Typing goes in while the box has the focus, from the opening on; Enter in it is "Done".
+    mNameBox.SetTypingWhenFocused(true);
+    mNameBox.SetFunctionCallback([this] { OnNameEntered(); });
 
     mColumn.AddElement(mQuestion);
     mColumn.AddElement(mNameBox);
@@ -79,21 +86,28 @@ PlayerNameScene::PlayerNameScene()
     mColumn.AddElement(mDoneButton);
     mDoneButton.SetFunctionCallback([this] { OnDone(); });
     mLetterPicker.SetFunctionCallback([this] { AddPickedLetter(); });
-    // Under Done and above the panel's inner border.
-    const float hintTop = 912.0f;
-    for (MoravelExpress::Graphics::ShadowedText* hint : {&mPadHint, &mPadHintSecondLine})
+    // Under Done and above the panel's inner border, one line under the other.
+    const float hintTop = 908.0f;
+    const float hintLine = 20.0f;
+    float top = hintTop;
+    for (MoravelExpress::Graphics::ShadowedText* hint : {&mKeyboardHint, &mPadHint, &mPadHintSecondLine})
     {
         hint->SetOrigin(Moravel::Graphics::TopCenter, kNoOffset);
-        hint->SetPosition(1465.0f, hint == &mPadHint ? hintTop : hintTop + 20.0f);
+        hint->SetPosition(1465.0f, top);
         hint->SetColor(Color(Moravel::Graphics::White));
         AddGraphic(*hint);
+        top += hintLine;
     }
+    // Over everything else, hidden until Done.
+    AddGraphic(mLoadingNotice);
 }
 
 PlayerNameScene::~PlayerNameScene()
 {
+    RemoveGraphic(&mLoadingNotice);
     RemoveGraphic(&mPadHintSecondLine);
     RemoveGraphic(&mPadHint);
+    RemoveGraphic(&mKeyboardHint);
     RemoveGraphic(&mInterfaceRenderer);
     RemoveGraphic(&mPromptPicture);
     RemoveGraphic(&mTitlePicture);
@@ -101,6 +115,12 @@ PlayerNameScene::~PlayerNameScene()
 
 void PlayerNameScene::OnSimulate()
 {
+    if (mHandingOver)
+    {
+        HandOverWhenShown();
+        BaseInterfaceScene::OnSimulate();
+        return;
+    }
     if (StepFades(mFadeInTimer, mFadeOutTimer, kFadeLength))
     {
         SceneManager::ChangeToScene(mNextScene);
@@ -119,8 +139,13 @@ void PlayerNameScene::OnSimulate()
 
 void PlayerNameScene::OnUpdate(float deltaTime)
 {
-    UpdateInterface(GetInterfaceInput(), mColumn);
-    EditWithPad();
+    // Once Done is chosen the name stays as it was stored.
+    if (!mHandingOver)
+    {
+        UpdateInterface(GetInterfaceInput(), mColumn);
+        EditWithPad();
+    }
+    mNameBox.UpdateCaret(deltaTime);
     ShowPadHint(ControlIcon::GetPadFamilyInUse());
     const Moravel::Math::Vector2& size = GetInterfaceSize();
     mTitlePicture.SetOrigin(Moravel::Graphics::Center, kNoOffset);
@@ -139,11 +164,18 @@ void PlayerNameScene::OnOpen()
     mFadeInTimer = Moravel::Game::GameTimer(kFadeLength);
     mFadeOutTimer = Moravel::Game::GameTimer(0);
     SetColor(Color(Moravel::Graphics::Transparent));
+    mHandingOver = false;
+    mLoadingNotice.Hide();
     mNameBox.SetState(Ui::Focused);
 }
 
 void PlayerNameScene::OnClose()
 {
+    // Typing reaches no other screen; the next opening gives the box the focus again.
+    if (mNameBox.IsTyping())
+    {
+        mNameBox.SetState(Ui::Normal);
+    }
     BaseInterfaceScene::OnClose();
 }
 
@@ -183,20 +215,48 @@ void PlayerNameScene::EditWithPad()
     }
 }
 
+void PlayerNameScene::OnNameEntered()
+{
+    if (mNameBox.GetText().size() >= kShortestName)
+    {
+        OnDone();
+    }
+}
+
 void PlayerNameScene::OnDone()
 {
+    if (mHandingOver)
+    {
+        return;
+    }
     PlayInterfaceSelectSound();
     TrackManager::SetPlayerName(mNameBox.GetText());
     if (TrackManager::IsTrackCompleted(1))
     {
         WorldIslandScene::SetChildScene(kLevelSelectScene);
         mNextScene = kWorldIslandScene;
+        mLoadingNotice.Show(std::string());
     }
     else
     {
         mNextScene = kGameplayScene;
+        mLoadingNotice.Show(TrackManager::GetTrackTitle(GameplayScene::FindTrackOfNextRace()));
     }
-    mFadeOutTimer = Moravel::Game::GameTimer(kFadeLength);
+    // The next scene takes seconds to build and open on a busy machine, and nothing is drawn meanwhile: the
+    // screen shows the notice, at full strength, instead of fading out to black before the wait.
+    mFadeInTimer = Moravel::Game::GameTimer(0);
+    mFadeOutTimer = Moravel::Game::GameTimer(0);
+    SetColor(Color(Moravel::Graphics::White));
+    mHandingOver = true;
+}
+
+void PlayerNameScene::HandOverWhenShown()
+{
+    // Asked again in each step until the change is made: a repeated ask changes nothing.
+    if (mLoadingNotice.IsDrawn())
+    {
+        SceneManager::ChangeToScene(mNextScene);
+    }
 }
 
 } // namespace Vantorra

@@ -8,6 +8,7 @@
 #include "moravel/graphics/mv_color.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/graphics/mv_text_font.h"
+#include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_island_scene.h"
 #include "user_interface/interface_look.h"
@@ -106,6 +107,8 @@ TitleScene::TitleScene()
 
     mQuitAction.AddKeyBinding(Moravel::Application::Escape);
     AddGraphic(mInterfaceRenderer);
+    // Over everything else, hidden until the race is chosen.
+    AddGraphic(mLoadingNotice);
 
     // The column stands centred under the logo.
     const int logoCentre = static_cast<int>(mLogo.GetPosition().x - static_cast<float>(mLogo.GetPixelWidth()) * 0.5f);
@@ -126,6 +129,7 @@ TitleScene::TitleScene()
 TitleScene::~TitleScene()
 {
     RemoveAllEntities();
+    RemoveGraphic(&mLoadingNotice);
     RemoveGraphic(&mInterfaceRenderer);
     for (const auto& line : mFileNoticeLines)
     {
@@ -138,6 +142,11 @@ TitleScene::~TitleScene()
 
 void TitleScene::OnSimulate()
 {
+    // Asked again in each step until the change is made: a repeated ask changes nothing.
+    if (mRaceChosen && mLoadingNotice.IsDrawn())
+    {
+        SceneManager::ChangeToScene(kGameplayScene);
+    }
     if (StepFades(mFadeInTimer, mFadeOutTimer, kFadeLength))
     {
         SceneManager::ChangeToScene(mNextScene);
@@ -167,7 +176,10 @@ void TitleScene::ShowHintWhenReady()
 void TitleScene::OnUpdate(float deltaTime)
 {
     ShowHintWhenReady();
-    UpdateInterface(GetInterfaceInput(), mScreen);
+    if (!mRaceChosen)
+    {
+        UpdateInterface(GetInterfaceInput(), mScreen);
+    }
     mBobPhase += deltaTime * 0.75f;
     mLogo.SetPosition(mLogo.GetPosition().x, 15.0f * std::sin(mBobPhase) + 87.5f);
     mVersionLabel.SetColor(Color(Moravel::Graphics::Black));
@@ -188,6 +200,8 @@ void TitleScene::OnOpen()
     SetColor(Color(Moravel::Graphics::Transparent));
     mRaceButton.SetState(Ui::Focused);
     mLeaving = false;
+    mRaceChosen = false;
+    mLoadingNotice.Hide();
     ShowFileNoticesOnce();
 }
 
@@ -263,8 +277,25 @@ void TitleScene::OnRace()
     }
     else
     {
-        LeaveFor(kGameplayScene);
+        RaceAtOnce();
     }
+}
+
+void TitleScene::RaceAtOnce()
+{
+    if (mLeaving)
+    {
+        return;
+    }
+    // Building and opening the race blocks the loop for as long as the load takes: the window shows the notice
+    // meanwhile, at full strength, instead of a fade to black before the wait.
+    mLeaving = true;
+    mRaceChosen = true;
+    mNextScene = kGameplayScene;
+    mLoadingNotice.Show(TrackManager::GetTrackTitle(GameplayScene::FindTrackOfNextRace()));
+    mFadeInTimer = Moravel::Game::GameTimer(0);
+    mFadeOutTimer = Moravel::Game::GameTimer(0);
+    SetColor(Color(Moravel::Graphics::White));
 }
 
 void TitleScene::OnSetup()

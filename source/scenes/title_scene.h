@@ -3,8 +3,9 @@
 // The title screen after the splash: the full-screen title picture, the game logo bobbing gently at the top
 // right, the version label at the bottom and the column of "Race", "Setup" and "Exit" under the logo, on a
 // right-aligned interface. "Race" leads a player without a name to the player name screen, a player who has
-// completed track 1 to the island with the level select, and anyone else straight into a race. The screen
-// fades in over 500 ms when it opens and out over 500 ms before it changes scene; Escape or "Exit" close the
+// completed track 1 to the island with the level select, and anyone else straight into a race, showing at once
+// that the race is loading. The screen fades in over 500 ms when it opens and out over 500 ms before it
+// changes to another menu; Escape or "Exit" close the
 // program at once. A hint under the column shows what chooses, as a key or a button of the pad used last.
 // The first time it opens it names, at the top left, every player file the game could not use this run.
 // Main thread only.
@@ -19,6 +20,7 @@
 #include "moravel/graphics/mv_text.h"
 #include "scenes/base_interface_scene.h"
 #include "scenes/scene_identifiers.h"
+#include "user_interface/loading_notice.h"
 #include "user_interface/interface_renderer_entity.h"
 
 #include <memory>
@@ -77,6 +79,7 @@ public:
     // Null until the controls' pictures are loaded (after the title's own content).
     const InterfaceControlLabel* GetChooseHint() const { return mChooseHint.get(); }
     bool IsLeaving() const { return mLeaving; }
+    const Interface::LoadingNotice& GetLoadingNotice() const { return mLoadingNotice; }
 
 private:
     void OnRace();
@@ -84,6 +87,8 @@ private:
     void OnExit();
     // Sets where the fade-out leads; starts the fade-out unless one is under way.
     void LeaveFor(SceneIdentifier nextScene);
+    // Straight into the race: the notice first, the change once it has been drawn.
+    void RaceAtOnce();
     // Builds the hint once its pictures are there: the title is built before the controls' sheet loads.
     void ShowHintWhenReady();
     // The first time the title opens in a run, the player's files the game could not use, and what cannot be
@@ -108,6 +113,9 @@ private:
     SceneIdentifier mNextScene;
     bool mLeaving;
     float mBobPhase;
+    Interface::LoadingNotice mLoadingNotice;
+    // The race was chosen: the notice shows, and the change comes once it has been drawn.
+    bool mRaceChosen = false;
 };
 
 } // namespace Vantorra

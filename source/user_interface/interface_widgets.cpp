@@ -5,6 +5,7 @@
 #include "user_interface/interface_look.h"
 #include "user_interface/text_fitting.h"
 
+#include <cmath>
 #include <initializer_list>
 
 using Moravel::Graphics::Sprite;
@@ -22,6 +23,12 @@ const Unstable::PixelSpace kLabelHeight = 58;
 // Where a text box's text starts, and the room it leaves at the right end.
 const float kTextboxTextLeft = 20.0f;
 const float kTextboxTextRight = 20.0f;
+// The text cursor: a bar this wide and this share of the box's height, this far after the text, with a
+// shadow as the caption has.
+const float kCaretWidth = 3.0f;
+const float kCaretHeightShare = 0.56f;
+const float kCaretGap = 3.0f;
+const float kCaretShadowOffset = 2.0f;
 // The room a button's caption leaves at each end of the plate.
 const float kButtonCaptionMargin = 16.0f;
 // Captions shrink this far (against their usual size) before they are cut short: still readable.
@@ -120,7 +127,9 @@ Vantorra::Interface::Textbox::Textbox()
     : MoravelExpress::Interface::Unstable::Textbox(std::string()), mNormal(SheetSprite("textbox_normal")),
       mFocused(SheetSprite("textbox_focused")), mActive(SheetSprite("textbox_active")),
       mDisabled(SheetSprite("textbox_disabled")), mCaption(std::string(), Moravel::Graphics::BuiltInFontName,
-                                                           kPlaceholderCaptionShadow, kPlaceholderTextSize)
+                                                           kPlaceholderCaptionShadow, kPlaceholderTextSize),
+      mCaretShadow(mCaption.GetShadowColor(), Moravel::Math::Vector2{0.0f, 0.0f}, kCaretWidth, 1.0f),
+      mCaret(mCaption.GetColor(), Moravel::Math::Vector2{0.0f, 0.0f}, kCaretWidth, 1.0f)
 {
     ScaleAll({&mNormal, &mFocused, &mActive, &mDisabled, &mCaption});
     SetupInterfaceFieldText(std::string(), mCaption);
@@ -138,9 +147,49 @@ Vantorra::Interface::Textbox::Textbox()
         AddGraphic(state.first, mCaption);
     }
     SetHitSize(*this, mNormal);
+    // In every state's picture; shown only while the box takes typing.
+    AddGraphic(mCaretShadow);
+    AddGraphic(mCaret);
+    const float caretHeight = static_cast<float>(GetHeight()) * kCaretHeightShare;
+    mCaretShadow.SetSize(kCaretWidth, caretHeight);
+    mCaret.SetSize(kCaretWidth, caretHeight);
+    PlaceCaret();
+    ShowCaret();
 }
 
 Vantorra::Interface::Textbox::~Textbox() = default;
+
+void Vantorra::Interface::Textbox::OnStateChange(const ElementState& newState)
+{
+    MoravelExpress::Interface::Unstable::Textbox::OnStateChange(newState);
+    mCaretTime = 0.0f;
+    ShowCaret();
+}
+
+void Vantorra::Interface::Textbox::UpdateCaret(float deltaTime)
+{
+    mCaretTime = std::fmod(mCaretTime + deltaTime, 2.0f * kCaretBlinkSeconds);
+    ShowCaret();
+}
+
+void Vantorra::Interface::Textbox::ShowCaret()
+{
+    const bool shown = IsTyping() && mCaretTime < kCaretBlinkSeconds;
+    mCaret.SetVisible(shown);
+    mCaretShadow.SetVisible(shown);
+}
+
+void Vantorra::Interface::Textbox::PlaceCaret()
+{
+    // The caption's colours are set up after construction: the bar follows them.
+    mCaret.SetColor(mCaption.GetColor());
+    mCaretShadow.SetColor(mCaption.GetShadowColor());
+    const TextBox ink = GetInkBox(mCaption);
+    const float left = ink.IsEmpty() ? kTextboxTextLeft : ink.right + kCaretGap;
+    const float top = static_cast<float>(GetHeight()) * (1.0f - kCaretHeightShare) * 0.5f;
+    mCaret.SetPosition(left, top);
+    mCaretShadow.SetPosition(left + kCaretShadowOffset, top + kCaretShadowOffset);
+}
 
 void Vantorra::Interface::Textbox::OnTextChange(const std::string& text)
 {
@@ -152,6 +201,10 @@ void Vantorra::Interface::Textbox::OnTextChange(const std::string& text)
     fit.cut = TextCut::kStart;
     ShowFittedText(mCaption, text, Moravel::Graphics::CenterLeft, fit);
     mCaption.SetPosition(kTextboxTextLeft, static_cast<float>(GetHeight()) * 0.5f);
+    // Each change brings the cursor back on, so it never blinks away while the player types.
+    PlaceCaret();
+    mCaretTime = 0.0f;
+    ShowCaret();
 }
 
 // Checkbox

@@ -12,6 +12,7 @@
 #include "moravel/express/interface/mvx_interface_label.h"
 #include "moravel/express/interface/mvx_interface_slider.h"
 #include "moravel/express/interface/mvx_interface_textbox.h"
+#include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_sprite.h"
 
 #include <string>
@@ -43,20 +44,38 @@ private:
     Moravel::Graphics::Sprite* mCurrentHandle;
 };
 
+// While it takes typing the box shows a text cursor after the text, where typing goes in: a bar in the
+// caption's colours that blinks (kCaretBlinkSeconds on, as long off) and stays on for a while after each
+// change, so it is seen while the player types. Whoever hosts the box advances the blink each frame.
 class Textbox : public MoravelExpress::Interface::Unstable::Textbox
 {
 public:
+    static constexpr float kCaretBlinkSeconds = 0.5f;
+
     Textbox();
     ~Textbox() override;
     void OnTextChange(const std::string& text) override;
+    void OnStateChange(const MoravelExpress::Interface::Unstable::ElementState& newState) override;
+    void UpdateCaret(float deltaTime);
     const MoravelExpress::Graphics::ShadowedText& GetCaption() const { return mCaption; }
+    // Whether the text cursor is drawn now.
+    bool IsCaretShown() const { return mCaret.IsVisible(); }
+    const Moravel::Graphics::BoxShape& GetCaret() const { return mCaret; }
 
 private:
+    // After the caption's glyphs, or where the text starts when there is none.
+    void PlaceCaret();
+    void ShowCaret();
+
     Moravel::Graphics::Sprite mNormal;
     Moravel::Graphics::Sprite mFocused;
     Moravel::Graphics::Sprite mActive;
     Moravel::Graphics::Sprite mDisabled;
     MoravelExpress::Graphics::ShadowedText mCaption;
+    Moravel::Graphics::BoxShape mCaretShadow;
+    Moravel::Graphics::BoxShape mCaret;
+    // Seconds since the cursor last came on.
+    float mCaretTime = 0.0f;
 };
 
 class Checkbox : public MoravelExpress::Interface::Unstable::Checkbox

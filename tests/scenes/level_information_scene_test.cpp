@@ -5,9 +5,11 @@
 #include "moravel/audio/mv_audio_manager.h"
 #include "scenes/level_menus_fixture.h"
 #include "support/report_recorder.h"
+#include "support/frame_brightness.h"
 #include "support/virtual_gamepads.h"
 
 #include <cmath>
+#include <vector>
 
 using Fennick::Leaderboards::LeaderboardEntry;
 using Moravel::Application::Key;
@@ -291,7 +293,45 @@ TEST_F(LevelInformationChoicesTest, SpaceTogglesTheRowsGhostWithoutStartingTheRa
 
     // Enter still races.
     Tap(Key::Enter);
+    FramesUntilTheRaceOpens();
     EXPECT_EQ(Scene(Vantorra::kGameplayScene), Moravel::Game::GameScene::GetCurrentScene());
+}
+
+// "Go Race!" shows at once that the race is loading: the frame drawn right after the choice is the menu
+// darkened under "Loading" and the track, and until the race opens (and loads its track, for as long as that
+// takes) every frame shown is that one. The race is neither built nor opened before it has been drawn.
+TEST_F(LevelInformationChoicesTest, GoRaceShowsThatTheRaceIsLoadingBeforeItOpens)
+{
+    ShowTrack(2);
+    Frame();
+    const double menu = VantorraTest::FrameBrightness(mGraphics.Context());
+    ASSERT_GT(menu, 20.0) << "the island and the menu are drawn";
+    Moravel::Application::Input::SetKeyDown(Key::Enter);
+    Frame();
+    Moravel::Application::Input::SetKeyUp(Key::Enter);
+    const Vantorra::Interface::LoadingNotice& notice = Screen().GetLoadingNotice();
+    EXPECT_TRUE(notice.IsVisible());
+    EXPECT_EQ("Loading", notice.GetLabel().GetText());
+    EXPECT_EQ("2. " + TrackManager::GetTrackName(2), notice.GetDetail().GetText());
+    std::vector<double> shown;
+    for (int frame = 0; frame < 4 && Scene(Vantorra::kGameplayScene) != Moravel::Game::GameScene::GetCurrentScene();
+         ++frame)
+    {
+        Frame();
+        if (Scene(Vantorra::kGameplayScene) != Moravel::Game::GameScene::GetCurrentScene())
+        {
+            shown.push_back(VantorraTest::FrameBrightness(mGraphics.Context()));
+        }
+    }
+    ASSERT_EQ(Scene(Vantorra::kGameplayScene), Moravel::Game::GameScene::GetCurrentScene());
+    EXPECT_EQ(2, Gameplay().GetTrackNumber());
+    // The first frame after the choice, 16 ms of game time, and every one until the race opened.
+    ASSERT_FALSE(shown.empty()) << "the race opened with no frame of the notice before it";
+    for (const double brightness : shown)
+    {
+        EXPECT_LT(brightness, menu * 0.5) << "the menu under the notice, darkened";
+        EXPECT_GT(brightness, 1.0) << "not a black screen";
+    }
 }
 
 // Escape is both the screen's back key and the menus' cancel key: one release plays one back sound.
@@ -358,6 +398,7 @@ TEST_F(LevelInformationChoicesTest, GoRaceStartsTheTrackWithTheChosenGhost)
     // The race button, clicked.
     const Moravel::Math::Vector2 button = Screen().GetRaceButton().GetPosition();
     ClickAt(Moravel::Math::Vector2{button.x + 132.0f, button.y + 44.0f});
+    FramesUntilTheRaceOpens();
     EXPECT_EQ(Scene(Vantorra::kGameplayScene), Moravel::Game::GameScene::GetCurrentScene());
     EXPECT_EQ(3, Gameplay().GetTrackNumber());
     EXPECT_TRUE(Gameplay().IsPerfectRunSelected());
@@ -369,6 +410,7 @@ TEST_F(LevelInformationChoicesTest, GoRaceStartsTheTrackWithTheChosenGhost)
     EXPECT_FALSE(Gameplay().HasRaceGhost());
     Tap(Key::RightArrow);
     Tap(Key::Enter);
+    FramesUntilTheRaceOpens();
     EXPECT_EQ(Scene(Vantorra::kGameplayScene), Moravel::Game::GameScene::GetCurrentScene());
     EXPECT_FALSE(Gameplay().IsPerfectRunSelected());
     EXPECT_TRUE(Gameplay().GetGhost().GetPlaybackSamples().empty());
@@ -425,6 +467,7 @@ TEST_F(LevelInformationChoicesTest, APadSwitchesTheBoardsPicksAGhostAndRaces)
         EXPECT_EQ(Scene(Vantorra::kWorldIslandScene), Moravel::Game::GameScene::GetCurrentScene())
             << row.name;
         tapPad(row.race);
+        FramesUntilTheRaceOpens();
         EXPECT_EQ(Scene(Vantorra::kGameplayScene), Moravel::Game::GameScene::GetCurrentScene()) << row.name;
         EXPECT_TRUE(Gameplay().IsPerfectRunSelected()) << row.name;
     }

@@ -86,6 +86,17 @@ protected:
         Frame(0.011f);
     }
 
+    // "Go Race!" first shows that the race is loading, and the race opens once that has been drawn: a couple
+    // of frames after the choice. Runs frames until it is open, a few at most.
+    static void FramesUntilTheRaceOpens()
+    {
+        for (int frame = 0; frame < 4 && Scene(Vantorra::kGameplayScene) != Moravel::Game::GameScene::GetCurrentScene();
+             ++frame)
+        {
+            Frame();
+        }
+    }
+
     // The pointer at a point of the 1920 x 1080 interface (a 16:9 window shows all of it).
     static void PointAt(float x, float y)
     {

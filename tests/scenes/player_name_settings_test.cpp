@@ -9,10 +9,12 @@
 #include "scenes/scene_fixture.h"
 #include "scenes/settings_scene.h"
 #include "support/log_capture.h"
+#include "support/frame_brightness.h"
 #include "support/virtual_gamepads.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using Moravel::Application::Key;
 using Vantorra::SceneManager;
@@ -65,10 +67,9 @@ protected:
         }
     }
 
-    // Enter starts editing the focused box, the keys type (Backspace removes) and Enter ends editing.
+    // The focused box takes the keys as they come (Backspace removes); no Enter is needed first.
     void Type(const std::string& keys, int backspaces)
     {
-        Tap(Name(), Key::Enter);
         for (int i = 0; i < backspaces; ++i)
         {
             Tap(Name(), Key::Backspace);
@@ -77,7 +78,6 @@ protected:
         {
             Tap(Name(), KeyFor(key));
         }
-        Tap(Name(), Key::Enter);
     }
 
     static Key KeyFor(char key)
@@ -89,6 +89,10 @@ protected:
         if (key == '.')
         {
             return Key::Period;
+        }
+        if (key == ' ')
+        {
+            return Key::Space;
         }
         return static_cast<Key>(Key::A + (key - 'a'));
     }
@@ -141,13 +145,139 @@ TEST_F(NameAndSettingsTest, DoneStoresTheNameAndGoesOnByProgress)
         Tap(Name(), Key::Enter);
         EXPECT_EQ(finished ? "tessaly" : "quill", Vantorra::TrackManager::GetPlayerName());
         EXPECT_EQ(finished ? Vantorra::kWorldIslandScene : Vantorra::kGameplayScene, Name().GetNextScene());
-        EXPECT_EQ(480u, Name().GetFadeOutTimer().GetMilliseconds());
+        // No fade to black before the wait: the notice says the next screen is loading.
+        EXPECT_TRUE(Name().GetLoadingNotice().IsVisible());
+        EXPECT_EQ(finished ? "" : "1. Steady State Driving", Name().GetLoadingNotice().GetDetail().GetText());
+        EXPECT_EQ(0u, Name().GetFadeOutTimer().GetMilliseconds());
+        EXPECT_FLOAT_EQ(1.0f, Name().GetColor().GetAlpha());
     }
     // The profile written next carries the name.
     ASSERT_TRUE(Vantorra::TrackManager::SaveProfile());
     const std::string profile = VantorraTest::ReadTextFile(Vantorra::GetSavesFolder() + "user.dat");
     ASSERT_LT(36u, profile.size());
     EXPECT_EQ(std::string("tessaly\0", 8), profile.substr(4, 8));
+}
+
+// A keyboard player types at once: the box has the focus and takes letters, digits and Backspace from the
+// first frame, W, A, S, D and Space type (or are refused) instead of moving the focus, and Enter in the box
+// is Done once the name has three characters.
+TEST_F(NameAndSettingsTest, TheBoxTakesTypingAtOnceAndEnterInItIsDone)
+{
+    Open(Vantorra::kPlayerNameScene);
+    EXPECT_TRUE(Name().GetNameBox().IsTyping());
+    EXPECT_TRUE(Name().GetNameBox().IsCaretShown());
+    Tap(Name(), Key::Backspace);
+    EXPECT_EQ("Marrowfi", Name().GetNameBox().GetText()) << "Backspace in the first frames";
+    Type("", 8);
+    Type("wasd 7", 0);
+    EXPECT_EQ("wasd7", Name().GetNameBox().GetText());
+    EXPECT_EQ(Ui::Focused, Name().GetNameBox().GetState()) << "the letters moved no focus";
+    EXPECT_FALSE(Name().GetLoadingNotice().IsVisible()) << "Space did not choose";
+
+    // Enter with two characters does nothing; with three it is Done.
+    Type("", 3);
+    ASSERT_EQ("wa", Name().GetNameBox().GetText());
+    Tap(Name(), Key::Enter);
+    EXPECT_FALSE(Name().GetLoadingNotice().IsVisible());
+    EXPECT_EQ(Ui::Focused, Name().GetNameBox().GetState());
+    Type("x", 0);
+    Tap(Name(), Key::Enter);
+    EXPECT_TRUE(Name().GetLoadingNotice().IsVisible());
+    EXPECT_EQ("wax", Vantorra::TrackManager::GetPlayerName());
+    EXPECT_EQ(Vantorra::kGameplayScene, Name().GetNextScene());
+    // The box takes nothing more once Done is chosen.
+    Type("q", 1);
+    EXPECT_EQ("wax", Name().GetNameBox().GetText());
+}
+
+// What the window showed when the race began to build: the preparation start-up installs runs first.
+VantorraTest::TestGLContext* sWindow = nullptr;
+int sRaceBuilds = 0;
+double sShownWhileBuilding = -1.0;
+
+void NoteWhatIsShown(Vantorra::SceneIdentifier identifier)
+{
+    if (Vantorra::kGameplayScene == identifier)
+    {
+        ++sRaceBuilds;
+        sShownWhileBuilding = VantorraTest::FrameBrightness(*sWindow);
+    }
+}
+
+// Enter in the box is Done, and the frame drawn with it already says that the race is loading (the prompt
+// darkened under "Loading" and the track, no fade to black): the race is built, and then opened, only after
+// such a frame was drawn, so that frame is what the window shows however long the load takes.
+TEST_F(NameAndSettingsTest, DoneShowsThatTheRaceIsLoadingBeforeItIsBuilt)
+{
+    mvImplementation::SetScreenSize(256, 144);
+    sWindow = &mGraphics.Context();
+    sRaceBuilds = 0;
+    Open(Vantorra::kPlayerNameScene);
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        Moravel::Game::GameScene::RunFrame(0.016f);
+        Input::UpdateInputState();
+    }
+    const double prompt = VantorraTest::FrameBrightness(mGraphics.Context());
+    ASSERT_GT(prompt, 40.0) << "the prompt, faded in";
+    Vantorra::SceneManager::SetPreparation(NoteWhatIsShown);
+    Input::SetKeyDown(Key::Enter);
+    Moravel::Game::GameScene::RunFrame(0.016f);
+    Input::UpdateInputState();
+    Input::SetKeyUp(Key::Enter);
+    const double afterChoice = VantorraTest::FrameBrightness(mGraphics.Context());
+    EXPECT_EQ(0, sRaceBuilds) << "nothing blocks before the notice is shown";
+    EXPECT_LT(afterChoice, prompt * 0.5) << "the first frame after Enter shows the notice";
+    EXPECT_GT(afterChoice, 1.0) << "not a black screen";
+    EXPECT_EQ("1. Steady State Driving", Name().GetLoadingNotice().GetDetail().GetText());
+    // The next frame builds the race; the window shows the notice meanwhile.
+    Moravel::Game::GameScene::RunFrame(0.016f);
+    Input::UpdateInputState();
+    Vantorra::SceneManager::SetPreparation(nullptr);
+    EXPECT_EQ(1, sRaceBuilds);
+    EXPECT_NEAR(afterChoice, sShownWhileBuilding, 1.0);
+    EXPECT_EQ("Marrowfin", Vantorra::TrackManager::GetPlayerName());
+}
+
+// The arrows still leave the box, which then takes no typing and shows no cursor; coming back types again.
+TEST_F(NameAndSettingsTest, TheCursorShowsWhereTypingGoesAndBlinks)
+{
+    Open(Vantorra::kPlayerNameScene);
+    Vantorra::Interface::Textbox& box = Name().GetNameBox();
+    // Blinking: half a second on, half off, and back on with each change.
+    for (int i = 0; i < 51; ++i)
+    {
+        Frame(Name());
+    }
+    EXPECT_FALSE(box.IsCaretShown());
+    for (int i = 0; i < 50; ++i)
+    {
+        Frame(Name());
+    }
+    EXPECT_TRUE(box.IsCaretShown());
+    for (int i = 0; i < 30; ++i)
+    {
+        Frame(Name());
+    }
+    Tap(Name(), Key::Z);
+    EXPECT_TRUE(box.IsCaretShown()) << "on again after typing";
+    const float afterZ = box.GetCaret().GetPosition().x;
+    Tap(Name(), Key::Backspace);
+    EXPECT_LT(box.GetCaret().GetPosition().x, afterZ) << "the cursor follows the end of the text";
+
+    Tap(Name(), Key::DownArrow);
+    EXPECT_EQ(Ui::Focused, Name().GetLetterPicker().GetState());
+    EXPECT_FALSE(box.IsTyping());
+    EXPECT_FALSE(box.IsCaretShown());
+    Tap(Name(), Key::Q);
+    EXPECT_EQ("Marrowfin", box.GetText());
+    Tap(Name(), Key::UpArrow);
+    Tap(Name(), Key::Q);
+    EXPECT_EQ("Marrowfinq", box.GetText());
+
+    // Leaving the screen ends typing for the screens after it.
+    Open(Vantorra::kTitleScene);
+    EXPECT_FALSE(Ui::IsTextInputEnabled());
 }
 
 TEST_F(NameAndSettingsTest, EscapeReturnsToTheTitleWithoutStoring)

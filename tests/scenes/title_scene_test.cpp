@@ -146,6 +146,10 @@ TEST_F(TitleSceneTest, RaceLeadsByNameAndProgress)
         Tap(Key::Enter);
         EXPECT_TRUE(Title().IsLeaving()) << entry.name;
         EXPECT_EQ(entry.expected, Title().GetNextScene()) << entry.name;
+        // Straight into a race the screen says at once that it is loading, instead of fading to black.
+        const bool race = Vantorra::kGameplayScene == entry.expected;
+        EXPECT_EQ(race, Title().GetLoadingNotice().IsVisible()) << entry.name;
+        EXPECT_EQ(race ? 0u : 480u, Title().GetFadeOutTimer().GetMilliseconds()) << entry.name;
     }
 }
 

@@ -202,4 +202,45 @@ TEST_F(InterfaceWidgetsTest, AFocusedButtonDrawsDifferentlyFromANormalOne)
     EXPECT_GT(focused.blue, focused.red);
 }
 
+// Real pixels: the text cursor stands after the text in the caption's near-white while the box takes typing,
+// and nowhere while it does not (a box waiting for Enter, or the cursor's dark half of the blink).
+TEST_F(InterfaceWidgetsTest, TheTextCursorIsDrawnAfterTheTextWhileTheBoxTakesTyping)
+{
+    SetWindowSize(512, 128);
+    VantorraTest::TestGLContext& context =
+        VantorraTest::SharedGLContext(VantorraTest::TestGLContext::Profile::Core32);
+    Skin::Textbox textbox;
+    textbox.SetText("Ann");
+    textbox.SetState(Ui::Focused);
+    const Moravel::Graphics::BoxShape& caret = textbox.GetCaret();
+    // The middle of the bar, a little above its centre so no glyph's shadow lies there.
+    const int x = static_cast<int>(caret.GetPosition().x + 1.0f);
+    const int y = static_cast<int>(caret.GetPosition().y + 6.0f);
+    ASSERT_GT(x, 40) << "after the text";
+    auto colourAt = [&]()
+    {
+        VantorraTest::BeginDrawing();
+        textbox.Render();
+        VantorraTest::EndDrawing();
+        return context.ReadPixel(x, y);
+    };
+    const VantorraTest::Pixel waiting = colourAt();
+    EXPECT_FALSE(textbox.IsCaretShown());
+    textbox.SetTypingWhenFocused(true);
+    EXPECT_TRUE(textbox.IsCaretShown());
+    const VantorraTest::Pixel typing = colourAt();
+    EXPECT_TRUE(VantorraTest::IsColor(typing, 0xFF, 0xF8, 0xF0, 8))
+        << int(typing.red) << " " << int(typing.green) << " " << int(typing.blue);
+    EXPECT_FALSE(VantorraTest::IsColor(waiting, 0xFF, 0xF8, 0xF0, 40));
+    textbox.UpdateCaret(Skin::Textbox::kCaretBlinkSeconds + 0.01f);
+    const VantorraTest::Pixel blinkedOff = colourAt();
+    EXPECT_TRUE(VantorraTest::IsColor(blinkedOff, waiting.red, waiting.green, waiting.blue));
+    textbox.UpdateCaret(Skin::Textbox::kCaretBlinkSeconds);
+    EXPECT_TRUE(VantorraTest::IsColor(colourAt(), typing.red, typing.green, typing.blue)) << "on again";
+
+    // Longer text moves it right.
+    textbox.SetText("Annabel");
+    EXPECT_GT(caret.GetPosition().x, static_cast<float>(x) + 10.0f);
+}
+
 } // namespace

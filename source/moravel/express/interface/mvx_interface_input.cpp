@@ -64,6 +64,27 @@ char TypedCharacter(const Moravel::Application::Input::TypedKey& typed)
     }
 }
 
+// The action without the keys TypedCharacter turns into text.
+void RemoveTypingKeys(Moravel::Game::InputAction& action)
+{
+    const std::pair<Key, Key> ranges[] = {
+        {Key::A, Key::Z},
+        {Key::Key0, Key::Key9},
+        {Key::Numpad0, Key::Numpad9},
+    };
+    for (const auto& range : ranges)
+    {
+        for (int key = range.first; key <= range.second; ++key)
+        {
+            action.RemoveKeyBinding(static_cast<Key>(key));
+        }
+    }
+    for (const Key key : {Key::Period, Key::NumpadPeriod, Key::Space, Key::Backspace})
+    {
+        action.RemoveKeyBinding(key);
+    }
+}
+
 } // namespace
 
 InterfaceInput::InterfaceInput()
@@ -71,6 +92,23 @@ InterfaceInput::InterfaceInput()
       mRight(Key::RightArrow), mActivate(Key::Enter), mCancel(Key::Escape)
 {
     mActivate.AddKeyBinding(Key::NumpadEnter);
+    BuildTypingFreeActions();
+}
+
+void InterfaceInput::BuildTypingFreeActions()
+{
+    const Moravel::Game::InputAction* actions[] = {&mUp, &mDown, &mLeft, &mRight, &mActivate, &mCancel};
+    for (size_t index = 0; index < 6; ++index)
+    {
+        mTypingFree[index] = *actions[index];
+        RemoveTypingKeys(mTypingFree[index]);
+    }
+}
+
+const Moravel::Game::InputAction& InterfaceInput::Navigation(size_t index) const
+{
+    const Moravel::Game::InputAction* actions[] = {&mUp, &mDown, &mLeft, &mRight, &mActivate, &mCancel};
+    return sTextInputEnabled ? mTypingFree[index] : *actions[index];
 }
 
 void InterfaceInput::SetNavigationActions(const Moravel::Game::InputAction& up,
@@ -86,6 +124,7 @@ void InterfaceInput::SetNavigationActions(const Moravel::Game::InputAction& up,
     mRight = right;
     mActivate = activate;
     mCancel = cancel;
+    BuildTypingFreeActions();
 }
 
 void InterfaceInput::SetNavigationActions(const Moravel::Game::InputAction* actions)
@@ -110,10 +149,10 @@ void InterfaceInput::Update()
     }
 
     const std::pair<const Moravel::Game::InputAction*, InterfaceEventType> directions[] = {
-        {&mUp, NavigateUp},
-        {&mDown, NavigateDown},
-        {&mLeft, NavigateLeft},
-        {&mRight, NavigateRight},
+        {&Navigation(0), NavigateUp},
+        {&Navigation(1), NavigateDown},
+        {&Navigation(2), NavigateLeft},
+        {&Navigation(3), NavigateRight},
     };
     const float frameTime = mvImplementation::GetInputFrameTime();
     bool readerHeld[4] = {};
@@ -150,12 +189,12 @@ void InterfaceInput::Update()
             }
         }
     }
-    if (mActivate.IsPressed())
+    if (Navigation(4).IsPressed())
     {
         PushEvent(ActivatePressed, point, std::string());
     }
     // Cancel acts when it is let go, the others when they go down.
-    if (mCancel.IsReleased())
+    if (Navigation(5).IsReleased())
     {
         PushEvent(CancelReleased, point, std::string());
     }

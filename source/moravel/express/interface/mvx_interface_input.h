@@ -39,7 +39,10 @@ public:
     using DirectionReader = void (*)(bool held[4]);
     void SetDirectionReader(DirectionReader reader) { mDirectionReader = reader; }
 
-    // Samples the input once and queues this frame's events. A direction held down repeats its event,
+    // Samples the input once and queues this frame's events. While text input is on, a key that types a
+    // character (a letter, a digit, the period, Space or Backspace) gives only its text: the actions are
+    // read without such keys, so a menu that also moves with W, A, S, D or activates with Space neither
+    // moves nor activates while the player types a name. A direction held down repeats its event,
     // first after kRepeatDelay seconds and then every kRepeatInterval, as a held arrow key does.
     void Update();
     static constexpr float kRepeatDelay = 0.5f;
@@ -56,6 +59,9 @@ public:
 
 private:
     PixelPoint ReadPointer() const;
+    // The six actions without their typing keys, read while text input is on.
+    void BuildTypingFreeActions();
+    const Moravel::Game::InputAction& Navigation(size_t index) const;
     void QueueTextEvents(const PixelPoint& point);
     void QueueText(const char& character, const PixelPoint& point);
 
@@ -65,6 +71,8 @@ private:
     Moravel::Game::InputAction mRight;
     Moravel::Game::InputAction mActivate;
     Moravel::Game::InputAction mCancel;
+    // Up, down, left, right, activate, cancel: copies without the keys that type.
+    Moravel::Game::InputAction mTypingFree[6];
     std::deque<InterfaceEvent> mEvents;
     PixelPoint mLastPointerPosition;
     // Per direction (up, down, left, right): how long it has been held, and when it repeats next.

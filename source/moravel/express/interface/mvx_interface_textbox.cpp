@@ -12,14 +12,32 @@ namespace Interface
 namespace Unstable
 {
 
-Textbox::Textbox(const std::string& text) : mText(text), mMaximumLength(0), mAlphanumericOnly(false) {}
+Textbox::Textbox(const std::string& text)
+    : mText(text), mMaximumLength(0), mAlphanumericOnly(false), mTypingWhenFocused(false)
+{
+}
 
 Textbox::~Textbox()
 {
-    if (Active == GetState())
+    if (IsTyping())
     {
         SetTextInputEnabled(false);
     }
+}
+
+void Textbox::SetTypingWhenFocused(bool typing)
+{
+    mTypingWhenFocused = typing;
+    if (Focused == GetState())
+    {
+        // What the state means changed: the flag, and a skin that shows typing, follow it.
+        OnStateChange(Focused);
+    }
+}
+
+bool Textbox::IsTyping() const
+{
+    return Active == GetState() || (mTypingWhenFocused && Focused == GetState());
 }
 
 void Textbox::SetText(const std::string& text)
@@ -36,7 +54,7 @@ void Textbox::SetText(const std::string& text)
 void Textbox::OnStateChange(const ElementState& newState)
 {
     Element::OnStateChange(newState);
-    SetTextInputEnabled(Active == newState);
+    SetTextInputEnabled(IsTyping());
 }
 
 void Textbox::OnHandleEvent(const InterfaceEvent& event)
@@ -46,6 +64,25 @@ void Textbox::OnHandleEvent(const InterfaceEvent& event)
         (PointerMoved == event.type || PointerDragged == event.type || PointerReleased == event.type))
     {
         return;
+    }
+    if (mTypingWhenFocused && IsTyping())
+    {
+        // Typing goes in without an editing state, and Enter is the box's "done": handlers told, the box
+        // stays focused and keeps taking typing.
+        if (TextEntered == event.type)
+        {
+            OnUnhandledEvent(event);
+            return;
+        }
+        if (ActivatePressed == event.type)
+        {
+            ActivateElement();
+            if (Active == GetState())
+            {
+                SetState(Focused);
+            }
+            return;
+        }
     }
     Element::OnHandleEvent(event);
 }

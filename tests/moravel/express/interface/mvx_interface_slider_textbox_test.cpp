@@ -246,6 +246,44 @@ TEST_F(TextboxTest, ThePointerNeitherEndsEditingNorTakesTheFocusUntilAPressOutsi
     mDriver.ReleasePointer(mRoot);
 }
 
+// A box that types when focused: typing and Backspace at once, navigation still leaves it (and typing stops),
+// Enter tells the handlers and leaves it focused and typing, and so does Enter after a press inside.
+TEST_F(TextboxTest, ABoxThatTypesWhenFocusedTakesKeysAtOnceAndEnterActivatesIt)
+{
+    mTextbox.LinkNeighbor(Down, &mButton);
+    mTextbox.SetText("ab");
+    mTextbox.SetTypingWhenFocused(true);
+    EXPECT_TRUE(IsTextInputEnabled());
+    Type({Key::Backspace, Key::C, Key::Key1});
+    EXPECT_EQ("ac1", mTextbox.GetText());
+    EXPECT_EQ(Focused, mTextbox.GetState());
+
+    mDriver.Tap(Key::Enter, mRoot);
+    EXPECT_EQ(1, mActivations);
+    EXPECT_EQ(Focused, mTextbox.GetState());
+    EXPECT_TRUE(IsTextInputEnabled());
+
+    mDriver.Tap(Key::DownArrow, mRoot);
+    EXPECT_EQ(&mButton, FindFocusedElement());
+    EXPECT_FALSE(mTextbox.IsTyping());
+    EXPECT_FALSE(IsTextInputEnabled());
+    mTextbox.SetState(Focused);
+    EXPECT_TRUE(IsTextInputEnabled());
+
+    mDriver.MoveTo(150, 130, mRoot);
+    mDriver.PressPointer(mRoot);
+    mDriver.ReleasePointer(mRoot);
+    EXPECT_EQ(Active, mTextbox.GetState());
+    mDriver.Tap(Key::Enter, mRoot);
+    EXPECT_EQ(2, mActivations);
+    EXPECT_EQ(Focused, mTextbox.GetState());
+
+    mTextbox.SetTypingWhenFocused(false);
+    EXPECT_FALSE(IsTextInputEnabled());
+    Type({Key::D});
+    EXPECT_EQ("ac1", mTextbox.GetText());
+}
+
 TEST(TextboxLifetimeTest, DestroyingAnEditedTextboxEndsTextInputAndFocus)
 {
     InterfaceDriver driver;
