@@ -23,67 +23,6 @@ namespace Core
 namespace
 {
 
-// Reads until the end of the file or the first read error; anything but a regular file gives nothing.
-template <typename Container> Container ReadWholeFile(const String& path)
-{
-    Container contents;
-    FileReadResult problem;
-    const int fd = OpenRegularFile(path, problem);
-    if (fd < 0)
-    {
-        return contents;
-    }
-    // The size of a regular file only reserves room; what is read decides the result.
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    {
-        contents.reserve(static_cast<size_t>(info.st_size));
-    }
-    char buffer[65536];
-    for (;;)
-    {
-        const ssize_t count = read(fd, buffer, sizeof(buffer));
-        if (count < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (count <= 0)
-        {
-            break;
-        }
-        contents.insert(contents.end(), buffer, buffer + count);
-    }
-    close(fd);
-    return contents;
-}
-
-// Reads until the end of the file; false on a read error or when more than maximumSize bytes arrive.
-bool ReadAtMost(int fd, size_t maximumSize, std::vector<uint8>& contents)
-{
-    char buffer[65536];
-    for (;;)
-    {
-        const ssize_t count = read(fd, buffer, sizeof(buffer));
-        if (count < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (count < 0)
-        {
-            return false;
-        }
-        if (count == 0)
-        {
-            return true;
-        }
-        if (static_cast<size_t>(count) > maximumSize - contents.size())
-        {
-            return false;
-        }
-        contents.insert(contents.end(), buffer, buffer + count);
-    }
-}
-
 String FolderOf(const String& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -194,7 +133,8 @@ bool LinkAs(const String& file, const String& copy)
 
 String ReadFileContents(const String& path, bool trimTrailingWhitespace)
 {
-    String contents = ReadWholeFile<String>(path);
+    const std::vector<uint8> bytes = ReadBinaryFileContents(path);
+    String contents(bytes.begin(), bytes.end());
     if (trimTrailingWhitespace)
     {
         TrimTrailingWhitespace(contents);
@@ -204,36 +144,15 @@ String ReadFileContents(const String& path, bool trimTrailingWhitespace)
 
 std::vector<uint8> ReadBinaryFileContents(const String& path)
 {
-    return ReadWholeFile<std::vector<uint8>>(path);
+    FileReadResult read = ReadRegularFile(path, std::numeric_limits<size_t>::max());
+    return std::move(read.bytes);
 }
 
 bool ReadBinaryFileContentsUpTo(const String& path, size_t maximumSize, std::vector<uint8>& contents)
 {
-    contents.clear();
-    FileReadResult problem;
-    const int fd = OpenRegularFile(path, problem);
-    if (fd < 0)
-    {
-        return false;
-    }
-    // A size known up front spares reading a file that is too large; the reading itself still counts.
-    struct stat info;
-    bool whole = true;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    {
-        whole = static_cast<unsigned long long>(info.st_size) <= maximumSize;
-        if (whole)
-        {
-            contents.reserve(static_cast<size_t>(info.st_size));
-        }
-    }
-    whole = whole && ReadAtMost(fd, maximumSize, contents);
-    close(fd);
-    if (!whole)
-    {
-        contents.clear();
-    }
-    return whole;
+    FileReadResult read = ReadRegularFile(path, maximumSize);
+    contents.swap(read.bytes);
+    return read.status == FileReadStatus::Read;
 }
 
 String TemporaryFileTarget(const String& name)

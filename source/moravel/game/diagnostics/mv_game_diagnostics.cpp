@@ -61,8 +61,10 @@ void CreateFontTexture(ImGuiIO& io)
 void LoadLayout()
 {
     std::vector<Core::uint8> bytes;
+    // ImGui takes a size of 0 for "measure the text up to its zero byte": an empty file has nothing to load.
     if (Core::ReadPlayerFile(Core::PlayerFile{sActiveIniFile, "The diagnostics layout", kLargestSettingsFile},
-                             bytes) == Core::PlayerFileOutcome::Read)
+                             bytes) == Core::PlayerFileOutcome::Read &&
+        !bytes.empty())
     {
         ImGui::LoadIniSettingsFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }

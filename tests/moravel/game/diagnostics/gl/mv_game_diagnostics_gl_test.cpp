@@ -1,3 +1,4 @@
+#include "moravel/core/mv_player_file.h"
 #include "moravel/game/diagnostics/imgui_test_harness.h"
 #include "moravel/game/diagnostics/implementation/mvi_imgui_renderer.h"
 #include "moravel/game/diagnostics/mv_game_diagnostics.h"
@@ -10,7 +11,9 @@
 #include "support/test_gl_context.h"
 
 #include <GL/glew.h>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // The software GL driver's compiled shader code allocates blocks the leak checker cannot
 // trace to any library (no suppression can name them); address checking stays on for these tests.
@@ -299,6 +302,33 @@ TEST_P(ImGuiRendering, SettingsFileIsWrittenWhereImGuiWasSetUpToWriteIt)
         std::string::npos,
         VantorraTest::ReadTextFile(mScratch.File("diagnostic_settings.txt")).find("[Window][Profiler]"));
     Diagnostics::SetDiagnosticSettingsPath(mScratch.File("diagnostic_settings.txt"));
+    Diagnostics::SetupImGui();
+}
+
+// The layout is one of the player's files: an empty one (which ImGui would measure as text from a null
+// pointer) sets nothing up, and a FIFO in its place neither holds the set-up nor is written over at the end.
+TEST_P(ImGuiRendering, AnEmptyLayoutOrAFifoInItsPlaceIsNoLayout)
+{
+    Diagnostics::ShutdownImGui();
+    VantorraTest::WriteTextFile(mScratch.File("diagnostic_settings.txt"), "");
+    Diagnostics::SetupImGui();
+    Diagnostics::ToggleTools();
+    RunFrame();
+    Diagnostics::ToggleTools();
+    Diagnostics::ShutdownImGui();
+    EXPECT_NE(std::string::npos,
+              VantorraTest::ReadTextFile(mScratch.File("diagnostic_settings.txt")).find("[Window][Profiler]"));
+
+    std::remove(mScratch.File("diagnostic_settings.txt").c_str());
+    ASSERT_EQ(0, mkfifo(mScratch.File("diagnostic_settings.txt").c_str(), 0644));
+    Diagnostics::SetupImGui();
+    RunFrame();
+    Diagnostics::ShutdownImGui();
+    struct stat info;
+    ASSERT_EQ(0, lstat(mScratch.File("diagnostic_settings.txt").c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    std::remove(mScratch.File("diagnostic_settings.txt").c_str());
+    Moravel::Core::ForgetPlayerFileProblems();
     Diagnostics::SetupImGui();
 }
 
