@@ -52,8 +52,8 @@ struct ControllerPicture
 };
 
 const ControllerPicture kControllerPictures[] = {
-    {"360_a", 10},
-    {"360_b", 11},
+    {"360_a", 0},
+    {"360_b", 1},
     {"360_y", 13},
     {"360_left_button", 8},
     {"360_right_button", 9},

@@ -31,7 +31,7 @@ public:
     // used, that of the first pad with the standard layout connected, else Xbox.
     static Moravel::System::Unstable::PadFamily GetPadFamilyInUse();
     // The picture of a controller name ("360_b") for a family: "360_b.png", "ps_b.png", "nx_b.png", or the
-    // numbered "raw_button_11.png" for pads without the standard layout.
+    // numbered "raw_button_1.png" for pads without the standard layout.
     static std::string GetGamepadImageName(const std::string& controllerName,
                                            Moravel::System::Unstable::PadFamily family);
     // Back to the start of a run: keyboard, no pad seen.

@@ -44,6 +44,24 @@ struct PadBindingField
     const std::string& keyBinding;
 };
 
+// "control_throttle_pad_owner": the identity of the pad a raw gamepad binding belongs to, empty for none.
+std::string OwnerKey(const char* key)
+{
+    return std::string(key) + "_owner";
+}
+
+// RawButton or RawAxis for raw numbers, Unbound for anything else.
+Vantorra::ParsedBinding::Kind RawKind(const std::string& binding)
+{
+    Vantorra::ParsedBinding parsed;
+    if (Vantorra::ParseBinding(binding, parsed) &&
+        (Vantorra::ParsedBinding::RawButton == parsed.kind || Vantorra::ParsedBinding::RawAxis == parsed.kind))
+    {
+        return parsed.kind;
+    }
+    return Vantorra::ParsedBinding::Unbound;
+}
+
 // Every setting in the file's read and save order, with its key and load rule.
 template <typename Visitor> void VisitSettings(Visitor& visit, Vantorra::UserSettings& s)
 {
@@ -188,7 +206,7 @@ public:
         const std::string value = member.GetStringWithDefault(binding.field, true);
         if (value.empty() || Vantorra::IsValidBinding(value))
         {
-            binding.field = value;
+            binding.field = WithOwner(key, value);
             return;
         }
         LogGameplay("Ignored the binding \"" + value + "\" of " + key + " in " + Vantorra::kUserSettingsFileName +
@@ -199,6 +217,18 @@ public:
     int IgnoredBindings() const { return mIgnoredBindings; }
 
 private:
+    // The pad a raw binding belongs to is kept beside it, so builds that do not know owners read the
+    // binding itself as before.
+    std::string WithOwner(const char* key, const std::string& value) const
+    {
+        const DynamicStructure& owner = mFile.GetMember(OwnerKey(key));
+        if (!owner.IsString() || Vantorra::ParsedBinding::Unbound == RawKind(value))
+        {
+            return value;
+        }
+        return Vantorra::WithPadOwner(value, owner.GetStringWithDefault(std::string(), true));
+    }
+
     // An object or an array names no input and converts to no text: it is ignored like any binding the
     // game cannot use, rather than read as an empty one (which would un-bind the control).
     bool IsContainer(const char* key, const std::string& field)
@@ -250,7 +280,12 @@ public:
     void Binding(const char* key, const std::string& field) { mFile.AddMember(key, DynamicStructure(field)); }
     void PadBinding(const char* key, const PadBindingField& binding)
     {
-        mFile.AddMember(key, DynamicStructure(binding.field));
+        mFile.AddMember(key, DynamicStructure(Vantorra::WithoutPadOwner(binding.field)));
+        const std::string owner = Vantorra::GetPadOwner(binding.field);
+        if (!owner.empty())
+        {
+            mFile.AddMember(OwnerKey(key).c_str(), DynamicStructure(owner));
+        }
     }
 
     const DynamicStructure& File() const { return mFile; }

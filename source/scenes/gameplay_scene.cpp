@@ -90,7 +90,8 @@ GameplayScene::GameplayScene()
       mLifeIcons{LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon)},
       mTimerIcon("game_icons_sheet", "icon_timer"), mCountdownText("", "", kRaceTextShadowColor, 60.0f),
       mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kRaceTextShadowColor, 35.0f),
-      mPenaltyText("", "", kRaceTextShadowColor, 25.0f), mPauseAction(Moravel::Application::Key::Escape),
+      mPenaltyText("", "", kRaceTextShadowColor, 25.0f), mBindingHintText("", "", kRaceTextShadowColor, 25.0f),
+      mPauseAction(Moravel::Application::Key::Escape),
       mPadDisconnections(Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount()),
       mCursorTimer(kCursorMilliseconds), mMusicTimer(0), mWreckTimer(kWreckMilliseconds), mTrackNumber(1),
       mPerfectRunSelected(false), mPaused(false), mRaceArmed(false), mLastFinishTime(0),
@@ -102,7 +103,10 @@ GameplayScene::GameplayScene()
     mChaseCamera.SetDistances(10.0f, 15.0f);
     mChaseCamera.SetSpeedRange(0.0f, 8.9408f);
     mChaseCamera.SetNearAndFar(kNearPlane, kFarPlane);
-    AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, 4);
+    // Unknown pads pause with their back buttons, as the keyboard does with Escape: their buttons 4 and 5
+    // are the throttle and brake of pads without analogue triggers.
+    AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, kNoRawButton);
+    AddUnknownPadBackButtons(mPauseAction);
     AddMenuBackButtons(mBackAction);
     mCountdownText.SetVisible(false);
 
@@ -110,6 +114,7 @@ GameplayScene::GameplayScene()
     AddGraphic(mCountdownText);
     AddGraphic(mRaceTimeText);
     AddGraphic(mPenaltyText);
+    AddGraphic(mBindingHintText);
     for (Moravel::Graphics::Sprite& icon : mLifeIcons)
     {
         AddGraphic(icon);
@@ -518,6 +523,7 @@ void GameplayScene::OnUpdate(float deltaTime)
     }
     mWater.FollowCamera(mChaseCamera);
     PauseOnPadPulledOut();
+    FollowPadChanges();
     UpdatePauseAction();
 
     theCameraShake.Update(deltaTime);
@@ -804,6 +810,29 @@ void GameplayScene::ApplyControlBindings()
     Corsaline::RacecarControllerBindings bindings;
     MakeDrivingBindings(settings, bindings);
     player->SetBindings(bindings, IsSingleAxisThrottleBrake(settings), settings.control_steering_deadzone);
+    mBoundPadCount = Moravel::System::Unstable::InputDeviceManager::GetConnectedCount();
+    mBoundPadDisconnections = Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount();
+    ShowBindingHint();
+}
+
+void GameplayScene::FollowPadChanges()
+{
+    using Moravel::System::Unstable::InputDeviceManager;
+    if (InputDeviceManager::GetConnectedCount() != mBoundPadCount ||
+        InputDeviceManager::GetDisconnectionCount() != mBoundPadDisconnections)
+    {
+        ApplyControlBindings();
+    }
+}
+
+void GameplayScene::ShowBindingHint()
+{
+    mBindingHintText.SetText(DescribePadsThatCannotDrive(GetUserSettings()));
+    mBindingHintText.SetOrigin(Moravel::Graphics::BottomCenter, Moravel::Math::Vector2(0.0f, 0.0f));
+    mBindingHintText.SetPosition(static_cast<float>(Moravel::Graphics::ScreenWidth()) * 0.5f,
+                                 static_cast<float>(Moravel::Graphics::ScreenHeight()) - 40.0f);
+    mBindingHintText.SetColor(kPenaltyColor);
+    mBindingHintText.SetVisible(!mBindingHintText.GetText().empty());
 }
 
 void GameplayScene::ApplyCameraControllerBindings()

@@ -94,7 +94,7 @@ TEST_F(ControlIconTest, IconsFollowTheDeviceUsedLast)
     pads.Button(0, 3, true);
     Frame(icon);
     EXPECT_FALSE(ControlIcon::IsKeyboardInUse());
-    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_11.png"));
+    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_1.png"));
     pads.Button(0, 3, false);
     Frame(icon);
 
@@ -103,7 +103,7 @@ TEST_F(ControlIconTest, IconsFollowTheDeviceUsedLast)
     {
         TapKey(key, icon);
     }
-    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_11.png"));
+    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_1.png"));
 
     TapKey(Key::Q, icon);
     EXPECT_TRUE(ControlIcon::IsKeyboardInUse());
@@ -247,7 +247,7 @@ TEST_F(ControlIconTest, PicturesFollowTheFamilyOfThePadUsedLast)
     pads.Button(raw, 5, true);
     Frame(back);
     ghost.Update(0.016f);
-    EXPECT_TRUE(ShowsControlsFrame(back, "raw_button_11.png"));
+    EXPECT_TRUE(ShowsControlsFrame(back, "raw_button_1.png"));
     EXPECT_TRUE(ShowsControlsFrame(ghost, "raw_button_13.png"));
     EXPECT_EQ(Moravel::System::Unstable::PadFamily::Unknown, ControlIcon::GetPadFamilyInUse());
 }
