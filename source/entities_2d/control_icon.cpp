@@ -36,6 +36,7 @@ struct InputDeviceState
     // The family of the pad used last; none used yet while unset.
     bool padUsed = false;
     Pads::PadFamily padFamily = Pads::PadFamily::Xbox;
+    int padSlot = -1;
 };
 
 const float kCentre = 0.5f;
@@ -185,12 +186,14 @@ void Vantorra::ControlIcon::UpdateInputDevice()
         if (!InputDeviceManager::IsConnected(device))
         {
             slot = PadSlotState();
+            theInputDevice.padSlot = theInputDevice.padSlot == index ? -1 : theInputDevice.padSlot;
             continue;
         }
         const bool pressed = WasRawButtonPressed(device);
         if (WasRawAxisPushed(device, slot) || pressed)
         {
             NotePadUsed(InputDeviceManager::GetFamily(device));
+            theInputDevice.padSlot = index;
         }
     }
 }
@@ -228,6 +231,11 @@ std::string Vantorra::ControlIcon::GetGamepadImageName(const std::string& contro
         }
     }
     return controllerName + ".png";
+}
+
+int Vantorra::ControlIcon::GetPadSlotInUse()
+{
+    return theInputDevice.padSlot;
 }
 
 void Vantorra::ControlIcon::SetKeyboardInUse(bool keyboardInUse)

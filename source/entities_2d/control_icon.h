@@ -34,6 +34,8 @@ public:
     // numbered "raw_button_1.png" for pads without the standard layout.
     static std::string GetGamepadImageName(const std::string& controllerName,
                                            Moravel::System::Unstable::PadFamily family);
+    // The slot of the pad used last, -1 before any was (or once it is pulled out).
+    static int GetPadSlotInUse();
     // Back to the start of a run: keyboard, no pad seen.
     static void ResetInputDevice();
 

@@ -125,13 +125,15 @@ bool Vantorra::DoesPadReadBinding(uint8 device, DrivingControl control, const Us
     }
 }
 
-std::string Vantorra::DescribePadsThatCannotDrive(const UserSettings& settings)
+std::string Vantorra::DescribePadsThatCannotDrive(const UserSettings& settings, int padInUse)
 {
+    const bool one = padInUse >= 0 && padInUse < InputDeviceManager::kMaximumDevices &&
+                     InputDeviceManager::IsConnected(static_cast<uint8>(padInUse));
     std::string text;
     for (int slot = 0; slot < InputDeviceManager::kMaximumDevices; ++slot)
     {
         const uint8 device = static_cast<uint8>(slot);
-        if (!InputDeviceManager::IsConnected(device))
+        if (!InputDeviceManager::IsConnected(device) || (one && slot != padInUse))
         {
             continue;
         }

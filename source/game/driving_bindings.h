@@ -45,8 +45,8 @@ std::string GetUnknownPadBinding(DrivingControl control, const std::string& bind
 // standard layout, the raw default on one without, raw numbers it has on the pad they belong to (or the
 // slot they name).
 bool DoesPadReadBinding(Moravel::Core::uint8 device, DrivingControl control, const UserSettings& settings);
-// For every connected pad that cannot drive (it reads no throttle or no steering), a line that says so and
-// where to bind it; empty when every pad can drive.
-std::string DescribePadsThatCannotDrive(const UserSettings& settings);
+// For the pad in use (a slot; any other number for every connected pad) when it cannot drive (it reads no
+// throttle or no steering), a line that says so and where to bind it; empty when it can.
+std::string DescribePadsThatCannotDrive(const UserSettings& settings, int padInUse = -1);
 
 } // namespace Vantorra

@@ -3,6 +3,7 @@
 #include "corsaline/corsaline_core.h"
 #include "corsaline/player_racecar_controller.h"
 #include "entities/racecar_entity.h"
+#include "entities_2d/control_icon.h"
 #include "entities_2d/interface_scene_links.h"
 #include "game/driving_bindings.h"
 #include "game/input_bindings.h"
@@ -823,11 +824,18 @@ void GameplayScene::FollowPadChanges()
     {
         ApplyControlBindings();
     }
+    // The hint speaks of the pad in use once one is.
+    ControlIcon::UpdateInputDevice();
+    if (ControlIcon::GetPadSlotInUse() != mHintPadSlot)
+    {
+        ShowBindingHint();
+    }
 }
 
 void GameplayScene::ShowBindingHint()
 {
-    mBindingHintText.SetText(DescribePadsThatCannotDrive(GetUserSettings()));
+    mHintPadSlot = ControlIcon::GetPadSlotInUse();
+    mBindingHintText.SetText(DescribePadsThatCannotDrive(GetUserSettings(), mHintPadSlot));
     mBindingHintText.SetOrigin(Moravel::Graphics::BottomCenter, Moravel::Math::Vector2(0.0f, 0.0f));
     mBindingHintText.SetPosition(static_cast<float>(Moravel::Graphics::ScreenWidth()) * 0.5f,
                                  static_cast<float>(Moravel::Graphics::ScreenHeight()) - 40.0f);

@@ -219,6 +219,8 @@ private:
     // The connected and pulled-out counts the bindings were last made for.
     unsigned mBoundPadCount = 0;
     Moravel::Core::uint32 mBoundPadDisconnections = 0;
+    // The pad in use the hint was made for (-1: every pad).
+    int mHintPadSlot = -1;
     Moravel::Game::GameTimer mCursorTimer;
     Moravel::Game::GameTimer mMusicTimer;
     Moravel::Game::GameTimer mWreckTimer;
