@@ -15,6 +15,16 @@ using Moravel::System::Unstable::InputDeviceManager;
 const char* const kUnknownPadDefaults[Vantorra::kDrivingControlCount] = {"j0_5", "j0_4", "axis0_0-", "axis0_0+",
                                                                          "j0_3"};
 
+// The raw binding reads on this slot: it belongs to the pad there, or names the slot (an older binding).
+bool ReadsOnSlot(const Vantorra::ParsedBinding& parsed, uint8 device)
+{
+    if (Vantorra::ParsedBinding::RawButton != parsed.kind && Vantorra::ParsedBinding::RawAxis != parsed.kind)
+    {
+        return false;
+    }
+    return parsed.owner.empty() ? parsed.device == device : Vantorra::IsPadOfIdentity(device, parsed.owner);
+}
+
 bool IsStandardBinding(const std::string& binding)
 {
     Vantorra::ParsedBinding parsed;
@@ -23,13 +33,15 @@ bool IsStandardBinding(const std::string& binding)
 }
 
 // The gamepad's binding first: a key held down after it supplies the value, so a stick that trembles at
-// rest cannot take over from the keyboard. A standard name also reads the control's raw default on every pad
-// without the standard layout.
+// rest cannot take over from the keyboard. Every pad without the standard layout that the binding does not
+// read (a standard name, or raw numbers of another pad) reads the control's raw default; a control the
+// player cleared reads nothing.
 void BindDrivingControl(Moravel::Game::InputAction& action, Vantorra::DrivingControl control,
                         const std::string& pad, const std::string& key, bool invert, Vantorra::AxisReading reading)
 {
     Vantorra::AddBindingToAction(action, pad, invert, reading);
-    if (IsStandardBinding(pad))
+    Vantorra::ParsedBinding bound;
+    if (Vantorra::ParseBinding(pad, bound))
     {
         // On each pad connected now (raw axes are read one pad at a time); the bindings are made again when
         // pads come and go.
@@ -38,7 +50,8 @@ void BindDrivingControl(Moravel::Game::InputAction& action, Vantorra::DrivingCon
         for (int slot = 0; slot < InputDeviceManager::kMaximumDevices; ++slot)
         {
             const uint8 device = static_cast<uint8>(slot);
-            if (InputDeviceManager::IsConnected(device) && !InputDeviceManager::IsMapped(device))
+            if (InputDeviceManager::IsConnected(device) && !InputDeviceManager::IsMapped(device) &&
+                !ReadsOnSlot(bound, device))
             {
                 parsed.device = device;
                 Vantorra::AddParsedBinding(action, parsed, invert, reading);
@@ -99,30 +112,22 @@ bool Vantorra::DoesPadReadBinding(uint8 device, DrivingControl control, const Us
     {
         return false;
     }
-    const bool mapped = InputDeviceManager::IsMapped(device);
-    const std::string binding = GetPadBinding(settings, control);
     ParsedBinding parsed;
-    if (!ParseBinding(mapped ? binding : GetUnknownPadBinding(control, binding), parsed))
+    if (!ParseBinding(GetPadBinding(settings, control), parsed))
     {
         return false;
     }
-    switch (parsed.kind)
+    if (ReadsOnSlot(parsed, device))
     {
-    case ParsedBinding::PadButton:
-    case ParsedBinding::PadAxis:
-        return mapped;
-    case ParsedBinding::RawButton:
-    case ParsedBinding::RawAxis:
-        if (IsStandardBinding(binding))
-        {
-            // The raw default, read on every pad without the standard layout.
-            return HasRawInput(device, parsed);
-        }
-        return (parsed.owner.empty() ? parsed.device == device : IsPadOfIdentity(device, parsed.owner)) &&
-               HasRawInput(device, parsed);
-    default:
-        return false;
+        return HasRawInput(device, parsed);
     }
+    if (InputDeviceManager::IsMapped(device))
+    {
+        return ParsedBinding::PadButton == parsed.kind || ParsedBinding::PadAxis == parsed.kind;
+    }
+    // The control's raw default.
+    ParseBinding(kUnknownPadDefaults[control], parsed);
+    return HasRawInput(device, parsed);
 }
 
 std::string Vantorra::DescribePadsThatCannotDrive(const UserSettings& settings, int padInUse)
