@@ -96,11 +96,16 @@ print("pad-race: the racing pad's bindings saved at the end: %s" % saved)
 if saved != expected:
     sys.exit("expected %s" % expected)
 PY
-echo "$check_name: ${layouts[*]} pads: the path played, track 1 raced to the finish on the ${layouts[0]} pad," \
-  "the game closed cleanly"
+if [ "${layouts[0]}" = raw-defaults ]; then
+  raced="track 1 driven on the raw defaults of the ${layouts[0]} pad"
+else
+  raced="track 1 raced to the finish on the ${layouts[0]} pad"
+fi
+echo "$check_name: ${layouts[*]} pads: the path played, $raced, the game closed cleanly"
 INSIDE
 
 timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1296x736x24 -- \
   bash "$work/inside.sh" "$check_name" "$game" "$here" "$work" "$preload" "$shots" "PAD" "${layouts[@]}"
 echo "$check_name: screenshots in $shots"
-python3 "$here/scripts/checks/pad_pictures.py" "$shots" "${layouts[@]}"
+# Pictures are compared between pads: a run with one pad has none to compare.
+[ "${#layouts[@]}" -lt 2 ] || python3 "$here/scripts/checks/pad_pictures.py" "$shots" "${layouts[@]}"
