@@ -106,6 +106,21 @@ std::string Vantorra::GetUnknownPadBinding(DrivingControl control, const std::st
     return control < kDrivingControlCount && IsStandardBinding(binding) ? kUnknownPadDefaults[control] : binding;
 }
 
+bool Vantorra::IsRawButtonBoundToDriving(const UserSettings& settings, int button)
+{
+    for (size_t control = 0; control < kDrivingControlCount; ++control)
+    {
+        const std::string& binding = GetPadBinding(settings, static_cast<DrivingControl>(control));
+        ParsedBinding parsed;
+        if (ParseBinding(GetUnknownPadBinding(static_cast<DrivingControl>(control), binding), parsed) &&
+            ParsedBinding::RawButton == parsed.kind && parsed.index == button)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Vantorra::DoesPadReadBinding(uint8 device, DrivingControl control, const UserSettings& settings)
 {
     if (!InputDeviceManager::IsConnected(device))

@@ -42,6 +42,10 @@ const std::string& GetPadBinding(const UserSettings& settings, DrivingControl co
 // control's raw default ("j0_5", read on every such pad) for a standard name, else the binding itself.
 std::string GetUnknownPadBinding(DrivingControl control, const std::string& binding);
 
+// A raw button number some driving control reads on a pad without the standard layout (its binding or its
+// raw default).
+bool IsRawButtonBoundToDriving(const UserSettings& settings, int button);
+
 // Whether the pad in a slot reads the control's gamepad binding: raw numbers it has on the pad they belong
 // to (or the slot they name), a standard name on a pad with the standard layout, the raw default (when it
 // has that input) on any other pad without it.

@@ -104,10 +104,6 @@ GameplayScene::GameplayScene()
     mChaseCamera.SetDistances(10.0f, 15.0f);
     mChaseCamera.SetSpeedRange(0.0f, 8.9408f);
     mChaseCamera.SetNearAndFar(kNearPlane, kFarPlane);
-    // Unknown pads pause with their back buttons, as the keyboard does with Escape: their buttons 4 and 5
-    // are the throttle and brake of pads without analogue triggers.
-    AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, kNoRawButton);
-    AddUnknownPadBackButtons(mPauseAction);
     AddMenuBackButtons(mBackAction);
     mCountdownText.SetVisible(false);
 
@@ -811,9 +807,27 @@ void GameplayScene::ApplyControlBindings()
     Corsaline::RacecarControllerBindings bindings;
     MakeDrivingBindings(settings, bindings);
     player->SetBindings(bindings, IsSingleAxisThrottleBrake(settings), settings.control_steering_deadzone);
+    BindPauseAction(settings);
     mBoundPadCount = Moravel::System::Unstable::InputDeviceManager::GetConnectedCount();
     mBoundPadDisconnections = Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount();
     ShowBindingHint();
+}
+
+void GameplayScene::BindPauseAction(const UserSettings& settings)
+{
+    // Unknown pads pause with their back buttons, as the keyboard does with Escape (their buttons 4 and 5
+    // are the throttle and brake of pads without analogue triggers), but for a back button bound to driving.
+    mPauseAction.ClearBindings();
+    mPauseAction.AddKeyBinding(Moravel::Application::Key::Escape);
+    AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, kNoRawButton);
+    for (const int button : {kRawBack, kRawLargePadBack, kRawMediumPadBack})
+    {
+        if (!IsRawButtonBoundToDriving(settings, button))
+        {
+            mPauseAction.AddButtonBinding(Moravel::System::Unstable::InputDeviceManager::AnyUnmappedDevice(),
+                                          static_cast<Moravel::Core::uint8>(button));
+        }
+    }
 }
 
 void GameplayScene::FollowPadChanges()

@@ -180,6 +180,7 @@ private:
     // its slot, and the hint is brought up to date.
     void FollowPadChanges();
     void ShowBindingHint();
+    void BindPauseAction(const UserSettings& settings);
     void UpdateSound();
     void UpdateHud();
     void UpdateCountdown();

@@ -1309,6 +1309,26 @@ TEST_F(GameplaySceneTest, AnUnknownPadPausesWithItsBackButtonAndIsToldWhenItCann
         TapKey(Moravel::Application::Key::Escape);
         ASSERT_FALSE(mScene->IsPaused());
     }
+
+    // A back button bound to driving (button 6 the brake, as on pads with L2 there) drives and does not
+    // pause; the others still do.
+    Vantorra::GetUserSettings().control_brake_pad = "j0_6";
+    const int pad = pads.AttachRaw(VantorraTest::kPlayStationLayout);
+    const auto tap = [&](int button)
+    {
+        pads.Button(pad, button, true);
+        padFrame();
+        pads.Button(pad, button, false);
+        padFrame();
+    };
+    padFrame();
+    tap(6);
+    EXPECT_FALSE(mScene->IsPaused()) << "the brake";
+    tap(11);
+    EXPECT_TRUE(mScene->IsPaused()) << "button 11";
+    tap(11);
+    EXPECT_FALSE(mScene->IsPaused());
+    Vantorra::ResetUserSettingsToDefaults();
 }
 
 // A binding made on a pad the mapping database does not know belongs to that pad: made while it was the
