@@ -10,6 +10,7 @@
 #include "support/virtual_gamepads.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using Moravel::Application::Key;
 using Moravel::System::Unstable::InputDeviceManager;
