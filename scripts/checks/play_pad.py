@@ -6,8 +6,10 @@ No key is pressed; the pads' presses are timed on the game's own frames, as game
   play_pad.py FEED SHOTS USERDIR SETTINGS NAME REC LAYOUT...
 
 A LAYOUT is "standard" (a pad of the standard layout, Xbox pictures), "playstation" or "nintendo" (the same
-of Sony's or Nintendo's make: their pictures), or "raw" (the hid-playstation numbering of a maker the
-mapping database does not know: the menus' fixed button numbers). FEED is the pipe, SHOTS the folder for
+of Sony's or Nintendo's make: their pictures), "raw" (the hid-playstation numbering of a maker the
+mapping database does not know: its hat moves, its first button chooses, its second backs out), or
+"raw-defaults" (the same pad, not bound in Setup: it races on the raw defaults, the first stick steering,
+R1 (button 5) the throttle and L1 (button 4) the brake). FEED is the pipe, SHOTS the folder for
 the screenshots, USERDIR the game's user-data folder, SETTINGS the settings file the game saves, NAME the
 name the letter picker enters (capitals and digits, after the default name is cleared: on the raw pad with
 the picker's Clear), REC the keyboard recording of track 1, raced with pad buttons bound to the driving
@@ -39,23 +41,26 @@ PICKER_LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 
 # What each menu control is on the two pads: names of the standard layout, or the raw numbers of
 # hid-playstation's numbering (Cross 0, Circle 1, Triangle 2, Square 3, L1 4, R1 5, L2 6, R2 7, Share 8,
-# Options 9, PS 10, L3 11, R3 12), which a pad the database does not know keeps.
+# Options 9, PS 10, L3 11, R3 12) for a pad the database does not know: its hat moves ("hat:" and the hat's
+# value), button 0 chooses, button 1 backs out, and so do 10 and 11 (which pauses here).
 CONTROLS = {
     "standard": {"up": "dpup", "down": "dpdown", "left": "dpleft", "right": "dpright", "choose": "a",
                  "back": "b", "pause": "start", "next_tab": "rightshoulder", "previous_tab": "leftshoulder",
                  "ghost": "y", "clear": "y"},
-    "raw": {"up": "0", "down": "1", "left": "2", "right": "3", "choose": "10", "back": "11", "pause": "4",
-            "next_tab": "9", "previous_tab": "8"},
+    "raw": {"up": "hat:1", "down": "hat:4", "left": "hat:8", "right": "hat:2", "choose": "0", "back": "1",
+            "pause": "11", "next_tab": "9", "previous_tab": "8"},
 }
-# The pad buttons the driving controls are bound to in Setup, in the order of the Controls page's rows:
-# throttle, brake, steer left, steer right. On the raw pad: R2, L2, R3 and Options (the menus' fixed
-# numbers, 0 to 3, move the focus while the prompt waits, and 4 and 5 cancel and clear it). Nintendo's pad binds the
-# d-pad the other way round, so that each pad's bindings differ from the ones saved before it.
+# The pad inputs the driving controls are bound to in Setup, in the order of the Controls page's rows:
+# throttle, brake, steer left, steer right. On the raw pad: R2, L2, R3 and Options (no button is kept from
+# binding: each is bound when let go). Nintendo's pad binds the d-pad the other way round, so that each
+# pad's bindings differ from the ones saved before it. The raw pad left unbound drives on the defaults:
+# R1, L1 and the first stick ("axis:" axis ":" value).
 DRIVING = {
     "standard": {"throttle": "dpup", "brake": "dpdown", "left": "dpleft", "right": "dpright"},
     "playstation": {"throttle": "dpup", "brake": "dpdown", "left": "dpleft", "right": "dpright"},
     "nintendo": {"throttle": "dpdown", "brake": "dpup", "left": "dpright", "right": "dpleft"},
     "raw": {"throttle": "7", "brake": "6", "left": "12", "right": "9"},
+    "raw-defaults": {"throttle": "5", "brake": "4", "left": "axis:0:-32767", "right": "axis:0:32767"},
 }
 # The pads of the standard layout: how each is attached (a maker and product in hex give its family).
 STANDARD_PADS = {
@@ -63,12 +68,13 @@ STANDARD_PADS = {
     "playstation": "attach standard-of 054c 09cc Wireless Controller",
     "nintendo": "attach standard-of 057e 2009 Pro Controller",
 }
-LAYOUTS = list(STANDARD_PADS) + ["raw"]
+LAYOUTS = list(STANDARD_PADS) + ["raw", "raw-defaults"]
 
 
 def numbering(layout):
-    """The key of CONTROLS: every pad of the standard layout is driven by the same names."""
-    return "standard" if layout in STANDARD_PADS else layout
+    """The key of CONTROLS: every pad of the standard layout is driven by the same names, both raw pads by
+    their numbers."""
+    return "standard" if layout in STANDARD_PADS else "raw"
 
 
 # What the settings hold after each pad's Setup: the bindings of throttle, brake, steer left and right.
@@ -77,6 +83,7 @@ BOUND = {
     "playstation": ["pad_dpup", "pad_dpdown", "pad_dpleft", "pad_dpright"],
     "nintendo": ["pad_dpdown", "pad_dpup", "pad_dpright", "pad_dpleft"],
     "raw": ["j0_7", "j0_6", "j0_12", "j0_9"],
+    "raw-defaults": ["pad_righttrigger", "pad_lefttrigger", "pad_leftx-", "pad_leftx+"],
 }
 
 
@@ -132,8 +139,10 @@ class Pad:
         if layout in STANDARD_PADS:
             self.send(STANDARD_PADS[layout])
         else:
-            # A maker the database does not know (pid.codes' test vendor): raw numbers only.
-            self.send("attach raw 6 13 1 1209 7001 Unknown test pad")
+            # A maker the database does not know (pid.codes' test vendor): raw numbers only. The pad left
+            # unbound is another pad, so the bindings made on the first are not its own.
+            product, name = ("7002", "Unbound test pad") if layout == "raw-defaults" else ("7001", "Unknown test pad")
+            self.send("attach raw 6 13 1 1209 %s %s" % (product, name))
             # Its triggers rest at their low end, as the kernel reports them.
             self.send("axis 2 -32768")
             self.send("axis 5 -32768")
@@ -145,7 +154,15 @@ class Pad:
         self.feed.flush()
 
     def key(self, name, down):
-        self.send("button %s %d" % (name, 1 if down else 0))
+        """A button by its name or number; "hat:VALUE" the first hat, "axis:NUMBER:VALUE" a raw axis (let go
+        to its middle)."""
+        if name.startswith("hat:"):
+            self.send("hat 0 %s" % (name[4:] if down else "0"))
+        elif name.startswith("axis:"):
+            _, axis, value = name.split(":")
+            self.send("axis %s %s" % (axis, value if down else "0"))
+        else:
+            self.send("button %s %d" % (name, 1 if down else 0))
         if down:
             self.held.add(name)
         else:
@@ -237,6 +254,13 @@ class PadPath:
         self.settings_screen("the settings screen")
         self.tap("next_tab", 3)
         self.shot("controls-%s" % self.layout)
+        if self.layout == "raw-defaults":
+            # Left as they are: the rows show the raw defaults this pad drives with.
+            self.shot("controls-bound-%s" % self.layout)
+            self.tap("back")
+            play_game.wait_for_scene_change(self.player, "the title after the settings")
+            play_game.wait_for_title_picture(self.player, "the title after the settings")
+            return
         driving = DRIVING[self.layout]
         for row, control in enumerate(("throttle", "brake", "left", "right")):
             if row > 0:
@@ -357,6 +381,38 @@ class PadPath:
         if not play_game.shows_overlay_panel(self.player):
             raise Fail("no finish overlay after the finish")
         self.shot("finish-%s" % self.layout)
+
+    def drive_on_defaults(self):
+        """The race opened with Done on a pad never bound: its raw defaults drive. Button 5 held with the first
+        stick pushed left for 2 s of game time must start the race clock and move the car; then the pause
+        button and the pause overlay's Exit to the title."""
+        play_game.wait_for_race(self.player)
+        self.player.wait_frames(20)
+        lock = key_race.FrameLock(os.environ["FRAME_LOCK_SOCKET"])
+        lock.take()
+        self.expect_clock_at_zero(lock, "Done")
+        self.hold_choose(False)
+        lock.grant()
+        before = clock_figures(self.player)
+        driving = DRIVING[self.layout]
+        self.pad.key(driving["throttle"], True)
+        self.pad.key(driving["left"], True)
+        for _ in range(IDLE_FRAMES):
+            lock.grant()
+        self.shot("race-on-defaults-%s" % self.layout)
+        after = clock_figures(self.player)
+        self.pad.key(driving["throttle"], False)
+        self.pad.key(driving["left"], False)
+        lock.grant()
+        lock.release()
+        if len(before ^ after) <= CLOCK_NOISE:
+            raise Fail("the race clock did not start with the throttle on button 5 of a pad never bound")
+        log("the unbound pad drove on its defaults: the race clock ran")
+        self.pause_when_racing()
+        self.shot("pause-%s" % self.layout)
+        self.tap("down", 3)
+        self.tap("choose")
+        play_game.wait_for_title_picture(self.player, "the title after the race")
 
     def restart_and_exit(self):
         """The finish overlay's Restart, held into the restarted race, then the pause overlay's Exit to the
@@ -486,6 +542,12 @@ def play(path, layouts, name, recording):
         path.use(racer)
     path.bind_driving_controls()
     path.enter_name(name)
+    if racer == "raw-defaults":
+        # The stick's steering is not the keys' ramp: the recording of track 1 is not raced on it.
+        path.drive_on_defaults()
+        path.setup_and_back()
+        path.leave()
+        return
     path.race_track_one(recording)
     path.restart_and_exit()
     path.island_and_race()

@@ -8,7 +8,7 @@
 
 # The checks that take longest, as measured on two cores, in the order they start; the others follow in
 # the order given.
-ci_long_checks=(release-build pad-race fuzz game-interface title-race desktop-endings player-files gl-calls window-manager)
+ci_long_checks=(release-build pad-race pad-race-unknown fuzz game-interface title-race desktop-endings player-files gl-calls window-manager)
 
 # Running checks by process id, for the summary.
 declare -gA ci_running_checks=()

@@ -2,7 +2,6 @@
 
 #include "moravel/application/mv_input.h"
 #include "moravel/graphics/mv_sprite_manager.h"
-#include "moravel/math/mv_casts.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 
 #include <cmath>
@@ -15,26 +14,35 @@ namespace
 using Moravel::Application::Key;
 using Moravel::System::Unstable::InputDeviceManager;
 
-const Moravel::Core::uint8 kGamepad = 0;
-// An axis must fall by more than this share of its travel to count as the gamepad being used.
-const float kAxisDropThreshold = 0.15f;
-// The remembered axis values are refreshed every tenth detection.
-const unsigned kRefreshEvery = 10;
-
 namespace Pads = Moravel::System::Unstable;
+
+// Per pad slot: where each raw axis rested when the pad was first seen there, and whether it is past half
+// its travel from that rest. A centred axis (a stick, a hat) goes half way to either end; one resting at an
+// end (a trigger, a pedal) half way to its other end. Only the step past half travel counts, so a stick
+// held still does not keep taking the hints from the keyboard.
+struct PadSlotState
+{
+    bool seen = false;
+    unsigned axisCount = 0;
+    float rest[Pads::kRawPadAxisCount] = {};
+    bool pastHalf[Pads::kRawPadAxisCount] = {};
+};
 
 struct InputDeviceState
 {
     bool keyboardInUse = true;
-    std::vector<float> rememberedAxes;
-    unsigned refreshCountdown = 0;
+    PadSlotState slots[Pads::kPadCount];
+    Moravel::Core::uint32 disconnections = 0;
     // The family of the pad used last; none used yet while unset.
     bool padUsed = false;
     Pads::PadFamily padFamily = Pads::PadFamily::Xbox;
+    int padSlot = -1;
 };
 
-// A pad's stick or trigger pushed past this share of its travel counts as the pad being used.
-const float kPadAxisUseThreshold = 0.5f;
+const float kCentre = 0.5f;
+// A centred axis is past half travel a quarter of the full range from its middle.
+const float kCentredHalfTravel = 0.25f;
+const float kEndHalfTravel = 0.5f;
 
 // The picture names of the menus' controller names, and the raw number each of those actions has on a
 // pad without the standard layout.
@@ -45,8 +53,8 @@ struct ControllerPicture
 };
 
 const ControllerPicture kControllerPictures[] = {
-    {"360_a", 10},
-    {"360_b", 11},
+    {"360_a", 0},
+    {"360_b", 1},
     {"360_y", 13},
     {"360_left_button", 8},
     {"360_right_button", 9},
@@ -78,35 +86,12 @@ bool WasMenuKeyPressed()
     return false;
 }
 
-// A pad with the standard layout: one of its buttons pressed in this update, or a stick or trigger
-// pushed past half way.
-bool WasMappedPadUsed(Moravel::Core::uint8 device)
-{
-    for (int button = 0; button < Pads::PadButtonCount; ++button)
-    {
-        if (InputDeviceManager::IsPadButtonPressedThisUpdate(device, static_cast<Pads::PadButton>(button)))
-        {
-            return true;
-        }
-    }
-    for (int axis = 0; axis < Pads::PadAxisCount; ++axis)
-    {
-        if (std::fabs(InputDeviceManager::GetPadAxis(device, static_cast<Pads::PadAxis>(axis))) >
-            kPadAxisUseThreshold)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool WasRawButtonPressed(Moravel::Core::uint8 device)
 {
-    const Moravel::Core::uint8 count =
-        Moravel::Core::RangedCast<Moravel::Core::uint8>(InputDeviceManager::GetButtonCount(device));
-    for (Moravel::Core::uint8 button = 0; button < count; ++button)
+    const unsigned count = InputDeviceManager::GetButtonCount(device);
+    for (unsigned button = 0; button < count && button < 256; ++button)
     {
-        if (InputDeviceManager::IsButtonPressed(device, button))
+        if (InputDeviceManager::IsButtonPressedThisUpdate(device, static_cast<Moravel::Core::uint8>(button)))
         {
             return true;
         }
@@ -114,43 +99,40 @@ bool WasRawButtonPressed(Moravel::Core::uint8 device)
     return false;
 }
 
-float ReadAxis(Moravel::Core::uint8 axis)
+bool IsPastHalfTravel(float rest, float reading)
 {
-    return InputDeviceManager::GetAxisPercentage(kGamepad, axis, 0);
+    if (std::fabs(rest - kCentre) < kCentredHalfTravel)
+    {
+        return std::fabs(reading - kCentre) > kCentredHalfTravel;
+    }
+    return std::fabs(reading - rest) > kEndHalfTravel;
 }
 
-// Only a fall of an axis against the value remembered up to ten detections ago counts. The list is
-// refilled whenever the device reports another axis count, so no index beyond it is used. Device 0's
-// raw axes, when it has no standard layout (its standard axes count above).
-bool WasGamepadAxisMoved()
+// Any raw axis of the pad (sticks, triggers, hats) that went past half its travel in this update.
+bool WasRawAxisPushed(Moravel::Core::uint8 device, PadSlotState& slot)
 {
-    const Moravel::Core::uint8 count =
-        InputDeviceManager::IsMapped(kGamepad)
-            ? 0
-            : Moravel::Core::RangedCast<Moravel::Core::uint8>(InputDeviceManager::GetAxisCount(kGamepad));
-    std::vector<float>& remembered = theInputDevice.rememberedAxes;
-    if (count != 0 && remembered.size() != count)
+    const unsigned count = InputDeviceManager::GetAxisCount(device);
+    // Another pad in the slot: its rests are taken anew.
+    if (count != slot.axisCount)
     {
-        remembered.assign(count, 0.0f);
-        for (Moravel::Core::uint8 axis = 0; axis < count; ++axis)
-        {
-            remembered[axis] = ReadAxis(axis);
-        }
+        slot = PadSlotState();
+        slot.axisCount = count;
     }
-    bool moved = false;
-    for (Moravel::Core::uint8 axis = 0; axis < count && axis < remembered.size(); ++axis)
+    bool pushed = false;
+    for (unsigned axis = 0; axis < count && axis < static_cast<unsigned>(Pads::kRawPadAxisCount); ++axis)
     {
-        const float current = ReadAxis(axis);
-        if (remembered[axis] - current > kAxisDropThreshold)
+        const float reading =
+            InputDeviceManager::GetAxisPercentage(device, static_cast<Moravel::Core::uint8>(axis), 0);
+        if (!slot.seen)
         {
-            moved = true;
+            slot.rest[axis] = reading;
         }
-        if (theInputDevice.refreshCountdown == 0)
-        {
-            remembered[axis] = current;
-        }
+        const bool past = IsPastHalfTravel(slot.rest[axis], reading);
+        pushed = pushed || (past && !slot.pastHalf[axis]);
+        slot.pastHalf[axis] = past;
     }
-    return moved;
+    slot.seen = true;
+    return pushed;
 }
 
 void NotePadUsed(Pads::PadFamily family)
@@ -186,24 +168,34 @@ void Vantorra::ControlIcon::UpdateInputDevice()
     {
         theInputDevice.keyboardInUse = true;
     }
-    for (int slot = 0; slot < InputDeviceManager::kMaximumDevices; ++slot)
+    // A pad pulled out may come back in another slot, or another pad in its slot: rests are taken anew.
+    const Moravel::Core::uint32 disconnections = InputDeviceManager::GetDisconnectionCount();
+    if (disconnections != theInputDevice.disconnections)
     {
-        const Moravel::Core::uint8 device = static_cast<Moravel::Core::uint8>(slot);
+        theInputDevice.disconnections = disconnections;
+        for (PadSlotState& slot : theInputDevice.slots)
+        {
+            slot = PadSlotState();
+        }
+    }
+    // Every pad in every slot, by its raw numbers, which every pad has: buttons, sticks, triggers, hats.
+    for (int index = 0; index < InputDeviceManager::kMaximumDevices; ++index)
+    {
+        const Moravel::Core::uint8 device = static_cast<Moravel::Core::uint8>(index);
+        PadSlotState& slot = theInputDevice.slots[index];
         if (!InputDeviceManager::IsConnected(device))
         {
+            slot = PadSlotState();
+            theInputDevice.padSlot = theInputDevice.padSlot == index ? -1 : theInputDevice.padSlot;
             continue;
         }
-        if (InputDeviceManager::IsMapped(device) ? WasMappedPadUsed(device) : WasRawButtonPressed(device))
+        const bool pressed = WasRawButtonPressed(device);
+        if (WasRawAxisPushed(device, slot) || pressed)
         {
             NotePadUsed(InputDeviceManager::GetFamily(device));
+            theInputDevice.padSlot = index;
         }
     }
-    if (WasGamepadAxisMoved())
-    {
-        NotePadUsed(Pads::PadFamily::Unknown);
-    }
-    theInputDevice.refreshCountdown =
-        theInputDevice.refreshCountdown == 0 ? kRefreshEvery - 1 : theInputDevice.refreshCountdown - 1;
 }
 
 Pads::PadFamily Vantorra::ControlIcon::GetPadFamilyInUse()
@@ -241,6 +233,11 @@ std::string Vantorra::ControlIcon::GetGamepadImageName(const std::string& contro
     return controllerName + ".png";
 }
 
+int Vantorra::ControlIcon::GetPadSlotInUse()
+{
+    return theInputDevice.padSlot;
+}
+
 void Vantorra::ControlIcon::SetKeyboardInUse(bool keyboardInUse)
 {
     theInputDevice.keyboardInUse = keyboardInUse;
@@ -249,11 +246,6 @@ void Vantorra::ControlIcon::SetKeyboardInUse(bool keyboardInUse)
 bool Vantorra::ControlIcon::IsKeyboardInUse()
 {
     return theInputDevice.keyboardInUse;
-}
-
-const std::vector<float>& Vantorra::ControlIcon::GetRememberedAxes()
-{
-    return theInputDevice.rememberedAxes;
 }
 
 void Vantorra::ControlIcon::ResetInputDevice()

@@ -4,15 +4,16 @@
 // last, a gamepad button while a gamepad was, in the pictures of that pad's family: Xbox's letters
 // (also for any other pad with the standard layout), PlayStation's symbols, Nintendo's letters, and
 // "Button n" with the fixed number the action has on a pad the mapping database does not know.
-// UpdateInputDevice, run once a frame by the interface scenes, decides which device that is; every
-// icon follows from its next update.
+// UpdateInputDevice, run once a frame by the interface scenes, decides which device that is: a menu key
+// pressed, or any pad in any slot with a button pressed or a stick, trigger or hat pushed past half its
+// travel in that update (the last of them in slot order wins a frame with several). Every icon follows
+// from its next update.
 
 #include "moravel/graphics/mv_graphic.h"
 #include "moravel/graphics/mv_sprite.h"
 #include "moravel/system/unstable/mvu_gamepad_layout.h"
 
 #include <string>
-#include <vector>
 
 namespace Vantorra
 {
@@ -30,12 +31,12 @@ public:
     // used, that of the first pad with the standard layout connected, else Xbox.
     static Moravel::System::Unstable::PadFamily GetPadFamilyInUse();
     // The picture of a controller name ("360_b") for a family: "360_b.png", "ps_b.png", "nx_b.png", or the
-    // numbered "raw_button_11.png" for pads without the standard layout.
+    // numbered "raw_button_1.png" for pads without the standard layout.
     static std::string GetGamepadImageName(const std::string& controllerName,
                                            Moravel::System::Unstable::PadFamily family);
-    // The remembered gamepad axis values, one per axis of device 0.
-    static const std::vector<float>& GetRememberedAxes();
-    // Back to the start of a run: keyboard, no remembered axes, countdown 0.
+    // The slot of the pad used last, -1 before any was (or once it is pulled out).
+    static int GetPadSlotInUse();
+    // Back to the start of a run: keyboard, no pad seen.
     static void ResetInputDevice();
 
     void SetAnchor(const Moravel::Graphics::AnchorLocation& anchor);

@@ -3,6 +3,7 @@
 #include "entities_2d/interface_scene_links.h"
 #include "fennick/services/steam_service.h"
 #include "game/development_tools.h"
+#include "game/driving_bindings.h"
 #include "game/input_bindings.h"
 #include "game/menu_navigation.h"
 #include "game/track_manager.h"
@@ -138,9 +139,9 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
                       &mWorkingCopy.control_steering_invert, &mWorkingCopy.control_steering_invert,
                       &mWorkingCopy.control_reset_invert};
     mNextTabAction.AddKeyBinding(Moravel::Application::E);
-    AddMenuPadButton(mNextTabAction, Moravel::System::Unstable::PadRightShoulder, 9);
+    AddMenuNextButtons(mNextTabAction);
     mPreviousTabAction.AddKeyBinding(Moravel::Application::Q);
-    AddMenuPadButton(mPreviousTabAction, Moravel::System::Unstable::PadLeftShoulder, 8);
+    AddMenuPreviousButtons(mPreviousTabAction);
     mCloseAction.AddKeyBinding(Moravel::Application::Escape);
     AddMenuBackButtons(mCloseAction);
 
@@ -153,10 +154,12 @@ Vantorra::SettingsScreenEntity::SettingsScreenEntity()
     std::unique_ptr<Interface::PromptLabel> padPrompt = std::make_unique<Interface::PromptLabel>(
         "Press a pad button or push a stick or trigger; Back or Delete clears it, Start or escape cancels.",
         kPromptWidth);
-    // A pad the mapping database does not know has no Start or Back: its buttons 4 and 5 (the pause button
-    // and the one after it) cancel and clear.
+    // A pad the mapping database does not know has no Start or Back, and every button of it may be wanted:
+    // a button held cancels or clears.
     std::unique_ptr<Interface::PromptLabel> rawPadPrompt = std::make_unique<Interface::PromptLabel>(
-        "Press a pad button or move an axis; button 5 clears it, button 4 or escape cancels.", kPromptWidth);
+        "Press and let go of a pad button, or move an axis. Hold any button 1 second to cancel, 3 seconds to "
+        "clear it.",
+        kPromptWidth);
     mKeyPrompt = keyPrompt.get();
     mPadPrompt = padPrompt.get();
     mRawPadPrompt = rawPadPrompt.get();
@@ -437,8 +440,8 @@ Moravel::System::Unstable::PadFamily Vantorra::SettingsScreenEntity::GetBindingF
     return unknown ? Pads::PadFamily::Unknown : family;
 }
 
-// The names a player reads, those of the pad in use: a standard input on a pad the mapping database does
-// not know reads nothing there and says it needs binding.
+// The names a player reads, those of the pad in use: on a pad the mapping database does not know a
+// standard input reads the control's default on raw numbers, and that is what shows.
 void Vantorra::SettingsScreenEntity::ShowBindings()
 {
     const Moravel::System::Unstable::PadFamily family = GetBindingFamily();
@@ -446,8 +449,18 @@ void Vantorra::SettingsScreenEntity::ShowBindings()
     for (size_t index = 0; index < kBindingCount; ++index)
     {
         mBindingButtons[index]->SetCaptionText(GetBindingDisplayName(*mBindingTargets[index], family));
-        mPadBindingButtons[index]->SetCaptionText(GetBindingDisplayName(*mPadBindingTargets[index], family));
+        mPadBindingButtons[index]->SetCaptionText(PadBindingDisplayName(index, *mPadBindingTargets[index]));
     }
+}
+
+std::string Vantorra::SettingsScreenEntity::PadBindingDisplayName(size_t control, const std::string& binding)
+{
+    const Moravel::System::Unstable::PadFamily family = GetBindingFamily();
+    if (Moravel::System::Unstable::PadFamily::Unknown == family)
+    {
+        return GetBindingDisplayName(GetUnknownPadBinding(static_cast<DrivingControl>(control), binding), family);
+    }
+    return GetBindingDisplayName(binding, family);
 }
 
 // The invert box of a row shows only for an axis bound whole, where inverting means something.
@@ -485,7 +498,7 @@ void Vantorra::SettingsScreenEntity::BeginBindingCapture(size_t index, bool pad)
     mCloseArmed = false;
 }
 
-void Vantorra::SettingsScreenEntity::StepBindingCapture()
+void Vantorra::SettingsScreenEntity::StepBindingCapture(float deltaTime)
 {
     using Moravel::System::Unstable::InputDeviceManager;
     namespace Pads = Moravel::System::Unstable;
@@ -499,19 +512,17 @@ void Vantorra::SettingsScreenEntity::StepBindingCapture()
         }
         return;
     }
-    // A pad's Start cancels and its Back clears, an unknown pad's buttons 4 and 5: none of them can be bound,
-    // so a pad alone can leave the prompt.
-    const Moravel::Core::uint8 unknownPads = InputDeviceManager::AnyUnmappedDevice();
+    // A standard pad's Start cancels and its Back clears (neither can be bound). An unknown pad keeps no
+    // button: each of its buttons is bound when let go, cancels when held a second and clears when held
+    // three (StepGamepadCapture).
     if (escapeReleased ||
-        InputDeviceManager::IsPadButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), Pads::PadStart) ||
-        (mCapturePad && InputDeviceManager::IsButtonPressedThisUpdate(unknownPads, kRawCaptureCancel)))
+        InputDeviceManager::IsPadButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), Pads::PadStart))
     {
         EndBindingCapture();
         return;
     }
     if (mCapturePad &&
         (InputDeviceManager::IsPadButtonPressedThisUpdate(InputDeviceManager::AnyDevice(), Pads::PadBack) ||
-         InputDeviceManager::IsButtonPressedThisUpdate(unknownPads, kRawCaptureClear) ||
          Moravel::Application::Input::IsKeyPressed(Moravel::Application::Delete) ||
          Moravel::Application::Input::IsKeyPressed(Moravel::Application::Backspace)))
     {
@@ -519,10 +530,30 @@ void Vantorra::SettingsScreenEntity::StepBindingCapture()
         EndBindingCapture();
         return;
     }
-    if (mCapturePad ? CaptureNextGamepadInput(theCapture) : CaptureNextKey(theCapture))
+    if (!mCapturePad)
     {
+        if (CaptureNextKey(theCapture))
+        {
+            SetCapturedBinding(GetBindingName(theCapture));
+            EndBindingCapture();
+        }
+        return;
+    }
+    switch (StepGamepadCapture(theCapture, deltaTime))
+    {
+    case PadCaptureStep::Captured:
         SetCapturedBinding(GetBindingName(theCapture));
         EndBindingCapture();
+        break;
+    case PadCaptureStep::Cleared:
+        SetCapturedBinding(std::string());
+        EndBindingCapture();
+        break;
+    case PadCaptureStep::Cancelled:
+        EndBindingCapture();
+        break;
+    case PadCaptureStep::Waiting:
+        break;
     }
 }
 
@@ -549,22 +580,60 @@ void Vantorra::SettingsScreenEntity::SwapWithOtherControl(const std::string& bin
                                                           const std::string& previous)
 {
     std::array<std::string*, kBindingCount>& targets = mCapturePad ? mPadBindingTargets : mBindingTargets;
+    // On a pad the mapping database does not know the controls read their raw defaults for standard names:
+    // the input taken from another control may be its default, which it gets in return.
+    const bool unknownPad =
+        mCapturePad && Moravel::System::Unstable::PadFamily::Unknown == GetBindingFamily();
     for (size_t other = 0; other < kBindingCount; ++other)
     {
-        if (other == mCaptureIndex || *targets[other] != binding)
+        if (other == mCaptureIndex ||
+            (*targets[other] != binding &&
+             !(unknownPad && IsSameRawInput(GetUnknownPadBinding(static_cast<DrivingControl>(other), *targets[other]),
+                                            binding))))
         {
             continue;
         }
-        *targets[other] = previous;
-        const std::string had = GetBindingDisplayName(binding, GetBindingFamily());
-        const std::string given = GetBindingDisplayName(previous, GetBindingFamily());
+        *targets[other] = unknownPad ? OwnedUnknownPadBinding(mCaptureIndex, previous, binding) : previous;
+        const std::string had = mCapturePad ? PadBindingDisplayName(mCaptureIndex, binding)
+                                            : GetBindingDisplayName(binding, GetBindingFamily());
+        const std::string given = mCapturePad ? PadBindingDisplayName(other, *targets[other])
+                                              : GetBindingDisplayName(previous, GetBindingFamily());
         // An input this pad does not have is no input to the player: that control needs binding.
-        const std::string now = previous.empty()         ? std::string("it now has nothing")
+        const std::string now = targets[other]->empty()  ? std::string("it now has nothing")
                                 : kNeedsBinding == given ? std::string("it now needs binding")
                                                          : "it now has " + given;
         ShowBindingNotice(std::string(kBindingCaptions[other]) + " had " + had + "; " + now + ".");
         return;
     }
+}
+
+bool Vantorra::SettingsScreenEntity::IsSameRawInput(const std::string& first, const std::string& second)
+{
+    ParsedBinding a;
+    ParsedBinding b;
+    return ParseBinding(first, a) && ParseBinding(second, b) && a.kind == b.kind && a.index == b.index &&
+           a.half == b.half && (ParsedBinding::RawButton == a.kind || ParsedBinding::RawAxis == a.kind);
+}
+
+std::string Vantorra::SettingsScreenEntity::OwnedUnknownPadBinding(size_t control, const std::string& binding,
+                                                                   const std::string& captured)
+{
+    const std::string read = GetUnknownPadBinding(static_cast<DrivingControl>(control), binding);
+    if (read == binding)
+    {
+        return binding;
+    }
+    // The control's raw default, as a binding of the pad just used (the captured input's).
+    ParsedBinding parsed;
+    ParsedBinding from;
+    if (!ParseBinding(read, parsed) || !ParseBinding(captured, from))
+    {
+        return binding;
+    }
+    const std::string raw = ParsedBinding::RawButton == parsed.kind
+                                ? GetButtonBindingName(from.device, parsed.index)
+                                : GetAxisHalfBindingName(from.device, parsed.index, parsed.half);
+    return WithPadOwner(raw, from.owner);
 }
 
 void Vantorra::SettingsScreenEntity::ShowBindingNotice(const std::string& text)
@@ -705,6 +774,7 @@ void Vantorra::SettingsScreenEntity::OnUpdate(float deltaTime)
     }
     if (mCaptureIndex == kNoCapture)
     {
+        StepBackHeld(deltaTime);
         if (mCloseAction.IsPressed())
         {
             mCloseArmed = true;
@@ -734,8 +804,26 @@ void Vantorra::SettingsScreenEntity::OnUpdate(float deltaTime)
     mBindingNotice.SetVisible(3 == mCurrentTab);
     if (mCaptureIndex != kNoCapture)
     {
-        StepBindingCapture();
+        StepBindingCapture(deltaTime);
         mCaptureStarted = false;
+    }
+}
+
+void Vantorra::SettingsScreenEntity::StepBackHeld(float deltaTime)
+{
+    using Moravel::System::Unstable::InputDeviceManager;
+    if (!InputDeviceManager::IsButtonDown(InputDeviceManager::AnyUnmappedDevice(), kRawBack))
+    {
+        mBackHeldTime = 0.0f;
+        return;
+    }
+    const bool wasHeld = mBackHeldTime >= kHoldBackForNextTab;
+    mBackHeldTime += deltaTime;
+    if (!wasHeld && mBackHeldTime >= kHoldBackForNextTab)
+    {
+        // Held, it was no back: letting go does not close the screen.
+        SelectTab((mCurrentTab + 1) % kTabCount);
+        mCloseArmed = false;
     }
 }
 

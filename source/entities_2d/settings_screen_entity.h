@@ -118,7 +118,20 @@ private:
     void ShowBindings();
     void RefreshInvertBoxes();
     void BeginBindingCapture(size_t index, bool pad);
-    void StepBindingCapture();
+    void StepBindingCapture(float deltaTime);
+    // A pad without tab buttons (one with two buttons) goes to the next tab by holding its back button
+    // (button 1) kHoldBackForNextTab seconds; the tabs wrap round.
+    void StepBackHeld(float deltaTime);
+    static constexpr float kHoldBackForNextTab = 1.0f;
+    // A gamepad binding's name as the pad in use reads it (an unknown pad reads a control's raw default for
+    // a standard input).
+    std::string PadBindingDisplayName(size_t control, const std::string& binding);
+    // The same raw button or axis half, whatever the pad.
+    static bool IsSameRawInput(const std::string& first, const std::string& second);
+    // What a control gives up on an unknown pad: its binding, or for a standard name the raw default it
+    // read there, made a binding of the pad the captured input came from.
+    static std::string OwnedUnknownPadBinding(size_t control, const std::string& binding,
+                                              const std::string& captured);
     // Stores a captured or cleared binding of the control being captured. Another control that had the
     // same input gets the one this control gave up, and the notice says so.
     void SetCapturedBinding(const std::string& binding);
@@ -199,6 +212,7 @@ private:
     bool mWindowTouched;
     bool mCaptureStarted;
     bool mCloseArmed;
+    float mBackHeldTime = 0.0f;
     bool mCapturePad;
 };
 

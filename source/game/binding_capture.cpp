@@ -2,6 +2,7 @@
 
 #include "game/input_bindings.h"
 #include "game/key_names.h"
+#include "game/pad_identity.h"
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/game/mv_game_input.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
@@ -195,13 +196,15 @@ std::string Vantorra::GetBindingName(const BindingCapture& capture)
         {
             return GetPadAxisBindingName(static_cast<Pads::PadAxis>(capture.padAxis), capture.half);
         }
+        // Raw numbers belong to the pad they were captured on, in whichever slot it comes back.
+        const std::string owner = GetPadIdentity(capture.device);
         if (Capture::kNoIndex != capture.button)
         {
-            return GetButtonBindingName(capture.device, capture.button);
+            return WithPadOwner(GetButtonBindingName(capture.device, capture.button), owner);
         }
         if (Capture::kNoIndex != capture.axis)
         {
-            return GetAxisHalfBindingName(capture.device, capture.axis, capture.half);
+            return WithPadOwner(GetAxisHalfBindingName(capture.device, capture.axis, capture.half), owner);
         }
     }
     return "InvalidKey";
@@ -209,6 +212,8 @@ std::string Vantorra::GetBindingName(const BindingCapture& capture)
 
 void Vantorra::SnapshotControllerAxes(BindingCapture& capture)
 {
+    capture.heldDevice = capture.heldButton = Capture::kNoIndex;
+    capture.heldTime = 0.0f;
     for (int device = 0; device < BindingCapture::kDeviceCount; ++device)
     {
         for (int axis = 0; axis < BindingCapture::kAxesPerDevice; ++axis)
@@ -256,4 +261,46 @@ bool Vantorra::CaptureNextGamepadInput(BindingCapture& capture)
 bool Vantorra::CaptureNextInput(BindingCapture& capture)
 {
     return CaptureKey(capture) || CaptureNextGamepadInput(capture);
+}
+
+Vantorra::PadCaptureStep Vantorra::StepGamepadCapture(BindingCapture& capture, float deltaTime)
+{
+    if (Capture::kNoIndex != capture.heldButton)
+    {
+        const uint8 device = capture.heldDevice;
+        const uint8 button = capture.heldButton;
+        capture.heldTime += deltaTime;
+        const bool down = InputDeviceManager::IsButtonDown(device, button);
+        if (down && capture.heldTime < kHoldToClear)
+        {
+            return PadCaptureStep::Waiting;
+        }
+        const float heldTime = capture.heldTime;
+        capture.heldDevice = capture.heldButton = Capture::kNoIndex;
+        capture.heldTime = 0.0f;
+        if (down)
+        {
+            return PadCaptureStep::Cleared;
+        }
+        if (heldTime >= kHoldToCancel)
+        {
+            return PadCaptureStep::Cancelled;
+        }
+        SetCaptured(capture, Capture::kNoKey, device, button, Capture::kNoIndex);
+        return PadCaptureStep::Captured;
+    }
+    if (!CaptureNextGamepadInput(capture))
+    {
+        return PadCaptureStep::Waiting;
+    }
+    if (Capture::kNoIndex == capture.button)
+    {
+        return PadCaptureStep::Captured;
+    }
+    // Bound when it is let go, unless it was held.
+    capture.heldDevice = capture.device;
+    capture.heldButton = capture.button;
+    capture.heldTime = 0.0f;
+    ClearCapture(capture);
+    return PadCaptureStep::Waiting;
 }

@@ -41,6 +41,24 @@ struct BindingCapture
     float axisSnapshot[kDeviceCount][kAxesPerDevice] = {};
     // The standard axes' readings (sticks -1 to 1, triggers 0 to 1) taken then.
     float padAxisSnapshot[kDeviceCount][Moravel::System::Unstable::PadAxisCount] = {};
+    // A raw button pressed during a stepped capture and still held: where, and for how long (seconds).
+    Moravel::Core::uint8 heldDevice = kNoIndex;
+    Moravel::Core::uint8 heldButton = kNoIndex;
+    float heldTime = 0.0f;
+};
+
+// A pad the mapping database does not know has no button the game may keep for itself: every one of them
+// can be bound. So in a stepped capture a raw button is bound when it is let go before kHoldToCancel
+// seconds; let go after that it cancels the capture, and held kHoldToClear seconds it clears the binding.
+const float kHoldToCancel = 1.0f;
+const float kHoldToClear = 3.0f;
+
+enum class PadCaptureStep
+{
+    Waiting,
+    Captured,
+    Cancelled,
+    Cleared,
 };
 
 // The binding string of the captured input; "InvalidKey" when nothing was captured.
@@ -55,5 +73,9 @@ bool CaptureNextInput(BindingCapture& capture);
 // The same for keys alone and for gamepads alone.
 bool CaptureNextKey(BindingCapture& capture);
 bool CaptureNextGamepadInput(BindingCapture& capture);
+// One update of a gamepad capture as the settings screen runs it: standard inputs and axes as
+// CaptureNextGamepadInput takes them; raw buttons by how long they are held (above). Captured leaves the
+// record describing the input.
+PadCaptureStep StepGamepadCapture(BindingCapture& capture, float deltaTime);
 
 } // namespace Vantorra

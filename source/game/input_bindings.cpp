@@ -1,6 +1,7 @@
 #include "game/input_bindings.h"
 
 #include "game/key_names.h"
+#include "game/pad_identity.h"
 #include "game/pad_names.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 
@@ -125,10 +126,11 @@ std::string HalfSuffix(int half)
     return half < 0 ? "-" : (half > 0 ? "+" : "");
 }
 
-// "Pad 2 " before the names of inputs of a device other than the first.
+// "Pad 2 " before the names of inputs of a device other than the first; none for a binding that belongs to
+// a pad, which reads it in any slot.
 std::string DevicePrefix(const Vantorra::ParsedBinding& parsed)
 {
-    if (0 == parsed.device || InputDeviceManager::AnyDevice() == parsed.device)
+    if (!parsed.owner.empty() || 0 == parsed.device || InputDeviceManager::AnyDevice() == parsed.device)
     {
         return std::string();
     }
@@ -170,6 +172,20 @@ bool Vantorra::ParseBinding(const std::string& binding, ParsedBinding& out)
         out.kind = ParsedBinding::Key;
         out.key = entry->key;
         return true;
+    }
+    const std::string::size_type at = binding.find('@');
+    if (std::string::npos != at)
+    {
+        // Only raw numbers belong to a pad; the owner is never empty.
+        const std::string raw = binding.substr(0, at);
+        if (at + 1 < binding.size() &&
+            (ReadRawBinding(raw, "axis", true, out) || ReadRawBinding(raw, "j", false, out)))
+        {
+            out.owner = binding.substr(at + 1);
+            return true;
+        }
+        out = ParsedBinding();
+        return false;
     }
     if (ReadRawBinding(binding, "axis", true, out) || ReadRawBinding(binding, "j", false, out) ||
         ReadPadBinding(binding, out))
@@ -252,6 +268,26 @@ void Vantorra::AddBindingToAction(Moravel::Game::InputAction& action, const std:
     {
         return;
     }
+    if (!parsed.owner.empty())
+    {
+        // Every slot that holds the pad now; none when it is not connected.
+        for (int slot = 0; slot < InputDeviceManager::kMaximumDevices; ++slot)
+        {
+            if (IsPadOfIdentity(static_cast<uint8>(slot), parsed.owner))
+            {
+                ParsedBinding there = parsed;
+                there.device = static_cast<uint8>(slot);
+                AddParsedBinding(action, there, invert, reading);
+            }
+        }
+        return;
+    }
+    AddParsedBinding(action, parsed, invert, reading);
+}
+
+void Vantorra::AddParsedBinding(Moravel::Game::InputAction& action, const ParsedBinding& parsed, bool invert,
+                                AxisReading reading)
+{
     const int centred = CentredSide(reading);
     switch (parsed.kind)
     {
@@ -329,4 +365,20 @@ bool Vantorra::IsValidBinding(const std::string& binding)
 {
     ParsedBinding parsed;
     return ParseBinding(binding, parsed);
+}
+
+std::string Vantorra::WithPadOwner(const std::string& binding, const std::string& identity)
+{
+    return identity.empty() ? binding : WithoutPadOwner(binding) + "@" + identity;
+}
+
+std::string Vantorra::WithoutPadOwner(const std::string& binding)
+{
+    return binding.substr(0, binding.find('@'));
+}
+
+std::string Vantorra::GetPadOwner(const std::string& binding)
+{
+    const std::string::size_type at = binding.find('@');
+    return std::string::npos == at ? std::string() : binding.substr(at + 1);
 }

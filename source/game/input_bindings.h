@@ -9,7 +9,9 @@
 //                       stick's half                                 "pad_lefty"
 // Raw buttons and axes ("j", "axis") are numbered as the kernel's joystick nodes number them, on any pad;
 // the standard names (mvu_gamepad_layout.h) read pads the mapping database knows. A standard binding
-// without a device number reads every such pad. Device and button or axis numbers are decimal and read
+// without a device number reads every such pad. A raw binding may name the pad it belongs to after an "@"
+// ("j1_7@03000000...0000/Pad name", pad_identity.h): it then reads that pad in whichever slot it is, and its
+// device number only says where the pad was when it was bound; one without reads the numbered slot. Device and button or axis numbers are decimal and read
 // whole. Gamepads are the input devices 0 to 7 and raw buttons and axes are numbered 0 to 255: a text
 // outside that ("j10_5", "axis0_256", "j0_5x") binds nothing.
 
@@ -41,6 +43,8 @@ struct ParsedBinding
     Moravel::Core::uint8 index = 0;
     // Axes: 0 the whole axis, -1 or 1 one half.
     int half = 0;
+    // Raw bindings: the identity of the pad they belong to, empty for the numbered slot.
+    std::string owner;
 };
 
 // False, with out an Unbound binding, when the text is no binding.
@@ -82,6 +86,10 @@ enum class AxisReading
 void AddBindingToAction(Moravel::Game::InputAction& action, const std::string& binding, bool invert,
                         AxisReading reading = AxisReading::AsBound);
 
+// The parsed input itself, on the device it names (an owner is not looked up).
+void AddParsedBinding(Moravel::Game::InputAction& action, const ParsedBinding& parsed, bool invert,
+                      AxisReading reading = AxisReading::AsBound);
+
 // "j" + device + "_" + button and "axis" + device + "_" + axis, in decimal.
 std::string GetButtonBindingName(Moravel::Core::uint8 device, Moravel::Core::uint8 button);
 std::string GetAxisBindingName(Moravel::Core::uint8 device, Moravel::Core::uint8 axis);
@@ -90,6 +98,12 @@ std::string GetAxisHalfBindingName(Moravel::Core::uint8 device, Moravel::Core::u
 // "pad_" + name, for every pad with the standard layout; "-" or "+" for a stick's half.
 std::string GetPadButtonBindingName(Moravel::System::Unstable::PadButton button);
 std::string GetPadAxisBindingName(Moravel::System::Unstable::PadAxis axis, int half);
+
+// A raw binding with the identity of the pad it belongs to; the binding unchanged for an empty identity.
+std::string WithPadOwner(const std::string& binding, const std::string& identity);
+// The binding without its owner, and the owner (empty for none).
+std::string WithoutPadOwner(const std::string& binding);
+std::string GetPadOwner(const std::string& binding);
 
 // Whether the text is a binding the game can use as it stands: exactly the texts that bind an input.
 bool IsValidBinding(const std::string& binding);

@@ -16,12 +16,13 @@ namespace Pads = Moravel::System::Unstable;
 // The four directions' converters, shared by every set of navigation actions made (there is one).
 Vantorra::MenuAxisConverter sNavigationConverters[4];
 
-// The pad's D-pad and stick half, then the unknown pads' button, then the keys in order.
-InputAction NavigationAction(Pads::PadButton dpad, Pads::PadAxis axis, int half, int raw,
-                             std::initializer_list<Key> keys, Vantorra::MenuAxisConverter& converter)
+// The pad's D-pad and stick half, then the keys in order. Unknown pads move with their hat and stick only
+// (ReadUnknownPadDirections): their first buttons choose and back out.
+InputAction NavigationAction(Pads::PadButton dpad, Pads::PadAxis axis, int half, std::initializer_list<Key> keys,
+                             Vantorra::MenuAxisConverter& converter)
 {
     InputAction action;
-    Vantorra::AddMenuPadButton(action, dpad, raw);
+    Vantorra::AddMenuPadButton(action, dpad, Vantorra::kNoRawButton);
     Vantorra::AddMenuPadAxis(action, axis, half, converter);
     for (const Key key : keys)
     {
@@ -156,13 +157,34 @@ void Vantorra::AddMenuPadAxis(InputAction& action, Pads::PadAxis axis, int half,
 void Vantorra::AddMenuChooseButtons(InputAction& action)
 {
     AddMenuPadButton(action, Pads::PadA, kRawChoose);
-    action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), kRawSmallPadChoose);
+    action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), kRawLargePadChoose);
+    action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), kRawMediumPadChoose);
 }
 
 void Vantorra::AddMenuBackButtons(InputAction& action)
 {
-    AddMenuPadButton(action, Pads::PadB, kRawBack);
-    action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), kRawSmallPadBack);
+    action.AddPadButtonBinding(InputDeviceManager::AnyDevice(), Pads::PadB);
+    AddUnknownPadBackButtons(action);
+}
+
+void Vantorra::AddUnknownPadBackButtons(InputAction& action)
+{
+    for (const int button : {kRawBack, kRawLargePadBack, kRawMediumPadBack})
+    {
+        action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), static_cast<Moravel::Core::uint8>(button));
+    }
+}
+
+void Vantorra::AddMenuPreviousButtons(InputAction& action)
+{
+    AddMenuPadButton(action, Pads::PadLeftShoulder, kRawPrevious);
+    action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), kRawSmallPadPrevious);
+}
+
+void Vantorra::AddMenuNextButtons(InputAction& action)
+{
+    AddMenuPadButton(action, Pads::PadRightShoulder, kRawNext);
+    action.AddButtonBinding(InputDeviceManager::AnyUnmappedDevice(), kRawSmallPadNext);
 }
 
 void Vantorra::ReadUnknownPadDirections(bool held[4])
@@ -185,13 +207,13 @@ void Vantorra::SetupMenuNavigationActions(MoravelExpress::Interface::Unstable::I
 {
     MenuAxisConverter* const converters = sNavigationConverters;
     const InputAction up =
-        NavigationAction(Pads::PadDPadUp, Pads::PadLeftY, -1, 0, {Key::UpArrow, Key::W}, converters[0]);
+        NavigationAction(Pads::PadDPadUp, Pads::PadLeftY, -1, {Key::UpArrow, Key::W}, converters[0]);
     const InputAction down =
-        NavigationAction(Pads::PadDPadDown, Pads::PadLeftY, 1, 1, {Key::DownArrow, Key::S}, converters[1]);
+        NavigationAction(Pads::PadDPadDown, Pads::PadLeftY, 1, {Key::DownArrow, Key::S}, converters[1]);
     const InputAction left =
-        NavigationAction(Pads::PadDPadLeft, Pads::PadLeftX, -1, 2, {Key::LeftArrow, Key::A}, converters[2]);
+        NavigationAction(Pads::PadDPadLeft, Pads::PadLeftX, -1, {Key::LeftArrow, Key::A}, converters[2]);
     const InputAction right =
-        NavigationAction(Pads::PadDPadRight, Pads::PadLeftX, 1, 3, {Key::RightArrow, Key::D}, converters[3]);
+        NavigationAction(Pads::PadDPadRight, Pads::PadLeftX, 1, {Key::RightArrow, Key::D}, converters[3]);
     InputAction activate = KeyAction({Key::Space, Key::Enter, Key::NumpadEnter});
     AddMenuChooseButtons(activate);
     InputAction cancel = KeyAction({Key::Escape});

@@ -3,9 +3,9 @@
 // The game's one interface input, which every menu scene reads, and the menu navigation actions that
 // start-up installs in it. Every pad with the standard layout moves the focus with its D-pad and its left
 // stick (pushed past half way), chooses with A and backs out with B. A pad the mapping database does not
-// know keeps the fixed button numbers the menus always had and moves the focus with its first hat and its
-// first stick (axes 0 and 1) as well; it chooses with button 10 or 7 and backs out with button 11 or 6, so
-// a pad with fewer than 12 buttons has both. The keyboard works beside them.
+// know moves the focus with its first hat and its first stick (axes 0 and 1); its first two buttons choose
+// (button 0) and back out (button 1), so any pad with two buttons does both, and where it has them buttons
+// 10 and 7 choose and 11 and 6 back out as well. The keyboard works beside them.
 
 #include "moravel/express/interface/mvx_interface_input.h"
 #include "moravel/system/unstable/mvu_gamepad_layout.h"
@@ -16,31 +16,41 @@ namespace Vantorra
 // The same object on every call, from before the program's entry runs until it exits.
 MoravelExpress::Interface::Unstable::InterfaceInput& GetInterfaceInput();
 
-// Up: D-pad up, left stick up, button 0 of unknown pads, Up, W. Down: D-pad down, left stick down,
-// button 1, Down, S. Left: D-pad left, left stick left, button 2, Left, A. Right: D-pad right, left stick
-// right, button 3, Right, D. Activate: A, buttons 10 and 7, Space, Enter, Numpad Enter. Cancel: B, buttons
-// 11 and 6, Escape. Unknown pads' hats and sticks through the input's direction reader.
+// Up: D-pad up, left stick up, Up, W. Down: D-pad down, left stick down, Down, S. Left: D-pad left, left
+// stick left, Left, A. Right: D-pad right, left stick right, Right, D. Activate: A, buttons 0, 10 and 7 of
+// unknown pads, Space, Enter, Numpad Enter. Cancel: B, buttons 1, 11 and 6, Escape. Unknown pads' hats and
+// sticks through the input's direction reader.
 void SetupMenuNavigationActions(MoravelExpress::Interface::Unstable::InterfaceInput& interfaceInput);
 
 const int kNoRawButton = -1;
-// The raw buttons of unknown pads that choose and back out: the fixed numbers, and the ones a pad with
-// fewer buttons has (on most such pads Start and Select, or Menu and View).
-const int kRawChoose = 10;
-const int kRawBack = 11;
-const int kRawSmallPadChoose = 7;
-const int kRawSmallPadBack = 6;
-// The raw buttons that cancel and clear a capture on an unknown pad (its Start and Back in the fixed
-// numbering, where button 4 pauses the race).
-const int kRawCaptureCancel = 4;
-const int kRawCaptureClear = 5;
+// The raw buttons of unknown pads that choose and back out: the first two, which every pad with two
+// buttons has, and the numbers menus always had (on most pads with that many Start and Select, or Menu
+// and View).
+const int kRawChoose = 0;
+const int kRawBack = 1;
+const int kRawLargePadChoose = 10;
+const int kRawLargePadBack = 11;
+const int kRawMediumPadChoose = 7;
+const int kRawMediumPadBack = 6;
+// The raw buttons of unknown pads that go to the previous and next page or tab: 8 and 9 (the shoulders
+// of most large pads), and 2 and 3 where a pad has fewer.
+const int kRawPrevious = 8;
+const int kRawNext = 9;
+const int kRawSmallPadPrevious = 2;
+const int kRawSmallPadNext = 3;
 
 // A menu stick past half its travel counts as pushed and stays pushed until it is back below a third.
 const float kMenuAxisPress = 0.5f;
 const float kMenuAxisRelease = 1.0f / 3.0f;
 
-// Choose and back out: A or B of every pad with the standard layout and both raw numbers of unknown pads.
+// Choose and back out: A or B of every pad with the standard layout and the raw numbers of unknown pads.
 void AddMenuChooseButtons(Moravel::Game::InputAction& action);
 void AddMenuBackButtons(Moravel::Game::InputAction& action);
+// The back buttons of unknown pads alone.
+void AddUnknownPadBackButtons(Moravel::Game::InputAction& action);
+// The previous and next page or tab: LB or RB and the raw numbers of unknown pads.
+void AddMenuPreviousButtons(Moravel::Game::InputAction& action);
+void AddMenuNextButtons(Moravel::Game::InputAction& action);
 
 // For each of up, down, left and right whether an unknown pad holds it with its first stick (under the
 // same half-travel rules as a standard stick) or its first hat.

@@ -47,6 +47,24 @@ struct PadBindingField
     const std::string& keyBinding;
 };
 
+// "control_throttle_pad_owner": the identity of the pad a raw gamepad binding belongs to, empty for none.
+std::string OwnerKey(const char* key)
+{
+    return std::string(key) + "_owner";
+}
+
+// RawButton or RawAxis for raw numbers, Unbound for anything else.
+Vantorra::ParsedBinding::Kind RawKind(const std::string& binding)
+{
+    Vantorra::ParsedBinding parsed;
+    if (Vantorra::ParseBinding(binding, parsed) &&
+        (Vantorra::ParsedBinding::RawButton == parsed.kind || Vantorra::ParsedBinding::RawAxis == parsed.kind))
+    {
+        return parsed.kind;
+    }
+    return Vantorra::ParsedBinding::Unbound;
+}
+
 // Every setting in the file's read and save order, with its key and load rule.
 template <typename Visitor> void VisitSettings(Visitor& visit, Vantorra::UserSettings& s)
 {
@@ -176,7 +194,7 @@ public:
         }
         if (value.empty() || Vantorra::IsValidBinding(value))
         {
-            binding.field = value;
+            binding.field = WithOwner(key, value);
             return;
         }
         Report("Ignored the binding \"" + value + "\" of " + key + " in " + Vantorra::kUserSettingsFileName +
@@ -186,6 +204,18 @@ public:
     int Problems() const { return mProblems; }
 
 private:
+    // The pad a raw binding belongs to is kept beside it, so builds that do not know owners read the
+    // binding itself as before.
+    std::string WithOwner(const char* key, const std::string& value) const
+    {
+        const DynamicStructure& owner = mFile.GetMember(OwnerKey(key));
+        if (!owner.IsString() || Vantorra::ParsedBinding::Unbound == RawKind(value))
+        {
+            return value;
+        }
+        return Vantorra::WithPadOwner(value, owner.GetStringWithDefault(std::string(), true));
+    }
+
     // True when the value was taken; a value that is there but unusable is reported.
     template <typename T>
     bool Check(const char* key, DynamicStructure::ReadResult read, const char* belongs, T minimum, T maximum,
@@ -258,7 +288,12 @@ public:
     void Binding(const char* key, const std::string& field) { mFile.AddMember(key, DynamicStructure(field)); }
     void PadBinding(const char* key, const PadBindingField& binding)
     {
-        mFile.AddMember(key, DynamicStructure(binding.field));
+        mFile.AddMember(key, DynamicStructure(Vantorra::WithoutPadOwner(binding.field)));
+        const std::string owner = Vantorra::GetPadOwner(binding.field);
+        if (!owner.empty())
+        {
+            mFile.AddMember(OwnerKey(key).c_str(), DynamicStructure(owner));
+        }
     }
 
     const DynamicStructure& File() const { return mFile; }

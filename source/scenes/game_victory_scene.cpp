@@ -18,7 +18,7 @@ GameVictoryScene::GameVictoryScene() : mFadeInTimer(kFadeLength), mFadeOutTimer(
     mContinueAction.AddKeyBinding(Moravel::Application::LeftMouse);
     AddMenuChooseButtons(mContinueAction);
     AddMenuBackButtons(mContinueAction);
-    AddMenuPadButton(mContinueAction, Moravel::System::Unstable::PadStart, 4);
+    AddMenuPadButton(mContinueAction, Moravel::System::Unstable::PadStart, kNoRawButton);
 
     Moravel::Graphics::Text* text = new Moravel::Graphics::Text("You Win!", "", 85.0f);
     text->SetOrigin(Moravel::Graphics::Center, Moravel::Math::Vector2{0.0f, 0.0f});

@@ -3,6 +3,7 @@
 #include "corsaline/corsaline_core.h"
 #include "corsaline/player_racecar_controller.h"
 #include "entities/racecar_entity.h"
+#include "entities_2d/control_icon.h"
 #include "entities_2d/interface_scene_links.h"
 #include "game/driving_bindings.h"
 #include "game/input_bindings.h"
@@ -90,7 +91,8 @@ GameplayScene::GameplayScene()
       mLifeIcons{LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon), LifeSprite(kLifeFullIcon)},
       mTimerIcon("game_icons_sheet", "icon_timer"), mCountdownText("", "", kRaceTextShadowColor, 60.0f),
       mRaceTimeText("", "data/courier-prime-bold-italic.ttf", kRaceTextShadowColor, 35.0f),
-      mPenaltyText("", "", kRaceTextShadowColor, 25.0f), mPauseAction(Moravel::Application::Key::Escape),
+      mPenaltyText("", "", kRaceTextShadowColor, 25.0f), mBindingHintText("", "", kRaceTextShadowColor, 25.0f),
+      mPauseAction(Moravel::Application::Key::Escape),
       mPadDisconnections(Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount()),
       mCursorTimer(kCursorMilliseconds), mMusicTimer(0), mWreckTimer(kWreckMilliseconds), mTrackNumber(1),
       mPerfectRunSelected(false), mPaused(false), mRaceArmed(false), mLastFinishTime(0),
@@ -102,7 +104,6 @@ GameplayScene::GameplayScene()
     mChaseCamera.SetDistances(10.0f, 15.0f);
     mChaseCamera.SetSpeedRange(0.0f, 8.9408f);
     mChaseCamera.SetNearAndFar(kNearPlane, kFarPlane);
-    AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, 4);
     AddMenuBackButtons(mBackAction);
     mCountdownText.SetVisible(false);
 
@@ -110,6 +111,7 @@ GameplayScene::GameplayScene()
     AddGraphic(mCountdownText);
     AddGraphic(mRaceTimeText);
     AddGraphic(mPenaltyText);
+    AddGraphic(mBindingHintText);
     for (Moravel::Graphics::Sprite& icon : mLifeIcons)
     {
         AddGraphic(icon);
@@ -524,6 +526,7 @@ void GameplayScene::OnUpdate(float deltaTime)
     }
     mWater.FollowCamera(mChaseCamera);
     PauseOnPadPulledOut();
+    FollowPadChanges();
     UpdatePauseAction();
 
     theCameraShake.Update(deltaTime);
@@ -810,6 +813,54 @@ void GameplayScene::ApplyControlBindings()
     Corsaline::RacecarControllerBindings bindings;
     MakeDrivingBindings(settings, bindings);
     player->SetBindings(bindings, IsSingleAxisThrottleBrake(settings), settings.control_steering_deadzone);
+    BindPauseAction(settings);
+    mBoundPadCount = Moravel::System::Unstable::InputDeviceManager::GetConnectedCount();
+    mBoundPadDisconnections = Moravel::System::Unstable::InputDeviceManager::GetDisconnectionCount();
+    ShowBindingHint();
+}
+
+void GameplayScene::BindPauseAction(const UserSettings& settings)
+{
+    // Unknown pads pause with their back buttons, as the keyboard does with Escape (their buttons 4 and 5
+    // are the throttle and brake of pads without analogue triggers), but for a back button bound to driving.
+    mPauseAction.ClearBindings();
+    mPauseAction.AddKeyBinding(Moravel::Application::Key::Escape);
+    AddMenuPadButton(mPauseAction, Moravel::System::Unstable::PadStart, kNoRawButton);
+    for (const int button : {kRawBack, kRawLargePadBack, kRawMediumPadBack})
+    {
+        if (!IsRawButtonBoundToDriving(settings, button))
+        {
+            mPauseAction.AddButtonBinding(Moravel::System::Unstable::InputDeviceManager::AnyUnmappedDevice(),
+                                          static_cast<Moravel::Core::uint8>(button));
+        }
+    }
+}
+
+void GameplayScene::FollowPadChanges()
+{
+    using Moravel::System::Unstable::InputDeviceManager;
+    if (InputDeviceManager::GetConnectedCount() != mBoundPadCount ||
+        InputDeviceManager::GetDisconnectionCount() != mBoundPadDisconnections)
+    {
+        ApplyControlBindings();
+    }
+    // The hint speaks of the pad in use once one is.
+    ControlIcon::UpdateInputDevice();
+    if (ControlIcon::GetPadSlotInUse() != mHintPadSlot)
+    {
+        ShowBindingHint();
+    }
+}
+
+void GameplayScene::ShowBindingHint()
+{
+    mHintPadSlot = ControlIcon::GetPadSlotInUse();
+    mBindingHintText.SetText(DescribePadsThatCannotDrive(GetUserSettings(), mHintPadSlot));
+    mBindingHintText.SetOrigin(Moravel::Graphics::BottomCenter, Moravel::Math::Vector2(0.0f, 0.0f));
+    mBindingHintText.SetPosition(static_cast<float>(Moravel::Graphics::ScreenWidth()) * 0.5f,
+                                 static_cast<float>(Moravel::Graphics::ScreenHeight()) - 40.0f);
+    mBindingHintText.SetColor(kPenaltyColor);
+    mBindingHintText.SetVisible(!mBindingHintText.GetText().empty());
 }
 
 void GameplayScene::ApplyCameraControllerBindings()

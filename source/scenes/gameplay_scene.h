@@ -160,6 +160,7 @@ public:
     const RaceDisplayTrophiesEntity& GetTrophiesDisplay() const { return mTrophiesDisplay; }
     const MoravelExpress::Graphics::ShadowedText& GetRaceTimeText() const { return mRaceTimeText; }
     const MoravelExpress::Graphics::ShadowedText& GetPenaltyText() const { return mPenaltyText; }
+    const MoravelExpress::Graphics::ShadowedText& GetBindingHintText() const { return mBindingHintText; }
     const MoravelExpress::Graphics::ShadowedText& GetCountdownText() const { return mCountdownText; }
     const Moravel::Graphics::Sprite& GetLifeIcon(size_t index) const { return mLifeIcons[index]; }
     const Moravel::Graphics::Sprite& GetTimerIcon() const { return mTimerIcon; }
@@ -177,6 +178,11 @@ private:
     void UpdatePauseAction();
     // A pad pulled out mid-race pauses it (the pad's inputs are let go by the input layer).
     void PauseOnPadPulledOut();
+    // A pad plugged in or pulled out: the bindings are made again, so a pad's own bindings follow it to
+    // its slot, and the hint is brought up to date.
+    void FollowPadChanges();
+    void ShowBindingHint();
+    void BindPauseAction(const UserSettings& settings);
     void UpdateSound();
     void UpdateHud();
     void UpdateCountdown();
@@ -206,11 +212,18 @@ private:
     MoravelExpress::Graphics::ShadowedText mCountdownText;
     MoravelExpress::Graphics::ShadowedText mRaceTimeText;
     MoravelExpress::Graphics::ShadowedText mPenaltyText;
+    // Says which connected pad cannot drive with the bindings there are, and where to bind it.
+    MoravelExpress::Graphics::ShadowedText mBindingHintText;
     Moravel::Game::InputAction mPauseAction;
     // B backs out of the pause overlay (Continue).
     Moravel::Game::InputAction mBackAction;
     // The input layer's count of pads pulled out, as this scene last saw it.
     Moravel::Core::uint32 mPadDisconnections;
+    // The connected and pulled-out counts the bindings were last made for.
+    unsigned mBoundPadCount = 0;
+    Moravel::Core::uint32 mBoundPadDisconnections = 0;
+    // The pad in use the hint was made for (-1: every pad).
+    int mHintPadSlot = -1;
     Moravel::Game::GameTimer mCursorTimer;
     Moravel::Game::GameTimer mMusicTimer;
     Moravel::Game::GameTimer mWreckTimer;

@@ -40,9 +40,9 @@ LevelSelectScene::LevelSelectScene()
     AddUnownedEntity(&mBackButton);
 
     AddMenuPadAxis(mPreviousPageAction, Moravel::System::Unstable::PadLeftTrigger, 0, mPreviousPageTrigger);
-    AddMenuPadButton(mPreviousPageAction, Moravel::System::Unstable::PadLeftShoulder, 8);
+    AddMenuPreviousButtons(mPreviousPageAction);
     AddMenuPadAxis(mNextPageAction, Moravel::System::Unstable::PadRightTrigger, 0, mNextPageTrigger);
-    AddMenuPadButton(mNextPageAction, Moravel::System::Unstable::PadRightShoulder, 9);
+    AddMenuNextButtons(mNextPageAction);
 
     mFirstTrack = 1;
     SelectTrack(1, true);

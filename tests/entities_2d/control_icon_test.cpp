@@ -10,6 +10,7 @@
 #include "support/virtual_gamepads.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using Moravel::Application::Key;
 using Moravel::System::Unstable::InputDeviceManager;
@@ -25,6 +26,31 @@ bool ShowsControlsFrame(const ControlIcon& icon, const std::string& name)
     return icon.GetImage().GetSpriteFrame().x == expected.x &&
            icon.GetImage().GetSpriteFrame().y == expected.y;
 }
+
+#if VANTORRA_SDL_GAMEPADS
+enum class PadInputKind
+{
+    Button,
+    Axis,
+    Hat,
+};
+
+void SetPadInput(VantorraTest::VirtualGamepads& pads, int pad, PadInputKind kind, int number, int value)
+{
+    switch (kind)
+    {
+    case PadInputKind::Button:
+        pads.Button(pad, number, value != 0);
+        break;
+    case PadInputKind::Axis:
+        pads.Axis(pad, number, static_cast<Moravel::Core::int16>(value));
+        break;
+    case PadInputKind::Hat:
+        pads.Hat(pad, number, static_cast<Moravel::Core::uint8>(value));
+        break;
+    }
+}
+#endif
 
 class ControlIconTest : public VantorraTest::GameInterfaceTest
 {
@@ -69,7 +95,7 @@ TEST_F(ControlIconTest, IconsFollowTheDeviceUsedLast)
     pads.Button(0, 3, true);
     Frame(icon);
     EXPECT_FALSE(ControlIcon::IsKeyboardInUse());
-    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_11.png"));
+    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_1.png"));
     pads.Button(0, 3, false);
     Frame(icon);
 
@@ -78,7 +104,7 @@ TEST_F(ControlIconTest, IconsFollowTheDeviceUsedLast)
     {
         TapKey(key, icon);
     }
-    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_11.png"));
+    EXPECT_TRUE(ShowsControlsFrame(icon, "raw_button_1.png"));
 
     TapKey(Key::Q, icon);
     EXPECT_TRUE(ControlIcon::IsKeyboardInUse());
@@ -104,75 +130,66 @@ TEST_F(ControlIconTest, AHeldKeyCountsOnlyInItsFirstFrameAndTheGamepadWinsATie)
     EXPECT_TRUE(ControlIcon::IsKeyboardInUse());
 }
 
-// A stick falling by more than 0.15 of its travel against the value remembered up to ten frames ago
-// switches at once; one pushed the other way only when it comes back.
-TEST_F(ControlIconTest, OnlyAFallingAxisCounts)
+// A stick pushed past half its travel either way switches at once; held still, let go or moved less
+// than half way it does not.
+TEST_F(ControlIconTest, AStickPastHalfItsTravelEitherWayCounts)
 {
     VantorraTest::FakeJoysticks pads({0}, 0, 2);
-    ControlIcon icon("q", "360_left_button");
-    auto frames = [&icon](int count)
-    {
-        for (int frame = 0; frame < count; ++frame)
-        {
-            Frame(icon);
-        }
-    };
-    Frame(icon);
-    ASSERT_EQ(2u, ControlIcon::GetRememberedAxes().size());
-    // Both sticks centred, then one pushed up: rises do not count.
     pads.Axis(0, 0, 0);
     pads.Axis(0, 1, 0);
-    frames(11);
-    pads.Axis(0, 1, 32767);
-    frames(12);
-    EXPECT_TRUE(ControlIcon::IsKeyboardInUse());
-    EXPECT_TRUE(icon.IsShowingKeyboard());
-    // Let go, it falls back to the centre.
-    pads.Axis(0, 1, 0);
+    ControlIcon icon("q", "360_left_button");
     Frame(icon);
-    EXPECT_FALSE(ControlIcon::IsKeyboardInUse());
-    EXPECT_FALSE(icon.IsShowingKeyboard());
-
-    frames(11);
-    TapKey(Key::E, icon);
     ASSERT_TRUE(ControlIcon::IsKeyboardInUse());
-    pads.Axis(0, 0, -32767);
-    Frame(icon);
-    EXPECT_FALSE(ControlIcon::IsKeyboardInUse());
+    const struct
+    {
+        int axis;
+        Moravel::Core::int16 value;
+        bool counts;
+    } moves[] = {
+        {1, 32767, true}, {1, 32767, false}, {1, 0, false}, {0, 6000, false},
+        {0, -6000, false}, {0, -32767, true}, {0, 0, false}, {1, -20000, true},
+    };
+    for (const auto& move : moves)
+    {
+        TapKey(Key::E, icon);
+        ASSERT_TRUE(ControlIcon::IsKeyboardInUse());
+        pads.Axis(0, move.axis, move.value);
+        Frame(icon);
+        EXPECT_EQ(move.counts, !ControlIcon::IsKeyboardInUse()) << move.axis << " to " << move.value;
+        EXPECT_EQ(move.counts, !icon.IsShowingKeyboard()) << move.axis << " to " << move.value;
+    }
 }
 
-// Another pad with more axes on device 0: the remembered list is refilled to the new count, so
-// every axis is watched and none is read beyond the list.
-TEST_F(ControlIconTest, TheRememberedAxesFollowAChangeOfTheAxisCount)
+// Another pad with more axes in the slot: its axes rest where they were found, so one resting at an end
+// does not count until it goes to its other end.
+TEST_F(ControlIconTest, AnotherPadInTheSlotRestsWhereItWasFound)
 {
     ControlIcon icon("e", "360_right_button");
     {
         VantorraTest::FakeJoysticks pads({0}, 0, 2);
         Frame(icon);
-        EXPECT_EQ(2u, ControlIcon::GetRememberedAxes().size());
     }
     VantorraTest::FakeJoysticks pads({0}, 0, 6);
     pads.Axis(0, 5, 32767);
-    for (int frame = 0; frame < 11; ++frame)
+    for (int frame = 0; frame < 3; ++frame)
     {
         Frame(icon);
     }
-    EXPECT_EQ(6u, ControlIcon::GetRememberedAxes().size());
     EXPECT_TRUE(ControlIcon::IsKeyboardInUse());
     pads.Axis(0, 5, -32767);
     Frame(icon);
     EXPECT_FALSE(ControlIcon::IsKeyboardInUse());
 }
 
-TEST_F(ControlIconTest, WithoutAGamepadTheListStaysEmpty)
+TEST_F(ControlIconTest, WithoutAGamepadTheKeyboardStays)
 {
     ControlIcon icon("esc", "360_b");
     for (int frame = 0; frame < 3; ++frame)
     {
         Frame(icon);
     }
-    EXPECT_TRUE(ControlIcon::GetRememberedAxes().empty());
     EXPECT_TRUE(ControlIcon::IsKeyboardInUse());
+    EXPECT_TRUE(icon.IsShowingKeyboard());
 }
 
 #if VANTORRA_SDL_GAMEPADS
@@ -215,7 +232,8 @@ TEST_F(ControlIconTest, PicturesFollowTheFamilyOfThePadUsedLast)
     for (const auto& row : rows)
     {
         const int pad = pads.AttachStandard(row.what, row.vendor, row.product);
-        pads.Update();
+        // The detection sees the pad at rest first, as it does once a frame.
+        Frame(back);
         pads.Axis(pad, Moravel::System::Unstable::PadLeftY, 32767);
         Frame(back);
         ghost.Update(0.016f);
@@ -230,9 +248,59 @@ TEST_F(ControlIconTest, PicturesFollowTheFamilyOfThePadUsedLast)
     pads.Button(raw, 5, true);
     Frame(back);
     ghost.Update(0.016f);
-    EXPECT_TRUE(ShowsControlsFrame(back, "raw_button_11.png"));
+    EXPECT_TRUE(ShowsControlsFrame(back, "raw_button_1.png"));
     EXPECT_TRUE(ShowsControlsFrame(ghost, "raw_button_13.png"));
     EXPECT_EQ(Moravel::System::Unstable::PadFamily::Unknown, ControlIcon::GetPadFamilyInUse());
+}
+
+// Every pad in every slot, every kind of input: a second pad's hat, stick, trigger and buttons switch the
+// hints from the keyboard, each in the update it happens, and a pad held still gives them back to it.
+TEST_F(ControlIconTest, EveryInputOfEveryPadSwitchesTheHints)
+{
+    VantorraTest::VirtualGamepads pads;
+    const int first = pads.AttachStandard("Xbox-like pad", 0x045e, 0x028e);
+    const int second = pads.AttachRaw(VantorraTest::kXpadLayout);
+    pads.Axis(second, 2, -32768);
+    pads.Axis(second, 5, -32768);
+    pads.Update();
+    ASSERT_EQ(2u, InputDeviceManager::GetConnectedCount());
+    ControlIcon icon("esc", "360_b");
+    Frame(icon);
+    const struct
+    {
+        const char* what;
+        int pad;
+        PadInputKind kind;
+        int number;
+        int value;
+        int rest;
+    } inputs[] = {
+        {"second pad's hat up", second, PadInputKind::Hat, 0, 1, 0},
+        {"second pad's hat left", second, PadInputKind::Hat, 0, 8, 0},
+        {"second pad's hat down", second, PadInputKind::Hat, 0, 4, 0},
+        {"second pad's hat right", second, PadInputKind::Hat, 0, 2, 0},
+        {"second pad's stick right", second, PadInputKind::Axis, 0, 32767, 0},
+        {"second pad's stick up", second, PadInputKind::Axis, 1, -32767, 0},
+        {"second pad's right trigger", second, PadInputKind::Axis, 5, 32767, -32768},
+        {"second pad's button 0", second, PadInputKind::Button, 0, 1, 0},
+        {"first pad's stick down", first, PadInputKind::Axis, 1, 32767, 0},
+        {"first pad's A", first, PadInputKind::Button, 0, 1, 0},
+    };
+    for (const auto& input : inputs)
+    {
+        TapKey(Key::Escape, icon);
+        ASSERT_TRUE(icon.IsShowingKeyboard()) << input.what;
+        SetPadInput(pads, input.pad, input.kind, input.number, input.value);
+        Frame(icon);
+        EXPECT_FALSE(ControlIcon::IsKeyboardInUse()) << input.what;
+        EXPECT_FALSE(icon.IsShowingKeyboard()) << input.what;
+        // Held: a key takes the hints back and keeps them.
+        TapKey(Key::Escape, icon);
+        Frame(icon);
+        EXPECT_TRUE(icon.IsShowingKeyboard()) << input.what << " held";
+        SetPadInput(pads, input.pad, input.kind, input.number, input.rest);
+        Frame(icon);
+    }
 }
 #endif
 

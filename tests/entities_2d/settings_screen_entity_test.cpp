@@ -1,6 +1,7 @@
 #include "entities_2d/settings_screen_entity.h"
 #include "entities_2d/settings_tab_entity.h"
 #include "game/menu_navigation.h"
+#include "game/pad_identity.h"
 #include "game/track_manager.h"
 #include "game/user_settings.h"
 #include "moravel/audio/mv_audio_manager.h"
@@ -73,10 +74,10 @@ protected:
     }
 
     // One frame of the loop: actions polled, the screen updated, a simulation step, the state rolled.
-    void Frame()
+    void Frame(float seconds = 0.016f)
     {
-        mvImplementation::UpdateInputActions(0.016f);
-        entities->Update(0.016f);
+        mvImplementation::UpdateInputActions(seconds);
+        entities->Update(seconds);
         entities->Simulate();
         NextFrame();
     }
@@ -580,7 +581,8 @@ TEST_F(SettingsScreenPadTest, BackClearsAGamepadBindingAndStartCancels)
     EXPECT_NE(std::string::npos, SavedSettings().find("\"control_throttle_pad\":\"\""));
 }
 
-// A pad the mapping database does not know is bound by number and shown so.
+// A pad the mapping database does not know is bound by number, to the pad itself (it reads the binding in
+// any slot), and shown so.
 TEST_F(SettingsScreenPadTest, AnUnknownPadIsBoundByItsNumbers)
 {
     const int unknown = mPads.AttachRaw(VantorraTest::kXpadLayout);
@@ -592,25 +594,39 @@ TEST_F(SettingsScreenPadTest, AnUnknownPadIsBoundByItsNumbers)
     PadFrame();
     mPads.Button(unknown, 7, false);
     PadFrame();
-    EXPECT_EQ("j1_7", screen->GetWorkingCopy().control_brake_pad);
-    EXPECT_EQ("Pad 2 button 7", screen->GetPadBindingButton(1).GetCaption().GetText());
+    const std::string identity = Vantorra::GetPadIdentity(1);
+    ASSERT_FALSE(identity.empty());
+    EXPECT_EQ("j1_7@" + identity, screen->GetWorkingCopy().control_brake_pad);
+    EXPECT_EQ("Button 7", screen->GetPadBindingButton(1).GetCaption().GetText());
 }
+
 // A pad the mapping database does not know, alone: its fixed numbers reach the Controls tab, its hat moves
-// the focus, the rows say the standard bindings read nothing on it, its button 10 starts a capture, 4
-// cancels, 5 clears, and lacking button 11 its button 6 leaves.
+// the focus, the rows show the raw defaults it drives with, and no button of it is kept from binding: a
+// button is bound when let go, held a second it cancels, held three it clears.
 class SettingsScreenUnknownPadTest : public SettingsScreenTest
 {
 protected:
-    void PadFrame()
+    void PadFrame(float seconds = 0.016f)
     {
         mPads.Update();
-        Frame();
+        Frame(seconds);
     }
     void Tap(const std::function<void(bool)>& input)
     {
         input(true);
         PadFrame();
         input(false);
+        PadFrame();
+    }
+    // Down for the given time in frames of a quarter second (a slow machine), then let go.
+    void Hold(int button, float seconds)
+    {
+        mPads.Button(mPad, button, true);
+        for (float held = 0.0f; held < seconds; held += 0.25f)
+        {
+            PadFrame(0.25f);
+        }
+        mPads.Button(mPad, button, false);
         PadFrame();
     }
     std::function<void(bool)> Button(int button)
@@ -621,6 +637,7 @@ protected:
     {
         return [this, value](bool down) { mPads.Hat(mPad, 0, down ? value : 0); };
     }
+    std::string Owned(const std::string& binding) const { return binding + "@" + Vantorra::GetPadIdentity(0); }
 
     VantorraTest::VirtualGamepads mPads;
     int mPad = mPads.AttachRaw(VantorraTest::kXpadLayout);
@@ -635,69 +652,85 @@ TEST_F(SettingsScreenUnknownPadTest, AnUnknownPadAloneBindsCancelsAndClears)
         Tap(Button(9));
     }
     ASSERT_EQ(3u, screen->GetCurrentTab());
+    const char* const defaults[] = {"Button 5", "Button 4", "Axis 0-", "Axis 0+", "Button 3"};
     for (size_t control = 0; control < SettingsScreenEntity::kBindingCount; ++control)
     {
-        EXPECT_EQ("Needs binding", screen->GetPadBindingButton(control).GetCaption().GetText()) << control;
+        EXPECT_EQ(defaults[control], screen->GetPadBindingButton(control).GetCaption().GetText()) << control;
     }
     Tap(Hat(2));
     ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(0).GetState());
+    Tap(Button(0));
+    ASSERT_TRUE(screen->IsCapturingPad());
+    // Held a second and a half: cancelled, nothing bound.
+    Hold(3, 1.5f);
+    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
+    EXPECT_EQ("pad_righttrigger", screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_TRUE(IsOpen());
+
+    // Button 5 is the throttle's default; button 4, the brake's, can be bound too: the brake takes the
+    // throttle's default in return.
     Tap(Button(10));
     ASSERT_TRUE(screen->IsCapturingPad());
     Tap(Button(4));
-    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
-    EXPECT_EQ("pad_righttrigger", screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_EQ(Owned("j0_4"), screen->GetWorkingCopy().control_throttle_pad);
+    EXPECT_EQ("Button 4", screen->GetPadBindingButton(0).GetCaption().GetText());
+    EXPECT_EQ(Owned("j0_5"), screen->GetWorkingCopy().control_brake_pad);
+    EXPECT_EQ("Button 5", screen->GetPadBindingButton(1).GetCaption().GetText());
+    EXPECT_EQ("Brake had Button 4; it now has Button 5.", screen->GetBindingNotice().GetText());
 
-    Tap(Button(10));
-    ASSERT_TRUE(screen->IsCapturingPad());
-    Tap(Button(3));
-    EXPECT_EQ("j0_3", screen->GetWorkingCopy().control_throttle_pad);
-    EXPECT_EQ("Button 3", screen->GetPadBindingButton(0).GetCaption().GetText());
-
-    // Left to the keys' column, down a row, right again: the stick this time.
-    Tap(Hat(8));
+    // Down a row: held three seconds the brake's binding is cleared.
     Tap(Hat(4));
-    Tap([this](bool down) { mPads.Axis(mPad, 0, down ? 32767 : 0); });
     ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(1).GetState());
-    Tap(Button(10));
+    Tap(Button(0));
     ASSERT_TRUE(screen->IsCapturingPad());
-    Tap(Button(5));
+    Hold(5, 3.5f);
     EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
     EXPECT_EQ("", screen->GetWorkingCopy().control_brake_pad);
     EXPECT_EQ("---", screen->GetPadBindingButton(1).GetCaption().GetText());
 
     // The throttle's button taken for the brake: the throttle gets what the brake had, nothing.
-    Tap(Button(10));
-    Tap(Button(3));
-    EXPECT_EQ("j0_3", screen->GetWorkingCopy().control_brake_pad);
+    Tap(Button(0));
+    Tap(Button(4));
+    EXPECT_EQ(Owned("j0_4"), screen->GetWorkingCopy().control_brake_pad);
     EXPECT_EQ("", screen->GetWorkingCopy().control_throttle_pad);
-    EXPECT_EQ("Throttle had Button 3; it now has nothing.", screen->GetBindingNotice().GetText());
+    EXPECT_EQ("Throttle had Button 4; it now has nothing.", screen->GetBindingNotice().GetText());
 
-    Tap(Button(6));
+    Tap(Button(1));
     ASSERT_FALSE(IsOpen());
-    EXPECT_NE(std::string::npos, SavedSettings().find("\"control_brake_pad\":\"j0_3\""));
+    const std::string saved = SavedSettings();
+    EXPECT_NE(std::string::npos, saved.find("\"control_brake_pad\":\"j0_4\""));
+    EXPECT_NE(std::string::npos,
+              saved.find("\"control_brake_pad_owner\":\"" + Vantorra::GetPadIdentity(0) + "\""));
 }
 
-// A control left with an input this pad does not have is told to need binding, as its button shows.
-TEST_F(SettingsScreenUnknownPadTest, AControlLeftWithAStandardInputNeedsBinding)
+// A pad with two buttons: the first chooses, the second backs out, held a second it goes to the next tab,
+// and in a capture it is bound when tapped and cancels when held.
+TEST_F(SettingsScreenUnknownPadTest, APadWithTwoButtonsReachesTheControlsAndLeavesACapture)
 {
+    mPads.Detach(mPad);
+    mPad = mPads.AttachRaw({"Two-button pad", 2, 2, 0});
     mPads.Update();
     Open();
     for (int tab = 0; tab < 3; ++tab)
     {
-        Tap(Button(9));
+        Hold(1, 1.25f);
+        ASSERT_TRUE(IsOpen()) << tab;
     }
-    Tap(Hat(2));
-    Tap(Button(10));
-    Tap(Button(3));
-    ASSERT_EQ("j0_3", screen->GetWorkingCopy().control_throttle_pad);
-    Tap(Hat(4));
-    ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(1).GetState());
-    Tap(Button(10));
-    Tap(Button(3));
-    EXPECT_EQ("j0_3", screen->GetWorkingCopy().control_brake_pad);
-    EXPECT_EQ("pad_lefttrigger", screen->GetWorkingCopy().control_throttle_pad);
-    EXPECT_EQ("Needs binding", screen->GetPadBindingButton(0).GetCaption().GetText());
-    EXPECT_EQ("Throttle had Button 3; it now needs binding.", screen->GetBindingNotice().GetText());
+    ASSERT_EQ(3u, screen->GetCurrentTab());
+    // The stick moves to the gamepad column.
+    Tap([this](bool down) { mPads.Axis(mPad, 0, down ? 32767 : 0); });
+    ASSERT_EQ(Ui::Focused, screen->GetPadBindingButton(0).GetState());
+    Tap(Button(0));
+    ASSERT_TRUE(screen->IsCapturingPad());
+    Hold(0, 1.25f);
+    EXPECT_EQ(SettingsScreenEntity::kNoCapture, screen->GetCaptureIndex());
+    EXPECT_EQ("pad_righttrigger", screen->GetWorkingCopy().control_throttle_pad);
+    Tap(Button(0));
+    ASSERT_TRUE(screen->IsCapturingPad());
+    Tap(Button(1));
+    EXPECT_EQ(Owned("j0_1"), screen->GetWorkingCopy().control_throttle_pad);
+    Tap(Button(1));
+    EXPECT_FALSE(IsOpen());
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include "moravel/core/mv_debug_log.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "support/fake_joysticks.h"
+#include "support/virtual_gamepads.h"
 #include "support/log_capture.h"
 #include "support/x11_test_display.h"
 
@@ -208,6 +209,50 @@ TEST_F(BindingCaptureTest, AStickHeldWhenTheCaptureBeganAndLetGoBindsNothing)
             << row.held << " to " << row.then;
     }
 }
+
+#if VANTORRA_SDL_GAMEPADS
+// The same for a pad with the standard layout: its stick held to a side when the capture begins and let go
+// (back through the middle, a little past it as sticks spring back) binds nothing; pushed on to the other
+// side past half way it binds that half, and a trigger held and let go binds nothing either.
+TEST_F(BindingCaptureTest, AStandardStickHeldWhenTheCaptureBeganAndLetGoBindsNothing)
+{
+    namespace Pads = Moravel::System::Unstable;
+    const struct
+    {
+        int axis;
+        Moravel::Core::int16 held;
+        Moravel::Core::int16 then;
+        const char* binding; // nullptr: nothing captured
+    } rows[] = {
+        {Pads::PadLeftX, -32767, 0, nullptr},       {Pads::PadLeftX, -32767, 3000, nullptr},
+        {Pads::PadLeftY, 32767, -2000, nullptr},    {Pads::PadRightX, 30000, 0, nullptr},
+        {Pads::PadLeftX, -32767, 32767, "pad_leftx+"}, {Pads::PadRightTrigger, 32767, 0, nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        VantorraTest::VirtualGamepads pads;
+        const int pad = pads.AttachStandard("Capture pad");
+        pads.Update();
+        pads.Axis(pad, row.axis, row.held);
+        pads.Update();
+        pads.Update();
+        Vantorra::SnapshotControllerAxes(mCapture);
+        std::string log;
+        EXPECT_FALSE(CaptureWithKeys({}, log)) << row.axis << " held " << row.held;
+        for (const Moravel::Core::int16 value : {static_cast<Moravel::Core::int16>(row.held / 2), row.then})
+        {
+            pads.Axis(pad, row.axis, value);
+            pads.Update();
+            if (CaptureWithKeys({}, log))
+            {
+                break;
+            }
+        }
+        EXPECT_EQ(row.binding != nullptr ? row.binding : "InvalidKey", Vantorra::GetBindingName(mCapture))
+            << row.axis << ": " << row.held << " to " << row.then;
+    }
+}
+#endif
 
 TEST(BindingCaptureNames, TheEmptyFieldsAreTheInputLayersNoneValues)
 {

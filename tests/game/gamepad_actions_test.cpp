@@ -195,10 +195,10 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsMenuActions)
           {{PadInput::Button, 3, 1}, kNoEvent}}},
         {{"xpad numbering without a mapping", [](VirtualGamepads& pads)
           { return AttachRawPad(pads, VantorraTest::kXpadLayout, 0x1209, nullptr); }},
-         {{{PadInput::Button, 0, 1}, Ui::NavigateUp},
-          {{PadInput::Button, 1, 1}, Ui::NavigateDown},
-          {{PadInput::Button, 2, 1}, Ui::NavigateLeft},
-          {{PadInput::Button, 3, 1}, Ui::NavigateRight},
+         {{{PadInput::Button, 0, 1}, Ui::ActivatePressed},
+          {{PadInput::Button, 1, 1}, Ui::CancelReleased},
+          {{PadInput::Button, 2, 1}, kNoEvent},
+          {{PadInput::Button, 3, 1}, kNoEvent},
           {{PadInput::Button, 10, 1}, Ui::ActivatePressed},
           // Choose and back for pads without buttons 10 and 11.
           {{PadInput::Button, 7, 1}, Ui::ActivatePressed},
@@ -219,7 +219,7 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsMenuActions)
           {{PadInput::Button, 11, 1}, kNoEvent}}},
         {{"hid-playstation numbering without a mapping", [](VirtualGamepads& pads)
           { return AttachRawPad(pads, VantorraTest::kPlayStationLayout, 0x054c, nullptr); }},
-         {{{PadInput::Button, 0, 1}, Ui::NavigateUp},
+         {{{PadInput::Button, 0, 1}, Ui::ActivatePressed},
           {{PadInput::Button, 10, 1}, Ui::ActivatePressed},
           {{PadInput::Button, 11, 1}, Ui::CancelReleased},
           {{PadInput::Hat, 0, 2}, Ui::NavigateRight}}},
@@ -236,7 +236,7 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsMenuActions)
           {{PadInput::Button, 11, 1}, kNoEvent}}},
         {{"hid-nintendo numbering without a mapping", [](VirtualGamepads& pads)
           { return AttachRawPad(pads, VantorraTest::kSwitchProLayout, 0x057e, nullptr); }},
-         {{{PadInput::Button, 1, 1}, Ui::NavigateDown},
+         {{{PadInput::Button, 1, 1}, Ui::CancelReleased},
           {{PadInput::Button, 10, 1}, Ui::ActivatePressed},
           {{PadInput::Button, 11, 1}, Ui::CancelReleased},
           {{PadInput::Hat, 0, 1}, Ui::NavigateUp},
@@ -258,7 +258,8 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsMenuActions)
 }
 
 // Right trigger throttle, left trigger brake, the left stick steers, Y resets; pads without the
-// standard layout drive only once the player binds them.
+// standard layout drive on raw numbers where most of them have these: the first stick steers, the right
+// shoulder (button 5) is the throttle, the left one (4) the brake, button 3 resets.
 TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsDrivingDefaults)
 {
     const struct
@@ -361,6 +362,49 @@ TEST_F(GamepadActionsTest, EveryKindOfPadGivesItsDrivingDefaults)
          [](VirtualGamepads& p) { return AttachRawPad(p, VantorraTest::kSwitchProLayout, 0x057e, nullptr); },
          {PadInput::Axis, 0, -32768},
          0,
+         0,
+         -1,
+         0},
+        {"xpad unmapped: RB",
+         [](VirtualGamepads& p) { return AttachRawPad(p, VantorraTest::kXpadLayout, 0x1209, nullptr); },
+         {PadInput::Button, 5, 1},
+         255,
+         0,
+         0,
+         0},
+        {"xpad unmapped: LB",
+         [](VirtualGamepads& p) { return AttachRawPad(p, VantorraTest::kXpadLayout, 0x1209, nullptr); },
+         {PadInput::Button, 4, 1},
+         0,
+         255,
+         0,
+         0},
+        {"xpad unmapped: stick right",
+         [](VirtualGamepads& p) { return AttachRawPad(p, VantorraTest::kXpadLayout, 0x1209, nullptr); },
+         {PadInput::Axis, 0, 32767},
+         0,
+         0,
+         1,
+         0},
+        {"xpad unmapped: Y",
+         [](VirtualGamepads& p) { return AttachRawPad(p, VantorraTest::kXpadLayout, 0x1209, nullptr); },
+         {PadInput::Button, 3, 1},
+         0,
+         0,
+         0,
+         0x4},
+        {"xpad unmapped: A",
+         [](VirtualGamepads& p) { return AttachRawPad(p, VantorraTest::kXpadLayout, 0x1209, nullptr); },
+         {PadInput::Button, 0, 1},
+         0,
+         0,
+         0,
+         0},
+        {"hid-playstation unmapped: R1",
+         [](VirtualGamepads& p)
+         { return AttachRawPad(p, VantorraTest::kPlayStationLayout, 0x054c, nullptr); },
+         {PadInput::Button, 5, 1},
+         255,
          0,
          0,
          0},

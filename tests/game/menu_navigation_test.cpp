@@ -70,6 +70,8 @@ TEST_F(MenuNavigationTest, TheGameHasOneInterfaceInput)
     EXPECT_EQ(&Vantorra::GetInterfaceInput(), &Vantorra::GetInterfaceInput());
 }
 
+// A pad without the standard layout chooses with its first button (or 10 or 7) and backs out with its
+// second (or 11 or 6), so every pad with two buttons has both; it moves with its hat and stick only.
 TEST_F(MenuNavigationTest, KeysAndGamepadZeroButtonsDriveTheMenus)
 {
     VantorraTest::FakeJoysticks pads({0}, 12, 0);
@@ -78,15 +80,15 @@ TEST_F(MenuNavigationTest, KeysAndGamepadZeroButtonsDriveTheMenus)
     const struct
     {
         std::vector<Key> keys;
-        Moravel::Core::uint8 button;
+        std::vector<Moravel::Core::uint8> buttons;
         InterfaceEventType event;
     } rows[] = {
-        {{Key::UpArrow, Key::W}, 0, NavigateUp},
-        {{Key::DownArrow, Key::S}, 1, NavigateDown},
-        {{Key::LeftArrow, Key::A}, 2, NavigateLeft},
-        {{Key::RightArrow, Key::D}, 3, NavigateRight},
-        {{Key::Space, Key::Enter, Key::NumpadEnter}, 10, ActivatePressed},
-        {{Key::Escape}, 11, CancelReleased},
+        {{Key::UpArrow, Key::W}, {}, NavigateUp},
+        {{Key::DownArrow, Key::S}, {}, NavigateDown},
+        {{Key::LeftArrow, Key::A}, {}, NavigateLeft},
+        {{Key::RightArrow, Key::D}, {}, NavigateRight},
+        {{Key::Space, Key::Enter, Key::NumpadEnter}, {0, 10, 7}, ActivatePressed},
+        {{Key::Escape}, {1, 11, 6}, CancelReleased},
     };
     for (const auto& row : rows)
     {
@@ -97,8 +99,11 @@ TEST_F(MenuNavigationTest, KeysAndGamepadZeroButtonsDriveTheMenus)
                                 [key](bool down) { down ? Input::SetKeyDown(key) : Input::SetKeyUp(key); }))
                 << "key " << static_cast<int>(key);
         }
-        EXPECT_EQ(once, EventsOfPressAndRelease([&](bool down) { pads.Button(0, row.button, down); }))
-            << "button " << static_cast<int>(row.button);
+        for (const Moravel::Core::uint8 button : row.buttons)
+        {
+            EXPECT_EQ(once, EventsOfPressAndRelease([&](bool down) { pads.Button(0, button, down); }))
+                << "button " << static_cast<int>(button);
+        }
     }
 
     // Keys and buttons of no action give nothing.
@@ -108,7 +113,11 @@ TEST_F(MenuNavigationTest, KeysAndGamepadZeroButtonsDriveTheMenus)
                                             { down ? Input::SetKeyDown(key) : Input::SetKeyUp(key); })
                         .empty());
     }
-    EXPECT_TRUE(EventsOfPressAndRelease([&](bool down) { pads.Button(0, 4, down); }).empty());
+    for (const Moravel::Core::uint8 button : {2, 3, 4, 5, 8, 9})
+    {
+        EXPECT_TRUE(EventsOfPressAndRelease([&](bool down) { pads.Button(0, button, down); }).empty())
+            << "button " << static_cast<int>(button);
+    }
 }
 
 #if VANTORRA_SDL_GAMEPADS
@@ -151,8 +160,8 @@ TEST_F(MenuNavigationTest, AStickTremblingAboutHalfTravelMovesOnce)
     }
 }
 
-// A pad the mapping database does not know moves the focus with its first hat and its first stick beside
-// the numbered buttons, and chooses and backs out with 10 and 11 or, lacking them, 7 and 6.
+// A pad the mapping database does not know moves the focus with its first hat and its first stick, and
+// chooses and backs out with its first two buttons, and with 7 and 6 where it lacks 10 and 11.
 TEST_F(MenuNavigationTest, AnUnknownPadMovesWithItsHatAndStickAndChoosesWithoutButtonsTenAndEleven)
 {
     VantorraTest::VirtualGamepads pads;
@@ -176,8 +185,8 @@ TEST_F(MenuNavigationTest, AnUnknownPadMovesWithItsHatAndStickAndChoosesWithoutB
         {[&](bool down) { pads.Axis(pad, 1, down ? 32767 : 0); }, NavigateDown, "stick down"},
         {[&](bool down) { pads.Axis(pad, 0, down ? -32767 : 0); }, NavigateLeft, "stick left"},
         {[&](bool down) { pads.Axis(pad, 0, down ? 32767 : 0); }, NavigateRight, "stick right"},
-        {[&](bool down) { pads.Button(pad, 0, down); }, NavigateUp, "button 0"},
-        {[&](bool down) { pads.Button(pad, 3, down); }, NavigateRight, "button 3"},
+        {[&](bool down) { pads.Button(pad, 0, down); }, ActivatePressed, "button 0"},
+        {[&](bool down) { pads.Button(pad, 1, down); }, CancelReleased, "button 1"},
         {[&](bool down) { pads.Button(pad, 7, down); }, ActivatePressed, "button 7"},
         {[&](bool down) { pads.Button(pad, 6, down); }, CancelReleased, "button 6"},
     };

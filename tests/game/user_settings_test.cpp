@@ -337,6 +337,36 @@ TEST_F(UserSettingsTest, GamepadBindingsReadBackAndUnreadableOnesKeepTheirDefaul
     EXPECT_TRUE(std::filesystem::exists(mUserDataFile + ".damaged"));
 }
 
+// A binding of a pad's raw numbers that belongs to the pad is saved as the older form (which earlier
+// versions read) with the pad's identity in a member of its own beside it, and read back whole; an older
+// file without that member, or one with an owner beside a binding that is no raw number, reads the binding
+// as it stands.
+TEST_F(UserSettingsTest, APadsOwnBindingIsSavedBesideItAndReadBack)
+{
+    EXPECT_EQ("", Load());
+    UserSettings& settings = Vantorra::GetUserSettings();
+    const std::string owner = "03000000091200000170000000010000/Unknown test pad";
+    settings.control_throttle_pad = "j1_7@" + owner;
+    settings.control_steer_left_pad = "axis1_0-@" + owner;
+    ASSERT_TRUE(Vantorra::SaveUserSettings());
+    const std::string text = ReadTextFile(mUserDataFile);
+    EXPECT_NE(std::string::npos, text.find("\"control_throttle_pad\":\"j1_7\""));
+    EXPECT_NE(std::string::npos, text.find("\"control_throttle_pad_owner\":\"" + owner + "\""));
+    EXPECT_NE(std::string::npos, text.find("\"control_steer_left_pad\":\"axis1_0-\""));
+    EXPECT_EQ(std::string::npos, text.find("control_brake_pad_owner"));
+    settings = UserSettings();
+    EXPECT_EQ("", Load());
+    EXPECT_EQ("j1_7@" + owner, settings.control_throttle_pad);
+    EXPECT_EQ("axis1_0-@" + owner, settings.control_steer_left_pad);
+    EXPECT_EQ("pad_lefttrigger", settings.control_brake_pad);
+
+    WriteUserDataFile(R"({ "control_throttle_pad": "j1_7", "control_brake_pad": "pad_a",
+                           "control_brake_pad_owner": "0300/Some pad" })");
+    EXPECT_EQ("", Load());
+    EXPECT_EQ("j1_7", settings.control_throttle_pad);
+    EXPECT_EQ("pad_a", settings.control_brake_pad);
+}
+
 // An object or an array where a binding belongs is a bad value like any other: logged with the field's name,
 // the default kept, the file kept as it was before the next save writes over it.
 // A container where a value belongs ("[]" and "{}" too, which read as nothing) keeps the field's default for

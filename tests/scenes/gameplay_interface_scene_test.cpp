@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -511,12 +512,17 @@ TEST_F(GameplayInterfaceSceneTest, AResultThatCouldNotBeSavedAddsOneLineInsideTh
 TEST_F(GameplayInterfaceSceneTest, KeysAndGamepadMoveTheFocusRoundTheShownColumn)
 {
     GameplayInterfaceScene& scene = *mScene;
-    VantorraTest::FakeJoysticks pads({0}, 12, 0);
-    auto padTap = [&](Moravel::Core::uint8 button)
+    // A pad the game does not know moves with its first stick (its first buttons choose and back out).
+    VantorraTest::FakeJoysticks pads({0}, 12, 2);
+    pads.Axis(0, 0, 0);
+    pads.Axis(0, 1, 0);
+    Frame();
+    const Moravel::Core::uint8 kStickDown = 1;
+    auto padTap = [&](Moravel::Core::uint8 direction)
     {
-        pads.Button(0, button, true);
+        pads.Axis(0, 1, kStickDown == direction ? 32767 : -32767);
         Frame();
-        pads.Button(0, button, false);
+        pads.Axis(0, 1, 0);
         Frame();
     };
 

@@ -7,6 +7,8 @@
 #include "entities/racecar_entity.h"
 #include "entities/water_entity.h"
 #include "fennick/pending_posts.h"
+#include "game/input_bindings.h"
+#include "game/pad_identity.h"
 #include "game/player_profile.h"
 #include "game/race_result.h"
 #include "game/track_manager.h"
@@ -1233,6 +1235,161 @@ TEST_F(GameplaySceneTest, APadPulledOutMidRacePausesAndLetsGo)
         padFrame();
     }
     EXPECT_EQ(255, PhysicalCar().GetRacecarController().GetThrottleValue());
+}
+
+// Pads the mapping database does not know, however few their buttons: the second button pauses the race
+// and resumes it; one whose raw defaults find no throttle is told so on screen, with where to bind it; one
+// that has them drives on them.
+TEST_F(GameplaySceneTest, AnUnknownPadPausesWithItsBackButtonAndIsToldWhenItCannotDrive)
+{
+    const struct
+    {
+        VantorraTest::RawPadLayout layout;
+        bool drives;
+    } rows[] = {
+        {{"Two-button pad", 2, 2, 0}, false},
+        {{"Four-button pad", 2, 4, 1}, false},
+        {VantorraTest::kXpadLayout, true},
+    };
+    VantorraTest::VirtualGamepads pads;
+    OpenRace(1);
+    const auto padFrame = [this, &pads]
+    {
+        pads.Update();
+        Frame();
+        Step(*mScene);
+    };
+    padFrame();
+    EXPECT_FALSE(mScene->GetBindingHintText().IsVisible()) << "no pad";
+    for (const auto& row : rows)
+    {
+        // Plugged in during the race: the bindings and the hint follow.
+        const int pad = pads.AttachRaw(row.layout);
+        const auto tap = [&](int button)
+        {
+            pads.Button(pad, button, true);
+            padFrame();
+            pads.Button(pad, button, false);
+            padFrame();
+        };
+        padFrame();
+        const std::string hint = mScene->GetBindingHintText().GetText();
+        EXPECT_EQ(!row.drives, mScene->GetBindingHintText().IsVisible()) << row.layout.name;
+        if (!row.drives)
+        {
+            EXPECT_EQ(std::string("Gamepad 1 (") + row.layout.name +
+                          ") has no throttle binding: pause, then Settings > Controls to bind it.",
+                      hint);
+        }
+        // The first stick steers on every one of them.
+        pads.Axis(pad, 0, -32767);
+        padFrame();
+        padFrame();
+        EXPECT_LT(PhysicalCar().GetRacecarController().GetSteeringValue(), 30000) << row.layout.name;
+        pads.Axis(pad, 0, 0);
+        if (row.drives)
+        {
+            pads.Button(pad, 5, true);
+            for (int frame = 0; frame < 60; ++frame)
+            {
+                padFrame();
+            }
+            EXPECT_EQ(255, PhysicalCar().GetRacecarController().GetThrottleValue()) << row.layout.name;
+            pads.Button(pad, 5, false);
+            padFrame();
+        }
+        tap(1);
+        EXPECT_TRUE(mScene->IsPaused()) << row.layout.name;
+        EXPECT_TRUE(mScene->GetInterfaceScene().IsVisible()) << row.layout.name;
+        tap(1);
+        EXPECT_FALSE(mScene->IsPaused()) << row.layout.name;
+        // Pulled out, the race pauses; Escape goes on.
+        pads.Detach(pad);
+        padFrame();
+        TapKey(Moravel::Application::Key::Escape);
+        ASSERT_FALSE(mScene->IsPaused());
+    }
+
+    // A back button bound to driving (button 6 the brake, as on pads with L2 there) drives and does not
+    // pause; the others still do.
+    Vantorra::GetUserSettings().control_brake_pad = "j0_6";
+    const int pad = pads.AttachRaw(VantorraTest::kPlayStationLayout);
+    const auto tap = [&](int button)
+    {
+        pads.Button(pad, button, true);
+        padFrame();
+        pads.Button(pad, button, false);
+        padFrame();
+    };
+    padFrame();
+    tap(6);
+    EXPECT_FALSE(mScene->IsPaused()) << "the brake";
+    tap(11);
+    EXPECT_TRUE(mScene->IsPaused()) << "button 11";
+    tap(11);
+    EXPECT_FALSE(mScene->IsPaused());
+    Vantorra::ResetUserSettingsToDefaults();
+}
+
+// A binding made on a pad the mapping database does not know belongs to that pad: made while it was the
+// second pad, it still drives when the pad is plugged in alone (in the first slot). A binding of the older
+// form names the slot and keeps reading the slot.
+TEST_F(GameplaySceneTest, AnUnknownPadsBindingFollowsThePadToAnotherSlot)
+{
+    namespace Pads = Moravel::System::Unstable;
+    const VantorraTest::RawPadLayout layout = {"Two-button pad", 2, 2, 0};
+    VantorraTest::VirtualGamepads pads;
+    OpenRace(1);
+    const auto padFrame = [this, &pads]
+    {
+        pads.Update();
+        Frame();
+        Step(*mScene);
+    };
+    for (const bool owned : {true, false})
+    {
+        const int standard = pads.AttachStandard("Racing pad");
+        int pad = pads.AttachRaw(layout);
+        pads.Update();
+        ASSERT_EQ(2u, Pads::InputDeviceManager::GetConnectedCount());
+        const std::string identity = Vantorra::GetPadIdentity(1);
+        ASSERT_FALSE(identity.empty());
+        // Bound while the pad is the second one; the race makes its bindings as the pads come.
+        Vantorra::GetUserSettings().control_throttle_pad =
+            owned ? Vantorra::WithPadOwner("j1_0", identity) : std::string("j1_0");
+        padFrame();
+        const auto throttleOf = [&](int button)
+        {
+            pads.Button(pad, button, true);
+            for (int frame = 0; frame < 60; ++frame)
+            {
+                padFrame();
+            }
+            const int value = PhysicalCar().GetRacecarController().GetThrottleValue();
+            pads.Button(pad, button, false);
+            padFrame();
+            return value;
+        };
+        EXPECT_EQ(255, throttleOf(0)) << "second slot, owned " << owned;
+        EXPECT_FALSE(mScene->GetBindingHintText().IsVisible()) << mScene->GetBindingHintText().GetText();
+
+        // Both pulled out, the unknown one plugged in alone: it takes the first slot.
+        pads.Detach(standard);
+        pads.Detach(pad);
+        padFrame();
+        pad = pads.AttachRaw(layout);
+        padFrame();
+        ASSERT_EQ(identity, Vantorra::GetPadIdentity(0));
+        TapKey(Moravel::Application::Key::Escape);
+        ASSERT_FALSE(mScene->IsPaused());
+        EXPECT_EQ(owned ? 255 : 0, throttleOf(0)) << "alone, owned " << owned;
+        EXPECT_EQ(!owned, mScene->GetBindingHintText().IsVisible()) << owned;
+        pads.Detach(pad);
+        padFrame();
+        TapKey(Moravel::Application::Key::Escape);
+        ASSERT_FALSE(mScene->IsPaused());
+    }
+    Vantorra::ResetUserSettingsToDefaults();
 }
 #endif
 

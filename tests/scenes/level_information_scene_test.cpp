@@ -421,6 +421,7 @@ TEST_F(LevelInformationChoicesTest, GoRaceStartsTheTrackWithTheChosenGhost)
 // ghost and A races. A pad the mapping database does not know does the same by the fixed numbers.
 TEST_F(LevelInformationChoicesTest, APadSwitchesTheBoardsPicksAGhostAndRaces)
 {
+    const int kStickDown = -1;
     namespace Pads = Moravel::System::Unstable;
     const struct
     {
@@ -434,7 +435,8 @@ TEST_F(LevelInformationChoicesTest, APadSwitchesTheBoardsPicksAGhostAndRaces)
     } rows[] = {
         {"standard layout", true, Pads::PadRightShoulder, Pads::PadLeftShoulder, Pads::PadDPadDown,
          Pads::PadY, Pads::PadA},
-        {"unknown pad", false, 9, 8, 1, 13, 10},
+        // An unknown pad moves with its stick (its button 1 backs out).
+        {"unknown pad", false, 9, 8, kStickDown, 13, 10},
     };
     for (const auto& row : rows)
     {
@@ -446,7 +448,14 @@ TEST_F(LevelInformationChoicesTest, APadSwitchesTheBoardsPicksAGhostAndRaces)
         {
             for (const bool down : {true, false})
             {
-                pads.Button(pad, button, down);
+                if (kStickDown == button)
+                {
+                    pads.Axis(pad, 1, down ? 32767 : 0);
+                }
+                else
+                {
+                    pads.Button(pad, button, down);
+                }
                 pads.Update();
                 Frame(0.011f);
             }

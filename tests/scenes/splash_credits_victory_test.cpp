@@ -148,7 +148,8 @@ TEST_F(ShortScenesTest, APressDuringTheVictoryFadeInStartsTheFadeOutAtOnce)
 }
 
 #if VANTORRA_SDL_GAMEPADS
-// The victory screen goes on with a pad's A, B or Start (an unknown pad's 10, 11 or 4); other buttons wait.
+// The victory screen goes on with a pad's A, B or Start (an unknown pad's choose and back buttons, 0, 1, 10
+// and 11; its 4 and 5 are the throttle and brake of many such pads); other buttons wait.
 TEST_F(ShortScenesTest, VictoryGoesOnWithAPadsChooseBackOrStart)
 {
     namespace Pads = Moravel::System::Unstable;
@@ -160,7 +161,8 @@ TEST_F(ShortScenesTest, VictoryGoesOnWithAPadsChooseBackOrStart)
     } rows[] = {
         {true, Pads::PadA, true},  {true, Pads::PadB, true}, {true, Pads::PadStart, true},
         {true, Pads::PadX, false}, {false, 10, true},        {false, 11, true},
-        {false, 4, true},          {false, 0, false},
+        {false, 0, true},          {false, 1, true},         {false, 4, false},
+        {false, 5, false},
     };
     for (const auto& row : rows)
     {

@@ -301,6 +301,12 @@ const char* InputDeviceManager::GetDeviceName(const Core::uint8& device)
     return record != nullptr ? record->name : "";
 }
 
+const char* InputDeviceManager::GetDeviceGuid(const Core::uint8& device)
+{
+    const mvImplementation::InputDevice* record = FindDevice(device);
+    return record != nullptr ? record->guid : "";
+}
+
 unsigned InputDeviceManager::GetConnectedCount()
 {
     unsigned count = 0;

@@ -79,6 +79,9 @@ public:
     static PadFamily GetFamily(const Core::uint8& device);
     // Empty for no pad.
     static const char* GetDeviceName(const Core::uint8& device);
+    // The pad's identity as mapping lines give it ("03000000..."); empty for no pad, and for every pad
+    // of the joystick nodes, which have none.
+    static const char* GetDeviceGuid(const Core::uint8& device);
     static unsigned GetConnectedCount();
     // Counts every pad pulled out since the program started.
     static Core::uint32 GetDisconnectionCount();

@@ -49,6 +49,9 @@ struct InputDevice
     // start (a broken stick, a pedal read as a trigger) moves nothing.
     bool padAxisSeenAtRest[Moravel::System::Unstable::PadAxisCount] = {};
     char name[kNameLength] = {};
+    // The pad's identity as mapping lines give it (32 hex digits); empty where the backend has none.
+    static constexpr int kGuidLength = 33;
+    char guid[kGuidLength] = {};
 };
 
 // Forgets the edges of the previous update; called before an update takes in its events.

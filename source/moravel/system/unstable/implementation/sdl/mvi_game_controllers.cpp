@@ -257,6 +257,7 @@ void ConnectController(std::vector<mvImplementation::InputDevice>& devices, int 
     device.mapped = nullptr != open.controller;
     device.family = device.mapped ? FamilyOf(open.controller) : Pads::PadFamily::Unknown;
     mvImplementation::SetInputDeviceName(device, name);
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(open.joystick), device.guid, sizeof(device.guid));
     device.buttonCount = static_cast<Moravel::Core::uint8>(
         std::clamp(SDL_JoystickNumButtons(open.joystick), 0, mvImplementation::InputDevice::kMaximumButtons));
     const int sdlAxes = std::max(0, SDL_JoystickNumAxes(open.joystick));
