@@ -38,6 +38,17 @@ class CloneListingTest(ScratchTest):
                 self.assertIn("Written into the clone outside build/ci", run.stdout)
                 self.assertIn("  " + named + "\n", run.stdout)
 
+    def test_the_build_folder_made_with_its_parent_passes_but_not_what_else_the_parent_holds(self):
+        # A fresh clone has no build/ at all: configure makes build/ and build/ci together.
+        for change, status in (("mkdir -p build/ci/x", 0), ("mkdir -p build/ci; echo x > build/stray.txt", 1)):
+            with self.subTest(change=change):
+                self.setUp()
+                run_bash("rm -rf build", LIBRARY, cwd=self.scratch)
+                run = self.after(change)
+                self.assertEqual(status, run.returncode, run.stdout + run.stderr)
+                if status:
+                    self.assertIn("  ./build/stray.txt\n", run.stdout)
+
     def test_writes_into_the_build_folder_and_git_pass(self):
         for change in ("", "echo x > build/ci/new.o; mkdir -p build/ci/checks/a", "echo y > .git/index"):
             with self.subTest(change=change):
