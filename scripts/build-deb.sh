@@ -22,6 +22,11 @@ build="${1:-build/deb}"
 SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(source_date .)}"
 export SOURCE_DATE_EPOCH
 
+# A compiler cache told to rewrite paths below a base folder (CI's is the clone) would rewrite the build's
+# prefix maps too and leave the source's own path in the program: the bytes would depend on where the
+# source lies. Without it the cache still serves a rebuild of the same folder.
+unset CCACHE_BASEDIR
+
 # Debian's flags with every hardening option give the optimisation; NDEBUG as in any release build of the
 # game.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
