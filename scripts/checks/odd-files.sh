@@ -4,7 +4,7 @@
 #  unreadable  run as an ordinary user, a profile and settings left owned by root at mode 000 (as one run under
 #              sudo leaves them): the title names both files on screen, stderr and the log give the system's
 #              reason, and at exit neither is written over (same bytes, owner and mode); status 0.
-#  special     a FIFO with no writer as the start folder's settings, the profile, the leaderboard queue and the
+#  fifos       a FIFO with no writer as the start folder's settings, the profile, the leaderboard queue and the
 #              diagnostics layout: the window comes (no open waits on them), each is reported by name and
 #              kind, SIGTERM ends the game (its clean shut-down, no wait) with status 0, and every FIFO is
 #              still a FIFO.
@@ -27,7 +27,7 @@ set -euo pipefail
 game="$1"; here="$2"; work="$3"; preload="$4"
 source "$here/scripts/lib/hang_limit.sh"
 
-fail() { echo "special-files: $*" >&2; [ -f "$work/out.txt" ] && tail -n 40 "$work/out.txt" >&2; exit 1; }
+fail() { echo "odd-files: $*" >&2; [ -f "$work/out.txt" ] && tail -n 40 "$work/out.txt" >&2; exit 1; }
 user() { echo "$1/Quillmoss/VantorraDemo"; }
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 wait_for() {
@@ -81,7 +81,7 @@ python3 "$here/scripts/checks/play_game.py" title "$work" "$folder" > /dev/null 
 import -window root "$work/title.ppm"
 read -r x y _ _ < "$work/window.txt"
 notice="$(python3 "$here/scripts/checks/screen_pixels.py" "$work/title.ppm" "$x" "$y" --differ "20,20,560,150" 111,195,239)"
-if [ -n "${SPECIAL_FILES_SHOTS:-}" ]; then convert "$work/title.ppm" "$SPECIAL_FILES_SHOTS/unreadable-title.png"; fi
+if [ -n "${ODD_FILES_SHOTS:-}" ]; then convert "$work/title.ppm" "$ODD_FILES_SHOTS/unreadable-title.png"; fi
 [ "$notice" -gt 2000 ] || fail "unreadable: the title shows no notice of the files ($notice pixels)"
 python3 "$here/scripts/checks/game_window.py" close || fail "unreadable: no window to close"
 ended unreadable
@@ -89,29 +89,29 @@ said unreadable "saves/user.dat\" cannot be read: Permission denied."
 said unreadable "user_settings.cfg\" cannot be read: Permission denied."
 [ "$(state "$folder/saves/user.dat"; state "$folder/user_settings.cfg")" = "$before" ] ||
   fail "unreadable: a file the game could not read was written over"
-echo "special-files: unreadable: both files named on the title, on stderr and in the log; neither written over"
+echo "odd-files: unreadable: both files named on the title, on stderr and in the log; neither written over"
 
-# ---- special: FIFOs with no writer in four places, then SIGTERM ----
-config="$work/special-config"
+# ---- fifos: FIFOs with no writer in four places, then SIGTERM ----
+config="$work/fifos-config"
 folder="$(user "$config")"
-mkdir -p "$folder/saves" "$folder/leaderboards" "$folder/diagnostics" "$work/special"
-fifos=("$work/special/user_settings.cfg" "$folder/saves/user.dat" "$folder/leaderboards/pending.zip"
+mkdir -p "$folder/saves" "$folder/leaderboards" "$folder/diagnostics" "$work/fifos"
+fifos=("$work/fifos/user_settings.cfg" "$folder/saves/user.dat" "$folder/leaderboards/pending.zip"
   "$folder/diagnostics/diagnostic_settings.txt")
 for fifo in "${fifos[@]}"; do mkfifo "$fifo"; done
-start special "$config"
+start fifos "$config"
 sleep 1
 kill -TERM "$pid"
 sent="$(date +%s%N)"
-ended special
+ended fifos
 # Ending takes its clean shut-down (saves, the graphics and audio torn down), which a busy machine of two
 # cores stretches to a few seconds: the bound is what no wait on a FIFO could meet.
 took=$(( ($(date +%s%N) - sent) / 1000000 ))
-[ "$took" -le 10000 ] || fail "special: the game took $took ms to end after SIGTERM"
+[ "$took" -le 10000 ] || fail "fifos: the game took $took ms to end after SIGTERM"
 for fifo in "${fifos[@]}"; do
-  said special "\"$fifo\" is a FIFO, not a file."
-  [ -p "$fifo" ] || fail "special: $fifo is no longer a FIFO"
+  said fifos "\"$fifo\" is a FIFO, not a file."
+  [ -p "$fifo" ] || fail "fifos: $fifo is no longer a FIFO"
 done
-echo "special-files: special: four FIFOs reported and left as they were; SIGTERM ended the game in $took ms"
+echo "odd-files: fifos: four FIFOs reported and left as they were; SIGTERM ended the game in $took ms"
 
 # ---- huge: settings linked to /dev/zero, a profile of 100 MB ----
 config="$work/huge-config"
@@ -128,7 +128,7 @@ said huge "saves/user.dat\" is larger than 1 MiB (100000000 bytes)"
 [ "$(readlink "$work/huge/user_settings.cfg")" = /dev/zero ] || fail "huge: the link to /dev/zero was replaced"
 cmp -s "$work/garbage" "$folder/saves/user.dat.damaged" || fail "huge: user.dat.damaged does not hold the profile's bytes"
 [ "$(stat -c %s "$folder/saves/user.dat")" -lt 1000000 ] || fail "huge: no new profile was saved"
-echo "special-files: huge: the device link left alone, the 100 MB profile moved aside whole, a new one saved"
+echo "odd-files: huge: the device link left alone, the 100 MB profile moved aside whole, a new one saved"
 INSIDE
 
 timeout "$check_limit" bash "$here/scripts/lib/with-x-server.sh" -screen 0 1280x720x24 -- bash "$work/inside.sh" "$game" "$here" "$work" "$preload"
