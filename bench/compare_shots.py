@@ -8,6 +8,7 @@ channel (0 to 255) and how many pixels differ by more than 2. Reads the pictures
 The exit status is 1 when a picture differs by more than rounding (a channel by more than 2), else 0.
 """
 import argparse
+import math
 import os
 import subprocess
 import sys
@@ -22,15 +23,24 @@ def read_rgb(path):
     return int(size[0]), int(size[1]), data
 
 
+def psnr(differences):
+    """Peak signal-to-noise ratio in dB of 8-bit channels, from their absolute differences."""
+    squared = sum(d * d for d in differences) / len(differences)
+    return math.inf if squared == 0 else 10.0 * math.log10(255.0 * 255.0 / squared)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("before")
     parser.add_argument("after")
     parser.add_argument("--write-differences", metavar="FOLDER",
                         help="write each difference, scaled by 16, as a PNG")
+    parser.add_argument("--psnr-at-least", metavar="DB", type=float,
+                        help="judge by the peak signal-to-noise ratio instead of rounding")
     arguments = parser.parse_args()
     names = sorted(n for n in os.listdir(arguments.before) if n.endswith(".png"))
     worst = 0
+    lowest_psnr = math.inf
     compared = 0
     for name in names:
         other = os.path.join(arguments.after, name)
@@ -48,17 +58,23 @@ def main():
         largest = max(differences)
         mean = sum(differences) / len(differences)
         pixels = sum(1 for i in range(0, len(differences), 3) if max(differences[i:i + 3]) > ROUNDING)
-        print("%s: max %d mean %.4f pixels above %d: %d of %d" % (name, largest, mean, ROUNDING, pixels,
-                                                               width * height))
+        ratio = psnr(differences)
+        print("%s: max %d mean %.4f pixels above %d: %d of %d, PSNR %.1f dB" %
+              (name, largest, mean, ROUNDING, pixels, width * height, ratio))
         if arguments.write_differences:
             os.makedirs(arguments.write_differences, exist_ok=True)
             scaled = bytes(min(255, d * 16) for d in differences)
             subprocess.run(["convert", "-size", "%dx%d" % (width, height), "-depth", "8", "rgb:-",
                             os.path.join(arguments.write_differences, name)], input=scaled, check=True)
         worst = max(worst, largest)
+        lowest_psnr = min(lowest_psnr, ratio)
         compared += 1
-    print("compared %d pictures, largest difference %d" % (compared, worst))
-    return 0 if compared > 0 and worst <= ROUNDING else 1
+    print("compared %d pictures, largest difference %d, lowest PSNR %.1f dB" % (compared, worst, lowest_psnr))
+    if compared == 0:
+        return 1
+    if arguments.psnr_at_least is not None:
+        return 0 if lowest_psnr >= arguments.psnr_at_least else 1
+    return 0 if worst <= ROUNDING else 1
 
 
 if __name__ == "__main__":
