@@ -29,6 +29,25 @@ def psnr(differences):
     return math.inf if squared == 0 else 10.0 * math.log10(255.0 * 255.0 / squared)
 
 
+def parse_rectangle(text):
+    values = [int(v) for v in text.split(",")]
+    if len(values) != 4 or values[2] <= 0 or values[3] <= 0:
+        raise argparse.ArgumentTypeError("a rectangle is X,Y,WIDTH,HEIGHT: %s" % text)
+    return values
+
+
+def masked(data, width, rectangles):
+    """The picture with every rectangle's pixels set to black."""
+    pixels = bytearray(data)
+    for x0, y0, w, h in rectangles:
+        for y in range(max(y0, 0), min(y0 + h, len(pixels) // (3 * width))):
+            start = 3 * (y * width + max(x0, 0))
+            end = 3 * (y * width + min(x0 + w, width))
+            if end > start:
+                pixels[start:end] = bytes(end - start)
+    return bytes(pixels)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("before")
@@ -37,6 +56,8 @@ def main():
                         help="write each difference, scaled by 16, as a PNG")
     parser.add_argument("--psnr-at-least", metavar="DB", type=float,
                         help="judge by the peak signal-to-noise ratio instead of rounding")
+    parser.add_argument("--mask", metavar="X,Y,W,H", type=parse_rectangle, action="append", default=[],
+                        help="leave this rectangle out of the comparison (may be given again)")
     arguments = parser.parse_args()
     names = sorted(n for n in os.listdir(arguments.before) if n.endswith(".png"))
     worst = 0
@@ -54,6 +75,8 @@ def main():
             print("%s: sizes differ (%dx%d, %dx%d)" % (name, width, height, width2, height2))
             worst = max(worst, 256)
             continue
+        first = masked(first, width, arguments.mask)
+        second = masked(second, width, arguments.mask)
         differences = bytes(abs(a - b) for a, b in zip(first, second))
         largest = max(differences)
         mean = sum(differences) / len(differences)
