@@ -200,6 +200,8 @@ GameplayInterfaceScene::GameplayInterfaceScene()
     HideOverlays();
     AddGraphic(mPauseList);
     AddGraphic(mFinishList);
+    // Over everything else, hidden until Next Level is chosen.
+    AddGraphic(mLoadingNotice);
     for (InterfaceControlLabel* hint : {&mChooseHint, &mResumeHint})
     {
         hint->SetCaptionColor(kPanelTextColor);
@@ -209,6 +211,7 @@ GameplayInterfaceScene::GameplayInterfaceScene()
 GameplayInterfaceScene::~GameplayInterfaceScene()
 {
     RemoveAllEntities();
+    RemoveGraphic(&mLoadingNotice);
     mPauseList.RemoveGraphic(&mChooseHint);
     mPauseList.RemoveGraphic(&mResumeHint);
     RemoveGraphic(&mFinishList);
@@ -232,6 +235,8 @@ void GameplayInterfaceScene::PlacePauseHints(float middle)
 void GameplayInterfaceScene::HideOverlays()
 {
     mFinishShown = false;
+    mNextTrackChosen = false;
+    mLoadingNotice.Hide();
     mPauseList.SetVisible(false);
     mFinishList.SetVisible(false);
     SetVisible(false);
@@ -400,7 +405,7 @@ void GameplayInterfaceScene::OnUpdate(float deltaTime)
         return;
     }
     const bool finishVisible = mFinishList.IsVisible();
-    if (!finishVisible && !mPauseList.IsVisible())
+    if (mNextTrackChosen || (!finishVisible && !mPauseList.IsVisible()))
     {
         return;
     }
@@ -419,6 +424,10 @@ void GameplayInterfaceScene::OnRender()
 
 void GameplayInterfaceScene::OnSimulate()
 {
+    if (mNextTrackChosen)
+    {
+        NextTrackWhenShown();
+    }
     BaseInterfaceScene::OnSimulate();
 }
 
@@ -455,11 +464,32 @@ void GameplayInterfaceScene::RestartRace()
 void GameplayInterfaceScene::GoToNextTrack()
 {
     PlayInterfaceSelectSound();
-    if (GameplayScene* gameplay = GetGameplayScene())
+    GameplayScene* gameplay = GetGameplayScene();
+    if (nullptr == gameplay || mNextTrackChosen)
+    {
+        return;
+    }
+    const int next = gameplay->GetTrackNumber() + 1;
+    if (next > TrackManager::GetNumberOfTracks())
+    {
+        // After the last track comes the victory scene, which loads no race.
+        gameplay->GoToNextTrack();
+        HideOverlays();
+        return;
+    }
+    // Loading the next race blocks the loop for as long as it takes: the window shows the notice meanwhile.
+    mLoadingNotice.Show(TrackManager::GetTrackTitle(next));
+    mNextTrackChosen = true;
+}
+
+void GameplayInterfaceScene::NextTrackWhenShown()
+{
+    GameplayScene* gameplay = GetGameplayScene();
+    if (nullptr != gameplay && mLoadingNotice.IsDrawn())
     {
         gameplay->GoToNextTrack();
+        HideOverlays();
     }
-    HideOverlays();
 }
 
 void GameplayInterfaceScene::ExitToTitle()

@@ -16,6 +16,7 @@
 #include "scenes/base_interface_scene.h"
 #include "user_interface/icon_text_button.h"
 #include "user_interface/interface_renderer_entity.h"
+#include "user_interface/loading_notice.h"
 #include "user_interface/text_fitting.h"
 
 #include <vector>
@@ -69,6 +70,7 @@ public:
     Interface::IconTextButton& GetFinishExitButton() { return mFinishExitButton; }
     const InterfaceControlLabel& GetChooseHint() const { return mChooseHint; }
     const InterfaceControlLabel& GetResumeHint() const { return mResumeHint; }
+    const Interface::LoadingNotice& GetLoadingNotice() const { return mLoadingNotice; }
 
 private:
     const SettingsScreenEntity* FindSettingsScreen() const;
@@ -87,6 +89,8 @@ private:
     void ResumeRace();
     void RestartRace();
     void GoToNextTrack();
+    // Opens the next race once a frame with the loading notice is drawn.
+    void NextTrackWhenShown();
     void ExitToTitle();
     void OpenSettings();
 
@@ -114,6 +118,9 @@ private:
     Moravel::Core::uint32 mFinishTime = 0;
     int mFinishTrack = 0;
     bool mFinishPerfect = false;
+    // Shown from Next Level until the next race is loading, over everything else.
+    Interface::LoadingNotice mLoadingNotice;
+    bool mNextTrackChosen = false;
 };
 
 } // namespace Vantorra

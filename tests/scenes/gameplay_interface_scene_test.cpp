@@ -121,9 +121,12 @@ TEST_F(GameplayInterfaceSceneTest, StartsHiddenWithBothColumnsLaidOutAndLinked)
     EXPECT_FALSE(scene.GetFinishList().IsVisible());
     EXPECT_FALSE(scene.IsFinishShown());
     EXPECT_FALSE(scene.IsSettingsScreenOpen());
-    ASSERT_EQ(2u, scene.GetGraphics().size());
+    // The loading notice lies over both overlays, hidden.
+    ASSERT_EQ(3u, scene.GetGraphics().size());
     EXPECT_EQ(&scene.GetPauseList(), scene.GetGraphics()[0]);
     EXPECT_EQ(&scene.GetFinishList(), scene.GetGraphics()[1]);
+    EXPECT_EQ(&scene.GetLoadingNotice(), scene.GetGraphics()[2]);
+    EXPECT_FALSE(scene.GetLoadingNotice().IsVisible());
 
     // Buttons are 303 x 66 (0.66 of the 460 x 100 plate), centred on x 960, 20 pixels apart.
     const struct
@@ -701,13 +704,29 @@ TEST_F(RaceOverlaysTest, ContinueRestartAndNextLevelActOnTheRace)
     EXPECT_FALSE(overlays.IsVisible());
     EXPECT_FALSE(overlays.IsFinishShown());
 
-    // Next Level reopens the race on the next track.
+    // Next Level shows the loading notice with the next track over the overlay; only once a frame with it has
+    // been drawn does the race reopen on the next track (the load blocks the loop, the window keeps that frame).
+    // Whole frames of 50 ms, so fixed steps run in each before it is drawn.
     overlays.ShowFinish(43233, 1, false);
     Frame();
-    Tap(Key::Enter);
-    EXPECT_FALSE(overlays.IsVisible());
+    Input::SetKeyDown(Key::Enter);
+    Moravel::Game::GameScene::RunFrame(0.05f);
+    Input::SetKeyUp(Key::Enter);
+    const Vantorra::Interface::LoadingNotice& notice = overlays.GetLoadingNotice();
+    EXPECT_TRUE(notice.IsVisible());
+    EXPECT_EQ("Loading", notice.GetLabel().GetText());
+    EXPECT_EQ(Vantorra::TrackManager::GetTrackTitle(2), notice.GetDetail().GetText());
+    bool drawnBeforeTheChange = false;
+    for (int frame = 0; frame < 10 && 1 == race.GetTrackNumber(); ++frame)
+    {
+        drawnBeforeTheChange = notice.IsDrawn();
+        Moravel::Game::GameScene::RunFrame(0.05f);
+    }
+    EXPECT_TRUE(drawnBeforeTheChange);
     EXPECT_EQ(2, race.GetTrackNumber());
     EXPECT_EQ(&race, ChangeInShortFrame());
+    EXPECT_FALSE(overlays.IsVisible());
+    EXPECT_FALSE(notice.IsVisible());
     EXPECT_TRUE(race.HasRacecar());
 
     // After the last track it leads to the victory scene instead.
