@@ -1,5 +1,6 @@
 #include "entities_2d/control_icon.h"
 
+#include "game/menu_navigation.h"
 #include "moravel/application/mv_input.h"
 #include "moravel/graphics/mv_sprite_manager.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
@@ -53,13 +54,13 @@ struct ControllerPicture
 };
 
 const ControllerPicture kControllerPictures[] = {
-    {"360_a", 0},
-    {"360_b", 1},
-    {"360_y", 13},
-    {"360_left_button", 8},
-    {"360_right_button", 9},
-    {"360_left_trigger", 8},
-    {"360_right_trigger", 9},
+    {"360_a", Vantorra::kRawChoose},
+    {"360_b", Vantorra::kRawBack},
+    {"360_y", Vantorra::kRawSmallPadGhost},
+    {"360_left_button", Vantorra::kRawPrevious},
+    {"360_right_button", Vantorra::kRawNext},
+    {"360_left_trigger", Vantorra::kRawPrevious},
+    {"360_right_trigger", Vantorra::kRawNext},
 };
 
 InputDeviceState theInputDevice;

@@ -39,6 +39,11 @@ const int kRawNext = 9;
 const int kRawSmallPadPrevious = 2;
 const int kRawSmallPadNext = 3;
 
+// The raw buttons of unknown pads that turn a board's ghost on or off: 13 (where most large pads have
+// their fourth face button) and 2, which every pad with three buttons has.
+const int kRawGhost = 13;
+const int kRawSmallPadGhost = 2;
+
 // A menu stick past half its travel counts as pushed and stays pushed until it is back below a third.
 const float kMenuAxisPress = 0.5f;
 const float kMenuAxisRelease = 1.0f / 3.0f;

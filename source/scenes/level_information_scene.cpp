@@ -85,16 +85,20 @@ LevelInformationScene::~LevelInformationScene()
 
 void LevelInformationScene::BindInputs()
 {
-    // The rows move with the menus' up and down (HandleInterfaceEvents): the keys, the D-pad, the stick.
+    // The rows move with the menus' up and down and the boards with their left and right
+    // (HandleInterfaceEvents): the keys, the D-pad, the sticks and unknown pads' hats, so every pad reaches
+    // both boards. Buttons 2 and 3 of unknown pads change no board here: 2 is the ghost's on a small pad.
     mBackAction.AddKeyBinding(Key::Escape);
     mToggleGhostAction.AddKeyBinding(Key::Space);
-    AddMenuPadButton(mToggleGhostAction, Moravel::System::Unstable::PadY, 13);
+    AddMenuPadButton(mToggleGhostAction, Moravel::System::Unstable::PadY, kRawGhost);
+    mToggleGhostAction.AddButtonBinding(Moravel::System::Unstable::InputDeviceManager::AnyUnmappedDevice(),
+                                        kRawSmallPadGhost);
     mPerfectRunAction.AddKeyBinding(Key::LeftArrow);
     mPerfectRunAction.AddKeyBinding(Key::A);
-    AddMenuPadButton(mPerfectRunAction, Moravel::System::Unstable::PadLeftShoulder, 8);
+    AddMenuPadButton(mPerfectRunAction, Moravel::System::Unstable::PadLeftShoulder, kRawPrevious);
     mBestEverAction.AddKeyBinding(Key::RightArrow);
     mBestEverAction.AddKeyBinding(Key::D);
-    AddMenuPadButton(mBestEverAction, Moravel::System::Unstable::PadRightShoulder, 9);
+    AddMenuPadButton(mBestEverAction, Moravel::System::Unstable::PadRightShoulder, kRawNext);
 }
 
 void LevelInformationScene::Layout()
@@ -501,6 +505,14 @@ void LevelInformationScene::HandleInterfaceEvents()
         if (Ui::NavigateDown == event.type || Ui::NavigateUp == event.type)
         {
             MoveRowSelection(Ui::NavigateDown == event.type);
+        }
+        else if (Ui::NavigateLeft == event.type)
+        {
+            SelectPerfectRunTab();
+        }
+        else if (Ui::NavigateRight == event.type)
+        {
+            SelectBestEverTab();
         }
         else if (Ui::ActivatePressed == event.type)
         {

@@ -249,7 +249,7 @@ TEST_F(ControlIconTest, PicturesFollowTheFamilyOfThePadUsedLast)
     Frame(back);
     ghost.Update(0.016f);
     EXPECT_TRUE(ShowsControlsFrame(back, "raw_button_1.png"));
-    EXPECT_TRUE(ShowsControlsFrame(ghost, "raw_button_13.png"));
+    EXPECT_TRUE(ShowsControlsFrame(ghost, "raw_button_2.png")) << "a button every pad with three has";
     EXPECT_EQ(Moravel::System::Unstable::PadFamily::Unknown, ControlIcon::GetPadFamilyInUse());
 }
 

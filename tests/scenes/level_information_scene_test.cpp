@@ -418,39 +418,50 @@ TEST_F(LevelInformationChoicesTest, GoRaceStartsTheTrackWithTheChosenGhost)
 
 #if VANTORRA_SDL_GAMEPADS
 // A pad alone: its shoulder buttons switch the boards, the D-pad moves over the rows, Y picks the row's
-// ghost and A races. A pad the mapping database does not know does the same by the fixed numbers.
+// ghost and A races. A pad the mapping database does not know does the same by the fixed numbers, and one
+// with three buttons and a hat switches the boards with the hat and picks the ghost with button 2.
 TEST_F(LevelInformationChoicesTest, APadSwitchesTheBoardsPicksAGhostAndRaces)
 {
+    // Stick and hat moves, told from button numbers by being negative.
     const int kStickDown = -1;
+    const int kHatLeft = -2;
+    const int kHatRight = -3;
+    const int kHatDown = -4;
     namespace Pads = Moravel::System::Unstable;
     const struct
     {
         const char* name;
         bool standard;
+        VantorraTest::RawPadLayout layout;
         int next;
         int previous;
         int down;
         int ghost;
         int race;
     } rows[] = {
-        {"standard layout", true, Pads::PadRightShoulder, Pads::PadLeftShoulder, Pads::PadDPadDown,
+        {"standard layout", true, {}, Pads::PadRightShoulder, Pads::PadLeftShoulder, Pads::PadDPadDown,
          Pads::PadY, Pads::PadA},
         // An unknown pad moves with its stick (its button 1 backs out).
-        {"unknown pad", false, 9, 8, kStickDown, 13, 10},
+        {"unknown pad", false, {"Unknown pad", 4, 14, 0}, 9, 8, kStickDown, 13, 10},
+        {"three buttons and a hat", false, {"Small pad", 0, 3, 1}, kHatRight, kHatLeft, kHatDown, 2, 0},
     };
     for (const auto& row : rows)
     {
         VantorraTest::VirtualGamepads pads;
-        const int pad =
-            row.standard ? pads.AttachStandard("Menu pad") : pads.AttachRaw({"Unknown pad", 4, 14, 0});
+        const int pad = row.standard ? pads.AttachStandard("Menu pad") : pads.AttachRaw(row.layout);
         pads.Update();
-        const auto tapPad = [&pads, pad](int button)
+        const auto tapPad = [&pads, pad, kStickDown, kHatLeft, kHatRight](int button)
         {
+            const Moravel::Core::uint8 hat = kHatLeft == button ? 8 : (kHatRight == button ? 2 : 4);
             for (const bool down : {true, false})
             {
                 if (kStickDown == button)
                 {
                     pads.Axis(pad, 1, down ? 32767 : 0);
+                }
+                else if (button < 0)
+                {
+                    pads.Hat(pad, 0, down ? hat : 0);
                 }
                 else
                 {
