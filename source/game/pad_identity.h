@@ -3,8 +3,8 @@
 // Which pad a binding of raw numbers belongs to: a pad the mapping database does not know numbers its
 // buttons and axes its own way, so its bindings follow the pad into any slot, not the slot. A pad is known
 // by its GUID (the identity mapping lines use) together with its name, which tells apart pads of different
-// makes that share a GUID. The joystick nodes give no GUID, and number their pads by the nodes that opened:
-// there a binding stays with the slot.
+// makes that share a GUID. The joystick nodes make the GUID from the device's ids as SDL lays them out; a
+// node whose ids cannot be read has none, and there a binding stays with the slot.
 
 #include "moravel/core/mv_types.h"
 

@@ -3,8 +3,11 @@
 #include "moravel/system/unstable/implementation/linux/mvi_input_device_linux.h"
 #include "moravel/system/unstable/mvu_input_device_manager.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +29,23 @@ std::string JoystickEvent(Moravel::Core::uint8 type, Moravel::Core::uint8 number
     return std::string(bytes, sizeof(bytes));
 }
 
+void WriteFakeDeviceIds(const std::string& root, const FakeDeviceIds& ids)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(root) / "class" / "input" / ("js" + std::to_string(ids.node)) / "device" / "id";
+    std::filesystem::create_directories(folder);
+    const std::pair<const char*, Moravel::Core::uint16> files[] = {
+        {"bustype", ids.bus}, {"vendor", ids.vendor}, {"product", ids.product}, {"version", ids.version}};
+    for (const auto& file : files)
+    {
+        char text[8];
+        std::snprintf(text, sizeof(text), "%04x\n", static_cast<unsigned>(file.second));
+        std::ofstream(folder / file.first) << text;
+    }
+}
+
 FakeJoysticks::FakeJoysticks(const std::vector<int>& nodes, Moravel::Core::uint8 buttonCount,
-                             Moravel::Core::uint8 axisCount)
+                             Moravel::Core::uint8 axisCount, const std::vector<FakeDeviceIds>& ids)
     : mNodes(nodes), mOpenedCount(0)
 {
     char pattern[] = "/tmp/vantorra-joysticks-XXXXXX";
@@ -45,7 +63,12 @@ FakeJoysticks::FakeJoysticks(const std::vector<int>& nodes, Moravel::Core::uint8
             throw std::runtime_error("cannot make " + path);
         }
     }
+    for (const FakeDeviceIds& device : ids)
+    {
+        WriteFakeDeviceIds(mFolder + "/sys", device);
+    }
     mvImplementation::SetInputDevicePathPrefix(mPrefix);
+    mvImplementation::SetInputDeviceSysfsRoot(mFolder + "/sys");
     mvImplementation::SetUnansweredInputDeviceCounts(buttonCount, axisCount);
     mPreviousBackend = Moravel::System::Unstable::InputDeviceManager::GetBackend();
     Moravel::System::Unstable::InputDeviceManager::SetBackend(
@@ -63,6 +86,7 @@ FakeJoysticks::~FakeJoysticks()
     Moravel::System::Unstable::InputDeviceManager::CloseDevices();
     Moravel::System::Unstable::InputDeviceManager::SetBackend(mPreviousBackend);
     mvImplementation::SetInputDevicePathPrefix("/dev/input/js");
+    mvImplementation::SetInputDeviceSysfsRoot("/sys");
     mvImplementation::SetUnansweredInputDeviceCounts(0, 0);
     for (int writer : mWriters)
     {
@@ -71,11 +95,8 @@ FakeJoysticks::~FakeJoysticks()
             close(writer);
         }
     }
-    for (int node : mNodes)
-    {
-        unlink((mPrefix + std::to_string(node)).c_str());
-    }
-    rmdir(mFolder.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
 }
 
 void FakeJoysticks::Send(int node, const std::string& events)

@@ -38,13 +38,27 @@ private:
     Moravel::System::Unstable::InputDeviceBackend mPrevious;
 };
 
+// The ids the kernel gives the device behind a node, as sysfs shows them.
+struct FakeDeviceIds
+{
+    int node;
+    Moravel::Core::uint16 bus;
+    Moravel::Core::uint16 vendor;
+    Moravel::Core::uint16 product;
+    Moravel::Core::uint16 version;
+};
+
+// Writes ROOT/class/input/jsN/device/id/{bustype,vendor,product,version} as sysfs has them ("045e\n").
+void WriteFakeDeviceIds(const std::string& root, const FakeDeviceIds& ids);
+
 class FakeJoysticks
 {
 public:
     // Makes a pipe for each node number (0 to 7) and opens the devices; each reports the given button and
-    // axis counts (a pipe cannot answer the count queries itself).
+    // axis counts (a pipe cannot answer the count queries itself). The devices' ids are read from a sysfs
+    // folder of the fake's own, which holds those given (none: the pads have no identity).
     explicit FakeJoysticks(const std::vector<int>& nodes, Moravel::Core::uint8 buttonCount = 0,
-                           Moravel::Core::uint8 axisCount = 0);
+                           Moravel::Core::uint8 axisCount = 0, const std::vector<FakeDeviceIds>& ids = {});
     ~FakeJoysticks();
     FakeJoysticks(const FakeJoysticks&) = delete;
     FakeJoysticks& operator=(const FakeJoysticks&) = delete;

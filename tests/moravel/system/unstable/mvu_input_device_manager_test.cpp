@@ -4,7 +4,10 @@
 #include "support/log_capture.h"
 #include "support/report_recorder.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -296,6 +299,54 @@ TEST(InputDeviceManager, OpeningAgainWithoutClosingReleasesTheOldDescriptors)
     // The earlier descriptor was closed first, so the new open reuses its
     // number instead of leaking it.
     EXPECT_EQ(first, mvImplementation::GetInputDeviceDescriptor(0));
+}
+
+} // namespace
+
+namespace
+{
+
+// A node's pad is known by the ids of the device behind it, in SDL's GUID layout: the same pad gives the
+// same GUID whichever node and slot it has; a node without readable ids gives none.
+TEST(InputDeviceManager, ANodesPadIsKnownByItsDeviceIdsInAnySlot)
+{
+    const VantorraTest::FakeDeviceIds pad = {4, 0x0003, 0x045e, 0x028e, 0x0114};
+    std::string guid;
+    {
+        VantorraTest::FakeJoysticks pads({1, 4}, 0, 0, {pad});
+        EXPECT_STREQ("", InputDeviceManager::GetDeviceGuid(0)) << "no ids";
+        guid = InputDeviceManager::GetDeviceGuid(1);
+    }
+    ASSERT_EQ(32u, guid.size());
+    EXPECT_EQ("0300", guid.substr(0, 4));
+    EXPECT_EQ("5e0400008e02000014010000", guid.substr(8)) << guid;
+    VantorraTest::FakeDeviceIds alone = pad;
+    alone.node = 6;
+    VantorraTest::FakeJoysticks pads({6}, 0, 0, {alone});
+    EXPECT_EQ(guid, InputDeviceManager::GetDeviceGuid(0));
+}
+
+TEST(InputDeviceManager, NodeGuidsSumTheNameAndRefuseIdsThatAreNoNumbers)
+{
+    char folder[] = "/tmp/vantorra-sysfs-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string root = folder;
+    VantorraTest::WriteFakeDeviceIds(root, {0, 0x0005, 0x1209, 0x0001, 0x0000});
+    mvImplementation::SetInputDeviceSysfsRoot(root);
+    // CRC-16/ARC of "123456789" is 0xBB3D, stored low byte first.
+    EXPECT_EQ("05003dbb091200000100000000000000", mvImplementation::MakeInputDeviceGuid("js0", "123456789"));
+    EXPECT_EQ("", mvImplementation::MakeInputDeviceGuid("js1", "123456789")) << "no such device";
+    const std::string product = root + "/class/input/js0/device/id/product";
+    for (const char* text : {"zz\n", "10000\n", "", "-1\n", "12 34\n"})
+    {
+        FILE* file = std::fopen(product.c_str(), "w");
+        ASSERT_NE(nullptr, file);
+        std::fputs(text, file);
+        std::fclose(file);
+        EXPECT_EQ("", mvImplementation::MakeInputDeviceGuid("js0", "pad")) << text;
+    }
+    mvImplementation::SetInputDeviceSysfsRoot("/sys");
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "moravel/system/unstable/implementation/linux/mvi_input_device_linux.h"
 
 #include "moravel/core/mv_debug_log.h"
+#include "moravel/core/mv_regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -30,6 +33,9 @@ Descriptors sDescriptors;
 bool sDescriptorsReset = false;
 Moravel::Core::uint8 sOpenedCount = 0;
 Moravel::String sPathPrefix = "/dev/input/js";
+Moravel::String sSysfsRoot = "/sys";
+// A sysfs id file holds four hex digits and a line end.
+const size_t kIdFileLimit = 64;
 Moravel::Core::uint8 sUnansweredButtonCount = 0;
 Moravel::Core::uint8 sUnansweredAxisCount = 0;
 
@@ -88,10 +94,60 @@ Moravel::Core::uint8 FindFirstHatAxis(int fd, Moravel::Core::uint8 axisCount)
     return 255;
 }
 
+// One of the device's ids ("045e\n"), or -1 when it cannot be read or is no 16-bit hex number.
+long ReadDeviceId(const Moravel::String& folder, const char* name)
+{
+    const Moravel::Core::FileReadResult id = Moravel::Core::ReadRegularFile(folder + name, kIdFileLimit);
+    if (Moravel::Core::FileReadStatus::Read != id.status || id.bytes.empty())
+    {
+        return -1;
+    }
+    const std::string text(id.bytes.begin(), id.bytes.end());
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 16);
+    const bool whole = end != text.c_str() && (*end == '\0' || *end == '\n');
+    return whole && value >= 0 && value <= 0xffff ? value : -1;
+}
+
+// CRC-16 (polynomial 0xA001, reflected, starting at 0), as SDL sums a pad's name into its GUID.
+unsigned NameChecksum(const Moravel::String& name)
+{
+    unsigned crc = 0;
+    for (const unsigned char byte : name)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xA001u : crc >> 1;
+        }
+    }
+    return crc & 0xffffu;
+}
+
 } // namespace
 
 namespace mvImplementation
 {
+
+Moravel::String MakeInputDeviceGuid(const Moravel::String& nodeName, const Moravel::String& deviceName)
+{
+    const Moravel::String folder = sSysfsRoot + "/class/input/" + nodeName + "/device/id/";
+    const long words[] = {ReadDeviceId(folder, "bustype"), static_cast<long>(NameChecksum(deviceName)),
+                          ReadDeviceId(folder, "vendor"),  0,
+                          ReadDeviceId(folder, "product"), 0,
+                          ReadDeviceId(folder, "version"), 0};
+    char guid[InputDevice::kGuidLength] = {};
+    for (size_t i = 0; i < sizeof(words) / sizeof(words[0]); ++i)
+    {
+        if (words[i] < 0)
+        {
+            return Moravel::String();
+        }
+        // Each 16-bit word little-endian: low byte first.
+        std::snprintf(guid + 4 * i, sizeof(guid) - 4 * i, "%02lx%02lx", words[i] & 0xff, (words[i] >> 8) & 0xff);
+    }
+    return guid;
+}
 
 void OpenInputDevices(std::vector<InputDevice>& devices)
 {
@@ -130,6 +186,8 @@ void OpenInputDevices(std::vector<InputDevice>& devices)
         InputDevice device;
         device.slot = sOpenedCount;
         SetInputDeviceName(device, name.c_str());
+        const Moravel::String guid = MakeInputDeviceGuid("js" + std::to_string(i), name);
+        std::strncpy(device.guid, guid.c_str(), InputDevice::kGuidLength - 1);
         device.axisCount = QueryCount(fd, JSIOCGAXES, sUnansweredAxisCount);
         LogInternal(3, "\tAxes: %d\n", device.axisCount);
         device.buttonCount = QueryCount(fd, JSIOCGBUTTONS, sUnansweredButtonCount);
@@ -214,6 +272,11 @@ int GetInputDeviceDescriptor(const Moravel::Core::uint8& slot)
 void SetInputDevicePathPrefix(const Moravel::String& prefix)
 {
     sPathPrefix = prefix;
+}
+
+void SetInputDeviceSysfsRoot(const Moravel::String& root)
+{
+    sSysfsRoot = root;
 }
 
 void SetUnansweredInputDeviceCounts(Moravel::Core::uint8 buttons, Moravel::Core::uint8 axes)

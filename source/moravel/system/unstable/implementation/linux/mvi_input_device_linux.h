@@ -28,6 +28,15 @@ int GetInputDeviceDescriptor(const Moravel::Core::uint8& slot);
 // at nodes of its own.
 void SetInputDevicePathPrefix(const Moravel::String& prefix);
 
+// Where the kernel's device folders are: "/sys" unless a test points it at a folder of its own holding
+// class/input/jsN/device/id/{bustype,vendor,product,version}.
+void SetInputDeviceSysfsRoot(const Moravel::String& root);
+
+// The identity of the pad behind node jsN in the layout of SDL's GUIDs on Linux (bus, CRC-16 of the name,
+// vendor, product and version, little-endian, 32 hex digits), from the device's ids under the sysfs root;
+// empty when they cannot be read. It tells the pad apart wherever it is plugged in and in whatever order.
+Moravel::String MakeInputDeviceGuid(const Moravel::String& nodeName, const Moravel::String& deviceName);
+
 // Button and axis counts given to a node that does not answer the joystick count queries (a test's pipe
 // standing in for a device); 0 and 0 unless a test sets them.
 void SetUnansweredInputDeviceCounts(Moravel::Core::uint8 buttons, Moravel::Core::uint8 axes);
