@@ -143,9 +143,9 @@ TitleScene::~TitleScene()
 void TitleScene::OnSimulate()
 {
     // Asked again in each step until the change is made: a repeated ask changes nothing.
-    if (mRaceChosen && mLoadingNotice.IsDrawn())
+    if (mLoadChosen && mLoadingNotice.IsDrawn())
     {
-        SceneManager::ChangeToScene(kGameplayScene);
+        SceneManager::ChangeToScene(mNextScene);
     }
     if (StepFades(mFadeInTimer, mFadeOutTimer, kFadeLength))
     {
@@ -176,7 +176,7 @@ void TitleScene::ShowHintWhenReady()
 void TitleScene::OnUpdate(float deltaTime)
 {
     ShowHintWhenReady();
-    if (!mRaceChosen)
+    if (!mLoadChosen)
     {
         UpdateInterface(GetInterfaceInput(), mScreen);
     }
@@ -200,7 +200,7 @@ void TitleScene::OnOpen()
     SetColor(Color(Moravel::Graphics::Transparent));
     mRaceButton.SetState(Ui::Focused);
     mLeaving = false;
-    mRaceChosen = false;
+    mLoadChosen = false;
     mLoadingNotice.Hide();
     ShowFileNoticesOnce();
 }
@@ -273,26 +273,26 @@ void TitleScene::OnRace()
     else if (TrackManager::IsTrackCompleted(1))
     {
         WorldIslandScene::SetChildScene(kLevelSelectScene);
-        LeaveFor(kWorldIslandScene);
+        LoadAtOnce(kWorldIslandScene, std::string());
     }
     else
     {
-        RaceAtOnce();
+        LoadAtOnce(kGameplayScene, TrackManager::GetTrackTitle(GameplayScene::FindTrackOfNextRace()));
     }
 }
 
-void TitleScene::RaceAtOnce()
+void TitleScene::LoadAtOnce(SceneIdentifier nextScene, const std::string& detail)
 {
     if (mLeaving)
     {
         return;
     }
-    // Building and opening the race blocks the loop for as long as the load takes: the window shows the notice
+    // Building and opening a world blocks the loop for as long as the load takes: the window shows the notice
     // meanwhile, at full strength, instead of a fade to black before the wait.
     mLeaving = true;
-    mRaceChosen = true;
-    mNextScene = kGameplayScene;
-    mLoadingNotice.Show(TrackManager::GetTrackTitle(GameplayScene::FindTrackOfNextRace()));
+    mLoadChosen = true;
+    mNextScene = nextScene;
+    mLoadingNotice.Show(detail);
     mFadeInTimer = Moravel::Game::GameTimer(0);
     mFadeOutTimer = Moravel::Game::GameTimer(0);
     SetColor(Color(Moravel::Graphics::White));

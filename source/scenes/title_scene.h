@@ -87,8 +87,9 @@ private:
     void OnExit();
     // Sets where the fade-out leads; starts the fade-out unless one is under way.
     void LeaveFor(SceneIdentifier nextScene);
-    // Straight into the race: the notice first, the change once it has been drawn.
-    void RaceAtOnce();
+    // Straight into a scene that loads a world (the race, the island): the notice first, with the line under
+    // "Loading" (empty for none), the change once it has been drawn.
+    void LoadAtOnce(SceneIdentifier nextScene, const std::string& detail);
     // Builds the hint once its pictures are there: the title is built before the controls' sheet loads.
     void ShowHintWhenReady();
     // The first time the title opens in a run, the player's files the game could not use, and what cannot be
@@ -114,8 +115,8 @@ private:
     bool mLeaving;
     float mBobPhase;
     Interface::LoadingNotice mLoadingNotice;
-    // The race was chosen: the notice shows, and the change comes once it has been drawn.
-    bool mRaceChosen = false;
+    // A world was chosen: the notice shows, and the change comes once it has been drawn.
+    bool mLoadChosen = false;
 };
 
 } // namespace Vantorra

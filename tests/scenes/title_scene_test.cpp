@@ -146,10 +146,11 @@ TEST_F(TitleSceneTest, RaceLeadsByNameAndProgress)
         Tap(Key::Enter);
         EXPECT_TRUE(Title().IsLeaving()) << entry.name;
         EXPECT_EQ(entry.expected, Title().GetNextScene()) << entry.name;
-        // Straight into a race the screen says at once that it is loading, instead of fading to black.
-        const bool race = Vantorra::kGameplayScene == entry.expected;
-        EXPECT_EQ(race, Title().GetLoadingNotice().IsVisible()) << entry.name;
-        EXPECT_EQ(race ? 0u : 480u, Title().GetFadeOutTimer().GetMilliseconds()) << entry.name;
+        // Into a race or the island the screen says at once that it is loading, instead of fading to black.
+        const bool loads = Vantorra::kPlayerNameScene != entry.expected;
+        EXPECT_EQ(loads, Title().GetLoadingNotice().IsVisible()) << entry.name;
+        EXPECT_EQ(loads ? 0u : 480u, Title().GetFadeOutTimer().GetMilliseconds()) << entry.name;
+
     }
 }
 
