@@ -3,6 +3,7 @@
 Run by bench/peer_race.sh, which starts the X server; run by hand, never in CI.
 
   peer_race.py BUILD ROUNDS OUTPUT_FOLDER [RACE_FRAMES] --probes FOLDER [--cores LIST] [--lp-threads N]
+               [--baseline BUILD]
 
   peer_race.py --report RESULTS_JSON
 
@@ -26,6 +27,10 @@ Each round runs, one after the other:
     a player: started with the pointer in a corner and the Down key pressed and let go every two frames (our
     game also clicked in the same rhythm, which skips the maker's splash once it is up), until the menu's
     focus has moved (answer_menu). In the first round SuperTuxKart goes last, in the next first, and so on.
+
+With --baseline, each round also races a second build of ours (the tree before a change, with its own data)
+with both settings, as "before shipped" and "before lowest", so a change is measured in the same rounds as the
+peer and the tree it changes.
 
 A warm-up round that is not counted goes first, so every program finds its shader cache (and SuperTuxKart
 its texture cache) filled, as on a player's second start; the caches live in the scratch folder. Its races
@@ -212,9 +217,13 @@ def lock_frame_ms(path, since, until):
 
 
 class Bench:
-    def __init__(self, build, probes, lp_threads, scratch):
+    def __init__(self, build, probes, lp_threads, scratch, baseline=None):
         self.build = build
         self.source = source_folder(build)
+        # The game and data folder of the build measured beside ours, or None.
+        self.baseline = None
+        if baseline is not None:
+            self.baseline = (os.path.join(baseline, "source", "vantorra"), source_folder(baseline))
         self.lp_threads = lp_threads
         self.scratch = scratch
         self.game = os.path.join(build, "source", "vantorra")
@@ -336,14 +345,15 @@ class Bench:
         env.update(extra or {})
         return env
 
-    def our_folders(self, settings):
-        """A fresh copy of the prepared user folder and a working folder with the data and, for the lowest
-        settings, a settings file (a copy in the working folder wins over the user's own)."""
+    def our_folders(self, settings, source=None):
+        """A fresh copy of the prepared user folder and a working folder with the data (of source, default
+        ours) and, for the lowest settings, a settings file (a copy in the working folder wins over the
+        user's own)."""
         home = self.fresh_folder("vantorra")
         shutil.copytree(os.path.join(self.user_base, "config"), os.path.join(home, "config"))
         work = os.path.join(home, "run")
         os.makedirs(work)
-        os.symlink(os.path.join(self.source, "data"), os.path.join(work, "data"))
+        os.symlink(os.path.join(source or self.source, "data"), os.path.join(work, "data"))
         if settings is not None:
             with open(os.path.join(work, "user_settings.cfg"), "w") as file:
                 json.dump(settings, file)
@@ -392,12 +402,13 @@ class Bench:
             if time.monotonic() > deadline:
                 raise Fail("no title")
 
-    def our_race(self, settings, frames):
-        home, work = self.our_folders(settings)
+    def our_race(self, settings, frames, baseline=False):
+        game, source = self.baseline if baseline else (self.game, self.source)
+        home, work = self.our_folders(settings, source)
         socket_path = os.path.join(home, "lock")
         times_path = os.path.join(home, "frame_times.txt")
         env = self.user_env(home, self.frame_lock, {"FRAME_LOCK_SOCKET": socket_path, "FRAME_LOCK_TIMES": times_path})
-        run = Run([self.game], env, cwd=work)
+        run = Run([game], env, cwd=work)
         player = game_player.Player(timeout=300.0)
         self.skip_to_title(player, run)
         player.wait_frames(30)
@@ -518,6 +529,9 @@ def round_of(bench, frames, number=0, warm_up=False):
              ("stk forward", lambda: bench.stk_race("forward", warm_up)),
              ("ours shipped", lambda: bench.our_race(None, frames)),
              ("ours lowest", lambda: bench.our_race(LOWEST_SETTINGS, frames)))
+    if bench.baseline is not None:
+        races += (("before shipped", lambda: bench.our_race(None, frames, baseline=True)),
+                  ("before lowest", lambda: bench.our_race(LOWEST_SETTINGS, frames, baseline=True)))
     starts = (("bare start", bench.bare_start), ("ours start", bench.our_start), ("stk start", bench.stk_menu))
     if number % 2:
         starts = tuple(reversed(starts))
@@ -554,8 +568,11 @@ def report_races(rounds):
     print("Race, 1280x720 (median of %d rounds; per round in results.json)" % len(rounds))
     print("%-34s %7s %13s %8s %8s %8s %9s" % ("", "frames", "processor ms", "p50 ms", "p95 ms", "p99 ms", "peak MB"))
     names = {"stk deferred": "SuperTuxKart deferred (default)", "stk forward": "SuperTuxKart forward",
-             "ours shipped": "Vantorra, shipped settings", "ours lowest": "Vantorra, lowest settings"}
+             "ours shipped": "Vantorra, shipped settings", "ours lowest": "Vantorra, lowest settings",
+             "before shipped": "Vantorra before, shipped settings", "before lowest": "Vantorra before, lowest"}
     for run, title in names.items():
+        if run not in rounds[0]:
+            continue
         print("%-34s %7d %13.0f %8.0f %8.0f %8.0f %9.0f" % (
             title, min(r[run]["frames"] for r in rounds), median_of(rounds, run, "cpu"),
             median_of(rounds, run, "p50"), median_of(rounds, run, "p95"), median_of(rounds, run, "p99"),
@@ -571,10 +588,26 @@ def report_races(rounds):
     lowest = median_of(rounds, "ours lowest", "cpu")
     print("processor time: shipped/forward %s, shipped/deferred %s, lowest/forward %s" %
           (verdict(shipped / forward, 1.6), verdict(shipped / deferred, 0.9), verdict(lowest / forward, 1.25)))
+    if "before shipped" in rounds[0]:
+        report_before(rounds, forward)
     peak = median_of(rounds, "stk forward", "peak")
     print("peak memory: shipped/forward %s, lowest/forward %s" %
           (verdict(median_of(rounds, "ours shipped", "peak") / peak, 0.9),
            verdict(median_of(rounds, "ours lowest", "peak") / peak, 0.9)))
+
+
+def report_before(rounds, forward):
+    """The change against the tree before it: processor time and frame-time tails relative to the peer's."""
+    stk_p95 = median_of(rounds, "stk forward", "p95")
+    stk_p99 = median_of(rounds, "stk forward", "p99")
+    for settings in ("shipped", "lowest"):
+        now, before = "ours " + settings, "before " + settings
+        print("%s: processor/forward %.2f (before %.2f); p95/forward's %.2f (before %.2f); p99/forward's %.2f "
+              "(before %.2f); per round now/before %s" % (
+                  settings, median_of(rounds, now, "cpu") / forward, median_of(rounds, before, "cpu") / forward,
+                  median_of(rounds, now, "p95") / stk_p95, median_of(rounds, before, "p95") / stk_p95,
+                  median_of(rounds, now, "p99") / stk_p99, median_of(rounds, before, "p99") / stk_p99,
+                  ", ".join("%.2f" % (r[now]["cpu"] / r[before]["cpu"]) for r in rounds)))
 
 
 def report_start(rounds):
@@ -619,6 +652,7 @@ def arguments():
     parser.add_argument("--probes", required=True)
     parser.add_argument("--cores", default="0,1")
     parser.add_argument("--lp-threads", type=int, default=2)
+    parser.add_argument("--baseline", help="a second build of ours, raced in every round beside this one")
     return parser.parse_args()
 
 
@@ -633,7 +667,9 @@ def main():
     setup = {"date": time.strftime("%Y-%m-%d %H:%M %Z"), "machine": "%d cores" % os.cpu_count(),
              "cores": options.cores, "lp_threads": options.lp_threads, "build": build}
     try:
-        bench = Bench(build, os.path.abspath(options.probes), options.lp_threads, scratch)
+        baseline = os.path.abspath(options.baseline) if options.baseline else None
+        bench = Bench(build, os.path.abspath(options.probes), options.lp_threads, scratch, baseline)
+        setup["baseline"] = baseline
         setup["source"] = bench.source
         log("cores %s, LP_NUM_THREADS=%d, game %s, data %s/data" % (options.cores, options.lp_threads, bench.game,
                                                                     bench.source))

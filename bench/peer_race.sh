@@ -11,6 +11,8 @@
 # is at least measured for (0: the start-up alone).
 # Every measured program runs on the cores of PEER_CORES (a taskset list; default the machine's last two)
 # with LP_NUM_THREADS (default 2) software-renderer threads; both are printed with the tables.
+# PEER_BASELINE names a second Release build of ours (the tree before a change) raced beside this one in
+# every round, with its own data; the tables then give the change's ratios and frame-time tails next to it.
 # Installs the Debian package supertuxkart when it is missing. A round takes about five minutes on a quiet
 # machine. Prints the tables at the end and keeps results.json in PEER_OUTPUT when it is set, else in a new
 # folder of the system's temporary folder; nothing is written into the build or the source folder (Python
@@ -64,8 +66,10 @@ echo "peer_race: both games on cores $cores with LP_NUM_THREADS=$threads; result
 # when the last program of a run leaves (-noreset), so no other server can take the number between two runs
 # and no run meets a server in the middle of a reset. peer_race.py checks before each run that the display
 # still belongs to that server.
+baseline=()
+[ -z "${PEER_BASELINE:-}" ] || baseline=(--baseline "$(cd "$PEER_BASELINE" && pwd)")
 status=0
 bash scripts/lib/with-x-server.sh -screen 0 1920x1080x24 -- python3 bench/peer_race.py "$build" "$rounds" \
-  "$output" "$frames" --probes "$probes" --cores "$cores" --lp-threads "$threads" || status=$?
+  "$output" "$frames" --probes "$probes" --cores "$cores" --lp-threads "$threads" "${baseline[@]}" || status=$?
 echo "peer_race: finished $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 exit "$status"

@@ -70,6 +70,14 @@ def wait_for_scene_change(player, what):
     player.wait_until(lambda: is_dark(player), what + " (the fade-out)")
 
 
+def wait_for_island(player):
+    """Race on the title shows the loading notice over the title until the island has loaded; the island
+    opens from black."""
+    player.wait_until(lambda: not shows_title_picture(player) and not shows_loading_notice(player),
+                      "the island (the title and the notice gone)")
+    player.wait_until(lambda: not is_dark(player), "the island")
+
+
 def wait_for_race(player):
     """Done shows the loading notice over the prompt until the race has loaded; the race then shows the 3D
     world: the window is neither black nor the title picture, dimmed by the notice or not."""
@@ -150,8 +158,7 @@ def visit_island(player, shots):
     """From the title with Race focused, on a profile with track 1 finished: the island with the level select,
     the level information of track 1, and back to the title."""
     player.tap("Return")
-    wait_for_scene_change(player, "the island")
-    player.wait_until(lambda: not is_dark(player), "the island")
+    wait_for_island(player)
     player.wait_frames(60)
     shot(player, shots, "island-level-select")
     player.tap("Return")

@@ -433,8 +433,7 @@ class PadPath:
         """Race to the island's level select, the level information (boards, ghost), Go Race!, the pause
         overlay's Settings and back, and its Exit."""
         self.tap("choose")
-        play_game.wait_for_scene_change(self.player, "the island")
-        self.player.wait_until(lambda: not play_game.is_dark(self.player), "the island")
+        play_game.wait_for_island(self.player)
         self.player.wait_frames(60)
         self.shot("level-select-%s" % self.layout)
         self.tap("choose")
@@ -483,8 +482,7 @@ class PadPath:
         """From the title with Race focused, track 1 finished: the island's level select (its pad pictures),
         and back to the title."""
         self.tap("choose")
-        play_game.wait_for_scene_change(self.player, "the island")
-        self.player.wait_until(lambda: not play_game.is_dark(self.player), "the island")
+        play_game.wait_for_island(self.player)
         self.player.wait_frames(60)
         self.shot("level-select-%s" % self.layout)
         self.tap("back")
