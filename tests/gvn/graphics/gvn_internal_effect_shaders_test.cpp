@@ -375,6 +375,36 @@ TEST_F(ScreenProgramTest, PostEffectsToneMapsAgainstTheWhitePointAndClampsTheSce
     EXPECT_TRUE(RgbNear(Draw(InternalShader::PostEffects, extreme)[5], 1.0, 1.0, 0.0, 1e-3));
 }
 
+// The gamma curve (a polynomial in place of the power) follows x^(1 / 2.2) to well within an 8-bit step over
+// the whole range, from the darkest values, where the power is steepest, to full white.
+TEST_F(ScreenProgramTest, PostEffectsGammaFollowsThePowerWithinAQuarterOfAStep)
+{
+    theShaderManager.SetShaderUniformFloat(GetInternalShader(InternalShader::PostEffects), "uBloomFactor", 0.0f);
+    const double white[3] = {4.0, 4.25, 4.5};
+    std::vector<Texel> texels;
+    for (int i = 0; i < 256; ++i)
+    {
+        // From 1e-6 to 40 (past the curve's shoulder), spread evenly in the logarithm, and zero.
+        const float value = (i == 0) ? 0.0f : static_cast<float>(1e-6 * std::pow(4e7, (i - 1) / 254.0));
+        texels.push_back(Texel{value, value * 0.5f, value * 2.0f, 1.0f});
+    }
+    const FloatImage ramp(16, 16, texels);
+    const std::vector<Texel> out = Draw(InternalShader::PostEffects, {{"sAlbedoTexture", &ramp}});
+    double largest = 0.0;
+    float worst = 0.0f;
+    for (size_t i = 0; i < texels.size(); ++i)
+    {
+        for (size_t channel = 0; channel < 3; ++channel)
+        {
+            const double expected = std::pow(Aces(texels[i][channel] / white[channel]), 1 / 2.2);
+            const double difference = std::fabs(out[i][channel] - expected);
+            worst = difference > largest ? texels[i][channel] : worst;
+            largest = std::max(largest, difference);
+        }
+    }
+    EXPECT_LE(largest * 255.0, 0.25) << "steps apart, at a scene value of " << worst;
+}
+
 TEST_F(ScreenProgramTest, AmbientCombineScalesTheAmbientLightByTheSquaredOpenness)
 {
     const FloatImage ambient = Uniform({0.8f, 0.4f, 2.0f, 1.0f});
