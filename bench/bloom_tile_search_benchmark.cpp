@@ -1,11 +1,12 @@
-// Times bloom's tile search alone on a 1280 x 720 half-float picture: the search on the card
-// (BloomTileMask::Find, the copy into its buffer and its three passes; the copy alone is timed too) against
-// the way before it, the picture read back into the processor's memory and scanned there texel by texel.
-// Prints the median of each, finished with glFinish, and the ratios to the search on the card. Run it
-// under Xvfb with Mesa's software renderer on one thread, where the search's cost lands on the calling
-// thread (here pinned to core 7; BENCH is build/release/bench/bench_bloom_tile_search). The renderer's
-// kind picks the search as in the game: llvmpipe is judged software and copies the picture into a buffer;
-// VANTORRA_RENDERER_KIND=hardware times the texture passes a graphics processor runs instead:
+// Times bloom's tile search alone on a 640 x 360 half-float picture, the bright part a 1280 x 720 scene
+// leaves in bloom's chain at half its size: the search on the card (BloomTileMask::Find, the copy into its
+// buffer and its three passes; the copy alone is timed too) against the way before it, the picture read back
+// into the processor's memory and scanned there texel by texel. Prints the median of each, finished with
+// glFinish, and the ratios to the search on the card. Run it under Xvfb with Mesa's software renderer on one
+// thread, where the search's cost lands on the calling thread (here pinned to core 7; BENCH is
+// build/release/bench/bench_bloom_tile_search). The renderer's kind picks the search as in the game: llvmpipe
+// is judged software and copies the picture into a buffer; VANTORRA_RENDERER_KIND=hardware times the texture
+// passes a graphics processor runs instead:
 //
 //     LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1920x1080x24" taskset -c 7 BENCH [FRAMES]
 
@@ -23,7 +24,6 @@
 #include <GL/glew.h>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,21 +38,25 @@ using Galvanor::Graphics::BloomTileMask;
 using Moravel::Graphics::RenderTarget;
 using VantorraBench::Median;
 
-const int kWidth = 1280;
-const int kHeight = 720;
+const int kWidth = 640;
+const int kHeight = 360;
 
 std::uint16_t ToHalf(float value)
 {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
     const std::uint32_t exponent = (bits >> 23) & 0xFF;
-    // Normal values from 2^-14 to below 65504 only, which is all the picture holds.
+    // Zero, and normal values from 2^-14 to below 65504, which is all the picture holds.
+    if (0 == exponent)
+    {
+        return 0;
+    }
     return static_cast<std::uint16_t>(((bits >> 16) & 0x8000) | ((exponent - 112) << 10) |
                                       ((bits >> 13) & 0x3FF));
 }
 
-// A scene-like picture: a dim gradient under a sky of 0.8, with bright patches (lamps, glints) over about
-// one texel in twenty-five.
+// A scene-like bright part: zero, as below brightness 1 everywhere, but for bright patches (lamps, glints)
+// over about one texel in twenty-five.
 std::vector<std::uint16_t> MakePicture()
 {
     std::vector<std::uint16_t> texels(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -60,12 +64,11 @@ std::vector<std::uint16_t> MakePicture()
     {
         for (int x = 0; x < kWidth; ++x)
         {
-            const bool patch = (x / 40) % 7 == 3 && (y / 36) % 4 == 2 && (x % 40) < 20 && (y % 36) < 20;
-            const float base = y > kHeight * 2 / 3 ? 0.8f : 0.05f + 0.4f * static_cast<float>(x) / kWidth;
+            const bool patch = (x / 20) % 7 == 3 && (y / 18) % 4 == 2 && (x % 20) < 10 && (y % 18) < 10;
             for (int channel = 0; channel < 4; ++channel)
             {
                 const float value =
-                    channel == 3 ? 1.0f : (patch ? 1.5f : base + 0.05f * static_cast<float>(channel));
+                    channel == 3 ? 1.0f : (patch ? 0.5f + 0.1f * static_cast<float>(channel) : 0.0f);
                 texels[(static_cast<size_t>(y) * kWidth + x) * 4 + static_cast<size_t>(channel)] =
                     ToHalf(value);
             }
@@ -111,18 +114,10 @@ public:
     size_t NeededCount() const { return static_cast<size_t>(std::count(mNeeded.begin(), mNeeded.end(), 1)); }
 
 private:
-    // The half float's magnitude: (1024 + mantissa) x 2^(exponent - 25), as the search on the card reads it.
-    static float Magnitude(std::uint16_t half)
-    {
-        const unsigned bits = half & 0x7FFFu;
-        return static_cast<float>(1024u + (bits & 0x3FFu)) * std::ldexp(1.0f, static_cast<int>(bits >> 10) - 25);
-    }
-
-    // Its brightness from the colour channels' magnitudes a hair below 1 or more, as on the card.
+    // A colour channel not zero (of either sign), as on the card.
     static bool MayBeBright(const std::uint16_t* texel)
     {
-        return 0.2126f * Magnitude(texel[0]) + 0.7152f * Magnitude(texel[1]) + 0.0722f * Magnitude(texel[2]) >=
-               0.9999f;
+        return ((texel[0] | texel[1] | texel[2]) & 0x7FFFu) != 0;
     }
 
     void MarkAround(int x, int y)
@@ -146,7 +141,7 @@ private:
 };
 
 // What the search on the card spends on its copy: the picture into a buffer on the card, as Find copies it
-// (1280 is a whole number of tiles, so its rows need no padding).
+// (640 is a whole number of tiles, so its rows need no padding).
 class CardCopy
 {
 public:

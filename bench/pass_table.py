@@ -9,15 +9,14 @@ renderer draws on threads of its own), one column per report. Run by bench/race_
 """
 import sys
 
-# (what the row's program name starts with, whether only at the picture's full size, the part of the frame),
-# first match wins. Bloom's blur at the picture's full size is its own part; its smaller levels go with the
-# draws that take each level down from the one above and the up-sampling.
+# (what the row's program name starts with, whether only at the size of bloom's level 0 (half the picture's),
+# the part of the frame), first match wins. Bloom's blurs of level 0 are their own part; its smaller levels go
+# with the draws that take each level down from the one above and the up-sampling.
 PARTS = [
-    ("GVN Internal Bloom Filter", False, "bloom: bright-pass filter"),
+    ("GVN Internal Bloom Filter", False, "bloom: the bright pass, the scene taken down to half size"),
     ("GVN Internal Bloom Tile Black", False, "bloom: black beside the tiles of its two largest levels"),
     ("GVN Internal Bloom Tile", False, "bloom: finding the tiles its blurs need (three small passes)"),
-    ("GVN Internal Bloom Bright Blur", True, "bloom: the two full-resolution blurs of level 0"),
-    ("GVN Internal Bloom Down", True, "bloom: the two full-resolution blurs of level 0"),
+    ("GVN Internal Bloom Down", True, "bloom: the two blurs of level 0 (half size)"),
     ("GVN Internal Bloom", False, "bloom: smaller levels, taken down and up-sampled"),
     ("GVN Internal Simple Copy", False, "bloom: smaller levels, taken down and up-sampled"),
     ("GVN Internal Solid Shadow", False, "shadow map: casters"),
@@ -37,7 +36,7 @@ PARTS = [
 KINDS = {"swap": "swap (the copy to the X server)", "between": "game update, physics and GL state between passes",
          "clear": "clears", "tclear": "clears", "blit": "blits (bloom's copies between levels) and mipmaps",
          "mipmap": "blits (bloom's copies between levels) and mipmaps",
-         "read": "bloom: the scene copied into the tile search's buffer"}
+         "read": "bloom: the bright part copied into the tile search's buffer"}
 OTHER = "interface and other programs"
 
 
@@ -51,11 +50,11 @@ def read_report(path):
                     for kind, program, framebuffer, size, ms, calls in rows]
 
 
-def part_of(kind, program, size, full_size):
+def part_of(kind, program, size, level_zero_size):
     if kind in KINDS:
         return KINDS[kind]
-    for start, full_only, part in PARTS:
-        if program.startswith(start) and (size == full_size or not full_only):
+    for start, level_zero_only, part in PARTS:
+        if program.startswith(start) and (size == level_zero_size or not level_zero_only):
             return part
     return OTHER
 
@@ -74,10 +73,11 @@ def main():
         # The picture's full size: the largest viewport a draw onto the window used.
         sizes = [tuple(int(v) for v in size.split("x"))
                  for kind, _, framebuffer, size, _, _ in rows if kind == "draw" and framebuffer == "0"]
-        full = "%dx%d" % max(sizes, key=lambda s: s[0] * s[1]) if sizes else ""
+        full = max(sizes, key=lambda s: s[0] * s[1]) if sizes else None
+        level_zero = "%dx%d" % ((full[0] + 1) // 2, (full[1] + 1) // 2) if full else ""
         parts = {}
         for kind, program, _, size, ms, _ in rows:
-            part = part_of(kind, program, size, full)
+            part = part_of(kind, program, size, level_zero)
             parts[part] = parts.get(part, 0.0) + ms
         columns.append((title, frames, parts, rows))
     names = sorted({p for _, _, parts, _ in columns for p in parts},

@@ -1154,7 +1154,10 @@ TEST_F(RacePictureTest, TheSeaChangesLittleBetweenNearbyMomentsOfTheMovingChaseC
 TEST_F(RacePictureTest, TheStartGateStandsAboveTheViewAndShowsItsBlueOnTheWay)
 {
     OpenRace(1);
-    EXPECT_LT(ShareOfCommonestColourInTopRows(Picture(), kHeight / 10), 0.25) << "not one flat colour";
+    // Which colour is commonest there turns on a step of rounding (the kerb's white, the road's grey or the
+    // sea's teal), and the sea alone fills up to 0.43 of the rows within a few steps of one of its colours:
+    // the crossbeam would fill them with one colour.
+    EXPECT_LT(ShareOfCommonestColourInTopRows(Picture(), kHeight / 10), 0.5) << "not one flat colour";
 
     DriveReplay("demo_steady_state_driving");
     Steps(*mScene, 90);

@@ -42,10 +42,8 @@ const int kEnvironmentUnit = 8;
 
 const Moravel::Core::uint8 kMainShadowUnit = 4;
 const Moravel::Core::uint8 kBillboardShadowUnit = 1;
-// The resolve reads the bloom's level 0 here ("sMetalnessTexture") and its level 1 on the next unit
-// ("sRoughnessTexture").
+// The resolve reads the bloom's level 0, which holds the whole bloom, here ("sMetalnessTexture").
 const Moravel::Core::uint8 kBloomChainUnit = 1;
-const Moravel::Core::uint8 kBloomLevelOneUnit = 2;
 
 // With shadow maps the high-detail program (the occlusion variant while ambient occlusion runs), without
 // them the low-detail one; a scene's own shader takes the place of the internal one.
@@ -175,7 +173,7 @@ void GameScene::EndPerspectiveRender()
     {
         pipeline.ambientOcclusion->Render(*pipeline.perspectiveTarget);
     }
-    // The bloom's last two additions happen in the resolve, which reads the scene anyway.
+    // The bloom's addition onto the scene happens in the resolve, which reads the scene anyway.
     if (pipeline.hdrEnabled && pipeline.bloomEnabled)
     {
         pipeline.bloom->RenderChain(*pipeline.perspectiveTarget);
@@ -228,9 +226,7 @@ void GameScene::Resolve(bool ontoWindow)
     Graphics::theShaderManager.BindShader(resolve);
     Graphics::theShaderManager.SetShaderUniform(resolve, "uPremultiplyAlpha", ontoWindow ? 1 : 0);
     RenderTarget* levelZero = pipeline.bloom->GetLevelTarget(0);
-    RenderTarget* levelOne = pipeline.bloom->GetLevelTarget(1);
-    const bool addBloom =
-        pipeline.hdrEnabled && pipeline.bloomEnabled && levelZero != nullptr && levelOne != nullptr;
+    const bool addBloom = pipeline.hdrEnabled && pipeline.bloomEnabled && levelZero != nullptr;
     if (pipeline.hdrEnabled)
     {
         Graphics::theShaderManager.SetShaderUniformFloat(resolve, "uBloomFactor",
@@ -239,13 +235,11 @@ void GameScene::Resolve(bool ontoWindow)
     if (addBloom)
     {
         theTextureManager.BindTexture(levelZero->GetColorTexture(0), kBloomChainUnit);
-        theTextureManager.BindTexture(levelOne->GetColorTexture(0), kBloomLevelOneUnit);
     }
     theTextureManager.BindTexture(pipeline.perspectiveTarget->GetColorTexture(0), 0);
     Graphics::RenderMesh(Graphics::GetUnitQuadMesh());
     if (addBloom)
     {
-        theTextureManager.BindTexture(TextureHandle::InvalidHandle(), kBloomLevelOneUnit);
         theTextureManager.BindTexture(TextureHandle::InvalidHandle(), kBloomChainUnit);
     }
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);

@@ -150,8 +150,8 @@ void ClearToBlur(const RenderTarget& target)
 {
     if (Moravel::Graphics::ClearsTexturesByThemselves())
     {
-        Moravel::Graphics::ClearTextureLevel(theTextureManager.GetOpenGLTexture(target.GetColorTexture(0)), 0, false,
-                                             Moravel::Graphics::Color(1.0f, 0.0f, 0.0f, 0.0f));
+        Moravel::Graphics::ClearTextureLevel(theTextureManager.GetOpenGLTexture(target.GetColorTexture(0)), 0,
+                                             false, Moravel::Graphics::Color(1.0f, 0.0f, 0.0f, 0.0f));
         return;
     }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -166,6 +166,13 @@ std::unique_ptr<RenderTarget> MakeLevelTarget(PixelSpace width, PixelSpace heigh
     return target;
 }
 
+// Half the scene's size, rounded up, and at least kMinimumSide.
+PixelSpace ChainSide(PixelSpace sceneSide)
+{
+    return std::max<PixelSpace>((sceneSide + 1) / 2, BloomEffects::kMinimumSide);
+}
+
+// Working targets of the size (half a scene's).
 void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
 {
     ReleaseFramebuffers(data);
@@ -178,12 +185,8 @@ void MakeTargets(BloomEffectsData& data, PixelSpace width, PixelSpace height)
     data.tiles.Create(width, height);
 }
 
-InternalShader BlurProgram(bool brightPart, bool tiled)
+InternalShader BlurProgram(bool tiled)
 {
-    if (brightPart)
-    {
-        return tiled ? InternalShader::BloomBrightBlurTiles : InternalShader::BloomBrightBlur;
-    }
     return tiled ? InternalShader::BloomDownTiles : InternalShader::BloomDown;
 }
 
@@ -209,15 +212,14 @@ void DrawLevel(BloomEffectsData& data, const MeshHandle& quad, bool tiled)
     RenderMesh(quad);
 }
 
-// Level 0: the first blur reads the scene itself and takes the bright part of every texel (the bright-pass
-// filter) when the scene is as large as the chain, else the filtered scene from the chain's level 0. Each
-// smaller level is first taken down from the level above it: one bilinear fetch a texel, the 2x2 mean a
-// halving blit would make. Levels 0 and 1 leave out, when the tiles were found, the tiles with no work. The
+// Level 0: the blurs of the bright part the bright pass left in the chain's level 0. Each smaller level is
+// first taken down from the level above it: one bilinear fetch a texel, the 2x2 mean a halving blit would
+// make. Levels 0 and 1 leave out, when the tiles were found, the tiles with no work. The
 // second blur (along y) reads the first's rows within its reach of the tiles it draws; of those the first
 // did not draw, it writes black instead of clearing the level. Level 0's result is read whole (by the resolve
 // and by level 1), so its tiles left out are cleared to black first; level 1's are black already, taken down
 // from those.
-void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandle* sameSizeScene, bool tiled)
+void BlurDown(BloomEffectsData& data, const MeshHandle& quad, bool tiled)
 {
     const unsigned levels = data.levelCount;
     for (unsigned level = 0; level < levels; ++level)
@@ -234,11 +236,10 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandl
             theTextureManager.BindTexture(LevelResult(data, level - 1).GetColorTexture(0), 0);
             RenderMesh(quad);
         }
-        const bool brightBlur = level == 0 && sameSizeScene != nullptr;
         const bool tiles = tiled && level <= 1;
-        theShaderManager.BindShader(GetInternalShader(BlurProgram(brightBlur, tiles)));
+        theShaderManager.BindShader(GetInternalShader(BlurProgram(tiles)));
         BindLevel(data, work, level);
-        theTextureManager.BindTexture(brightBlur ? *sameSizeScene : result.GetColorTexture(0), 0);
+        theTextureManager.BindTexture(result.GetColorTexture(0), 0);
         SetBlurDirection(1.0f, 0.0f);
         DrawLevel(data, quad, tiles);
         if (tiles)
@@ -247,7 +248,7 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandl
             data.tiles.Draw();
         }
 
-        theShaderManager.BindShader(GetInternalShader(BlurProgram(false, tiles)));
+        theShaderManager.BindShader(GetInternalShader(BlurProgram(tiles)));
         BindLevel(data, result, level);
         if (tiles && level == 0)
         {
@@ -259,15 +260,23 @@ void BlurDown(BloomEffectsData& data, const MeshHandle& quad, const TextureHandl
     }
 }
 
-// Each level from highest down to lowestTarget + 1 is added onto the next larger one, smallest first. The
-// next larger level lies in the other working target, so no pass samples the target it draws into.
-void AddUp(BloomEffectsData& data, const MeshHandle& quad, unsigned highest, unsigned lowestTarget)
+// Each level from the last up to level 1 is added onto the next larger one, smallest first. The next larger
+// level lies in the other working target, so no pass samples the target it draws into. Level 0 stands for the
+// two largest levels of a chain at the scene's size (the blurs at the scene's size and at half of it, which
+// hold as much light each and reach about as far as level 0 with its bright pass's 2 x 2 mean): the last
+// addition doubles it, by its program's alpha of 2 taken as the blend's destination factor.
+void AddUp(BloomEffectsData& data, const MeshHandle& quad)
 {
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomUp));
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    for (unsigned level = highest; level >= lowestTarget + 1; --level)
+    for (unsigned level = data.levelCount - 1; level >= 1; --level)
     {
+        if (level == 1)
+        {
+            theShaderManager.BindShader(GetInternalShader(InternalShader::BloomUpDoubling));
+            glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+        }
         SetMipLevel(level);
         BindLevel(data, LevelResult(data, level - 1), level - 1);
         theTextureManager.BindTexture(LevelResult(data, level).GetColorTexture(0), 0);
@@ -286,7 +295,8 @@ void UnbindLevels()
 BloomEffects::BloomEffects() : mData(new BloomEffectsData)
 {
     mData->darkTilesSkipped = !FullPassesAsked();
-    MakeTargets(*mData, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
+    MakeTargets(*mData, ChainSide(Moravel::Graphics::ScreenWidth()),
+                ChainSide(Moravel::Graphics::ScreenHeight()));
     sLiveEffects.push_back(mData);
 }
 
@@ -301,7 +311,8 @@ void BloomEffects::CreateGraphicsContext()
 {
     for (BloomEffectsData* data : sLiveEffects)
     {
-        MakeTargets(*data, Moravel::Graphics::ScreenWidth(), Moravel::Graphics::ScreenHeight());
+        MakeTargets(*data, ChainSide(Moravel::Graphics::ScreenWidth()),
+                    ChainSide(Moravel::Graphics::ScreenHeight()));
     }
 }
 
@@ -321,44 +332,39 @@ void BloomEffects::RenderChain(RenderTarget& sceneTarget)
     mvImplementation::Renderer::FlushQuadBatch();
     glDisable(GL_DEPTH_TEST);
 
-    const PixelSpace width = std::max<PixelSpace>(sceneTarget.GetWidth(), kMinimumSide);
-    const PixelSpace height = std::max<PixelSpace>(sceneTarget.GetHeight(), kMinimumSide);
+    const PixelSpace width = ChainSide(sceneTarget.GetWidth());
+    const PixelSpace height = ChainSide(sceneTarget.GetHeight());
     if (!mData->scratch || !mData->chain || mData->scratch->GetWidth() != width ||
         mData->scratch->GetHeight() != height)
     {
         MakeTargets(*mData, width, height);
     }
-    RenderTarget& scratch = *mData->scratch;
     RenderTarget& chain = *mData->chain;
     const MeshHandle& quad = GetUnitQuadMesh();
 
-    // A scene smaller than the chain goes through the bright pass into the chain's level 0 first, where level
-    // 0's first blur reads it.
-    const TextureHandle sceneColor = sceneTarget.GetColorTexture(0);
-    const bool sameSize = sceneTarget.GetWidth() == width && sceneTarget.GetHeight() == height;
-    if (!sameSize)
-    {
-        theShaderManager.BindShader(GetInternalShader(InternalShader::BloomFilter));
-        BindLevel(*mData, chain, 0);
-        theTextureManager.BindTexture(sceneColor, 0);
-        RenderMesh(quad);
-    }
+    // The bright pass takes the scene down into the chain's level 0.
+    theShaderManager.BindShader(GetInternalShader(InternalShader::BloomFilter));
+    BindLevel(*mData, chain, 0);
+    theTextureManager.BindTexture(sceneTarget.GetColorTexture(0), 0);
+    RenderMesh(quad);
 
-    // With the scene as large as the chain the bright part is taken in the first blur, which the tiles the
-    // blurs need can then limit, where the card's buffer textures hold the scene.
-    const bool tiled = sameSize && mData->darkTilesSkipped && mData->tiles.IsAvailable();
+    // The tiles the blurs need are found in the bright part where the card's buffer textures hold it, and
+    // only where the chain is half the scene's size: a chain widened to its least size reaches past it.
+    const bool halfSize =
+        (sceneTarget.GetWidth() + 1) / 2 == width && (sceneTarget.GetHeight() + 1) / 2 == height;
+    const bool tiled = halfSize && mData->darkTilesSkipped && mData->tiles.IsAvailable();
     if (tiled)
     {
         CountFrameSaving(FrameSaving::BloomTiles);
-        mData->tiles.Find(sceneTarget, quad);
+        mData->tiles.Find(chain, quad);
     }
-    mData->levelCount = std::min(scratch.GetMipLevelCount(), kMaximumLevels);
-    BlurDown(*mData, quad, sameSize ? &sceneColor : nullptr, tiled);
+    mData->levelCount = std::min(chain.GetMipLevelCount(), kMaximumLevels);
+    BlurDown(*mData, quad, tiled);
     if (tiled)
     {
         mData->tiles.Unbind();
     }
-    AddUp(*mData, quad, mData->levelCount - 1, 1);
+    AddUp(*mData, quad);
     UnbindLevels();
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), 0);
 
@@ -372,17 +378,12 @@ void BloomEffects::Render(RenderTarget& sceneTarget)
     RenderChain(sceneTarget);
     const MeshHandle& quad = GetUnitQuadMesh();
     glDisable(GL_DEPTH_TEST);
-    if (mData->levelCount > 1)
-    {
-        AddUp(*mData, quad, 1, 0);
-        UnbindLevels();
-    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     theShaderManager.BindShader(GetInternalShader(InternalShader::BloomCombine));
     sceneTarget.BindRenderTargetTexture(0, 0);
-    // The combine reads the chain by the scene's texel size: a scene smaller than the chain blends the levels
-    // around its own.
+    // The combine reads the chain by the scene's texel size: level 0 filtered where the chain is half the
+    // scene's size, the levels around the scene's own where it is widened to its least size.
     const TextureHandle chainColor = mData->chain->GetColorTexture(0);
     SetLevelSelection(chainColor, GL_LINEAR_MIPMAP_LINEAR);
     theTextureManager.BindTexture(chainColor, 0);

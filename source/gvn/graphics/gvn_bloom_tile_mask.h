@@ -1,10 +1,11 @@
 #pragma once
 
-// Where bloom's blurs of its two largest levels have work: the picture cut into square tiles, and for each
-// whether a texel within the full-size blur's reach of it may be bright (its brightness, the weighted sum of
-// its colour channels, 1 or more). The blur of the bright part is zero wherever nothing within its reach is
-// brighter than 1, so the tiles without such a texel are left at zero instead of blurred. The half-size level is taken down from the full-size blur, so its blur has work only
-// near the tiles that do: within one tile of them (its reach is less than a tile there).
+// Where bloom's blurs of its two largest levels have work: the picture (the bright part of the scene, which
+// the bright pass leaves in the chain's level 0 at half the scene's size) cut into square tiles, and for each
+// whether a texel within the level-0 blur's reach of it may be bright (a colour channel not zero). The blur
+// of the bright part is zero wherever nothing within its reach is, so the tiles without such a texel are left
+// at zero instead of blurred. Level 1 is taken down from level 0's blur, so its blur has work only near the
+// tiles that do: within one tile of them (its reach is less than a tile there).
 //
 // Found on the graphics card, with nothing read back, in three passes: the first reduces each row of each
 // column of tiles to three answers (bright at its left edge, anywhere, at its right edge), the second
@@ -15,11 +16,10 @@
 //
 // A graphics processor reads the picture's texture in the first pass. A software renderer instead copies
 // the picture into a buffer on the card, its rows padded with zeros to whole tiles, and reads it as a
-// buffer texture of unsigned words, two texels and two rows a fetch, each half float's magnitude read from
-// its bits, and the second pass reads half the rows:
-// on the processor that search takes about half the texture's time, copy included.
-// On a graphics processor the copy would double the search's memory traffic and keep a buffer as large as
-// the picture, so only a software renderer makes it. Main thread only.
+// buffer texture of unsigned words, two texels and two rows a fetch, their colour channels' bits gathered
+// with a bitwise or, and the second pass reads half the rows: on the processor that search takes about half
+// the texture's time, copy included. On a graphics processor the copy would double the search's memory
+// traffic and keep a buffer as large as the picture, so only a software renderer makes it. Main thread only.
 
 #include "gvn/graphics/gvn_mesh.h"
 #include "moravel/graphics/mv_pixel_space.h"
@@ -64,7 +64,8 @@ public:
     // Whether a picture of the size fits a buffer texture of at most the given number of texels.
     static bool FitsBufferTexture(int width, int height, long long largestBufferTexture);
 
-    // Fills the mask from the picture (a half-float colour target as large as the targets were made).
+    // Fills the mask from the picture (a half-float colour target as large as the targets were made, read at
+    // its level 0).
     // Leaves a framebuffer and program bound, blending off and texture unit 0 empty.
     void Find(Moravel::Graphics::RenderTarget& picture, const MeshHandle& quad);
     // Draws the tiles the bound program's level ("uMipLevel": 0 or 1) needs into the bound target; the

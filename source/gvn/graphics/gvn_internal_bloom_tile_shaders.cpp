@@ -46,16 +46,9 @@ std::string HalfOrder()
     return FirstHalfIsLow() ? "#define FIRST_HALF_IS_LOW\n" : "";
 }
 
-// The blur takes only the light above brightness 1 (BrightPart): nothing where a texel's brightness is 1 or
-// less. A texel may be bright where its brightness taken from the magnitudes of its colour channels (which
-// can only raise it) is a hair below 1 or more, so that rounding cannot slip past; an infinity or no number
-// counts as bright (a negative infinity leaves no number in the bright part). The alpha channel does not
-// count.
-const char* const kBrightness = R"glsl(
-const vec3 kBrightness = vec3(0.2126, 0.7152, 0.0722);
-const float kNearlyOne = 0.9999;
-)glsl";
-
+// The picture is the bright part of the scene (BrightPart), zero wherever the scene's brightness is 1 or
+// less: a texel has work where one of its colour channels is not zero, an infinity or no number counting too.
+// The alpha channel does not count.
 const char* const kMayBeBright = R"glsl(
 uniform sampler2D sAlbedoTexture;
 
@@ -63,7 +56,7 @@ out vec4 finalFragColor;
 
 bool MayBeBright(vec3 color)
 {
-    return dot(abs(color), kBrightness) >= kNearlyOne || any(isnan(color));
+    return any(notEqual(color, vec3(0.0))) || any(isnan(color));
 }
 )glsl";
 
@@ -100,47 +93,38 @@ void main()
 // bright (see kMayBeBright) in the tile's first kBlurReach columns (red), anywhere in it (green) and in its
 // last kBlurReach columns (blue). The picture is read from the buffer BloomTileMask::Find copies it into:
 // rows padded with zeros to whole tiles and to an even count, four words (two texels of four half floats) a
-// fetch. A half float's magnitude is read from its bits: exactly for a normal number, a little above it for
-// a subnormal one (all below 2^-14), and 2^16 or more for an infinity or no number, so the brightness
-// taken from the magnitudes is never below the texel's.
+// fetch. A half float is zero (of either sign) exactly where its bits but the sign's are all clear, so the
+// colour channels' bits of a run are gathered with a bitwise or, and a run has work where any is set.
 const char* const kBufferRowsMain = R"glsl(
 uniform usamplerBuffer sAlbedoTexture;
 uniform int uTileColumns;
 
 out vec4 finalFragColor;
 
-// Four half floats' magnitudes: (1024 + mantissa) x 2^(exponent - 25).
-vec4 Magnitudes(uvec4 halves)
-{
-    uvec4 bits = halves & uvec4(0x7FFFu);
-    vec4 scale = vec4(uvec4(1u) << (bits >> 10u));
-    return (vec4(bits & uvec4(0x3FFu)) + 1024.0) * scale * (1.0 / 33554432.0);
-}
+// The bits of a word's two halves but their signs; of the blue and alpha word, blue's only.
+const uint kBothMagnitudes = 0x7FFF7FFFu;
+#ifdef FIRST_HALF_IS_LOW
+const uint kBlueMagnitude = 0x7FFFu;
+#else
+const uint kBlueMagnitude = 0x7FFF0000u;
+#endif
 
-// The brightness of the fetch's two texels, taken from the magnitudes of their colour channels.
-vec2 Brightness(int fetch)
+// The colour channels' bits of the fetch's two texels: the words (red and green, blue and alpha) of the
+// first texel, then of the second.
+uint ColourBits(int fetch)
 {
     uvec4 words = texelFetch(sAlbedoTexture, fetch);
-#ifdef FIRST_HALF_IS_LOW
-    vec4 first = Magnitudes(words & uvec4(0xFFFFu));
-    vec4 second = Magnitudes(words >> 16u);
-#else
-    vec4 first = Magnitudes(words >> 16u);
-    vec4 second = Magnitudes(words & uvec4(0xFFFFu));
-#endif
-    // Words (red and green, blue and alpha) of the first texel, then of the second.
-    return vec2(dot(vec3(first.x, second.x, first.y), kBrightness),
-                dot(vec3(first.z, second.z, first.w), kBrightness));
+    return ((words.x | words.z) & kBothMagnitudes) | ((words.y | words.w) & kBlueMagnitude);
 }
 
 bool RunMayBeBright(int first, int texels, int rowFetches)
 {
-    vec2 largest = vec2(0.0);
+    uint bits = 0u;
     for (int i = 0; i < texels / kTexelsPerFetch; ++i)
     {
-        largest = max(largest, max(Brightness(first + i), Brightness(first + rowFetches + i)));
+        bits |= ColourBits(first + i) | ColourBits(first + rowFetches + i);
     }
-    return max(largest.x, largest.y) >= kNearlyOne;
+    return bits != 0u;
 }
 
 void main()
@@ -332,15 +316,15 @@ InternalShaderTexts MakeBloomTileMaskShaderTexts(InternalShader which)
     if (which == InternalShader::BloomTileRows)
     {
         return {ShaderTextHeader("Bloom Tile Rows Vertex Shader") + kQuadVertex,
-                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + kBrightness +
-                    kMayBeBright + kTileRowsMain};
+                ShaderTextHeader("Bloom Tile Rows Fragment Shader") + TileConstants() + kMayBeBright +
+                    kTileRowsMain};
     }
     const std::string inputs = "uniform sampler2D sAlbedoTexture;\n\nout vec4 finalFragColor;\n";
     if (which == InternalShader::BloomTileBufferRows)
     {
         return {ShaderTextHeader("Bloom Tile Buffer Rows Vertex Shader") + kQuadVertex,
                 ShaderTextHeader("Bloom Tile Buffer Rows Fragment Shader") + HalfOrder() + BufferConstants() +
-                    kBrightness + kBufferRowsMain};
+                    kBufferRowsMain};
     }
     if (which == InternalShader::BloomTilePairMask)
     {

@@ -57,10 +57,21 @@ vec3 BrightPart(vec3 color)
 }
 )glsl";
 
+// Bloom's chain starts at half the scene's size: each texel the mean of the bright parts of the 2 x 2 scene
+// texels under it (of the four nearest its centre where the scene is not twice the chain's size), fetched
+// whole and clamped to the scene's edges.
 const char* const kBloomFilterMain = R"glsl(
 void main()
 {
-    finalFragColor = vec4(BrightPart(texture(sAlbedoTexture, screenUV).rgb), 1.0);
+    ivec2 last = textureSize(sAlbedoTexture, 0) - 1;
+    ivec2 first = ivec2(floor(screenUV * vec2(last + 1) - 0.5));
+    vec3 sum = vec3(0.0);
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        ivec2 texel = clamp(first + ivec2(corner & 1, corner >> 1), ivec2(0), last);
+        sum += BrightPart(texelFetch(sAlbedoTexture, texel, 0).rgb);
+    }
+    finalFragColor = vec4(sum * 0.25, 1.0);
 }
 )glsl";
 
@@ -69,7 +80,7 @@ void main()
 // every tap lies a fixed fraction between two texels of the pixel's row or column: each tap's weight is split
 // between those two as bilinear filtering splits it, and the 13 texels are fetched whole, clamped to the edge
 // as the sampler clamps. A software rasteriser fetches a whole texel for a fraction of the cost of a filtered
-// read of four. With BLOOM_BRIGHT_PART every texel read is passed through the bright-pass filter first.
+// read of four.
 const char* const kBloomDownMain = R"glsl(
 uniform int uMipLevel;
 uniform vec2 uBlurDirection;
@@ -82,11 +93,7 @@ const float kWeights[7] = float[7](0.0148051948051948, 0.103636363636364, 0.2887
 
 vec3 Texel(ivec2 texel, ivec2 last)
 {
-    vec3 color = texelFetch(sAlbedoTexture, clamp(texel, ivec2(0), last), uMipLevel).rgb;
-#ifdef BLOOM_BRIGHT_PART
-    color = BrightPart(color);
-#endif
-    return color;
+    return texelFetch(sAlbedoTexture, clamp(texel, ivec2(0), last), uMipLevel).rgb;
 }
 
 void main()
@@ -109,12 +116,21 @@ void main()
 }
 )glsl";
 
+// With BLOOM_DOUBLING the alpha is 2, which the last addition of the chain (level 1 onto level 0) takes as
+// the blend's destination factor: level 0 at half the scene's size stands for the two largest levels of a
+// chain at the scene's size, each holding as much light.
 const char* const kBloomUpMain = R"glsl(
 uniform int uMipLevel;
 
+#ifdef BLOOM_DOUBLING
+const float kDestinationFactor = 2.0;
+#else
+const float kDestinationFactor = 1.0;
+#endif
+
 void main()
 {
-    finalFragColor = vec4(textureLod(sAlbedoTexture, screenUV, float(uMipLevel)).rgb, 1.0);
+    finalFragColor = vec4(textureLod(sAlbedoTexture, screenUV, float(uMipLevel)).rgb, kDestinationFactor);
 }
 )glsl";
 
@@ -150,30 +166,35 @@ in vec2 screenUV;
 
 out vec4 finalFragColor;
 
-// The bloom's level 0 on unit 1, its level 1 on unit 2 and its share of the picture. Level 0 holds the blur
-// of the bright part and level 1 every smaller level added up; adding both here, level 1 filtered at the
-// pixel, takes the place of the passes that would add level 1 onto level 0 and the result onto the scene.
-// The levels' textures are as large as the image drawn here, so level 0 is read texel for texel. A share of 0
-// (no bloom) adds nothing. The scene is as large as well and is read texel for texel too.
+// The bloom's level 0 on unit 1 and its share of the picture. Level 0, half the image's size, holds the
+// whole bloom (BloomEffects::RenderChain) and is read filtered at the pixel, clamped to the edges as its
+// sampler clamps. A share of 0 (no bloom) adds nothing. The scene is as large as the image drawn here and is
+// read texel for texel.
 uniform float uBloomFactor;
 // Set where the image goes straight onto the window, unblended: the colour premultiplied by its alpha (as a
 // window takes it) is what blending it over the cleared window would leave there.
 uniform bool uPremultiplyAlpha;
+
+// x^(1 / 2.2) on [0, 1], as ToGamma takes it, to within 0.07 / 255: a polynomial in the fourth root, which
+// is smooth at 0 where the curve is not. Two square roots and four multiplications and additions cost a
+// software rasteriser a fraction of the logarithm and exponential of a power.
+vec3 GammaCurve(vec3 linear)
+{
+    vec3 t = sqrt(sqrt(linear));
+    return (((0.114283749 * t - 0.359505628) * t + 1.20437684) * t + 0.0413580817) * t - 0.000252759094;
+}
 
 void main()
 {
     vec4 color = texelFetch(sAlbedoTexture, ivec2(gl_FragCoord.xy), 0);
     if (uBloomFactor > 0.0)
     {
-        vec3 bloom = texelFetch(sMetalnessTexture, ivec2(gl_FragCoord.xy), 0).rgb;
-        // One filtered fetch at level 1 (clamped to the edges, as the level's sampler clamps): on a software
-        // rasteriser it costs half as much as the four whole texels it blends fetched one by one.
-        bloom += textureLod(sRoughnessTexture, screenUV, 1.0).rgb;
-        color.rgb += bloom * uBloomFactor;
+        color.rgb += textureLod(sMetalnessTexture, screenUV, 0.0).rgb * uBloomFactor;
     }
     color = clamp(color, 0.0, 1000.0);
-    vec3 mapped = ToneMapAces(color.rgb / uCameraWhiteAndExposure.rgb) * ToneMapAces(vec3(1000.0));
-    finalFragColor = ToGamma(vec4(mapped, color.a));
+    // The curve is 1 at 1000 times the white (ToneMapAces clamps it there), so the image is not scaled after.
+    vec3 mapped = ToneMapAces(color.rgb / uCameraWhiteAndExposure.rgb);
+    finalFragColor = vec4(GammaCurve(mapped), color.a);
     if (uPremultiplyAlpha)
     {
         finalFragColor.rgb *= clamp(finalFragColor.a, 0.0, 1.0);
@@ -561,17 +582,9 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
     case InternalShader::BloomFilter:
         return {ShaderTextHeader("Bloom Filter Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Filter Fragment Shader", std::string(kBrightPart) + kBloomFilterMain)};
-    case InternalShader::BloomBrightBlur:
-        return {ShaderTextHeader("Bloom Bright Blur Vertex Shader") + kScreenRayVertex,
-                ScreenProgram("Bloom Bright Blur Fragment Shader",
-                              std::string("#define BLOOM_BRIGHT_PART\n") + kBrightPart + kBloomDownMain)};
     case InternalShader::BloomDown:
         return {ShaderTextHeader("Bloom Down Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Down Fragment Shader", kBloomDownMain)};
-    case InternalShader::BloomBrightBlurTiles:
-        return {ShaderTextHeader("Bloom Bright Blur Tiles Vertex Shader") + BloomTileVertexText(),
-                ScreenProgram("Bloom Bright Blur Tiles Fragment Shader",
-                              std::string("#define BLOOM_BRIGHT_PART\n") + kBrightPart + kBloomDownMain)};
     case InternalShader::BloomDownTiles:
         return {ShaderTextHeader("Bloom Down Tiles Vertex Shader") + BloomTileVertexText(),
                 ScreenProgram("Bloom Down Tiles Fragment Shader", kBloomDownMain)};
@@ -586,6 +599,10 @@ InternalShaderTexts MakeEffectShaderTexts(InternalShader which)
     case InternalShader::BloomUp:
         return {ShaderTextHeader("Bloom Up Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Up Fragment Shader", kBloomUpMain)};
+    case InternalShader::BloomUpDoubling:
+        return {ShaderTextHeader("Bloom Up Doubling Vertex Shader") + kScreenRayVertex,
+                ScreenProgram("Bloom Up Doubling Fragment Shader",
+                              std::string("#define BLOOM_DOUBLING\n") + kBloomUpMain)};
     case InternalShader::BloomCombine:
         return {ShaderTextHeader("Bloom Combine Vertex Shader") + kScreenRayVertex,
                 ScreenProgram("Bloom Combine Fragment Shader", kBloomCombineMain)};

@@ -177,16 +177,15 @@ InternalShaderTexts MakeInternalShaderTexts(InternalShader which)
     {
     case InternalShader::BloomFilter:
     case InternalShader::BloomDown:
-    case InternalShader::BloomBrightBlur:
     case InternalShader::BloomTileRows:
     case InternalShader::BloomTileMask:
     case InternalShader::BloomTileRuns:
     case InternalShader::BloomTileBufferRows:
     case InternalShader::BloomTilePairMask:
-    case InternalShader::BloomBrightBlurTiles:
     case InternalShader::BloomDownTiles:
     case InternalShader::BloomTileBlack:
     case InternalShader::BloomUp:
+    case InternalShader::BloomUpDoubling:
     case InternalShader::BloomCombine:
     case InternalShader::SimpleCopy:
     case InternalShader::PostEffects:

@@ -41,9 +41,6 @@ enum class InternalShader : int
     // The shadow program without the cut-out test: the same depth, but with no texture read and no
     // discard, so a software rasteriser tests depth before it runs the fragment stage.
     SolidShadow,
-    // Bloom's first blur with the bright pass applied to every texel it reads: where the chain is as large as
-    // the scene, the scene goes straight into the blur, one full-size pass fewer.
-    BloomBrightBlur,
     // Bloom's tiles found on the graphics card: each row of each column of tiles, then one texel per tile,
     // then the runs of tiles each level draws.
     BloomTileRows,
@@ -54,10 +51,11 @@ enum class InternalShader : int
     BloomTileBufferRows,
     BloomTilePairMask,
     // Bloom's blurs of its two largest levels drawn over the tiles that need them.
-    BloomBrightBlurTiles,
     BloomDownTiles,
     // Black over the tiles of those levels that the second blur reads and the first does not draw.
     BloomTileBlack,
+    // Bloom's last addition, of level 1 onto level 0, doubling level 0 (see BloomEffects).
+    BloomUpDoubling,
     Count
 };
 

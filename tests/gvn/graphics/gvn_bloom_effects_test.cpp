@@ -67,7 +67,7 @@ protected:
     }
 
     // The scene tone-mapped by the resolve's program into 8-bit colour, as the scene's resolve draws it:
-    // with a bloom, its levels 0 and 1 are added with the bloom factor, without one nothing is added.
+    // with a bloom, its level 0 is added with the bloom factor, without one nothing is added.
     static std::vector<std::uint8_t> Resolve(RenderTarget& scene, BloomEffects* bloom)
     {
         using gvnImplementation::InternalShader;
@@ -85,14 +85,12 @@ protected:
         if (bloom != nullptr)
         {
             textures.BindTexture(bloom->GetLevelTarget(0)->GetColorTexture(0), 1);
-            textures.BindTexture(bloom->GetLevelTarget(1)->GetColorTexture(0), 2);
         }
         textures.BindTexture(scene.GetColorTexture(0), 0);
         Galvanor::Graphics::RenderMesh(Galvanor::Graphics::GetUnitQuadMesh());
         std::vector<std::uint8_t> pixels(static_cast<size_t>(scene.GetWidth()) * scene.GetHeight() * 4);
         glReadPixels(0, 0, scene.GetWidth(), scene.GetHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         picture.UnbindRenderTarget();
-        textures.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 2);
         textures.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 1);
         textures.BindTexture(Moravel::Graphics::TextureHandle::InvalidHandle(), 0);
         Galvanor::Graphics::theShaderManager.BindShader(Galvanor::Graphics::InvalidShaderHandle());
@@ -101,9 +99,9 @@ protected:
     }
 };
 
-// The scene's resolve adds the chain's levels 0 and 1 itself: the picture is that of the separate passes
-// (the last up-add and the combine onto the scene, then a plain resolve) but for rounding, and the chain
-// pass leaves the scene as it was.
+// The scene's resolve adds the chain's level 0 itself: the picture is that of the separate passes (the
+// combine onto the scene, then a plain resolve) but for rounding, and the chain pass leaves the scene as it
+// was.
 TEST_F(BloomEffectsTest, TheResolveAddsTheChainAsTheSeparatePassesWould)
 {
     RenderTarget separate(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
@@ -119,10 +117,10 @@ TEST_F(BloomEffectsTest, TheResolveAddsTheChainAsTheSeparatePassesWould)
     {
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.RenderChain(folded);
-        // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
-        // part), black beside the tiles of the first two levels, five levels taken down from the one above and
-        // four up draws.
-        EXPECT_EQ(3 + 12 + 2 + 5 + 4, feedback.DrawCount());
+        // The bright pass, the three passes that find the tiles, two blurs on each of five levels, black
+        // beside the tiles of the first two levels, four levels taken down from the one above and four up
+        // draws.
+        EXPECT_EQ(1 + 3 + 10 + 2 + 4 + 4, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     EXPECT_EQ(before, ReadRed(folded)) << "the chain pass does not touch the scene";
@@ -148,11 +146,10 @@ TEST_F(BloomEffectsTest, BrightensAroundTheOverBrightSquareAndNowhereElse)
     {
         VantorraTest::FeedbackLoopCheck feedback;
         bloom.Render(scene);
-        EXPECT_EQ(6u, bloom.GetLevelCount());
-        // The three passes that find the tiles, two blurs on each of six levels (the first takes the bright
-        // part), black beside the tiles of the first two levels, five levels taken down, five up draws and the
-        // combine.
-        EXPECT_EQ(3 + 12 + 2 + 5 + 5 + 1, feedback.DrawCount());
+        EXPECT_EQ(5u, bloom.GetLevelCount());
+        // The bright pass, the three passes that find the tiles, two blurs on each of five levels, black
+        // beside the tiles of the first two levels, four levels taken down, four up draws and the combine.
+        EXPECT_EQ(1 + 3 + 10 + 2 + 4 + 4 + 1, feedback.DrawCount());
         EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
     }
     const std::vector<float> after = ReadRed(scene);
@@ -221,42 +218,6 @@ std::vector<double> Blur(const std::vector<double>& image, int width, int height
     return blurred;
 }
 
-// Level 0 of the chain is the scene's bright part (a grey of brightness b keeps b - 1) blurred both ways,
-// whether the bright part is taken in a pass of its own (a scene smaller than the chain) or by the first
-// blur.
-TEST_F(BloomEffectsTest, LevelZeroIsTheBrightPartBlurredBothWays)
-{
-    RenderTarget scene(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
-    FillScene(scene);
-    std::vector<double> bright;
-    for (float red : ReadRed(scene))
-    {
-        bright.push_back(std::max(0.0, static_cast<double>(red) - 1.0));
-    }
-    const std::vector<double> expected = Blur(Blur(bright, kWidth, kHeight, true), kWidth, kHeight, false);
-
-    BloomEffects bloom;
-    bloom.RenderChain(scene);
-    const std::vector<float> levelZero = ReadRed(*bloom.GetChainTarget());
-    ASSERT_EQ(expected.size(), levelZero.size());
-    double largest = 0.0;
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        // Half floats in the working targets: about three decimal digits.
-        EXPECT_NEAR(expected[i], levelZero[i], 0.004 + 0.002 * expected[i]) << "pixel " << i;
-        largest = std::max(largest, expected[i]);
-    }
-    EXPECT_GT(largest, 1.0) << "the square's bright part shows";
-
-    // A scene smaller than the chain takes the bright pass of its own first.
-    RenderTarget small(60, 40, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
-    FillScene(small);
-    VantorraTest::FeedbackLoopCheck feedback;
-    bloom.RenderChain(small);
-    EXPECT_EQ(1 + 12 + 5 + 4, feedback.DrawCount());
-    EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
-}
-
 // Every texel of a level of the chain, rows from the bottom.
 std::vector<float> ReadChainLevel(RenderTarget& chain, unsigned level)
 {
@@ -269,78 +230,183 @@ std::vector<float> ReadChainLevel(RenderTarget& chain, unsigned level)
     return texels;
 }
 
-// The blurs of the two largest levels leave out the tiles far from anything bright; the chain is the one the
-// blurs drawn over every texel leave, texel for texel. The square (columns 40 to 51, rows 58 to 69) reaches
-// into two tiles; a second bright texel lies exactly the blur's reach from the next tile to its right and
-// from the row of tiles beneath it, so it reaches four. The working targets start out full of light, which
-// the tiles left out must not keep.
-TEST_F(BloomEffectsTest, TheTilesLeftOutLeaveTheChainAsTheWholeBlurLeavesIt)
+// A level's red channel filtered bilinearly at the centres of the texels of a level twice its size, clamped
+// to the edges: each texel between two of the smaller level's, a quarter and three quarters from them.
+std::vector<double> UpSampledRed(const std::vector<float>& texels, int width, int height)
+{
+    std::vector<double> up(static_cast<size_t>(width) * height * 4);
+    const auto red = [&](int x, int y)
+    {
+        const int cx = std::clamp(x, 0, width - 1);
+        const int cy = std::clamp(y, 0, height - 1);
+        return static_cast<double>(texels[static_cast<size_t>(cy * width + cx) * 4]);
+    };
+    for (int y = 0; y < 2 * height; ++y)
+    {
+        for (int x = 0; x < 2 * width; ++x)
+        {
+            // The centre of texel x lies at x / 2 - 0.25 in the smaller level's texels.
+            const int x0 = (x - 1) >> 1;
+            const int y0 = (y - 1) >> 1;
+            const double fx = (x % 2 == 0) ? 0.75 : 0.25;
+            const double fy = (y % 2 == 0) ? 0.75 : 0.25;
+            up[static_cast<size_t>(y * 2 * width + x)] =
+                (red(x0, y0) * (1 - fx) + red(x0 + 1, y0) * fx) * (1 - fy) +
+                (red(x0, y0 + 1) * (1 - fx) + red(x0 + 1, y0 + 1) * fx) * fy;
+        }
+    }
+    return up;
+}
+
+// Level 0 of the chain, half the scene's size, is twice the 2 x 2 mean of the scene's bright part (a grey of
+// brightness b keeps b - 1) blurred both ways, plus level 1 (every smaller level added up) filtered at its
+// texels: twice, so that it holds the light of the two largest levels of a chain at the scene's size.
+TEST_F(BloomEffectsTest, LevelZeroIsTwiceTheHalvedBrightPartBlurredPlusLevelOne)
 {
     RenderTarget scene(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
     FillScene(scene);
+    // A second bright patch (columns 101 to 103, rows 33 to 37) whose edges cut 2 x 2 blocks of the scene,
+    // where the mean takes the bright part of some of a block's texels only.
     scene.BindRenderTarget(0);
     glEnable(GL_SCISSOR_TEST);
-    using Galvanor::Graphics::BloomTileMask;
-    glScissor(3 * BloomTileMask::kTileSide - BloomTileMask::kBlurReach,
-              2 * BloomTileMask::kTileSide - 1 + BloomTileMask::kBlurReach, 1, 1);
-    glClearColor(0.0f, 0.0f, 30.0f, 1.0f);
+    glScissor(101, 33, 3, 5);
+    glClearColor(6.0f, 6.0f, 6.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     scene.UnbindRenderTarget();
-    std::vector<std::vector<float>> chains[2];
-    for (const bool skipped : {false, true})
+    const int width = kWidth / 2;
+    const int height = kHeight / 2;
+    const std::vector<float> red = ReadRed(scene);
+    std::vector<double> halved(static_cast<size_t>(width) * height, 0.0);
+    for (int y = 0; y < kHeight; ++y)
     {
-        BloomEffects bloom;
-        bloom.SetDarkTilesSkipped(skipped);
-        // The first run makes the working targets at the scene's size.
-        bloom.RenderChain(scene);
-        for (RenderTarget* target : {bloom.GetScratchTarget(), bloom.GetChainTarget()})
+        for (int x = 0; x < kWidth; ++x)
         {
-            target->SetMipmapMode(true, true);
-            for (Moravel::Core::uint16 level = 0; level < 2; ++level)
-            {
-                target->BindRenderTarget(level);
-                glClearColor(5.0f, 5.0f, 5.0f, 5.0f);
-                glClear(GL_COLOR_BUFFER_BIT);
-                target->UnbindRenderTarget();
-            }
-        }
-        bloom.RenderChain(scene);
-        for (unsigned level = 0; level < 2; ++level)
-        {
-            chains[skipped ? 1 : 0].push_back(ReadChainLevel(*bloom.GetLevelTarget(level), level));
-        }
-        if (skipped)
-        {
-            BloomTileMask& tiles = bloom.GetTiles();
-            ASSERT_EQ(64, tiles.GetColumns() * tiles.GetRows());
-            std::vector<unsigned char> mask(64 * 4);
-            tiles.GetMaskTarget()->BindRenderTarget(0);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, tiles.GetColumns(), tiles.GetRows(), GL_RGBA, GL_UNSIGNED_BYTE, mask.data());
-            tiles.GetMaskTarget()->UnbindRenderTarget();
-            size_t needed = 0;
-            for (size_t texel = 0; texel < mask.size(); texel += 4)
-            {
-                needed += mask[texel] > 127 ? 1 : 0;
-            }
-            EXPECT_EQ(6u, needed) << "the square's two tiles and the texel's four";
+            const double bright =
+                std::max(0.0, static_cast<double>(red[static_cast<size_t>(y * kWidth + x)]) - 1.0);
+            halved[static_cast<size_t>((y / 2) * width + x / 2)] += bright / 4.0;
         }
     }
-    for (unsigned level = 0; level < 2; ++level)
+    const std::vector<double> blurred = Blur(Blur(halved, width, height, true), width, height, false);
+
+    BloomEffects bloom;
+    bloom.RenderChain(scene);
+    ASSERT_EQ(width, static_cast<int>(bloom.GetChainTarget()->GetWidth()));
+    ASSERT_EQ(height, static_cast<int>(bloom.GetChainTarget()->GetHeight()));
+    const std::vector<float> levelZero = ReadChainLevel(*bloom.GetLevelTarget(0), 0);
+    const std::vector<double> levelOne =
+        UpSampledRed(ReadChainLevel(*bloom.GetLevelTarget(1), 1), width / 2, height / 2);
+    double largest = 0.0;
+    for (size_t i = 0; i < blurred.size(); ++i)
     {
-        const std::vector<float>& whole = chains[0][level];
-        const std::vector<float>& tiled = chains[1][level];
-        ASSERT_EQ(whole.size(), tiled.size());
-        size_t lit = 0;
-        size_t differences = 0;
-        for (size_t index = 0; index < whole.size(); ++index)
+        const double expected = 2.0 * blurred[i] + levelOne[i];
+        // Half floats in the working targets: about three decimal digits.
+        EXPECT_NEAR(expected, levelZero[i * 4], 0.004 + 0.002 * expected) << "texel " << i;
+        largest = std::max(largest, blurred[i]);
+    }
+    EXPECT_GT(largest, 1.0) << "the square's bright part shows";
+
+    // A scene less than twice the chain's least size on a side: the chain keeps that size, and nothing is
+    // searched for tiles.
+    RenderTarget small(60, 40, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+    FillScene(small);
+    VantorraTest::FeedbackLoopCheck feedback;
+    bloom.RenderChain(small);
+    EXPECT_EQ(1 + 10 + 4 + 4, feedback.DrawCount());
+    EXPECT_TRUE(feedback.Loops().empty()) << feedback.Loops().front();
+}
+
+// The blurs of the two largest levels leave out the tiles far from anything bright; the chain is the one the
+// blurs drawn over every texel leave, texel for texel. The chain is half the scene's size, 8 x 2 tiles. The
+// square (scene columns 40 to 51, rows 58 to 69; chain columns 20 to 25, rows 29 to 34) reaches into two
+// tiles. A second bright scene texel lies in the chain's texel on either side of the reach of the next tile
+// to its right (chain column 90, which it reaches, or 89) and of the row of tiles beneath it (chain row 37,
+// which it reaches, or 38), or on either side of a tile's corner, so it reaches two or four tiles: a search
+// off by a scene texel, or by a texel of the chain, leaves a tile out that the whole blur lights. The working
+// targets start out full of light, which the tiles left out must not keep.
+TEST_F(BloomEffectsTest, TheTilesLeftOutLeaveTheChainAsTheWholeBlurLeavesIt)
+{
+    using Galvanor::Graphics::BloomTileMask;
+    static_assert(BloomTileMask::kTileSide == 32 && BloomTileMask::kBlurReach == 6, "the cases' tiles");
+    struct Case
+    {
+        int x;
+        int y;
+        size_t needed;
+    };
+    const Case cases[] = {
+        {180, 74, 6}, {181, 75, 6}, {179, 74, 4}, {180, 76, 4}, {191, 63, 6}, {192, 64, 6},
+    };
+    for (const Case& test : cases)
+    {
+        RenderTarget scene(kWidth, kHeight, Moravel::Graphics::ColorRGBA16F, Moravel::Graphics::Depth24);
+        FillScene(scene);
+        scene.BindRenderTarget(0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(test.x, test.y, 1, 1);
+        glClearColor(0.0f, 0.0f, 30.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        scene.UnbindRenderTarget();
+        std::vector<std::vector<float>> chains[2];
+        for (const bool skipped : {false, true})
         {
-            lit += (index % 4 != 3 && whole[index] > 0.0f) ? 1 : 0;
-            differences += (whole[index] != tiled[index]) ? 1 : 0;
+            BloomEffects bloom;
+            bloom.SetDarkTilesSkipped(skipped);
+            // The first run makes the working targets for the scene's size.
+            bloom.RenderChain(scene);
+            for (RenderTarget* target : {bloom.GetScratchTarget(), bloom.GetChainTarget()})
+            {
+                target->SetMipmapMode(true, true);
+                for (Moravel::Core::uint16 level = 0; level < 2; ++level)
+                {
+                    target->BindRenderTarget(level);
+                    glClearColor(5.0f, 5.0f, 5.0f, 5.0f);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    target->UnbindRenderTarget();
+                }
+            }
+            bloom.RenderChain(scene);
+            for (unsigned level = 0; level < 2; ++level)
+            {
+                chains[skipped ? 1 : 0].push_back(ReadChainLevel(*bloom.GetLevelTarget(level), level));
+            }
+            if (skipped)
+            {
+                BloomTileMask& tiles = bloom.GetTiles();
+                ASSERT_EQ(8, tiles.GetColumns());
+                ASSERT_EQ(2, tiles.GetRows());
+                std::vector<unsigned char> mask(16 * 4);
+                tiles.GetMaskTarget()->BindRenderTarget(0);
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(0, 0, tiles.GetColumns(), tiles.GetRows(), GL_RGBA, GL_UNSIGNED_BYTE,
+                             mask.data());
+                tiles.GetMaskTarget()->UnbindRenderTarget();
+                size_t needed = 0;
+                for (size_t texel = 0; texel < mask.size(); texel += 4)
+                {
+                    needed += mask[texel] > 127 ? 1 : 0;
+                }
+                EXPECT_EQ(test.needed, needed)
+                    << "the square's two tiles and the texel's, at " << test.x << ", " << test.y;
+            }
         }
-        EXPECT_GT(lit, 100u) << "level " << level << " has a bloom to compare";
-        EXPECT_EQ(0u, differences) << "level " << level;
+        for (unsigned level = 0; level < 2; ++level)
+        {
+            const std::vector<float>& whole = chains[0][level];
+            const std::vector<float>& tiled = chains[1][level];
+            ASSERT_EQ(whole.size(), tiled.size());
+            size_t lit = 0;
+            size_t differences = 0;
+            for (size_t index = 0; index < whole.size(); ++index)
+            {
+                lit += (index % 4 != 3 && whole[index] > 0.0f) ? 1 : 0;
+                differences += (whole[index] != tiled[index]) ? 1 : 0;
+            }
+            EXPECT_GT(lit, 100u) << "level " << level << " has a bloom to compare";
+            EXPECT_EQ(0u, differences)
+                << "level " << level << ", bright texel at " << test.x << ", " << test.y;
+        }
     }
 }
 
@@ -429,7 +495,7 @@ TEST_F(BloomEffectsTest, ASteadyChainMakesNoFramebufferAndBlitsNothing)
     }
 }
 
-TEST_F(BloomEffectsTest, WorkingTargetsFollowTheSceneAtLeastAHundredTexelsWide)
+TEST_F(BloomEffectsTest, WorkingTargetsAreHalfTheSceneAtLeastFiftyTexelsWide)
 {
     struct Case
     {
@@ -440,9 +506,10 @@ TEST_F(BloomEffectsTest, WorkingTargetsFollowTheSceneAtLeastAHundredTexelsWide)
     };
     BloomEffects bloom;
     ASSERT_NE(nullptr, bloom.GetChainTarget());
-    EXPECT_EQ(Context().Width(), bloom.GetChainTarget()->GetWidth()) << "built at the window size";
-    for (const Case& test :
-         {Case{kWidth, kHeight, kWidth, kHeight}, Case{100, 100, 100, 100}, Case{60, 40, 100, 100}})
+    EXPECT_EQ((Context().Width() + 1) / 2, bloom.GetChainTarget()->GetWidth())
+        << "built for the window's size";
+    for (const Case& test : {Case{kWidth, kHeight, kWidth / 2, kHeight / 2}, Case{101, 100, 51, 50},
+                             Case{100, 99, 50, 50}, Case{60, 40, 50, 50}})
     {
         RenderTarget scene(static_cast<Moravel::Graphics::PixelSpace>(test.width),
                            static_cast<Moravel::Graphics::PixelSpace>(test.height),
@@ -451,14 +518,14 @@ TEST_F(BloomEffectsTest, WorkingTargetsFollowTheSceneAtLeastAHundredTexelsWide)
         bloom.Render(scene);
         EXPECT_EQ(test.targetWidth, bloom.GetChainTarget()->GetWidth()) << test.width;
         EXPECT_EQ(test.targetHeight, bloom.GetScratchTarget()->GetHeight()) << test.height;
-        EXPECT_EQ(6u, bloom.GetLevelCount()) << "a 100-texel side still has six levels to walk";
+        EXPECT_EQ(5u, bloom.GetLevelCount()) << "a 50-texel side still has five levels to walk";
     }
 
     BloomEffects::DestroyGraphicsContext();
     EXPECT_EQ(nullptr, bloom.GetChainTarget());
     BloomEffects::CreateGraphicsContext();
     ASSERT_NE(nullptr, bloom.GetScratchTarget());
-    EXPECT_EQ(Context().Height(), bloom.GetScratchTarget()->GetHeight());
+    EXPECT_EQ((Context().Height() + 1) / 2, bloom.GetScratchTarget()->GetHeight());
 }
 
 } // namespace

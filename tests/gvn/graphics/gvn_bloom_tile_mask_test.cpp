@@ -74,10 +74,10 @@ protected:
         InternalShaderTest::TearDown();
     }
 
-    // Every channel half, alpha one, but the one texel's channel.
+    // A bright part with every colour channel zero, alpha one, but the one texel's channel.
     void Paint(int x, int y, int channel, uint16 value)
     {
-        std::vector<uint16> texels(static_cast<size_t>(mWidth) * mHeight * 4, kHalfHalf);
+        std::vector<uint16> texels(static_cast<size_t>(mWidth) * mHeight * 4, kHalfZero);
         for (size_t alpha = 3; alpha < texels.size(); alpha += 4)
         {
             texels[alpha] = kHalfOne;
@@ -315,7 +315,7 @@ TEST_P(BloomTileMaskTest, EachTexelOfAFetchAndRowOfAPairCountsWhereItLies)
         EXPECT_EQ(test.needed, Drawn(0)) << "full-size blur, bright texel at " << test.x << ", " << test.y;
     }
     // Nothing bright, after a bright picture: the copy replaces the whole picture.
-    Paint(0, 0, 0, kHalfHalf);
+    Paint(0, 0, 0, kHalfZero);
     Find();
     EXPECT_TRUE(Needed().empty());
 }
@@ -368,7 +368,7 @@ TEST_P(BloomTileMaskTest, TheHalfSizeLevelDrawsTheTilesWithinOneOfANeededTile)
         EXPECT_EQ(test.drawn, Drawn(1)) << "bright texel at " << test.x << ", " << test.y;
     }
     // Nothing bright: nothing drawn at either level.
-    Paint(0, 0, 0, kHalfHalf);
+    Paint(0, 0, 0, kHalfZero);
     Find();
     EXPECT_TRUE(Needed().empty());
     EXPECT_TRUE(Drawn(0).empty());
@@ -414,16 +414,16 @@ TEST_P(BloomTileMaskTest, TheTilesNextToANeededOneAlongYGetBlack)
         }
     }
     // Nothing bright: no band either.
-    Paint(0, 0, 0, kHalfHalf);
+    Paint(0, 0, 0, kHalfZero);
     Find();
     EXPECT_TRUE(Drawn(0, InternalShader::BloomTileBlack).empty());
     EXPECT_TRUE(Drawn(1, InternalShader::BloomTileBlack).empty());
 }
 
-// A texel may be bright where its brightness (0.2126 red + 0.7152 green + 0.0722 blue, from the channels'
-// magnitudes) reaches a hair below 1: one channel above 1 is not enough. An infinity, a negative one and a
-// value that is no number count as bright; the alpha channel does not count. Every other channel holds 0.5.
-TEST_P(BloomTileMaskTest, TexelsFromAHairBelowBrightnessOneInfinitiesAndNoNumbersCountAsBright)
+// The picture is the scene's bright part: a texel may be bright where a colour channel is not zero, however
+// small (the least subnormal half float), of either sign, an infinity or no number. Zero of either sign is
+// dark, and the alpha channel does not count whatever it holds. Every other colour channel holds 0.
+TEST_P(BloomTileMaskTest, TexelsWithAColourChannelNotZeroCountAsBright)
 {
     struct Case
     {
@@ -432,14 +432,13 @@ TEST_P(BloomTileMaskTest, TexelsFromAHairBelowBrightnessOneInfinitiesAndNoNumber
         bool bright;
     };
     const Case cases[] = {
-        {1, 0x3D00, true},  // green 1.25: brightness 1.036
-        {1, 0x3C9A, false}, // green 1.1504: 0.965
-        {0, 0x4200, true},  // red 3: 1.032
-        {0, 0x4100, false}, // red 2.5: 0.926
-        {2, 0x4800, true},  // blue 8: 1.042
-        {2, 0x4700, false}, // blue 7: 0.969
-        {1, kHalfMinusTwo, true}, {1, kHalfNoNumber, true}, {1, kHalfInfinity, true}, {0, 0xFC00, true},
-        {3, kHalfSixteen, false}, {0, kHalfZero, false},    {1, 0x0001, false}};
+        {0, kHalfHalf, true},     {1, kHalfOne, true},       {2, kHalfSixteen, true},
+        {0, 0x0001, true},        {1, 0x0001, true},         {2, 0x0001, true},
+        {2, 0x8001, true},        {1, kHalfMinusTwo, true},  {1, kHalfNoNumber, true},
+        {1, kHalfInfinity, true}, {0, 0xFC00, true},         {0, kHalfZero, false},
+        {1, 0x8000, false},       {2, 0x8000, false},        {3, kHalfSixteen, false},
+        {3, 0x0001, false},       {3, kHalfNoNumber, false},
+    };
     for (const Case& test : cases)
     {
         // Both texels of a fetch.

@@ -112,8 +112,10 @@ protected:
         return Draw(which, {{"sAlbedoTexture", &albedo}, {"sMetalnessTexture", metalness}});
     }
 
-    // The same with the images on the named samplers (two at most); the target has the first one's size.
-    std::vector<Texel> Draw(InternalShader which, const std::vector<Input>& inputs)
+    // The same with the images on the named samplers (two at most); the target has the first one's size, or
+    // the size given.
+    std::vector<Texel> Draw(InternalShader which, const std::vector<Input>& inputs, int targetWidth = 0,
+                            int targetHeight = 0)
     {
         const ShaderHandle& shader = GetInternalShader(which);
         const int units[2] = {kFirstInputUnit, kSecondInputUnit};
@@ -123,8 +125,8 @@ protected:
             theShaderManager.SetShaderUniform(shader, inputs[index].sampler, units[index]);
         }
         const FloatImage& albedo = *inputs.front().image;
-        const int width = albedo.Width();
-        const int height = albedo.Height();
+        const int width = targetWidth > 0 ? targetWidth : albedo.Width();
+        const int height = targetHeight > 0 ? targetHeight : albedo.Height();
         GLuint colour = 0;
         GLuint framebuffer = 0;
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kScratchUnit));
@@ -193,6 +195,24 @@ TEST_F(ScreenProgramTest, BloomFilterPassesOnlyTheLightAboveBrightnessOneKeeping
         EXPECT_TRUE(RgbNear(out, c.red, c.green, c.blue, 1e-3)) << c.input[0] << " " << c.input[1];
         EXPECT_EQ(1.0f, out[3]);
     }
+}
+
+// Drawn at half the scene's size, each texel is the mean of the bright parts of the 2 x 2 scene texels under
+// it: the bright part of each texel first, not of their mean (two texels of brightness 3 and two of 0 give
+// 1, where the bright part of their mean would be 0.5).
+TEST_F(ScreenProgramTest, BloomFilterAtHalfSizeTakesTheMeanOfTheBrightPartsOfTwoByTwoTexels)
+{
+    // A 4 x 2 scene: the left block holds 3, 3, 0, 0 (grey), the right one 1.5 and three times 0.2.
+    const Texel three = {3.0f, 3.0f, 3.0f, 1.0f};
+    const Texel zero = {0.0f, 0.0f, 0.0f, 1.0f};
+    const Texel some = {1.5f, 1.5f, 1.5f, 1.0f};
+    const Texel dim = {0.2f, 0.2f, 0.2f, 1.0f};
+    const FloatImage scene(4, 2, {three, zero, some, dim, zero, three, dim, dim});
+    const std::vector<Texel> out = Draw(InternalShader::BloomFilter, {{"sAlbedoTexture", &scene}}, 2, 1);
+    ASSERT_EQ(2u, out.size());
+    EXPECT_TRUE(RgbNear(out[0], 1.0, 1.0, 1.0, 1e-4));
+    EXPECT_TRUE(RgbNear(out[1], 0.125, 0.125, 0.125, 1e-4));
+    EXPECT_EQ(1.0f, out[0][3]);
 }
 
 TEST_F(ScreenProgramTest, BloomDownBlursAlongItsDirectionWithWeightsThatSumToOne)
@@ -355,6 +375,36 @@ TEST_F(ScreenProgramTest, PostEffectsToneMapsAgainstTheWhitePointAndClampsTheSce
     EXPECT_TRUE(RgbNear(Draw(InternalShader::PostEffects, extreme)[5], 1.0, 1.0, 0.0, 1e-3));
 }
 
+// The gamma curve (a polynomial in place of the power) follows x^(1 / 2.2) to well within an 8-bit step over
+// the whole range, from the darkest values, where the power is steepest, to full white.
+TEST_F(ScreenProgramTest, PostEffectsGammaFollowsThePowerWithinAQuarterOfAStep)
+{
+    theShaderManager.SetShaderUniformFloat(GetInternalShader(InternalShader::PostEffects), "uBloomFactor", 0.0f);
+    const double white[3] = {4.0, 4.25, 4.5};
+    std::vector<Texel> texels;
+    for (int i = 0; i < 256; ++i)
+    {
+        // From 1e-6 to 40 (past the curve's shoulder), spread evenly in the logarithm, and zero.
+        const float value = (i == 0) ? 0.0f : static_cast<float>(1e-6 * std::pow(4e7, (i - 1) / 254.0));
+        texels.push_back(Texel{value, value * 0.5f, value * 2.0f, 1.0f});
+    }
+    const FloatImage ramp(16, 16, texels);
+    const std::vector<Texel> out = Draw(InternalShader::PostEffects, {{"sAlbedoTexture", &ramp}});
+    double largest = 0.0;
+    float worst = 0.0f;
+    for (size_t i = 0; i < texels.size(); ++i)
+    {
+        for (size_t channel = 0; channel < 3; ++channel)
+        {
+            const double expected = std::pow(Aces(texels[i][channel] / white[channel]), 1 / 2.2);
+            const double difference = std::fabs(out[i][channel] - expected);
+            worst = difference > largest ? texels[i][channel] : worst;
+            largest = std::max(largest, difference);
+        }
+    }
+    EXPECT_LE(largest * 255.0, 0.25) << "steps apart, at a scene value of " << worst;
+}
+
 TEST_F(ScreenProgramTest, AmbientCombineScalesTheAmbientLightByTheSquaredOpenness)
 {
     const FloatImage ambient = Uniform({0.8f, 0.4f, 2.0f, 1.0f});
@@ -373,6 +423,10 @@ TEST_F(ScreenProgramTest, SimpleCopyAndBloomUpPassTheImageThrough)
     const Texel up = Draw(InternalShader::BloomUp, image)[5];
     EXPECT_TRUE(RgbNear(up, 1.5, 0.25, 0.125, 1e-5));
     EXPECT_EQ(1.0f, up[3]);
+    // The last addition's alpha, the blend's destination factor, doubles level 0.
+    const Texel doubling = Draw(InternalShader::BloomUpDoubling, image)[5];
+    EXPECT_TRUE(RgbNear(doubling, 1.5, 0.25, 0.125, 1e-5));
+    EXPECT_EQ(2.0f, doubling[3]);
     EXPECT_TRUE(RgbNear(Draw(InternalShader::BloomCombine, image)[5], 0.075, 0.0125, 0.00625, 1e-5));
 }
 

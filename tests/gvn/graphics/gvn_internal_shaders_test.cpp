@@ -94,15 +94,14 @@ TEST_F(InternalShaderTest, EverySourceNamesItselfOnItsSecondLine)
         {"Particle Vertex Shader", "Particle Fragment Shader"},
         {"Visualization Vertex", "Visualization Fragment"},
         {"Solid Shadow Vertex Shader", "Solid Shadow Fragment Shader"},
-        {"Bloom Bright Blur Vertex Shader", "Bloom Bright Blur Fragment Shader"},
         {"Bloom Tile Rows Vertex Shader", "Bloom Tile Rows Fragment Shader"},
         {"Bloom Tile Mask Vertex Shader", "Bloom Tile Mask Fragment Shader"},
         {"Bloom Tile Runs Vertex Shader", "Bloom Tile Runs Fragment Shader"},
         {"Bloom Tile Buffer Rows Vertex Shader", "Bloom Tile Buffer Rows Fragment Shader"},
         {"Bloom Tile Pair Mask Vertex Shader", "Bloom Tile Pair Mask Fragment Shader"},
-        {"Bloom Bright Blur Tiles Vertex Shader", "Bloom Bright Blur Tiles Fragment Shader"},
         {"Bloom Down Tiles Vertex Shader", "Bloom Down Tiles Fragment Shader"},
-        {"Bloom Tile Black Vertex Shader", "Bloom Tile Black Fragment Shader"}};
+        {"Bloom Tile Black Vertex Shader", "Bloom Tile Black Fragment Shader"},
+        {"Bloom Up Doubling Vertex Shader", "Bloom Up Doubling Fragment Shader"}};
     ASSERT_EQ(static_cast<size_t>(kInternalShaderCount), titles.size());
     for (int index = 0; index < kInternalShaderCount; ++index)
     {
