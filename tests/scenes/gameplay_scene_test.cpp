@@ -46,7 +46,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <list>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -989,42 +988,6 @@ double Share(const std::vector<bool>& pixels)
                : static_cast<double>(std::count(pixels.begin(), pixels.end(), true)) / pixels.size();
 }
 
-// The share of the top rows that is within a few steps of their most common colour.
-double ShareOfCommonestColourInTopRows(const ScenePicture& picture, int rows)
-{
-    std::map<unsigned, int> counts;
-    for (int y = 0; y < rows; ++y)
-    {
-        for (int x = 0; x < picture.width; ++x)
-        {
-            const std::uint8_t* pixel = picture.At(x, y);
-            ++counts[static_cast<unsigned>(pixel[0]) << 16 | static_cast<unsigned>(pixel[1]) << 8 | pixel[2]];
-        }
-    }
-    unsigned commonest = 0;
-    int most = 0;
-    for (const auto& entry : counts)
-    {
-        if (entry.second > most)
-        {
-            most = entry.second;
-            commonest = entry.first;
-        }
-    }
-    const std::uint8_t colour[3] = {static_cast<std::uint8_t>(commonest >> 16),
-                                    static_cast<std::uint8_t>(commonest >> 8),
-                                    static_cast<std::uint8_t>(commonest)};
-    int near = 0;
-    for (int y = 0; y < rows; ++y)
-    {
-        for (int x = 0; x < picture.width; ++x)
-        {
-            near += LargestChannelDifference(picture.At(x, y), colour) <= 12 ? 1 : 0;
-        }
-    }
-    return static_cast<double>(near) / (static_cast<double>(rows) * picture.width);
-}
-
 class RacePictureTest : public GameplaySceneTest
 {
 protected:
@@ -1149,30 +1112,31 @@ TEST_F(RacePictureTest, TheSeaChangesLittleBetweenNearbyMomentsOfTheMovingChaseC
 }
 
 // The start gate stands over the road ahead of the car: at the start its crossbeam is above the chase
-// camera's view, whose top rows show the sea and the road beyond; driving off, the car passes under it and
-// the crossbeam shows its blue, 0x2A7AD4.
+// camera's view (none of its blue, 0x2A7AD4, shows); driving off, the car passes under it and the crossbeam
+// shows its blue.
 TEST_F(RacePictureTest, TheStartGateStandsAboveTheViewAndShowsItsBlueOnTheWay)
 {
+    const std::uint8_t blue[3] = {0x2A, 0x7A, 0xD4};
+    // Pixels of the crossbeam's blue in a picture.
+    const auto bluePixels = [&blue](const ScenePicture& picture)
+    {
+        int count = 0;
+        for (int y = 0; y < picture.height; ++y)
+        {
+            for (int x = 0; x < picture.width; ++x)
+            {
+                count += LargestChannelDifference(picture.At(x, y), blue) <= 16 ? 1 : 0;
+            }
+        }
+        return count;
+    };
     OpenRace(1);
-    // Which colour is commonest there turns on a step of rounding (the kerb's white, the road's grey or the
-    // sea's teal), and the sea alone fills up to 0.43 of the rows within a few steps of one of its colours:
-    // the crossbeam would fill them with one colour.
-    EXPECT_LT(ShareOfCommonestColourInTopRows(Picture(), kHeight / 10), 0.5) << "not one flat colour";
+    EXPECT_LT(bluePixels(Picture()), kWidth * kHeight / 1000) << "the crossbeam above the view";
 
     DriveReplay("demo_steady_state_driving");
     Steps(*mScene, 90);
     DrawFrame(kNoStep);
-    const ScenePicture underway = Picture();
-    const std::uint8_t blue[3] = {0x2A, 0x7A, 0xD4};
-    int bluePixels = 0;
-    for (int y = 0; y < underway.height; ++y)
-    {
-        for (int x = 0; x < underway.width; ++x)
-        {
-            bluePixels += LargestChannelDifference(underway.At(x, y), blue) <= 16 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(bluePixels, kWidth * kHeight / 100) << "the crossbeam in its colour";
+    EXPECT_GT(bluePixels(Picture()), kWidth * kHeight / 100) << "the crossbeam in its colour";
 }
 
 #if VANTORRA_SDL_GAMEPADS
