@@ -9,6 +9,9 @@
 #include "gvn_shader_api.frag"
 
 uniform vec4 uWaterSettings;
+// The waves up to the last with a height; those after it add nothing and are left out. A switch uniform: the
+// program is built for the count.
+uniform int uWaveCount;
 
 in vec3 worldPosition;
 in vec3 toCameraWorld;
@@ -41,7 +44,8 @@ vec2 WaveSlope(vec2 position, out float kept)
     vec2 slope = vec2(0.0);
     float total = 0.0;
     kept = 0.0;
-    for (int i = 0; i < 4; ++i)
+    int count = min(uWaveCount, 4);
+    for (int i = 0; i < count; ++i)
     {
         vec2 direction = vec2(waveDirectionX[i], waveDirectionY[i]);
         float number = waveNumber[i];

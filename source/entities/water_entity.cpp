@@ -25,6 +25,17 @@ const double kLineBack = 500.0;
 // Below this, the camera does not look down at the water.
 const double kDownwardTolerance = 1e-5;
 
+// One past the last group with a height.
+int CountWaves(const float (&groups)[WaterEntity::kNoiseValues])
+{
+    int count = 0;
+    for (int wave = 0; wave < WaterEntity::kNoiseValues / 4; ++wave)
+    {
+        count = (0.0f != groups[wave * 4]) ? wave + 1 : count;
+    }
+    return count;
+}
+
 Matrix4 ScaledAt(float size, float x, float y, float z)
 {
     Matrix4 transform = Moravel::Math::CreateScaleMatrix(size, size, size);
@@ -42,7 +53,7 @@ const char* const WaterEntity::kMaterialFile = "data/materials/water_plane.json"
 
 WaterEntity::WaterEntity(const Galvanor::Graphics::ShaderHandle& waterShader)
     : Entity(kEntityType), mShader(waterShader), mTime(0.0f), mLevel(11.633f), mSettingZ(0.616f),
-      mSettingW(0.232f), mSize(125.0f)
+      mSettingW(0.232f), mSize(125.0f), mWaveCount(CountWaves(kNoiseDefaults))
 {
     for (int index = 0; index < kNoiseValues; ++index)
     {
@@ -67,6 +78,7 @@ WaterEntity::WaterEntity(const Galvanor::Graphics::ShaderHandle& waterShader)
         theShaderManager.SetShaderUniform(mShader, "sAlbedoTexture", 0);
         SetWaterSettings();
         theShaderManager.SetShaderUniformMatrix(mShader, "uNoiseSettings", mNoiseSettings, true);
+        theShaderManager.SetShaderUniform(mShader, "uWaveCount", mWaveCount);
     }
 }
 

@@ -55,6 +55,8 @@ private:
     float mNoiseSettings[kNoiseValues];
     // The groups as the shader takes them: row r holds value r of each group.
     float mNoiseUpload[kNoiseValues];
+    // The waves up to the last with a height: the program skips the rest, which would add nothing.
+    int mWaveCount;
 };
 
 } // namespace Vantorra

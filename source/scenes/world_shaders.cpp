@@ -53,6 +53,8 @@ void CreateWorldShaders()
     // The fade and the colour table are there or not for a whole scene: the lit programs are built for them.
     theShaderManager.AddSwitchUniform("uUseOcclusionFade");
     theShaderManager.AddSwitchUniform("uColorTableBound");
+    // The sea's program is built for the number of waves it runs through.
+    theShaderManager.AddSwitchUniform("uWaveCount");
     theHighDetailShader = CreateFromFiles("high_detail");
     if (theHighDetailShader.IsValid())
     {
@@ -75,6 +77,7 @@ void CreateWorldShaders()
     {
         theShaderManager.SetShaderUniform(theWaterEffectShader, "sAlbedoTexture", 0);
         theShaderManager.SetShaderUniform(theWaterEffectShader, "uShadowLookupSkipped", 0);
+        theShaderManager.SetShaderUniform(theWaterEffectShader, "uWaveCount", 4);
         theShaderManager.SetShaderUniformVector4(theWaterEffectShader, "uShadowNormalOffset", 0.05f, 0.05f, 0.05f,
                                                  0.05f);
         const Moravel::Math::Matrix4 identity;

@@ -147,6 +147,10 @@ TEST_F(WaterTest, FeedsTheShaderItsTimeAndWaveSettings)
               std::vector<float>(noise.begin(), noise.begin() + 4));
     EXPECT_EQ((std::vector<float>{0.0f, 0.741f, 0.926f, 0.0f}),
               std::vector<float>(noise.begin() + 12, noise.end()));
+    // The last two waves have no height: the program runs through the first two.
+    EXPECT_EQ(2, theShaderManager.GetUniformTable(Vantorra::theWaterEffectShader)
+                     ->Find("uWaveCount")
+                     ->GetIntegerValue());
 }
 
 TEST_F(WaterTest, VisibilityGoesToTheEntityAndItsPlaneTogether)

@@ -94,6 +94,32 @@ protected:
         return drawn;
     }
 
+    // The sphere drawn with the water program from 10 units above, the water's own waves giving its normals.
+    std::vector<std::uint8_t> DrawSeaFromAbove()
+    {
+        Matrix4 fromAbove = Matrix4::Identity();
+        fromAbove.m[5] = 0.0f;
+        fromAbove.m[6] = 1.0f;
+        fromAbove.m[9] = -1.0f;
+        fromAbove.m[10] = 0.0f;
+        fromAbove.m[14] = -10.0f;
+        Matrix4 projection = Matrix4::Identity();
+        projection.m[0] = 0.5f;
+        projection.m[5] = 0.5f;
+        projection.m[10] = -0.05f;
+        ClearDrawing();
+        glEnable(GL_DEPTH_TEST);
+        theShaderManager.PushShader(Vantorra::theWaterEffectShader);
+        Galvanor::Graphics::SetViewToProjection(projection);
+        Galvanor::Graphics::SetWorldToView(fromAbove);
+        Galvanor::Graphics::ApplyTransformUniforms(Matrix4::Identity());
+        Galvanor::Graphics::ApplyMaterial(SphereMaterial(), 0);
+        Galvanor::Graphics::RenderMesh(mSphere);
+        theShaderManager.PopShader();
+        glDisable(GL_DEPTH_TEST);
+        return Context().ReadPixels();
+    }
+
     std::vector<Moravel::Graphics::TextureHandle> mTextures;
 };
 
@@ -396,6 +422,29 @@ TEST_F(WorldShadersTest, WaterShowsItsBlueBodyFromAboveAndTheSkyAtGrazingAngles)
     EXPECT_GT(seen[0].red + seen[0].green + seen[0].blue, 0);
     EXPECT_GT(seen[1].red + seen[1].green + seen[1].blue, seen[0].red + seen[0].green + seen[0].blue + 60)
         << "a grazing view reflects the bright environment";
+}
+
+// The sea's program runs through the waves up to the last with a height: with the first two of these four
+// waves high it draws the same sea built for two waves as for four, and a sea built for one differs.
+TEST_F(WorldShadersTest, TheSeaLeavesOutOnlyTheWavesAfterTheLastWithAHeight)
+{
+    const VantorraTest::EnvironmentCube environment([](int) { return 230; });
+    SphereInputs();
+    const Galvanor::Graphics::ShaderHandle water = Vantorra::theWaterEffectShader;
+    theShaderManager.SetShaderUniformVector4(water, "uWaterSettings", 1.5f, 11.633f, 0.616f, 0.232f);
+    // Row by row: heights, wave numbers, speeds, directions; the third wave has no height.
+    const float noise[16] = {0.4f, 0.3f, 0.0f, 0.0f, 0.2f, 0.12f, 0.3f, 0.0f,
+                             1.0f, 0.8f, 0.45f, 0.0f, 0.0f, 0.3f, 0.9f, 0.0f};
+    theShaderManager.SetShaderUniformMatrix(water, "uNoiseSettings", noise, true);
+    std::vector<std::uint8_t> seas[3];
+    const int counts[3] = {4, 2, 1};
+    for (int index = 0; index < 3; ++index)
+    {
+        theShaderManager.SetShaderUniform(water, "uWaveCount", counts[index]);
+        seas[index] = DrawSeaFromAbove();
+    }
+    EXPECT_TRUE(seas[0] == seas[1]) << "two waves of four";
+    EXPECT_TRUE(seas[0] != seas[2]) << "the second wave shows";
 }
 
 } // namespace
