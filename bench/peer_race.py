@@ -586,8 +586,9 @@ def report_races(rounds):
     deferred = median_of(rounds, "stk deferred", "cpu")
     shipped = median_of(rounds, "ours shipped", "cpu")
     lowest = median_of(rounds, "ours lowest", "cpu")
+    # At rest; with the machine's other cores busy the shipped frame's target is 1.4.
     print("processor time: shipped/forward %s, shipped/deferred %s, lowest/forward %s" %
-          (verdict(shipped / forward, 1.6), verdict(shipped / deferred, 0.9), verdict(lowest / forward, 1.25)))
+          (verdict(shipped / forward, 1.25), verdict(shipped / deferred, 0.9), verdict(lowest / forward, 1.0)))
     if "before shipped" in rounds[0]:
         report_before(rounds, forward)
     peak = median_of(rounds, "stk forward", "peak")
