@@ -253,6 +253,8 @@ static void (*realBlitFramebuffer)(GLint, GLint, GLint, GLint, GLint, GLint, GLi
 static void (*realClearBufferfv)(GLenum, GLint, const GLfloat*);
 static void (*realClearBufferfi)(GLenum, GLint, GLfloat, GLint);
 static void (*realClearTexImage)(GLuint, GLint, GLenum, GLenum, const void*);
+static void (*realClearTexSubImage)(GLuint, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLenum, GLenum,
+                                    const void*);
 static void (*realGenerateMipmap)(GLenum);
 
 static void WrapDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei n)
@@ -321,6 +323,14 @@ static void WrapClearTexImage(GLuint texture, GLint level, GLenum format, GLenum
     AfterCall();
 }
 
+static void WrapClearTexSubImage(GLuint texture, GLint level, GLint x, GLint y, GLint z, GLsizei width,
+                                 GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* data)
+{
+    BeforeCall("tclear", 0, 0);
+    realClearTexSubImage(texture, level, x, y, z, width, height, depth, format, type, data);
+    AfterCall();
+}
+
 static void WrapGenerateMipmap(GLenum target)
 {
     BeforeCall("mipmap", 0, 0);
@@ -351,6 +361,7 @@ static const Wrapped wrapped[] = {
     WRAP("glClearBufferfv", WrapClearBufferfv, realClearBufferfv),
     WRAP("glClearBufferfi", WrapClearBufferfi, realClearBufferfi),
     WRAP("glClearTexImage", WrapClearTexImage, realClearTexImage),
+    WRAP("glClearTexSubImage", WrapClearTexSubImage, realClearTexSubImage),
     WRAP("glGenerateMipmap", WrapGenerateMipmap, realGenerateMipmap),
 };
 

@@ -13,6 +13,7 @@
 
 #include <GL/glew.h>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -36,7 +37,17 @@ struct CascadedShadowMaps::Data
     Matrix4 lightView;
     uint8 viewportCount = 1;
     RenderTarget* shadowAtlas = nullptr;
+    // The projections the camera's view asks for, from the last Update.
     Matrix4 cascadeProjections[4];
+    // What each quarter of the atlas holds: the projection and the light view it was drawn with. The lookup
+    // reads each cascade through these, so a quarter not redrawn this frame is read as it was drawn.
+    Matrix4 drawnProjections[4];
+    Matrix4 drawnLightView;
+    // Whether every quarter has been drawn since the atlas was made; which cascades the last Render drew;
+    // the far cascade the next alternating Render draws.
+    bool atlasComplete = false;
+    bool redrawn[4] = {true, true, true, true};
+    int nextFarCascade = 2;
     // Where the last Render's casters can be read, for the nodes that split their lookup.
     ShadowCasterGrid casterGrid;
 };
@@ -195,7 +206,8 @@ const Matrix4 kClipToMap(0.5f, 0.0f, 0.0f, 0.0f, //
 // in atlas units (a cascade's map spans half the atlas), and the compare filter reads the texels within one
 // texel of each tap; one texel more covers rounding.
 void BuildCasterGrid(const ShadowSettings& settings, int quarterTexels, const Matrix4& lightView,
-                     const Matrix4 projections[kCascadeCount], ShadowCasterGrid& grid)
+                     const Matrix4 projections[kCascadeCount], const bool redrawn[kCascadeCount],
+                     ShadowCasterGrid& grid)
 {
     Matrix4 lightViewToMap[kCascadeCount];
     float reach[kCascadeCount];
@@ -207,7 +219,7 @@ void BuildCasterGrid(const ShadowSettings& settings, int quarterTexels, const Ma
                            static_cast<float>(settings.shadowMapSize);
         reach[cascade] = taps + 2.0f / static_cast<float>(quarterTexels);
     }
-    grid.Begin(lightView, lightViewToMap, reach);
+    grid.Begin(lightView, lightViewToMap, reach, redrawn);
     // Only the nodes that split their lookup read the grid: without one, or where the split does not pay, its
     // cells are left unknown.
     const std::vector<Graphic*>& graphics = GetRenderQueue().GetGraphics();
@@ -221,6 +233,48 @@ void BuildCasterGrid(const ShadowSettings& settings, int quarterTexels, const Ma
     AddShadowCasters(GetRenderQueue(), grid);
 }
 
+// The near cascades every frame; the far ones (2 and 3) in turn where that is the choice and the atlas holds
+// them all, drawn with the light view of this frame. Each frame then draws three quarters.
+void ChooseCascadesToRedraw(const ShadowSettings& settings, const Matrix4& lightView, bool& atlasComplete, int& nextFarCascade, bool redrawn[kCascadeCount],
+                            const Matrix4& drawnLightView)
+{
+    const bool alternate = settings.alternateFarCascades && RedrawsFarCascadesAlternately() && atlasComplete &&
+                           0 == std::memcmp(lightView.GetData(), drawnLightView.GetData(), sizeof(float) * 16);
+    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+    {
+        redrawn[cascade] = !alternate || cascade < 2 || cascade == nextFarCascade;
+    }
+    if (alternate)
+    {
+        nextFarCascade = (2 == nextFarCascade) ? 3 : 2;
+    }
+    atlasComplete = true;
+}
+
+// Clears the quarters about to be drawn: the whole atlas when all are, else each of them alone (the two near
+// ones side by side in one rectangle).
+void ClearRedrawnQuarters(RenderTarget& atlas, const ShadowSettings& atlasLayout, const bool redrawn[kCascadeCount])
+{
+    if (std::all_of(redrawn, redrawn + kCascadeCount, [](bool drawn) { return drawn; }))
+    {
+        atlas.ClearAttachments(Moravel::Graphics::Color());
+        return;
+    }
+    for (int row = 0; row < 2; ++row)
+    {
+        const bool left = redrawn[2 * row];
+        const bool right = redrawn[2 * row + 1];
+        if (!left && !right)
+        {
+            continue;
+        }
+        int region[4];
+        GetCascadeViewport(atlasLayout, left ? 2 * row : 2 * row + 1, region);
+        region[2] *= (left && right) ? 2 : 1;
+        atlas.ClearAttachmentsRegion(Moravel::Graphics::Color(), region);
+    }
+}
+
 bool CanDrawCascadesInOnePass(const ShadowSettings& settings)
 {
     return settings.singlePass && IsExtensionSupported("GL_AMD_vertex_shader_viewport_index") &&
@@ -232,7 +286,8 @@ bool CanDrawCascadesInOnePass(const ShadowSettings& settings)
 ShadowSettings::ShadowSettings()
     : shadowDistance(500.0f), splitBlend(0.756842f), stabilizeCascades(true), shadowMapSize(2048), poissonSamples(8),
       poissonRadii{1.391f, 1.005f, 0.963f, 1.0378f}, depthBias{0.000137f, 0.000074f, 0.000305f, 0.001905f},
-      normalOffset{0.035f, 0.05f, 0.05f, 0.05f}, singlePass(true), colorAttachment(false)
+      normalOffset{0.035f, 0.05f, 0.05f, 0.05f}, singlePass(true), colorAttachment(false),
+      alternateFarCascades(true)
 {
 }
 
@@ -334,68 +389,79 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     theShaderManager.PushShader(shadowShader);
     const Matrix4 savedViewToProjection = GetViewToProjection();
 
-    mData->shadowAtlas->BindRenderTarget(0);
-    mData->shadowAtlas->ClearAttachments(Moravel::Graphics::Color());
+    // The quarters of the atlas as it was built, whatever size the settings now name.
+    ShadowSettings atlasLayout = settings;
+    atlasLayout.shadowMapSize = static_cast<uint16>(mData->shadowAtlas->GetWidth() / 2);
+    bool* redrawn = mData->redrawn;
+    ChooseCascadesToRedraw(settings, mData->lightView, mData->atlasComplete, mData->nextFarCascade, redrawn,
+                           mData->drawnLightView);
+    mData->drawnLightView = mData->lightView;
+    // The cascades drawn, in the order of the viewports (and the shadow programs' matrices) they go through.
+    int drawn[kCascadeCount];
+    int drawnCount = 0;
     for (int cascade = 0; cascade < kCascadeCount; ++cascade)
     {
-        Matrix4 matrix;
-        Moravel::Math::MultiplyMatrices(&matrix, &mData->lightView, &mData->cascadeProjections[cascade]);
+        if (redrawn[cascade])
+        {
+            mData->drawnProjections[cascade] = mData->cascadeProjections[cascade];
+            drawn[drawnCount++] = cascade;
+        }
+    }
+
+    mData->shadowAtlas->BindRenderTarget(0);
+    ClearRedrawnQuarters(*mData->shadowAtlas, atlasLayout, redrawn);
+    // A caster outside every drawn cascade's volume would be clipped whole: it is not drawn. The single pass
+    // draws each caster into every drawn quarter, so there it is kept when it meets any of them.
+    Matrix4 cascadeClip[kCascadeCount];
+    for (int slot = 0; slot < drawnCount; ++slot)
+    {
+        Moravel::Math::MultiplyMatrices(&cascadeClip[slot], &mData->lightView,
+                                        &mData->cascadeProjections[drawn[slot]]);
         for (const ShaderHandle* shader : {&shadowShader, &SolidShadowShader()})
         {
             if (shader->IsValid())
             {
-                theShaderManager.SetShaderUniformMatrix(*shader, kShadowMatrixNames[cascade],
-                                                        matrix.GetData(), true);
+                theShaderManager.SetShaderUniformMatrix(*shader, kShadowMatrixNames[slot],
+                                                        cascadeClip[slot].GetData(), true);
             }
         }
     }
     glCullFace(GL_FRONT);
     mData->viewportCount = 1;
 
-    // The quarters of the atlas as it was built, whatever size the settings now name.
-    ShadowSettings atlasLayout = settings;
-    atlasLayout.shadowMapSize = static_cast<uint16>(mData->shadowAtlas->GetWidth() / 2);
     RenderQueue& queue = GetRenderQueue();
     queue.SetSolidShader(SolidShadowShader(), kCutOutAlpha);
-    // A caster outside every cascade's volume would be clipped whole: it is not drawn. The single pass
-    // draws each caster into all four quarters, so there it is kept when it meets any of them.
-    Matrix4 cascadeClip[kCascadeCount];
-    for (int cascade = 0; cascade < kCascadeCount; ++cascade)
-    {
-        Moravel::Math::MultiplyMatrices(&cascadeClip[cascade], &mData->lightView,
-                                        &mData->cascadeProjections[cascade]);
-    }
     int viewport[4];
     if (CanDrawCascadesInOnePass(settings))
     {
-        mData->viewportCount = 4;
-        SetOnShadowShaders("uTotalViewportCount", 4);
+        mData->viewportCount = static_cast<uint8>(drawnCount);
+        SetOnShadowShaders("uTotalViewportCount", drawnCount);
         // glViewport sets every viewport: the first cascade's through it, so the viewport cache holds it.
-        GetCascadeViewport(atlasLayout, 0, viewport);
+        GetCascadeViewport(atlasLayout, drawn[0], viewport);
         Moravel::Graphics::GLViewport::Set(viewport[0], viewport[1], viewport[2], viewport[3]);
-        for (int cascade = 1; cascade < kCascadeCount; ++cascade)
+        for (int slot = 1; slot < drawnCount; ++slot)
         {
-            GetCascadeViewport(atlasLayout, cascade, viewport);
-            glViewportIndexedf(static_cast<GLuint>(cascade), static_cast<float>(viewport[0]),
+            GetCascadeViewport(atlasLayout, drawn[slot], viewport);
+            glViewportIndexedf(static_cast<GLuint>(slot), static_cast<float>(viewport[0]),
                                static_cast<float>(viewport[1]), static_cast<float>(viewport[2]),
                                static_cast<float>(viewport[3]));
         }
         queue.useGraphicShaders = false;
-        queue.SetCullingVolumes(cascadeClip, kCascadeCount);
-        queue.Render(mData->lightView, nullptr, CastsShadows, 4);
+        queue.SetCullingVolumes(cascadeClip, static_cast<size_t>(drawnCount));
+        queue.Render(mData->lightView, nullptr, CastsShadows, drawnCount);
         queue.ClearCullingVolumes();
         queue.useGraphicShaders = true;
     }
     else
     {
         SetOnShadowShaders("uTotalViewportCount", 1);
-        for (int cascade = 0; cascade < kCascadeCount; ++cascade)
+        for (int slot = 0; slot < drawnCount; ++slot)
         {
-            GetCascadeViewport(atlasLayout, cascade, viewport);
+            GetCascadeViewport(atlasLayout, drawn[slot], viewport);
             Moravel::Graphics::GLViewport::Set(viewport[0], viewport[1], viewport[2], viewport[3]);
-            SetOnShadowShaders("uCurrentViewportIndex", cascade);
+            SetOnShadowShaders("uCurrentViewportIndex", slot);
             queue.useGraphicShaders = false;
-            queue.SetCullingVolumes(&cascadeClip[cascade], 1);
+            queue.SetCullingVolumes(&cascadeClip[slot], 1);
             queue.Render(mData->lightView, nullptr, CastsShadows, 1);
             queue.ClearCullingVolumes();
             queue.useGraphicShaders = true;
@@ -405,7 +471,7 @@ void CascadedShadowMaps::Render(const ShadowSettings& settings)
     queue.ClearSolidShader();
     glCullFace(GL_BACK);
     mData->shadowAtlas->UnbindRenderTarget();
-    BuildCasterGrid(settings, atlasLayout.shadowMapSize, mData->lightView, mData->cascadeProjections,
+    BuildCasterGrid(settings, atlasLayout.shadowMapSize, mData->lightView, mData->drawnProjections, redrawn,
                     mData->casterGrid);
     theShaderManager.PopShader();
     SetViewToProjection(savedViewToProjection);
@@ -417,7 +483,7 @@ void CascadedShadowMaps::BindShadowMap(uint8 textureUnit, const ShadowSettings& 
 {
     // The lookup's taps are fixed at compile time; the programs are switched only when this changes.
     theShaderManager.SetShadowLookup(true, static_cast<int>(settings.poissonSamples));
-    SetLookupUniforms(textureUnit, settings, mData->lightView, mData->cascadeProjections);
+    SetLookupUniforms(textureUnit, settings, mData->drawnLightView, mData->drawnProjections);
     theTextureManager.BindTexture(mData->shadowAtlas->GetDepthTexture(), textureUnit);
 }
 
@@ -430,8 +496,10 @@ const Matrix4& CascadedShadowMaps::GetLightView() const { return mData->lightVie
 
 const Matrix4& CascadedShadowMaps::GetCascadeProjection(int cascade) const
 {
-    return mData->cascadeProjections[cascade];
+    return mData->drawnProjections[cascade];
 }
+
+bool CascadedShadowMaps::WasCascadeRedrawn(int cascade) const { return mData->redrawn[cascade]; }
 
 const ShadowCasterGrid& CascadedShadowMaps::GetCasterGrid() const { return mData->casterGrid; }
 
@@ -446,6 +514,11 @@ void BindNoShadowMap(uint8 textureUnit, const ShadowSettings& settings)
     theShaderManager.SetShadowLookup(false, 0);
     SetLookupUniforms(textureUnit, settings, Matrix4(), identities);
     theTextureManager.BindTexture(TextureHandle::InvalidHandle(), textureUnit);
+}
+
+bool RedrawsFarCascadesAlternately()
+{
+    return Moravel::Graphics::RendererKind::Software == Moravel::Graphics::GetRendererKind();
 }
 
 bool SplitsShadowLookups()

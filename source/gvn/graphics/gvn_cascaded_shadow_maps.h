@@ -43,6 +43,9 @@ struct ShadowSettings
     bool singlePass;
     // Give the atlas an RGBA8 colour attachment as well.
     bool colorAttachment;
+    // Where RedrawsFarCascadesAlternately(): draw the two near cascades every frame and the two far ones in
+    // turn, each looked up with the matrix it was drawn with.
+    bool alternateFarCascades;
 };
 
 // The depth slice [nearDepth, farDepth] of one cascade, in view-space distance from the camera.
@@ -84,7 +87,10 @@ public:
     const Moravel::Math::Matrix4& GetLightView() const;
     // Where the last Render's casters can be read by a lookup.
     const ShadowCasterGrid& GetCasterGrid() const;
+    // The projection the cascade's quarter of the atlas was last drawn with, through which it is looked up.
     const Moravel::Math::Matrix4& GetCascadeProjection(int cascade) const;
+    // Whether the last Render drew (and cleared) the cascade's quarter.
+    bool WasCascadeRedrawn(int cascade) const;
     // 1 or 4: the viewports the last Render drew through in one draw.
     uint8 GetViewportCount() const;
     Moravel::Graphics::RenderTarget& GetShadowAtlas();
@@ -102,6 +108,11 @@ void BindNoShadowMap(uint8 textureUnit, const ShadowSettings& settings);
 // tells them apart: only on a software rasteriser, where each fragment's lookup costs processor time. On a
 // graphics processor the taps saved cost far less than the grid and the parts' questions cost the processor.
 bool SplitsShadowLookups();
+
+// Whether the far cascades are redrawn on alternate frames (ShadowSettings::alternateFarCascades): only on a
+// software rasteriser, where a quarter of the atlas drawn costs processor time each frame. On a graphics
+// processor the casters cost little, and every cascade is drawn for the frame it is seen in.
+bool RedrawsFarCascadesAlternately();
 
 // Whether the GL context lists the extension; the list is read once per process.
 bool IsExtensionSupported(std::string_view name);

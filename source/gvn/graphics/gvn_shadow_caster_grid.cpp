@@ -41,7 +41,7 @@ bool IsOrdered(const AxisAlignedBox& box)
 
 } // namespace
 
-ShadowCasterGrid::ShadowCasterGrid() : mCells(), mTaken(), mWorldToMap(), mReach()
+ShadowCasterGrid::ShadowCasterGrid() : mCells(), mTaken(), mWorldToMap(), mReach(), mRedrawn{true, true, true, true}
 {
     std::fill_n(&mCells[0][0][0], kCascades * kCells * kCells, kNoCaster);
     for (int* taken : mTaken)
@@ -53,9 +53,21 @@ ShadowCasterGrid::ShadowCasterGrid() : mCells(), mTaken(), mWorldToMap(), mReach
 void ShadowCasterGrid::Begin(const Matrix4& worldToLightView, const Matrix4 lightViewToMap[kCascades],
                              const float reach[kCascades])
 {
-    std::fill_n(&mCells[0][0][0], kCascades * kCells * kCells, kNoCaster);
+    const bool all[kCascades] = {true, true, true, true};
+    Begin(worldToLightView, lightViewToMap, reach, all);
+}
+
+void ShadowCasterGrid::Begin(const Matrix4& worldToLightView, const Matrix4 lightViewToMap[kCascades],
+                             const float reach[kCascades], const bool redrawn[kCascades])
+{
     for (int cascade = 0; cascade < kCascades; ++cascade)
     {
+        mRedrawn[cascade] = redrawn[cascade];
+        if (!redrawn[cascade])
+        {
+            continue;
+        }
+        std::fill_n(&mCells[cascade][0][0], kCells * kCells, kNoCaster);
         std::copy(kNoneTaken, kNoneTaken + 4, mTaken[cascade]);
         Moravel::Math::MultiplyMatrices(&mWorldToMap[cascade], &worldToLightView, &lightViewToMap[cascade]);
         mReach[cascade] = reach[cascade];
@@ -74,6 +86,10 @@ void ShadowCasterGrid::AddCasters(const AxisAlignedBox* boxes, std::size_t count
 {
     for (int cascade = 0; cascade < kCascades; ++cascade)
     {
+        if (!mRedrawn[cascade])
+        {
+            continue;
+        }
         Matrix4 boxesToMap;
         Moravel::Math::MultiplyMatrices(&boxesToMap, &boxesToWorld, &mWorldToMap[cascade]);
         for (std::size_t index = 0; index < count; ++index)
@@ -85,9 +101,13 @@ void ShadowCasterGrid::AddCasters(const AxisAlignedBox* boxes, std::size_t count
 
 void ShadowCasterGrid::AddUnboundedCaster()
 {
-    std::fill_n(&mCells[0][0][0], kCascades * kCells * kCells, kUnknown);
     for (int cascade = 0; cascade < kCascades; ++cascade)
     {
+        if (!mRedrawn[cascade])
+        {
+            continue;
+        }
+        std::fill_n(&mCells[cascade][0][0], kCells * kCells, kUnknown);
         Take(cascade, 0, kCells - 1, 0, kCells - 1);
     }
 }

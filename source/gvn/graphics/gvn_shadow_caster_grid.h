@@ -45,6 +45,11 @@ public:
     // edges a reach beyond the lookup's margin leaves the cells unknown.
     void Begin(const Moravel::Math::Matrix4& worldToLightView,
                const Moravel::Math::Matrix4 lightViewToMap[kCascades], const float reach[kCascades]);
+    // The same for the cascades redrawn this frame only: the others keep their cells, matrices and reach,
+    // which tell what their quarters of the atlas still hold, and the casters added are not placed in them.
+    void Begin(const Moravel::Math::Matrix4& worldToLightView,
+               const Moravel::Math::Matrix4 lightViewToMap[kCascades], const float reach[kCascades],
+               const bool redrawn[kCascades]);
     // Casters inside the boxes, which the matrix places in the world.
     void AddCasters(const AxisAlignedBox* boxes, std::size_t count,
                     const Moravel::Math::Matrix4& boxesToWorld);
@@ -71,6 +76,7 @@ private:
     int mTaken[kCascades][4];
     Moravel::Math::Matrix4 mWorldToMap[kCascades];
     float mReach[kCascades];
+    bool mRedrawn[kCascades];
 };
 
 } // namespace Graphics

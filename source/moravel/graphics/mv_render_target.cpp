@@ -508,6 +508,24 @@ void RenderTarget::ClearAttachments(const Color& color)
     }
 }
 
+void RenderTarget::ClearAttachmentsRegion(const Color& color, const int region[4])
+{
+    mvImplementation::Renderer::FlushQuadBatch();
+    if (!ClearsTexturesByThemselves() || 0 != mData->depthRenderbuffer)
+    {
+        Framebuffer::ClearRegion(color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha(), region);
+        return;
+    }
+    for (unsigned index = 0; index < kAttachmentCount; ++index)
+    {
+        if (mData->textures[index].IsValid())
+        {
+            ClearTextureRegion(theTextureManager.GetOpenGLTexture(mData->textures[index]), 0,
+                               Framebuffer::kDepthAttachment == index, color, region);
+        }
+    }
+}
+
 void RenderTarget::CopyMipLevel(Core::uint8 colorIndex, Core::uint16 destinationMipLevel, Core::uint16 sourceMipLevel)
 {
     mvImplementation::Renderer::FlushQuadBatch();

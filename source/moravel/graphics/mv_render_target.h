@@ -46,6 +46,9 @@ public:
     // the target as ClearRenderTarget does. Bind first, with the scissor test off and every write mask on:
     // where textures are best cleared by themselves (mv_texture_clear.h) neither would play a part.
     void ClearAttachments(const Color& color);
+    // The same for the rectangle (x, y, width, height) of level 0 only; the viewport is left as it was. Bind
+    // first, with the scissor test off and every write mask on.
+    void ClearAttachmentsRegion(const Color& color, const int region[4]);
     void CopyMipLevel(Core::uint8 colorIndex, Core::uint16 destinationMipLevel, Core::uint16 sourceMipLevel);
 
     void SetMipmapMode(bool createMipmaps, bool manualMipmaps);

@@ -27,5 +27,13 @@ void ClearTextureLevel(unsigned texture, unsigned level, bool depth, const Color
     glClearTexImage(texture, static_cast<GLint>(level), GL_RGBA, GL_FLOAT, rgba);
 }
 
+void ClearTextureRegion(unsigned texture, unsigned level, bool depth, const Color& color, const int region[4])
+{
+    const GLfloat far = 1.0f;
+    const GLfloat rgba[4] = {color.GetRed(), color.GetGreen(), color.GetBlue(), color.GetAlpha()};
+    glClearTexSubImage(texture, static_cast<GLint>(level), region[0], region[1], 0, region[2], region[3], 1,
+                       depth ? GL_DEPTH_COMPONENT : GL_RGBA, GL_FLOAT, depth ? &far : rgba);
+}
+
 } // namespace Graphics
 } // namespace Moravel

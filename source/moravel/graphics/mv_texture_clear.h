@@ -20,6 +20,8 @@ bool ClearsTexturesByThemselves();
 // Fills one level of a texture (its GL name) whole, whatever the scissor and the write masks: a colour
 // texture with color, a depth texture with depth 1. Only where ClearsTexturesByThemselves().
 void ClearTextureLevel(unsigned texture, unsigned level, bool depth, const Color& color);
+// The same for the rectangle (x, y, width, height) of the level only.
+void ClearTextureRegion(unsigned texture, unsigned level, bool depth, const Color& color, const int region[4]);
 
 } // namespace Graphics
 } // namespace Moravel

@@ -5,6 +5,7 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_material.h"
 #include "gvn/graphics/gvn_render_queue.h"
+#include "gvn/graphics/gvn_shadow_lookup_terms.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/mv_renderer_kind.h"
@@ -349,6 +350,152 @@ TEST_P(ShadowDrawingTest, SolidCastersLeaveTheAtlasTheCutOutProgramLeaves)
     EXPECT_EQ(0u, differences);
 }
 
+// The texels of one cascade's quarter of the atlas, row by row.
+std::vector<GLuint> QuarterOf(const std::vector<GLuint>& atlas, int side, int cascade)
+{
+    std::vector<GLuint> quarter;
+    const int quarterSide = side / 2;
+    for (int row = 0; row < quarterSide; ++row)
+    {
+        const auto begin = atlas.begin() + (static_cast<std::ptrdiff_t>(cascade / 2 * quarterSide + row) * side +
+                                            cascade % 2 * quarterSide);
+        quarter.insert(quarter.end(), begin, begin + quarterSide);
+    }
+    return quarter;
+}
+
+size_t DrawnTexels(const std::vector<GLuint>& texels)
+{
+    return static_cast<size_t>(std::count_if(texels.begin(), texels.end(), [](GLuint depth) { return depth != 0xFFFFFFFFu; }));
+}
+
+// The cascade terms a program receives, as the lookup reads them.
+std::vector<float> BoundCascadeTerms()
+{
+    const Graphics::ShaderHandle& shader =
+        gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail);
+    theShaderManager.BindShader(shader);
+    theShaderManager.CommitUniforms();
+    const GLuint program = theShaderManager.GetShaderProgram(shader);
+    std::vector<float> terms;
+    for (const char* name : {"uShadowCascadeScaleX", "uShadowCascadeScaleY", "uShadowCascadeScaleZ",
+                             "uShadowCascadeNormalX", "uShadowCascadeNormalY", "uShadowCascadeNormalZ",
+                             "uShadowCascadeOffsetX", "uShadowCascadeOffsetY", "uShadowCascadeOffsetZ"})
+    {
+        float values[4];
+        glGetUniformfv(program, glGetUniformLocation(program, name), values);
+        terms.insert(terms.end(), values, values + 4);
+    }
+    theShaderManager.BindShader(Graphics::InvalidShaderHandle());
+    return terms;
+}
+
+std::vector<float> Flattened(const Graphics::ShadowLookupTerms& terms)
+{
+    std::vector<float> flat;
+    for (const auto* part : {&terms.scale, &terms.normal, &terms.offset})
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            flat.insert(flat.end(), (*part)[axis], (*part)[axis] + 4);
+        }
+    }
+    return flat;
+}
+
+// Where the renderer is software the two far cascades take turns while the near ones are drawn every frame;
+// a quarter is cleared exactly when it is drawn, and each is looked up through the matrix it was drawn with.
+TEST_F(ShadowSceneTest, TheFarCascadesTakeTurnsAndEachIsLookedUpAsItWasDrawn)
+{
+    if (!Graphics::RedrawsFarCascadesAlternately())
+    {
+        GTEST_SKIP() << "a graphics processor draws every cascade each frame";
+    }
+    // A floor that reaches into every cascade, seen from low over it looking along -z.
+    const Galvanor::Core::MeshHandle wide = MakeSquare(300.0f, 0.0f);
+    mNodes[0]->SetMesh(wide);
+    CascadedShadowMaps shadows(mSettings);
+    Graphics::SceneLighting lighting;
+    lighting.sunDirection = Vector3(1.0f, 1.0f, 0.3f);
+    const auto frame = [&](float z) {
+        mCamera.LookAt(Vector3(0.0f, 0.0f, z - 100.0f), Vector3(0.0f, 5.0f, z), Vector3(0.0f, 1.0f, 0.0f));
+        lighting.Apply();
+        shadows.Update(mSettings, mCamera.GetViewToProjection(), mCamera.GetWorldToView(), lighting);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        shadows.Render(mSettings);
+        glDisable(GL_DEPTH_TEST);
+    };
+    const auto redrawn = [&shadows]() {
+        std::vector<bool> drawn;
+        for (int cascade = 0; cascade < 4; ++cascade)
+        {
+            drawn.push_back(shadows.WasCascadeRedrawn(cascade));
+        }
+        return drawn;
+    };
+    const int side = shadows.GetShadowAtlas().GetWidth();
+
+    frame(0.0f);
+    EXPECT_EQ(std::vector<bool>({true, true, true, true}), redrawn()) << "a new atlas is drawn whole";
+    Matrix4 first[4];
+    for (int cascade = 0; cascade < 4; ++cascade)
+    {
+        first[cascade] = shadows.GetCascadeProjection(cascade);
+    }
+    const std::vector<GLuint> firstAtlas = ReadAtlasDepth(shadows);
+    for (int cascade = 0; cascade < 4; ++cascade)
+    {
+        EXPECT_GT(DrawnTexels(QuarterOf(firstAtlas, side, cascade)), 1000u) << "cascade " << cascade;
+    }
+
+    // The camera drives on and the casters are gone: the near cascades and cascade 2 are drawn (empty) for
+    // the new view, cascade 3 keeps the first frame's casters and matrix.
+    for (const auto& node : mNodes)
+    {
+        node->SetVisible(false);
+    }
+    frame(-8.0f);
+    EXPECT_EQ(std::vector<bool>({true, true, true, false}), redrawn());
+    const std::vector<GLuint> secondAtlas = ReadAtlasDepth(shadows);
+    for (int cascade = 0; cascade < 3; ++cascade)
+    {
+        EXPECT_EQ(0u, DrawnTexels(QuarterOf(secondAtlas, side, cascade))) << "cascade " << cascade << " cleared";
+    }
+    EXPECT_EQ(QuarterOf(firstAtlas, side, 3), QuarterOf(secondAtlas, side, 3)) << "cascade 3 kept";
+    EXPECT_NE(std::vector<float>(first[2].GetData(), first[2].GetData() + 16),
+              std::vector<float>(shadows.GetCascadeProjection(2).GetData(),
+                                 shadows.GetCascadeProjection(2).GetData() + 16))
+        << "cascade 2 follows the camera";
+    EXPECT_EQ(std::vector<float>(first[3].GetData(), first[3].GetData() + 16),
+              std::vector<float>(shadows.GetCascadeProjection(3).GetData(),
+                                 shadows.GetCascadeProjection(3).GetData() + 16));
+    const Matrix4 drawnWith[4] = {shadows.GetCascadeProjection(0), shadows.GetCascadeProjection(1),
+                                  shadows.GetCascadeProjection(2), first[3]};
+    shadows.BindShadowMap(4, mSettings);
+    EXPECT_EQ(Flattened(Graphics::ComputeShadowLookupTerms(mSettings, drawnWith)), BoundCascadeTerms());
+    shadows.UnbindShadowMap(4);
+
+    // Then cascade 3's turn: its quarter is cleared and drawn for this view; cascade 2 is kept.
+    frame(-16.0f);
+    EXPECT_EQ(std::vector<bool>({true, true, false, true}), redrawn());
+    EXPECT_EQ(0u, DrawnTexels(QuarterOf(ReadAtlasDepth(shadows), side, 3))) << "cascade 3 cleared";
+    EXPECT_NE(std::vector<float>(first[3].GetData(), first[3].GetData() + 16),
+              std::vector<float>(shadows.GetCascadeProjection(3).GetData(),
+                                 shadows.GetCascadeProjection(3).GetData() + 16));
+
+    // A sun that moves changes every quarter's light view: all are drawn. So they are without the choice.
+    lighting.sunDirection = Vector3(1.0f, 1.0f, 0.4f);
+    frame(-16.0f);
+    EXPECT_EQ(std::vector<bool>({true, true, true, true}), redrawn()) << "the sun moved";
+    mSettings.alternateFarCascades = false;
+    frame(-24.0f);
+    EXPECT_EQ(std::vector<bool>({true, true, true, true}), redrawn()) << "not chosen";
+
+    mNodes[0]->SetMesh(mFloor);
+    Galvanor::Core::theMeshManager.DestroyMeshReference(wide);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, ShadowDrawingTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "SinglePass" : "FourPasses";
@@ -494,6 +641,7 @@ TEST_F(ShadowSceneTest, WithoutShadowMapsTheLookupUniformsAreIdentities)
     EXPECT_EQ(4, unit);
     theShaderManager.BindShader(Graphics::InvalidShaderHandle());
 }
+
 
 // The receiver of the split tests: a program that paints the lookup's result grey and skips the lookup where
 // its switch says so.

@@ -149,6 +149,14 @@ void Clear(float red, float green, float blue, float alpha)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void ClearRegion(float red, float green, float blue, float alpha, const int region[4])
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region[0], region[1], region[2], region[3]);
+    Clear(red, green, blue, alpha);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void ClearNewAttachments(const bool colorPresent[4], unsigned width, unsigned height)
 {
     int viewport[4] = {};

@@ -41,6 +41,9 @@ void GenerateMipmaps();
 
 void SetViewport(int x, int y, int width, int height);
 void Clear(float red, float green, float blue, float alpha);
+// Colour and depth of the rectangle (x, y, width, height) only, through the scissor test, which is off
+// before and after.
+void ClearRegion(float red, float green, float blue, float alpha, const int region[4]);
 // Clears every attachment of the bound framebuffer to opaque white and depth 1, leaving the viewport, the
 // clear values, the write masks and the draw buffers as they were.
 void ClearNewAttachments(const bool colorPresent[4], unsigned width, unsigned height);
