@@ -496,6 +496,11 @@ const Matrix4& CascadedShadowMaps::GetLightView() const { return mData->lightVie
 
 const Matrix4& CascadedShadowMaps::GetCascadeProjection(int cascade) const
 {
+    return mData->cascadeProjections[cascade];
+}
+
+const Matrix4& CascadedShadowMaps::GetDrawnCascadeProjection(int cascade) const
+{
     return mData->drawnProjections[cascade];
 }
 

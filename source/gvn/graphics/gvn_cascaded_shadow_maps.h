@@ -87,8 +87,10 @@ public:
     const Moravel::Math::Matrix4& GetLightView() const;
     // Where the last Render's casters can be read by a lookup.
     const ShadowCasterGrid& GetCasterGrid() const;
-    // The projection the cascade's quarter of the atlas was last drawn with, through which it is looked up.
+    // The projection the last Update asks for.
     const Moravel::Math::Matrix4& GetCascadeProjection(int cascade) const;
+    // The projection the cascade's quarter of the atlas was last drawn with, through which it is looked up.
+    const Moravel::Math::Matrix4& GetDrawnCascadeProjection(int cascade) const;
     // Whether the last Render drew (and cleared) the cascade's quarter.
     bool WasCascadeRedrawn(int cascade) const;
     // 1 or 4: the viewports the last Render drew through in one draw.

@@ -101,13 +101,10 @@ void ShadowCasterGrid::AddCasters(const AxisAlignedBox* boxes, std::size_t count
 
 void ShadowCasterGrid::AddUnboundedCaster()
 {
+    // Unknown is safe in every cascade, the ones not redrawn as well.
+    std::fill_n(&mCells[0][0][0], kCascades * kCells * kCells, kUnknown);
     for (int cascade = 0; cascade < kCascades; ++cascade)
     {
-        if (!mRedrawn[cascade])
-        {
-            continue;
-        }
-        std::fill_n(&mCells[cascade][0][0], kCells * kCells, kUnknown);
         Take(cascade, 0, kCells - 1, 0, kCells - 1);
     }
 }

@@ -46,7 +46,8 @@ public:
     void Begin(const Moravel::Math::Matrix4& worldToLightView,
                const Moravel::Math::Matrix4 lightViewToMap[kCascades], const float reach[kCascades]);
     // The same for the cascades redrawn this frame only: the others keep their cells, matrices and reach,
-    // which tell what their quarters of the atlas still hold, and the casters added are not placed in them.
+    // which tell what their quarters of the atlas still hold, and the casters added are not placed in them
+    // (a caster of unknown extent still makes every cell unknown).
     void Begin(const Moravel::Math::Matrix4& worldToLightView,
                const Moravel::Math::Matrix4 lightViewToMap[kCascades], const float reach[kCascades],
                const bool redrawn[kCascades]);

@@ -5,7 +5,6 @@
 #include "gvn/graphics/gvn_internal_shaders.h"
 #include "gvn/graphics/gvn_material.h"
 #include "gvn/graphics/gvn_render_queue.h"
-#include "gvn/graphics/gvn_shadow_lookup_terms.h"
 #include "gvn/graphics/gvn_transform_uniforms.h"
 #include "moravel/application/mv_screen_size.h"
 #include "moravel/graphics/mv_renderer_kind.h"
@@ -369,36 +368,32 @@ size_t DrawnTexels(const std::vector<GLuint>& texels)
     return static_cast<size_t>(std::count_if(texels.begin(), texels.end(), [](GLuint depth) { return depth != 0xFFFFFFFFu; }));
 }
 
-// The cascade terms a program receives, as the lookup reads them.
-std::vector<float> BoundCascadeTerms()
+// The cascades' projections a lit program receives, as the lookup reads them, one after the other.
+std::vector<float> BoundCascadeProjections()
 {
     const Graphics::ShaderHandle& shader =
         gvnImplementation::GetInternalShader(gvnImplementation::InternalShader::HighDetail);
     theShaderManager.BindShader(shader);
     theShaderManager.CommitUniforms();
     const GLuint program = theShaderManager.GetShaderProgram(shader);
-    std::vector<float> terms;
-    for (const char* name : {"uShadowCascadeScaleX", "uShadowCascadeScaleY", "uShadowCascadeScaleZ",
-                             "uShadowCascadeNormalX", "uShadowCascadeNormalY", "uShadowCascadeNormalZ",
-                             "uShadowCascadeOffsetX", "uShadowCascadeOffsetY", "uShadowCascadeOffsetZ"})
+    std::vector<float> projections;
+    for (const char* name : {"uSunCameraProjection[0]", "uSunCameraProjection[1]", "uSunCameraProjection[2]",
+                             "uSunCameraProjection[3]"})
     {
-        float values[4];
+        float values[16];
         glGetUniformfv(program, glGetUniformLocation(program, name), values);
-        terms.insert(terms.end(), values, values + 4);
+        projections.insert(projections.end(), values, values + 16);
     }
     theShaderManager.BindShader(Graphics::InvalidShaderHandle());
-    return terms;
+    return projections;
 }
 
-std::vector<float> Flattened(const Graphics::ShadowLookupTerms& terms)
+std::vector<float> Flattened(const Matrix4 (&matrices)[4])
 {
     std::vector<float> flat;
-    for (const auto* part : {&terms.scale, &terms.normal, &terms.offset})
+    for (const Matrix4& matrix : matrices)
     {
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            flat.insert(flat.end(), (*part)[axis], (*part)[axis] + 4);
-        }
+        flat.insert(flat.end(), matrix.GetData(), matrix.GetData() + 16);
     }
     return flat;
 }
@@ -441,7 +436,7 @@ TEST_F(ShadowSceneTest, TheFarCascadesTakeTurnsAndEachIsLookedUpAsItWasDrawn)
     Matrix4 first[4];
     for (int cascade = 0; cascade < 4; ++cascade)
     {
-        first[cascade] = shadows.GetCascadeProjection(cascade);
+        first[cascade] = shadows.GetDrawnCascadeProjection(cascade);
     }
     const std::vector<GLuint> firstAtlas = ReadAtlasDepth(shadows);
     for (int cascade = 0; cascade < 4; ++cascade)
@@ -464,16 +459,16 @@ TEST_F(ShadowSceneTest, TheFarCascadesTakeTurnsAndEachIsLookedUpAsItWasDrawn)
     }
     EXPECT_EQ(QuarterOf(firstAtlas, side, 3), QuarterOf(secondAtlas, side, 3)) << "cascade 3 kept";
     EXPECT_NE(std::vector<float>(first[2].GetData(), first[2].GetData() + 16),
-              std::vector<float>(shadows.GetCascadeProjection(2).GetData(),
-                                 shadows.GetCascadeProjection(2).GetData() + 16))
+              std::vector<float>(shadows.GetDrawnCascadeProjection(2).GetData(),
+                                 shadows.GetDrawnCascadeProjection(2).GetData() + 16))
         << "cascade 2 follows the camera";
     EXPECT_EQ(std::vector<float>(first[3].GetData(), first[3].GetData() + 16),
-              std::vector<float>(shadows.GetCascadeProjection(3).GetData(),
-                                 shadows.GetCascadeProjection(3).GetData() + 16));
-    const Matrix4 drawnWith[4] = {shadows.GetCascadeProjection(0), shadows.GetCascadeProjection(1),
-                                  shadows.GetCascadeProjection(2), first[3]};
+              std::vector<float>(shadows.GetDrawnCascadeProjection(3).GetData(),
+                                 shadows.GetDrawnCascadeProjection(3).GetData() + 16));
+    const Matrix4 drawnWith[4] = {shadows.GetDrawnCascadeProjection(0), shadows.GetDrawnCascadeProjection(1),
+                                  shadows.GetDrawnCascadeProjection(2), first[3]};
     shadows.BindShadowMap(4, mSettings);
-    EXPECT_EQ(Flattened(Graphics::ComputeShadowLookupTerms(mSettings, drawnWith)), BoundCascadeTerms());
+    EXPECT_EQ(Flattened(drawnWith), BoundCascadeProjections()) << "each cascade looked up as it was drawn";
     shadows.UnbindShadowMap(4);
 
     // Then cascade 3's turn: its quarter is cleared and drawn for this view; cascade 2 is kept.
@@ -481,8 +476,8 @@ TEST_F(ShadowSceneTest, TheFarCascadesTakeTurnsAndEachIsLookedUpAsItWasDrawn)
     EXPECT_EQ(std::vector<bool>({true, true, false, true}), redrawn());
     EXPECT_EQ(0u, DrawnTexels(QuarterOf(ReadAtlasDepth(shadows), side, 3))) << "cascade 3 cleared";
     EXPECT_NE(std::vector<float>(first[3].GetData(), first[3].GetData() + 16),
-              std::vector<float>(shadows.GetCascadeProjection(3).GetData(),
-                                 shadows.GetCascadeProjection(3).GetData() + 16));
+              std::vector<float>(shadows.GetDrawnCascadeProjection(3).GetData(),
+                                 shadows.GetDrawnCascadeProjection(3).GetData() + 16));
 
     // A sun that moves changes every quarter's light view: all are drawn. So they are without the choice.
     lighting.sunDirection = Vector3(1.0f, 1.0f, 0.4f);

@@ -96,6 +96,34 @@ TEST_F(ShadowCasterGridTest, ACasterGivesItsNearestDepthToTheCellsItCoversAndNoO
     EXPECT_EQ(ShadowCasterGrid::kNoCaster, mGrid.GetCell(0, 32, 32));
 }
 
+// A frame that redraws some cascades only: the others keep what their quarters hold, the casters of the last
+// frame that drew them, under the matrices they were drawn with; the casters and matrices of this frame go to
+// the redrawn ones alone.
+TEST_F(ShadowCasterGridTest, ACascadeNotRedrawnKeepsItsCellsAndItsMap)
+{
+    Begin(0.0f);
+    Add(Box(0.25f, 0.25f, 3.0f, 0.75f, 0.75f, 7.0f));
+    // The casters move two units along x, the maps one cell of cascade 0 along y; cascade 3 is not redrawn.
+    CascadeMaps moved;
+    for (Matrix4& map : moved.maps)
+    {
+        map.m[13] += kCell;
+    }
+    const float reaches[ShadowCasterGrid::kCascades] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const bool redrawn[ShadowCasterGrid::kCascades] = {true, true, true, false};
+    mGrid.Begin(Matrix4::Identity(), moved.maps, reaches, redrawn);
+    // The new caster is nearer the light: in cascade 3's old map it would fall in the old one's cell.
+    Add(Box(2.25f, 0.25f, 1.0f, 2.75f, 0.75f, 7.0f));
+    EXPECT_FLOAT_EQ(Depth(1.0f), mGrid.GetCell(0, 34, 33));
+    EXPECT_EQ(ShadowCasterGrid::kNoCaster, mGrid.GetCell(0, 32, 32)) << "the old caster left cascade 0";
+    EXPECT_FLOAT_EQ(Depth(3.0f), mGrid.GetCell(3, 32, 32)) << "cascade 3 holds the old caster, not the new one";
+    EXPECT_EQ(ShadowCasterGrid::kNoCaster, mGrid.GetCell(3, 32, 33)) << "nor the new one under the new map";
+    // A caster of unknown extent: every cell of every cascade is unknown, which is always safe.
+    mGrid.AddUnboundedCaster();
+    EXPECT_EQ(ShadowCasterGrid::kUnknown, mGrid.GetCell(0, 0, 0));
+    EXPECT_EQ(ShadowCasterGrid::kUnknown, mGrid.GetCell(3, 32, 32));
+}
+
 TEST_F(ShadowCasterGridTest, ACellKeepsTheNearestOfTheCastersThatTouchIt)
 {
     Begin(0.0f);
