@@ -368,7 +368,7 @@ size_t DrawnTexels(const std::vector<GLuint>& texels)
     return static_cast<size_t>(std::count_if(texels.begin(), texels.end(), [](GLuint depth) { return depth != 0xFFFFFFFFu; }));
 }
 
-// The cascades' projections a lit program receives, as the lookup reads them, one after the other.
+// The cascades' projections a lit program receives, as the lookup reads them, one after the other, row by row.
 std::vector<float> BoundCascadeProjections()
 {
     const Graphics::ShaderHandle& shader =
@@ -382,7 +382,14 @@ std::vector<float> BoundCascadeProjections()
     {
         float values[16];
         glGetUniformfv(program, glGetUniformLocation(program, name), values);
-        projections.insert(projections.end(), values, values + 16);
+        // GL gives the matrix column by column; the engine's matrices are kept row by row.
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                projections.push_back(values[column * 4 + row]);
+            }
+        }
     }
     theShaderManager.BindShader(Graphics::InvalidShaderHandle());
     return projections;
