@@ -9,6 +9,7 @@
 #include "moravel/game/mv_game_input.h"
 #include "moravel/graphics/mv_basic_shapes.h"
 #include "moravel/graphics/mv_text_font.h"
+#include "moravel/system/unstable/mvu_input_device_manager.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_manager.h"
 #include "user_interface/interface_look.h"
