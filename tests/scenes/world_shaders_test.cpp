@@ -94,6 +94,15 @@ protected:
         return drawn;
     }
 
+    // The water program's settings as the sea has them, with the waves (row by row: heights, wave numbers,
+    // speeds, directions) given.
+    static void SetWaterUniforms(const float (&noise)[16])
+    {
+        const Galvanor::Graphics::ShaderHandle water = Vantorra::theWaterEffectShader;
+        theShaderManager.SetShaderUniformVector4(water, "uWaterSettings", 1.5f, 11.633f, 0.616f, 0.232f);
+        theShaderManager.SetShaderUniformMatrix(water, "uNoiseSettings", noise, true);
+    }
+
     // The sphere drawn with the water program from 10 units above, the water's own waves giving its normals.
     std::vector<std::uint8_t> DrawSeaFromAbove()
     {
@@ -383,10 +392,9 @@ TEST_F(WorldShadersTest, WaterShowsItsBlueBodyFromAboveAndTheSkyAtGrazingAngles)
     const VantorraTest::EnvironmentCube environment([](int) { return 230; });
     SphereInputs();
     const Galvanor::Graphics::ShaderHandle water = Vantorra::theWaterEffectShader;
-    theShaderManager.SetShaderUniformVector4(water, "uWaterSettings", 1.5f, 11.633f, 0.616f, 0.232f);
     const float noise[16] = {0.491f, 0.049f, 0.0f, 0.0f, 0.041f, 0.011f, 0.008f, 0.0f,
                              1.0f,   0.799f, 0.45f, 0.0f, 0.0f,  0.741f, 0.926f, 0.0f};
-    theShaderManager.SetShaderUniformMatrix(water, "uNoiseSettings", noise, true);
+    SetWaterUniforms(noise);
 
     // The sphere stands in for the water mesh: the water's own waves give its normals.
     Matrix4 fromAbove = Matrix4::Identity();
@@ -431,11 +439,10 @@ TEST_F(WorldShadersTest, TheSeaLeavesOutOnlyTheWavesAfterTheLastWithAHeight)
     const VantorraTest::EnvironmentCube environment([](int) { return 230; });
     SphereInputs();
     const Galvanor::Graphics::ShaderHandle water = Vantorra::theWaterEffectShader;
-    theShaderManager.SetShaderUniformVector4(water, "uWaterSettings", 1.5f, 11.633f, 0.616f, 0.232f);
-    // Row by row: heights, wave numbers, speeds, directions; the third wave has no height.
+    // The third wave has no height.
     const float noise[16] = {0.4f, 0.3f, 0.0f, 0.0f, 0.2f, 0.12f, 0.3f, 0.0f,
                              1.0f, 0.8f, 0.45f, 0.0f, 0.0f, 0.3f, 0.9f, 0.0f};
-    theShaderManager.SetShaderUniformMatrix(water, "uNoiseSettings", noise, true);
+    SetWaterUniforms(noise);
     std::vector<std::uint8_t> seas[3];
     const int counts[3] = {4, 2, 1};
     for (int index = 0; index < 3; ++index)
