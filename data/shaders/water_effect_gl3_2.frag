@@ -85,7 +85,7 @@ void main()
     float shadow = SampleShadowMapViewports(shadowCoordinates);
 
     float clarity = clamp(uWaterSettings.z, 0.0, 1.0);
-    vec3 body = mix(kDeep, kShallow, pow(ndv, 2.0) * clarity);
+    vec3 body = mix(kDeep, kShallow, ndv * ndv * clarity);
     vec2 surfaceUV = worldPosition.xz * kTexturePerUnit + vec2(uWaterSettings.x * 0.08, uWaterSettings.x * 0.032);
     vec3 texel = texture(sAlbedoTexture, surfaceUV).rgb * uMaterialColor.rgb;
     body = mix(body, body * texel * 2.0, clamp(uWaterSettings.w, 0.0, 1.0));

@@ -45,8 +45,8 @@ void SampleEnvironment(vec3 worldReflection, vec3 worldNormal, float metalness, 
     float mipMax = floor(log2(float(max(min(size.x, size.y), 1))));
     float spread = mix(0.05, roughness, ndv);
     float k = mix(0.25, 0.5, metalness);
-    radiance = k * 1.25 * ToGamma(textureLod(sEnvironmentCubeTexture, worldReflection, 0.5 + mipMax * spread * spread).rgb);
-    irradiance = k * ToGamma(textureLod(sEnvironmentCubeTexture, worldNormal, mipMax).rgb);
+    radiance = k * 1.25 * GammaOfUnit(textureLod(sEnvironmentCubeTexture, worldReflection, 0.5 + mipMax * spread * spread).rgb);
+    irradiance = k * GammaOfUnit(textureLod(sEnvironmentCubeTexture, worldNormal, mipMax).rgb);
 }
 
 // 0 near the camera, rising to 0.35 at the far plane.

@@ -175,15 +175,6 @@ uniform float uBloomFactor;
 // window takes it) is what blending it over the cleared window would leave there.
 uniform bool uPremultiplyAlpha;
 
-// x^(1 / 2.2) on [0, 1], as ToGamma takes it, to within 0.07 / 255: a polynomial in the fourth root, which
-// is smooth at 0 where the curve is not. Two square roots and four multiplications and additions cost a
-// software rasteriser a fraction of the logarithm and exponential of a power.
-vec3 GammaCurve(vec3 linear)
-{
-    vec3 t = sqrt(sqrt(linear));
-    return (((0.114283749 * t - 0.359505628) * t + 1.20437684) * t + 0.0413580817) * t - 0.000252759094;
-}
-
 void main()
 {
     vec4 color = texelFetch(sAlbedoTexture, ivec2(gl_FragCoord.xy), 0);
@@ -194,7 +185,7 @@ void main()
     color = clamp(color, 0.0, 1000.0);
     // The curve is 1 at 1000 times the white (ToneMapAces clamps it there), so the image is not scaled after.
     vec3 mapped = ToneMapAces(color.rgb / uCameraWhiteAndExposure.rgb);
-    finalFragColor = vec4(GammaCurve(mapped), color.a);
+    finalFragColor = vec4(GammaOfUnit(mapped), color.a);
     if (uPremultiplyAlpha)
     {
         finalFragColor.rgb *= clamp(finalFragColor.a, 0.0, 1.0);

@@ -254,8 +254,8 @@ void SampleEnvironment(vec3 worldReflection, vec3 worldNormal, float metalness, 
     float spread = mix(0.05, roughness, ndv);
     float radianceLevel = 0.5 + mipMax * spread * spread;
     float k = mix(0.25, 0.5, metalness);
-    radiance = k * 1.25 * ToGamma(textureLod(sEnvironmentCubeTexture, worldReflection, radianceLevel).rgb);
-    irradiance = k * ToGamma(textureLod(sEnvironmentCubeTexture, worldNormal, mipMax).rgb);
+    radiance = k * 1.25 * GammaOfUnit(textureLod(sEnvironmentCubeTexture, worldReflection, radianceLevel).rgb);
+    irradiance = k * GammaOfUnit(textureLod(sEnvironmentCubeTexture, worldNormal, mipMax).rgb);
 }
 )glsl";
 

@@ -172,11 +172,14 @@ vec3 tonemap_aces(vec3 x)
     return ToneMapAces(x);
 }
 
+// Whole powers as products: a software rasteriser takes pow() as a logarithm and an exponential.
 float schlick_ior_fresnel(float ior, float LdotH)
 {
-    float f0 = pow((ior - 1.0) / (ior + 1.0), 2.0);
+    float reflectance = (ior - 1.0) / (ior + 1.0);
+    float f0 = reflectance * reflectance;
     float x = clamp(1.0 - LdotH, 0.0, 1.0);
-    return f0 + (1.0 - f0) * pow(x, 5.0);
+    float x2 = x * x;
+    return f0 + (1.0 - f0) * (x2 * x2 * x);
 }
 
 float schlick_ggx_gsf(float ndl, float ndv, float roughness)
@@ -188,7 +191,8 @@ float schlick_ggx_gsf(float ndl, float ndv, float roughness)
 float trowbridge_reitz_ndf(float ndh, float roughness)
 {
     float r2 = roughness * roughness;
-    float d = pow(ndh * ndh * (r2 - 1.0) + 1.0, 2.0);
+    float t = ndh * ndh * (r2 - 1.0) + 1.0;
+    float d = t * t;
     return r2 / (kPI * d);
 }
 
@@ -205,6 +209,15 @@ vec4 ToLinear(vec4 v) { return to_linear(v); }
 float ToGamma(float v) { return to_gamma(v); }
 vec3 ToGamma(vec3 v) { return to_gamma(v); }
 vec4 ToGamma(vec4 v) { return to_gamma(v); }
+
+// ToGamma on 0..1 (what a texture of 8 bits per channel reads), to within 0.07 / 255: a polynomial in the
+// fourth root, which is smooth at 0 where the curve is not. Two square roots and four multiplications and
+// additions cost a software rasteriser a fraction of the logarithm and exponential of a power.
+vec3 GammaOfUnit(vec3 linear)
+{
+    vec3 t = sqrt(sqrt(linear));
+    return (((0.114283749 * t - 0.359505628) * t + 1.20437684) * t + 0.0413580817) * t - 0.000252759094;
+}
 
 // Exposure, then (outside high dynamic range) tone mapping and gamma; premultiplied by alpha.
 vec4 MakeFinalOutputColor(vec3 color, float alpha)
@@ -268,7 +281,10 @@ float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
     mat4 crop = mat4(vec4(0.5, 0.0, 0.0, 0.5 * x), vec4(0.0, 0.5, 0.0, 0.5 * y), vec4(0.0, 0.0, 1.0, 0.0),
                      vec4(0.0, 0.0, 0.0, 1.0));
     vec4 cropped = c * crop;
-    float scale = uShadowPoissonScales[cascade];
+    // The projection's division once for all taps, and the taps' spread as one factor: a software rasteriser
+    // would otherwise divide for every tap.
+    vec3 centre = cropped.xyz / cropped.w;
+    float spread = 1.0 / (uShadowPoissonScales[cascade] * cropped.w);
     float sum = 0.0;
 #ifdef SHADOW_LOOKUP_SAMPLES
     // A fixed count: the compiler unrolls the taps, and a software rasteriser runs no loop control per tap.
@@ -278,7 +294,7 @@ float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
 #endif
     for (int j = 0; j < samples; ++j)
     {
-        sum += textureProj(sShadowTexture, cropped + vec4(kPoissonDisk[j], 0.0, 0.0) / scale);
+        sum += texture(sShadowTexture, vec3(centre.xy + kPoissonDisk[j] * spread, centre.z));
     }
     return sum / float(samples);
 #endif

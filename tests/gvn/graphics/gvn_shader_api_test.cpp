@@ -40,6 +40,18 @@ void main()
 }
 )glsl";
 
+// Column x reads the byte x: how far GammaOfUnit lies from pow() there, 1.0 at a tenth of a step of 8 bits.
+const char* const kUnitGammaFragment = R"glsl(#version 150
+#include "gvn_shader_api.frag"
+out vec4 finalFragColor;
+void main()
+{
+    float v = floor(gl_FragCoord.x) / 255.0;
+    float gamma = abs(GammaOfUnit(vec3(v)).g - pow(v, 1.0 / 2.2));
+    finalFragColor = vec4(gamma * 2550.0, 0.0, 0.0, 1.0);
+}
+)glsl";
+
 float AcesInFloat(float x)
 {
     const float mapped = (x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f);
@@ -92,6 +104,19 @@ TEST_F(ShaderApiTest, FinalOutputColourAppliesExposureToneMappingAndGamma)
             << "high dynamic range " << test.highDynamicRange << ", alpha " << test.alpha;
         left += 30;
     }
+}
+
+TEST_F(ShaderApiTest, TheGammaOfEightBitReadsStaysWithinAFractionOfAStepOfPow)
+{
+    const ShaderHandle shader = MakeShader(kUnitGammaFragment);
+    DrawWith(shader, 0, 0, 256, 256);
+    int worst = 0;
+    for (int x = 0; x < 256; ++x)
+    {
+        worst = std::max(worst, static_cast<int>(Context().ReadPixel(x, 128).red));
+    }
+    // Within 0.08 of a step.
+    EXPECT_LE(worst, 204);
 }
 
 TEST_F(ShaderApiTest, NormalsFollowTheCofactorOfTheObjectMatrix)
