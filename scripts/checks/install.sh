@@ -76,7 +76,6 @@ set -euo pipefail
 check_name="$1"; here="$2"; work="$3"; preload="$4"; prefix="$5"
 source "$here/scripts/lib/hang_limit.sh"
 fail() { echo "$check_name: $*" >&2; [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true; exit 1; }
-is_gone() { ! kill -0 "$1" 2>/dev/null; }
 wait_for_end() { # PID WHAT: sets status
   local tenth
   for tenth in $(seq 1 "$hang_tenths"); do is_gone "$1" && break; sleep 0.1; done

@@ -29,14 +29,6 @@ source "$here/scripts/lib/hang_limit.sh"
 
 fail() { echo "odd-files: $*" >&2; [ -f "$work/out.txt" ] && tail -n 40 "$work/out.txt" >&2; exit 1; }
 user() { echo "$1/Quillmoss/VantorraDemo"; }
-is_gone() { ! kill -0 "$1" 2>/dev/null; }
-wait_for() {
-  local deadline=$((SECONDS + hang_limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
 
 # start NAME CONFIG [AS...]: starts the game in the folder NAME (its start folder, with the content linked in)
 # with that configuration folder, as the given command prefix (setpriv for the ordinary user), output in

@@ -208,17 +208,6 @@ PY
 done
 
 # ---- starts that must end at once with a message ----
-# wait_for COMMAND...: runs the command until it succeeds, with the checks' one generous bound (the machine may be slow
-# and busy); the status says whether it did.
-wait_for() {
-  local deadline=$((SECONDS + hang_limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
-is_gone() { ! kill -0 "$1" 2>/dev/null; }
-
 # answer_message TITLE CASE PID WINDOWS: finds the message window titled TITLE of the start PID, takes a
 # screenshot and requires text in the window (dark pixels on its white), then presses Enter as the player
 # would. Meanwhile WINDOWS game windows may be on the screen (the first copy's, the start's own before its

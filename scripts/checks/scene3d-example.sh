@@ -33,7 +33,7 @@ fail() {
   exit 1
 }
 
-wait_for() { # text
+wait_for_line() { # text
   for _ in $(seq 1 "$hang_tenths"); do
     grep -q "scene3d_example: $1" example.log && return 0
     kill -0 "$pid" 2>/dev/null || fail "the example ended before '$1'"
@@ -82,7 +82,7 @@ check_picture() { # screenshot
   [ "$lightest" -ge 245 ] || fail "$1: no white text stroke in the text box"
 }
 
-wait_for ready
+wait_for_line ready
 read -r wx wy width height <<< "$(window_geometry)"
 [ "$width" = 1280 ] && [ "$height" = 720 ] || fail "window is ${width}x${height}, expected 1280x720"
 import -window root before.png
@@ -91,7 +91,7 @@ programs_before="$(grep -c "gvn info: Reloading Shader Program:" example.log || 
 
 # The picture of the first window is taken: now the example rebuilds it.
 kill -USR1 "$pid"
-wait_for rebuilt
+wait_for_line rebuilt
 read -r wx wy width height <<< "$(window_geometry)"
 import -window root after.png
 check_picture after.png

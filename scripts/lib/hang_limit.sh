@@ -7,3 +7,16 @@ hang_limit=1200
 hang_tenths=$((hang_limit * 10))
 # A whole check, above any one of its waits; only a check that hangs outside them meets it.
 check_limit=$((hang_limit * 3))
+
+# True once the process PID has ended (or never was).
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# wait_for COMMAND [ARG ...]: runs the command every tenth of a second until it succeeds; false once the bound
+# has passed without that.
+wait_for() {
+  local deadline=$((SECONDS + hang_limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
