@@ -281,10 +281,7 @@ float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
     mat4 crop = mat4(vec4(0.5, 0.0, 0.0, 0.5 * x), vec4(0.0, 0.5, 0.0, 0.5 * y), vec4(0.0, 0.0, 1.0, 0.0),
                      vec4(0.0, 0.0, 0.0, 1.0));
     vec4 cropped = c * crop;
-    // The projection's division once for all taps, and the taps' spread as one factor: a software rasteriser
-    // would otherwise divide for every tap.
-    vec3 centre = cropped.xyz / cropped.w;
-    float spread = 1.0 / (uShadowPoissonScales[cascade] * cropped.w);
+    float scale = uShadowPoissonScales[cascade];
     float sum = 0.0;
 #ifdef SHADOW_LOOKUP_SAMPLES
     // A fixed count: the compiler unrolls the taps, and a software rasteriser runs no loop control per tap.
@@ -294,7 +291,7 @@ float SampleShadowMapViewports(in vec4 shadowCoordinates[4])
 #endif
     for (int j = 0; j < samples; ++j)
     {
-        sum += texture(sShadowTexture, vec3(centre.xy + kPoissonDisk[j] * spread, centre.z));
+        sum += textureProj(sShadowTexture, cropped + vec4(kPoissonDisk[j], 0.0, 0.0) / scale);
     }
     return sum / float(samples);
 #endif
