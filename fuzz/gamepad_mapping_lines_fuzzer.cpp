@@ -63,9 +63,12 @@ std::string CheckFileLine(const std::string& text, const MappingLine& asLine)
     {
         SDL_GameControllerAddMapping((asLine.pad + ",Stand-in,a:b0,").c_str());
         const std::string before = MappingOf(asLine.pad);
-        SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())),
-                                            1);
-        const bool given = MappingOf(asLine.pad) != before;
+        const int newByFile = SDL_GameControllerAddMappingsFromRW(
+            SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
+        // SDL stores some identities' mappings (bytes 2 and 3 not zero, among others) but never finds them by
+        // the identity again, not even the stand-in just added: there the file reader's count of the
+        // mappings it added says whether it gave the line.
+        const bool given = before.empty() ? newByFile > 0 : MappingOf(asLine.pad) != before;
         return given == ForLinux(asFile)
                    ? std::string()
                    : std::string(given ? "SDL's file reader took a line the game finds for no "
